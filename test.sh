@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs what Vantorel needs, builds the sanitizer preset and runs every test,
+# then the fuzz smoke runs (when clang is there).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$here"
+"$here/scripts/install-deps.sh"
+
+jobs="$(nproc)"
+
+cmake --preset ci
+cmake --build --preset ci -- -j"$jobs"
+
+# Tests that open windows need a display.
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  display=":$(( 90 + RANDOM % 100 ))"
+  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/tmp/vantorel-xvfb.log 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY="$display"
+  for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.1
+  done
+fi
+
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export LIBGL_ALWAYS_SOFTWARE=1
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+ctest --preset ci -j"$jobs"
+
+# ThreadSanitizer runs of the tests labelled "tsan".
+if grep -rqs 'LABELS.*tsan' tests --include=CMakeLists.txt; then
+  cmake --preset tsan
+  cmake --build --preset tsan -- -j"$jobs"
+  TSAN_OPTIONS="halt_on_error=1" ctest --preset tsan -j"$jobs"
+fi
+
+# Fuzz smoke runs: every target over its seed corpus, then a short fuzzing time.
+if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  cmake --preset fuzz
+  cmake --build --preset fuzz -- -j"$jobs"
+  fuzz_bin="$here/build/fuzz/bin"
+  fuzz_seconds="${VANTOREL_FUZZ_SECONDS:-15}"
+  status=0
+  for target in "$fuzz_bin"/*_fuzz; do
+    base="$(basename "$target" _fuzz)"
+    corpus="$here/build/fuzz/corpus/$base"
+    rm -rf "$corpus" && mkdir -p "$corpus"
+    if [ -x "$fuzz_bin/${base}_seeds" ]; then
+      "$fuzz_bin/${base}_seeds" "$corpus"
+    fi
+    echo "== fuzzing $base for ${fuzz_seconds}s"
+    if ! ASAN_OPTIONS="detect_leaks=1" "$target" "$corpus" -max_total_time="$fuzz_seconds" \
+        -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+        -artifact_prefix="$here/build/fuzz/crash-$base-" >"$here/build/fuzz/$base.log" 2>&1; then
+      echo "fuzz target $base failed:"
+      tail -n 60 "$here/build/fuzz/$base.log"
+      status=1
+    fi
+  done
+  [ "$status" -eq 0 ] || exit 1
+fi
+echo "all tests passed"
