@@ -165,8 +165,9 @@ class RGBImageLock
 // The largest image side any loader accepts; bigger sizes in a header are bad data.
 constexpr unsigned MaxImageSide = 16384;
 
-// True when a size read from a file is acceptable for a new image (both sides at
-// most MaxImageSide). Logs the error and returns false otherwise.
-bool checkImageSize(Vec2<uint64_t> size, const UString &what);
+// New blank images for loaders, sized from file data: a side above MaxImageSide or
+// a failed allocation logs an error (naming `what`) and gives an empty pointer.
+std::shared_ptr<PaletteImage> newPaletteImage(Vec2<uint64_t> size, const UString &what);
+std::shared_ptr<RGBImage> newRGBImage(Vec2<uint64_t> size, const UString &what);
 
 } // namespace Vantorel
