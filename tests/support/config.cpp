@@ -6,7 +6,8 @@
 namespace Vantorel::TestSupport
 {
 
-bool parseTestOptions(const std::vector<std::string> &arguments, const std::string &programName)
+bool parseTestOptions(const std::vector<std::string> &arguments, const std::string &programName,
+                      const std::function<void()> &beforeParse)
 {
 	const auto home = std::filesystem::path(VANTOREL_BIN_DIR) / ".." / "test-home";
 	std::filesystem::create_directories(home);
@@ -30,6 +31,8 @@ bool parseTestOptions(const std::vector<std::string> &arguments, const std::stri
 	for (auto &argument : all)
 		argv.push_back(argument.c_str());
 	resetConfigForTesting();
+	if (beforeParse)
+		beforeParse();
 	return config().parseOptions(static_cast<int>(argv.size()), argv.data());
 }
 
