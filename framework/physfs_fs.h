@@ -1,0 +1,4 @@
+#pragma once
+
+// The virtual file system is declared in fs.h; this unit implements it over PhysicsFS.
+#include "framework/fs.h"
