@@ -1,9 +1,7 @@
 #include "framework/morvresources/pck.h"
-#include "framework/fs.h"
 #include "framework/logger.h"
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace Vantorel
 {
@@ -54,18 +52,6 @@ void putCanvasRun(PaletteImage &img, uint64_t start, std::span<const uint8_t> by
 	}
 }
 
-std::mutex &blockDataMutex()
-{
-	static std::mutex mutex;
-	return mutex;
-}
-
-PckBlockData &keptBlockData()
-{
-	static PckBlockData data;
-	return data;
-}
-
 } // namespace
 
 const std::array<std::array<uint8_t, 4>, 7> shadowPatterns = {{
@@ -86,28 +72,6 @@ unsigned guessTabMultiplier(uint64_t pckSize, std::span<const uint8_t> tab)
 		return 0;
 	}
 	return tabMultiplierFor(readLE32(tab.data() + tab.size() - 4), pckSize);
-}
-
-unsigned guessTabMultiplier(IFile &pckFile, IFile &tabFile)
-{
-	const uint64_t tabSize = tabFile.size();
-	if (tabSize < 4)
-	{
-		LogWarning("Tab size {0} too small for a single entry?", tabSize);
-		return 0;
-	}
-	const auto position = tabFile.tellg();
-	uint32_t lastEntry = 0;
-	tabFile.seekg(static_cast<std::streamoff>(tabSize - 4), std::ios::beg);
-	const bool read = tabFile.readule32(lastEntry);
-	tabFile.clear();
-	tabFile.seekg(position);
-	if (!read)
-	{
-		LogWarning("Failed to read last tab offset");
-		return 0;
-	}
-	return tabMultiplierFor(lastEntry, pckFile.size());
 }
 
 std::shared_ptr<PaletteImage> readPckCompression1(ByteReader &in, Vec2<unsigned> size)
@@ -295,36 +259,6 @@ std::shared_ptr<PaletteImage> loadStrategy(ByteReader &in)
 	return img;
 }
 
-PckBlockData PCKLoader::getBlockData(const FileSystem &fs)
-{
-	std::lock_guard<std::mutex> lock(blockDataMutex());
-	auto &kept = keptBlockData();
-	if (kept)
-		return kept;
-	auto file = fs.open(PckBlockFileName);
-	if (!file)
-	{
-		LogWarning("Failed to open ordaxis.blk");
-		return nullptr;
-	}
-	auto bytes = readFileBytes(file);
-	if (!bytes)
-	{
-		LogWarning("Failed to open ordaxis.blk");
-		return nullptr;
-	}
-	auto span = bytes.span();
-	kept = std::make_shared<const std::vector<uint8_t>>(span.begin(), span.end());
-	LogInfo("Loaded {0} bytes of ordaxis.blk", kept->size());
-	return kept;
-}
-
-void PCKLoader::resetBlockData()
-{
-	std::lock_guard<std::mutex> lock(blockDataMutex());
-	keptBlockData().reset();
-}
-
 std::shared_ptr<ImageSet> PCKLoader::load(std::span<const uint8_t> pck, std::span<const uint8_t> tab,
                                           const PckBlockDataSource &blockData, const UString &tabName)
 {
@@ -396,28 +330,6 @@ std::shared_ptr<ImageSet> PCKLoader::load(std::span<const uint8_t> pck, std::spa
 	return imageSet;
 }
 
-std::shared_ptr<ImageSet> PCKLoader::load(const FileSystem &fs, const UString &pckFilename,
-                                          const UString &tabFilename)
-{
-	auto pckFile = fs.open(pckFilename);
-	if (!pckFile)
-	{
-		LogError("Failed to open PCK file \"{0}\"", pckFilename);
-		return nullptr;
-	}
-	auto tabFile = fs.open(tabFilename);
-	if (!tabFile)
-	{
-		LogError("Failed to open TAB file \"{0}\"", tabFilename);
-		return nullptr;
-	}
-	auto pck = readFileBytes(pckFile);
-	auto tab = readFileBytes(tabFile);
-	if (!pck || !tab)
-		return nullptr;
-	return load(pck.span(), tab.span(), [&fs]() { return getBlockData(fs); }, tabFilename);
-}
-
 namespace
 {
 
@@ -471,28 +383,6 @@ std::shared_ptr<ImageSet> loadSimplePack(std::span<const uint8_t> pck, std::span
 	return imageSet;
 }
 
-std::shared_ptr<ImageSet> loadSimplePack(const FileSystem &fs, const UString &pckFilename,
-                                         const UString &tabFilename, PackKind kind, uint8_t shadedIdx)
-{
-	auto tabFile = fs.open(tabFilename);
-	if (!tabFile)
-	{
-		LogWarning("Failed to open tab \"{0}\"", tabFilename);
-		return nullptr;
-	}
-	auto pckFile = fs.open(pckFilename);
-	if (!pckFile)
-	{
-		LogWarning("Failed to open PCK file \"{0}\"", pckFilename);
-		return nullptr;
-	}
-	auto tab = readFileBytes(tabFile);
-	auto pck = readFileBytes(pckFile);
-	if (!pck || !tab)
-		return nullptr;
-	return loadSimplePack(pck.span(), tab.span(), kind, shadedIdx);
-}
-
 } // namespace
 
 std::shared_ptr<ImageSet> PCKLoader::loadShadow(std::span<const uint8_t> pck, std::span<const uint8_t> tab,
@@ -504,18 +394,6 @@ std::shared_ptr<ImageSet> PCKLoader::loadShadow(std::span<const uint8_t> pck, st
 std::shared_ptr<ImageSet> PCKLoader::loadStrat(std::span<const uint8_t> pck, std::span<const uint8_t> tab)
 {
 	return loadSimplePack(pck, tab, PackKind::Strategy, 0);
-}
-
-std::shared_ptr<ImageSet> PCKLoader::loadShadow(const FileSystem &fs, const UString &pckFilename,
-                                                const UString &tabFilename, unsigned shadedIdx)
-{
-	return loadSimplePack(fs, pckFilename, tabFilename, PackKind::Shadow, static_cast<uint8_t>(shadedIdx));
-}
-
-std::shared_ptr<ImageSet> PCKLoader::loadStrat(const FileSystem &fs, const UString &pckFilename,
-                                               const UString &tabFilename)
-{
-	return loadSimplePack(fs, pckFilename, tabFilename, PackKind::Strategy, 0);
 }
 
 } // namespace Vantorel

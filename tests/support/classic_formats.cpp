@@ -123,10 +123,22 @@ Bytes encodePckRunLength(const IndexedPicture &picture)
 	std::vector<PckRun> runs;
 	for (unsigned y = 0; y < picture.height; y++)
 	{
+		// The column byte holds start % 640 only below 256, so no run may start further
+		// right: a later span extends the run before it (over index-0 pixels) instead.
+		const auto *first = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
+		bool rowHasRun = false;
 		for (auto [x0, x1] : nonZeroSpans(picture, y))
 		{
-			const auto *first = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
-			runs.push_back(pckRun(y * CanvasWidth + x0, Bytes(first + x0, first + x1)));
+			if (x0 >= 256 && rowHasRun)
+			{
+				auto &run = runs.back();
+				const unsigned runEnd = run.start % CanvasWidth + static_cast<unsigned>(run.pixels.size());
+				run.pixels.insert(run.pixels.end(), first + runEnd, first + x1);
+				continue;
+			}
+			const unsigned start = std::min(x0, 255u);
+			runs.push_back(pckRun(y * CanvasWidth + start, Bytes(first + start, first + x1)));
+			rowHasRun = true;
 		}
 	}
 	return pckRunLengthRecord(static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height), runs);
