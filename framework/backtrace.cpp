@@ -63,9 +63,22 @@ backtrace::~backtrace() = default;
 std::unique_ptr<backtrace> getBacktrace()
 {
 	auto trace = std::make_unique<linux_backtrace>();
-	void *buffer[maxFrames + 1];
-	const int count = ::backtrace(buffer, maxFrames + 1);
-	for (int i = 1; i < count; i++)
+	// A few spare frames: the capture itself and, under a sanitizer, its interceptor.
+	constexpr int spare = 4;
+	void *buffer[maxFrames + spare];
+	const int count = ::backtrace(buffer, maxFrames + spare);
+	int first = 1;
+	for (int i = 0; i < count && i < spare; i++)
+	{
+		Dl_info info = {};
+		if (dladdr(buffer[i], &info) != 0 &&
+		    info.dli_saddr == reinterpret_cast<void *>(&getBacktrace))
+		{
+			first = i + 1;
+			break;
+		}
+	}
+	for (int i = first; i < count && trace->frames.size() < maxFrames; i++)
 		trace->frames.push_back(buffer[i]);
 	return trace;
 }
