@@ -570,4 +570,83 @@ TEST_F(CueArchiverTest, ImageShrunkAfterMountGivesShortReadsNotGarbage)
 	EXPECT_TRUE(capture.contains(LogLevel::Error, "Failed to read \"music/track.raw\": got 3000 of 20000 bytes"));
 }
 
+
+// ---- Cross-checks against a real ISO tool ----
+
+namespace
+{
+
+bool haveXorriso() { return std::system("command -v xorriso >/dev/null 2>&1") == 0; }
+
+int runXorriso(const std::string &arguments, const std::filesystem::path &log)
+{
+	auto command = "xorriso -report_about SORRY " + arguments + " >'" + log.string() + "' 2>&1";
+	return std::system(command.c_str());
+}
+
+} // namespace
+
+TEST_F(CueArchiverTest, ImageMadeByXorrisoReadsBackInEveryWrapping)
+{
+	if (!haveXorriso())
+		GTEST_SKIP() << "xorriso is not installed";
+	auto tree = sampleTree();
+	writeHostTree(dir / "src", tree);
+	auto iso = dir / "made.iso";
+	// Rock Ridge is on by default, so every record carries System Use data.
+	ASSERT_EQ(runXorriso("-outdev '" + iso.string() + "' -map '" + (dir / "src").string() + "' / -commit",
+	                     dir / "xorriso.log"),
+	          0)
+	    << readFileText(dir / "xorriso.log");
+	auto isoBytes = readFileBytes(iso);
+
+	for (auto mode : {CueTrackMode::Mode1_2048, CueTrackMode::Mode1_2352, CueTrackMode::Mode2_2336,
+	                  CueTrackMode::Mode2_2352})
+	{
+		SCOPED_TRACE(cueModeText(mode));
+		auto cue = writeCdImage(dir / ("x" + std::to_string(static_cast<int>(mode))), "cd.bin",
+		                        wrapSectors(isoBytes, mode), mode);
+		LogCapture capture;
+		ASSERT_TRUE(fs.addPath(cue.string()));
+		expectTreeReadsBack(tree);
+		EXPECT_EQ(capture.count(LogLevel::Error), 0u);
+		ASSERT_TRUE(PHYSFS_unmount(cue.string().c_str()));
+	}
+
+	// The same image, mounted as an ISO file by the library's own reader.
+	ASSERT_TRUE(fs.addPath(iso.string()));
+	expectTreeReadsBack(tree);
+}
+
+TEST_F(CueArchiverTest, ImageOfTheWriterExtractsWithXorriso)
+{
+	if (!haveXorriso())
+		GTEST_SKIP() << "xorriso is not installed";
+	auto tree = sampleTree();
+	for (uint8_t systemUse : {0, 20})
+	{
+		SCOPED_TRACE(systemUse);
+		IsoOptions options;
+		options.systemUseBytes = systemUse;
+		auto iso = dir / ("ours" + std::to_string(systemUse) + ".iso");
+		dir.write(iso.filename().string(), buildIsoImage(isoEntriesFor(tree), options).bytes);
+		auto out = dir / ("out" + std::to_string(systemUse));
+		ASSERT_EQ(runXorriso("-osirrox on -indev '" + iso.string() + "' -extract / '" + out.string() + "'",
+		                     dir / "xorriso.log"),
+		          0)
+		    << readFileText(dir / "xorriso.log");
+		HostTree extracted;
+		for (auto &entry : std::filesystem::recursive_directory_iterator(out))
+		{
+			if (!entry.is_regular_file())
+				continue;
+			auto relative = std::filesystem::relative(entry.path(), out).string();
+			std::transform(relative.begin(), relative.end(), relative.begin(),
+			               [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+			extracted[relative] = readFileBytes(entry.path());
+		}
+		EXPECT_EQ(extracted, tree);
+	}
+}
+
 } // namespace Vantorel
