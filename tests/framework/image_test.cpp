@@ -1,5 +1,6 @@
 #include "framework/image.h"
 #include "framework/palette.h"
+#include "support/classic_formats.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 

@@ -4,8 +4,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+namespace Vantorel
+{
+// Readable colours in test failures.
+inline void PrintTo(const Colour &c, std::ostream *os)
+{
+	*os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+} // namespace Vantorel
 
 // Encoders of the classic CD formats (image packs, shadow and strategy packs, PCX,
 // RAW palettes, line-of-fire templates), for fixtures, seed corpora and benchmarks.
