@@ -1,27 +1,10 @@
 #include "support/resource_tree.h"
 #include <fstream>
 #include <lodepng.h>
-#include <physfs.h>
 #include <stdexcept>
 
 namespace Vantorel::TestSupport
 {
-
-PhysfsSession::PhysfsSession()
-{
-	if (!PHYSFS_isInit())
-	{
-		if (!PHYSFS_init("vantorel_test"))
-			throw std::runtime_error(PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
-		started = true;
-	}
-}
-
-PhysfsSession::~PhysfsSession()
-{
-	if (started)
-		PHYSFS_deinit();
-}
 
 Bytes encodePngRGBA(const RGBAPicture &picture)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/colour.h"
+#include "support/cdimage.h"
 #include "support/classic_formats.h"
 #include "support/tempdir.h"
 #include <filesystem>
@@ -9,23 +10,9 @@
 
 // Fixture trees for the resource manager: a classic CD tree (ordaxis3/...) and a data
 // directory, written with the format encoders, with the pictures they hold so tests can
-// check what comes back.
+// check what comes back. Mount them under a PhysfsSession (support/cdimage.h).
 namespace Vantorel::TestSupport
 {
-
-// Starts PhysicsFS for a test when it is not running, and at the end shuts it down again
-// (which forgets every mount), so each test mounts its own trees.
-class PhysfsSession
-{
-  public:
-	PhysfsSession();
-	~PhysfsSession();
-	PhysfsSession(const PhysfsSession &) = delete;
-	PhysfsSession &operator=(const PhysfsSession &) = delete;
-
-  private:
-	bool started = false;
-};
 
 // A true-colour picture, row-major.
 class RGBAPicture
