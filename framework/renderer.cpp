@@ -1,0 +1,71 @@
+#include "framework/renderer.h"
+#include "framework/image.h"
+#include "framework/logger.h"
+#include "framework/render/gl20/ogl_2_0_renderer.h"
+#include "framework/render/gles30_v2/ogles_3_0_renderer_v2.h"
+
+namespace Vantorel
+{
+
+std::shared_ptr<Image> RendererImageData::readBack()
+{
+	LogWarning("NOT IMPLEMENTED");
+	return nullptr;
+}
+
+RendererImageData::~RendererImageData() = default;
+
+Renderer::~Renderer() = default;
+
+void Renderer::newFrame() {}
+
+RendererFactory::~RendererFactory() = default;
+
+RendererSurfaceBinding::RendererSurfaceBinding(Renderer &renderer, std::shared_ptr<Surface> surface)
+    : previous(renderer.getSurface()), renderer(renderer)
+{
+	renderer.setSurface(std::move(surface));
+}
+
+RendererSurfaceBinding::~RendererSurfaceBinding() { renderer.setSurface(previous); }
+
+std::map<UString, std::unique_ptr<RendererFactory>> createRendererFactories()
+{
+	std::map<UString, std::unique_ptr<RendererFactory>> factories;
+	factories["GLES_3_0"] = std::make_unique<OGLES30RendererFactory>();
+	factories["GL_2_0"] = std::make_unique<OGL20RendererFactory>();
+	return factories;
+}
+
+std::unique_ptr<Renderer> createRendererFromList(std::map<UString, std::unique_ptr<RendererFactory>> &factories,
+                                                 const UString &order)
+{
+	size_t start = 0;
+	while (start <= order.size())
+	{
+		size_t end = order.find(':', start);
+		if (end == UString::npos)
+			end = order.size();
+		UString name = order.substr(start, end - start);
+		start = end + 1;
+		if (name.empty())
+			continue;
+		auto it = factories.find(name);
+		if (it == factories.end())
+		{
+			LogInfo("Renderer \"{0}\" not in supported list", name);
+			continue;
+		}
+		auto renderer = it->second->create();
+		if (!renderer)
+		{
+			LogInfo("Renderer \"{0}\" failed to init", name);
+			continue;
+		}
+		LogInfo("Using renderer: {0}", renderer->getName());
+		return renderer;
+	}
+	return nullptr;
+}
+
+} // namespace Vantorel
