@@ -1,8 +1,17 @@
+#include "framework/configfile.h"
 #include "framework/logger.h"
 #include "version.h"
 
-int main(int, char **)
+using namespace Vantorel;
+
+int main(int argc, char **argv)
 {
-	LogWarning("Starting Vantorel {0}", Vantorel::VANTOREL_VERSION);
+	if (config().parseOptions(argc, argv))
+		return 1;
+	LogInfo("Starting Vantorel \"{0}\"", VANTOREL_VERSION);
+
+	// Until the framework object owns shutdown, the entry point writes the settings back.
+	if (config().getBool("Config.Save"))
+		config().save();
 	return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "framework/ustring.h"
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <span>
 
 namespace Vantorel
@@ -81,5 +82,25 @@ class ByteReader
 	std::span<const uint8_t> bytes;
 	uint64_t pos = 0;
 };
+
+class IFile;
+class FileSystem;
+
+// The whole content of one file, read at once.
+class FileBytes
+{
+  public:
+	std::unique_ptr<char[]> data;
+	uint64_t size = 0;
+
+	explicit operator bool() const { return data != nullptr; }
+	std::span<const uint8_t> span() const
+	{
+		return {reinterpret_cast<const uint8_t *>(data.get()), static_cast<size_t>(size)};
+	}
+};
+
+// Reads an open file whole; empty (with an error) when that fails.
+FileBytes readFileBytes(IFile &file);
 
 } // namespace Vantorel

@@ -1,0 +1,958 @@
+#include "framework/data.h"
+#include "framework/data_internal.h"
+#include "framework/image.h"
+#include "framework/logger.h"
+#include "framework/morvresources/loftemps.h"
+#include "framework/morvresources/pck.h"
+#include "framework/morvresources/rawimage.h"
+#include "framework/options.h"
+#include "framework/palette.h"
+#include "framework/sound.h"
+#include "framework/strings.h"
+#include "framework/video.h"
+#include "framework/voxel.h"
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <random>
+#include <sstream>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The resource manager whose loadImage resolves lazy images.
+std::atomic<DataImpl *> lazyImageLoader = nullptr;
+
+UString joinFields(const std::vector<UString> &fields, size_t count)
+{
+	UString joined = fields[0];
+	for (size_t i = 1; i < count; i++)
+	{
+		joined += ":";
+		joined += fields[i];
+	}
+	return joined;
+}
+
+} // namespace
+
+std::optional<AliasKind> aliasKindFromWord(std::string_view word)
+{
+	if (word == "sample")
+		return AliasKind::Sample;
+	if (word == "music")
+		return AliasKind::Music;
+	if (word == "image")
+		return AliasKind::Image;
+	if (word == "imageset")
+		return AliasKind::ImageSet;
+	if (word == "palette")
+		return AliasKind::Palette;
+	if (word == "voxelslice")
+		return AliasKind::VoxelSlice;
+	return std::nullopt;
+}
+
+void AliasMap::add(const UString &name, const UString &value)
+{
+	if (name == value)
+	{
+		LogError("Refusing alias \"{0}\" to itself", name);
+		return;
+	}
+	auto existing = aliases.find(name);
+	if (existing != aliases.end())
+	{
+		if (existing->second != value)
+			LogWarning("Replacing alias \"{0}\" - was \"{1}\" now \"{2}\"", name, existing->second, value);
+		existing->second = value;
+		return;
+	}
+	aliases.emplace(name, value);
+}
+
+const UString *AliasMap::resolve(const UString &path) const
+{
+	const UString *current = &path;
+	for (int depth = 0;; depth++)
+	{
+		auto found = aliases.find(*current);
+		if (found == aliases.end())
+			return current;
+		if (depth == MaxAliasDepth)
+		{
+			LogError("Alias loop for \"{0}\"", path);
+			return nullptr;
+		}
+		LogInfo("Using alias \"{0}\" for \"{1}\"", *current, found->second);
+		current = &found->second;
+	}
+}
+
+size_t AsciiCaseInsensitiveHash::operator()(std::string_view text) const noexcept
+{
+	// FNV-1a over the upper-cased bytes.
+	uint64_t hash = 14695981039346656037ull;
+	for (char c : text)
+	{
+		hash ^= static_cast<unsigned char>(asciiUpper(c));
+		hash *= 1099511628211ull;
+	}
+	return static_cast<size_t>(hash);
+}
+
+bool AsciiCaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const noexcept
+{
+	if (a.size() != b.size())
+		return false;
+	for (size_t i = 0; i < a.size(); i++)
+		if (asciiUpper(a[i]) != asciiUpper(b[i]))
+			return false;
+	return true;
+}
+
+DataRegistry DataRegistry::standard()
+{
+	DataRegistry registry;
+	registry.imageLoaders["lodepng"] = std::make_unique<LodepngImageLoaderFactory>();
+	registry.imageLoaders["pcx"] = std::make_unique<PCXImageLoaderFactory>();
+	registry.imageWriters["lodepng"] = std::make_unique<LodepngImageWriterFactory>();
+	registry.sampleLoaders["raw"] = getRawSampleLoaderFactory();
+	registry.sampleLoaders["wav"] = getWavSampleLoaderFactory();
+	registry.musicLoaders["raw"] = getRawMusicLoaderFactory();
+	registry.musicLoaders["vorbis"] = getVorbisMusicLoaderFactory();
+	return registry;
+}
+
+DataCacheSizes DataCacheSizes::fromOptions()
+{
+	DataCacheSizes sizes;
+	sizes.image = Options::imageCacheSizeOption.get();
+	sizes.imageSet = Options::imageSetCacheSizeOption.get();
+	sizes.palette = Options::paletteCacheSizeOption.get();
+	sizes.voxel = Options::voxelCacheSizeOption.get();
+	sizes.fontString = Options::fontStringCacheSizeOption.get();
+	return sizes;
+}
+
+Data *Data::createData(std::vector<UString> paths) { return new DataImpl(std::move(paths)); }
+
+DataImpl::DataImpl(std::vector<UString> paths, DataRegistry registry, DataCacheSizes cacheSizes)
+    : Data(std::move(paths)), registry(std::move(registry)), imageQueue(cacheSizes.image),
+      imageSetQueue(cacheSizes.imageSet), voxelQueue(cacheSizes.voxel), fontStringQueue(cacheSizes.fontString),
+      paletteQueue(cacheSizes.palette)
+{
+	for (auto &[name, factory] : this->registry.imageLoaders)
+	{
+		auto loader = factory ? factory->create() : nullptr;
+		if (!loader)
+		{
+			LogWarning("Failed to load image loader {0}", name);
+			continue;
+		}
+		LogInfo("Initialised image loader {0}", name);
+		imageLoaders.emplace_back(name, std::move(loader));
+	}
+	for (auto &[name, factory] : this->registry.imageWriters)
+	{
+		auto writer = factory ? factory->create() : nullptr;
+		if (!writer)
+		{
+			LogWarning("Failed to load image writer {0}", name);
+			continue;
+		}
+		LogInfo("Initialised image writer {0}", name);
+		imageWriters.emplace_back(name, std::move(writer));
+	}
+	for (auto &[name, factory] : this->registry.sampleLoaders)
+	{
+		auto loader = factory ? factory->create(*this) : nullptr;
+		if (!loader)
+		{
+			LogWarning("Failed to load sample loader {0}", name);
+			continue;
+		}
+		LogInfo("Initialised sample loader {0}", name);
+		sampleLoaders.emplace_back(name, std::move(loader));
+	}
+	for (auto &[name, factory] : this->registry.musicLoaders)
+	{
+		auto loader = factory ? factory->create(*this) : nullptr;
+		if (!loader)
+		{
+			LogWarning("Failed to load music loader {0}", name);
+			continue;
+		}
+		LogInfo("Initialised music loader {0}", name);
+		musicLoaders.emplace_back(name, std::move(loader));
+	}
+
+	lazyImageLoader = this;
+	LazyImage::setLoadFunction([](const UString &path) -> std::shared_ptr<Image> {
+		auto data = lazyImageLoader.load();
+		return data ? data->loadImage(path, false) : nullptr;
+	});
+
+	readAllAliasFiles();
+}
+
+DataImpl::~DataImpl()
+{
+	DataImpl *self = this;
+	if (lazyImageLoader.compare_exchange_strong(self, nullptr))
+		LazyImage::setLoadFunction(nullptr);
+}
+
+// Aliases
+
+AliasMap &DataImpl::aliasMap(AliasKind kind)
+{
+	switch (kind)
+	{
+		case AliasKind::Sample:
+			return sampleAliases;
+		case AliasKind::Music:
+			return musicAliases;
+		case AliasKind::Image:
+			return imageAliases;
+		case AliasKind::ImageSet:
+			return imageSetAliases;
+		case AliasKind::Palette:
+			return paletteAliases;
+		case AliasKind::VoxelSlice:
+			return voxelSliceAliases;
+	}
+	LogAssert(false);
+}
+
+std::recursive_mutex &DataImpl::aliasMutex(AliasKind kind)
+{
+	switch (kind)
+	{
+		case AliasKind::Sample:
+			return sampleMutex;
+		case AliasKind::Music:
+			return musicMutex;
+		default:
+			return imageMutex;
+	}
+}
+
+void DataImpl::addAlias(AliasKind kind, const UString &name, const UString &value)
+{
+	std::lock_guard<std::recursive_mutex> lock(aliasMutex(kind));
+	aliasMap(kind).add(name, value);
+}
+
+std::unordered_map<UString, UString> DataImpl::getAliases(AliasKind kind)
+{
+	std::lock_guard<std::recursive_mutex> lock(aliasMutex(kind));
+	return aliasMap(kind).all();
+}
+
+void DataImpl::clearAliases()
+{
+	for (auto kind : {AliasKind::Sample, AliasKind::Music, AliasKind::Image, AliasKind::ImageSet,
+	                  AliasKind::Palette, AliasKind::VoxelSlice})
+	{
+		std::lock_guard<std::recursive_mutex> lock(aliasMutex(kind));
+		aliasMap(kind).clear();
+	}
+}
+
+void DataImpl::addSampleAlias(const UString &name, const UString &value) { addAlias(AliasKind::Sample, name, value); }
+void DataImpl::addMusicAlias(const UString &name, const UString &value) { addAlias(AliasKind::Music, name, value); }
+void DataImpl::addImageAlias(const UString &name, const UString &value) { addAlias(AliasKind::Image, name, value); }
+void DataImpl::addImageSetAlias(const UString &name, const UString &value)
+{
+	addAlias(AliasKind::ImageSet, name, value);
+}
+void DataImpl::addPaletteAlias(const UString &name, const UString &value)
+{
+	addAlias(AliasKind::Palette, name, value);
+}
+void DataImpl::addVoxelSliceAlias(const UString &name, const UString &value)
+{
+	addAlias(AliasKind::VoxelSlice, name, value);
+}
+
+void DataImpl::readAllAliasFiles()
+{
+	for (const auto &path : fs.enumerateDirectory("aliases", ".alias"))
+		readAliasFile(path);
+}
+
+void DataImpl::readAliasFile(const UString &path)
+{
+	LogInfo("Reading aliases from \"{0}\"", path);
+	auto file = fs.open(path);
+	if (!file)
+	{
+		LogWarning("Failed to open alias file \"{0}\"", path);
+		return;
+	}
+	auto bytes = file.readAll();
+	if (!bytes)
+	{
+		LogWarning("Failed to read data from alias file \"{0}\"", path);
+		return;
+	}
+	readAliasData(bytes.get(), file.size(), path);
+}
+
+void DataImpl::readAliasData(const char *bytes, size_t size, const UString &path)
+{
+	pugi::xml_document doc;
+	auto parseResult = doc.load_buffer(bytes, size);
+	if (!parseResult)
+	{
+		LogWarning("Failed to parse alias file at \"{0}\" - \"{1}\" at \"{2}\"", path, parseResult.description(),
+		           parseResult.offset);
+		return;
+	}
+	auto root = doc.child("vantorel");
+	if (!root)
+	{
+		LogWarning("Failed to find \"vantorel\" root node in alias file at \"{0}\"", path);
+		return;
+	}
+	for (auto aliasNode : root.children("alias"))
+	{
+		const UString name = aliasNode.attribute("id").as_string();
+		if (name.empty())
+		{
+			LogWarning("Alias with missing 'id' attribute in \"{0}\"", path);
+			continue;
+		}
+		const UString type = aliasNode.attribute("type").as_string();
+		if (type.empty())
+		{
+			LogWarning("Alias \"{0}\" with missing 'type' attribute in \"{1}\"", name, path);
+			continue;
+		}
+		const UString value = aliasNode.text().get();
+		if (value.empty())
+		{
+			LogWarning("Alias \"{0}\" with missing value in \"{1}\"", name, path);
+			continue;
+		}
+		auto kind = aliasKindFromWord(type);
+		if (!kind)
+		{
+			LogWarning("Alias \"{0}\" with unknown type \"{1}\"  in \"{2}\"", name, type, path);
+			continue;
+		}
+		addAlias(*kind, name, value);
+	}
+}
+
+// Registries
+
+namespace
+{
+template <typename T> std::vector<UString> namesOf(const std::vector<std::pair<UString, T>> &list)
+{
+	std::vector<UString> names;
+	for (auto &entry : list)
+		names.push_back(entry.first);
+	return names;
+}
+} // namespace
+
+std::vector<UString> DataImpl::imageLoaderNames() const { return namesOf(imageLoaders); }
+std::vector<UString> DataImpl::imageWriterNames() const { return namesOf(imageWriters); }
+std::vector<UString> DataImpl::sampleLoaderNames() const { return namesOf(sampleLoaders); }
+std::vector<UString> DataImpl::musicLoaderNames() const { return namesOf(musicLoaders); }
+
+// Samples and music
+
+std::shared_ptr<Sample> DataImpl::loadSample(UString path)
+{
+	std::lock_guard<std::recursive_mutex> lock(sampleMutex);
+	const UString *resolved = sampleAliases.resolve(path);
+	if (!resolved)
+		return nullptr;
+	const UString &name = *resolved;
+
+	auto cached = sampleCache.find(name);
+	if (cached != sampleCache.end())
+		if (auto live = cached->second.lock())
+			return live;
+
+	for (auto &[loaderName, loader] : sampleLoaders)
+	{
+		auto sample = loader->loadSample(name);
+		if (sample)
+		{
+			sampleCache[toUpper(name)] = sample;
+			sample->path = name;
+			return sample;
+		}
+	}
+	LogInfo("Failed to load sample \"{0}\"", name);
+	return nullptr;
+}
+
+std::shared_ptr<MusicTrack> DataImpl::loadMusic(const UString &path)
+{
+	std::lock_guard<std::recursive_mutex> lock(musicMutex);
+	const UString *resolved = musicAliases.resolve(path);
+	if (!resolved)
+		return nullptr;
+	const UString &name = *resolved;
+	for (auto &[loaderName, loader] : musicLoaders)
+	{
+		auto track = loader->loadMusic(name);
+		if (track)
+		{
+			track->path = name;
+			return track;
+		}
+	}
+	LogInfo("Failed to load music track \"{0}\"", name);
+	return nullptr;
+}
+
+// Images
+
+std::shared_ptr<Image> DataImpl::loadImage(const UString &path, bool lazy)
+{
+	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	if (path.empty())
+		return nullptr;
+	const UString *resolved = imageAliases.resolve(path);
+	if (!resolved)
+		return nullptr;
+	const UString &name = *resolved;
+
+	if (lazy)
+	{
+		auto lazyImage = std::make_shared<LazyImage>();
+		lazyImage->path = name;
+		imageQueue.push(lazyImage);
+		return lazyImage;
+	}
+
+	auto cached = imageCache.find(name);
+	if (cached != imageCache.end())
+		if (auto live = cached->second.lock())
+			return live;
+
+	auto image = loadImageUncached(name);
+	if (!image)
+		return nullptr;
+	imageQueue.push(image);
+	imageCache[toUpper(name)] = image;
+	image->path = name;
+	return image;
+}
+
+std::shared_ptr<Image> DataImpl::loadImageUncached(const UString &path)
+{
+	if (path.starts_with("RAW:"))
+		return loadRawImage(path, split(path, ":"));
+	if (path.starts_with("PCK:") || path.starts_with("PCKSTRAT:") || path.starts_with("PCKSHADOW:"))
+		return loadPackImage(path, split(path, ":"));
+
+	std::shared_ptr<Image> image;
+	if (path.starts_with("LOFTEMPS:"))
+	{
+		LogInfo("Loading LOFTEMPS \"{0}\" as image", path);
+		auto slice = loadVoxelSlice(path);
+		if (!slice)
+			return nullptr;
+		const auto size = slice->getSize();
+		auto rgb = std::make_shared<RGBImage>(Vec2<unsigned>{static_cast<unsigned>(std::max(size.x, 0)),
+		                                                     static_cast<unsigned>(std::max(size.y, 0))});
+		RGBImageLock lock(rgb, ImageLockUse::Write);
+		for (unsigned y = 0; y < rgb->size.y; y++)
+			for (unsigned x = 0; x < rgb->size.x; x++)
+				lock.set({x, y}, slice->getBit({static_cast<int>(x), static_cast<int>(y)})
+				                     ? Colour(255, 255, 255, 255)
+				                     : Colour(0, 0, 0, 0));
+		image = rgb;
+	}
+	else
+	{
+		for (auto &[loaderName, loader] : imageLoaders)
+		{
+			auto file = fs.open(path);
+			if (!file)
+				break;
+			image = loader->loadImage(file);
+			if (image)
+				break;
+		}
+	}
+	if (!image)
+		LogInfo("Failed to load image \"{0}\"", path);
+	return image;
+}
+
+std::shared_ptr<Image> DataImpl::imageFromSet(const UString &path, const std::shared_ptr<ImageSet> &set, int index)
+{
+	if (index < 0 || static_cast<size_t>(index) >= set->images.size())
+	{
+		LogError("Image index {0} out of range in \"{1}\" - the set has {2} images", index, path,
+		         set->images.size());
+		return nullptr;
+	}
+	auto image = set->images[index];
+	if (!image)
+		LogError("No image {0} in the set of \"{1}\"", index, path);
+	return image;
+}
+
+std::shared_ptr<Image> DataImpl::loadRawImage(const UString &path, const std::vector<UString> &fields)
+{
+	const size_t count = fields.size();
+	if (count < 4 || count > 6)
+	{
+		LogError("Invalid RAW resource string: \"{0}\"", path);
+		return nullptr;
+	}
+
+	std::shared_ptr<PaletteImage> image;
+	size_t paletteField = 0;
+	if (count >= 5 && isInteger(fields[4]))
+	{
+		auto set = loadImageSet(joinFields(fields, 4));
+		if (!set)
+			return nullptr;
+		image = std::dynamic_pointer_cast<PaletteImage>(imageFromSet(path, set, toInteger(fields[4])));
+		if (count == 6)
+			paletteField = 5;
+	}
+	else
+	{
+		image = RawImage::load(fs, fields[1], Vec2<int>{toInteger(fields[2]), toInteger(fields[3])});
+		if (count >= 5)
+			paletteField = 4;
+	}
+	if (!image)
+	{
+		LogError("Failed to load RAW image: \"{0}\"", path);
+		return nullptr;
+	}
+	if (paletteField == 0)
+		return image;
+
+	auto palette = loadPalette(fields[paletteField]);
+	if (!palette)
+	{
+		LogError("Failed to load palette for RAW image: \"{0}\"", path);
+		return nullptr;
+	}
+	return image->toRGBImage(palette);
+}
+
+std::shared_ptr<Image> DataImpl::loadPackImage(const UString &path, const std::vector<UString> &fields)
+{
+	const UString &tag = fields[0];
+	const size_t count = fields.size();
+	if (count < 3 || count > 5)
+	{
+		LogError("Invalid {0} resource string: \"{1}\"", tag, path);
+		return nullptr;
+	}
+	if (count == 3)
+	{
+		// A pack without an index names the whole set, not an image.
+		LogError("Invalid {0} resource string \"{1}\"", tag, path);
+		return nullptr;
+	}
+	auto set = loadImageSet(joinFields(fields, 3));
+	if (!set)
+		return nullptr;
+	if (count == 4)
+		return imageFromSet(path, set, toInteger(fields[3]));
+
+	auto indexed = loadImage(joinFields(fields, 4), false);
+	auto paletteImage = std::dynamic_pointer_cast<PaletteImage>(indexed);
+	if (!paletteImage)
+	{
+		if (indexed)
+			LogError("Image of \"{0}\" is not a palette image", path);
+		return nullptr;
+	}
+	auto palette = loadPalette(fields[4]);
+	if (!palette)
+	{
+		LogError("Failed to load palette for {0} image: \"{1}\"", tag, path);
+		return nullptr;
+	}
+	return paletteImage->toRGBImage(palette);
+}
+
+std::shared_ptr<ImageSet> DataImpl::loadImageSet(const UString &path)
+{
+	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	const UString *resolved = imageSetAliases.resolve(path);
+	if (!resolved)
+		return nullptr;
+	const UString &name = *resolved;
+
+	auto cached = imageSetCache.find(name);
+	if (cached != imageSetCache.end())
+		if (auto live = cached->second.lock())
+			return live;
+
+	auto set = loadImageSetUncached(name);
+	if (!set)
+		return nullptr;
+	imageSetQueue.push(set);
+	imageSetCache[toUpper(name)] = set;
+	set->path = name;
+	return set;
+}
+
+std::shared_ptr<ImageSet> DataImpl::loadImageSetUncached(const UString &path)
+{
+	const auto fields = split(path, ":");
+	if (path.starts_with("RAW:"))
+	{
+		if (fields.size() < 4)
+		{
+			LogError("Invalid RAW image set string: \"{0}\"", path);
+			return nullptr;
+		}
+		return RawImage::loadSet(fs, fields[1], Vec2<int>{toInteger(fields[2]), toInteger(fields[3])});
+	}
+	const bool pck = path.starts_with("PCK:"), strat = path.starts_with("PCKSTRAT:"),
+	           shadow = path.starts_with("PCKSHADOW:");
+	if (pck || strat || shadow)
+	{
+		if (fields.size() < 3)
+		{
+			LogError("Invalid {0} image set string: \"{1}\"", fields[0], path);
+			return nullptr;
+		}
+		if (pck)
+			return PCKLoader::load(fs, fields[1], fields[2]);
+		if (strat)
+			return PCKLoader::loadStrat(fs, fields[1], fields[2]);
+		return PCKLoader::loadShadow(fs, fields[1], fields[2], DefaultShadowIndex);
+	}
+	LogError("Unknown image set format \"{0}\"", path);
+	return nullptr;
+}
+
+// Palettes
+
+std::shared_ptr<Palette> DataImpl::loadPalette(const UString &path)
+{
+	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	if (path.empty())
+	{
+		LogWarning("Invalid palette path");
+		return nullptr;
+	}
+	const UString *resolved = paletteAliases.resolve(path);
+	if (!resolved)
+		return nullptr;
+	const UString &name = *resolved;
+
+	auto cached = paletteCache.find(name);
+	if (cached != paletteCache.end())
+		if (auto live = cached->second.lock())
+			return live;
+
+	auto palette = loadPaletteUncached(name);
+	if (!palette)
+		return nullptr;
+	paletteQueue.push(palette);
+	paletteCache[toUpper(name)] = palette;
+	return palette;
+}
+
+std::shared_ptr<Palette> DataImpl::loadPaletteUncached(const UString &path)
+{
+	if (auto palette = loadPCXPalette(fs, path))
+	{
+		LogInfo("Read \"{0}\" as PCX palette", path);
+		return palette;
+	}
+	if (auto palette = loadPNGPalette(fs, path))
+	{
+		LogInfo("Read \"{0}\" as PNG palette", path);
+		return palette;
+	}
+	if (auto image = std::dynamic_pointer_cast<RGBImage>(loadImage(path, false)))
+	{
+		const uint64_t count = static_cast<uint64_t>(image->size.x) * image->size.y;
+		auto palette = std::make_shared<Palette>(static_cast<unsigned>(count));
+		RGBImageLock lock(image, ImageLockUse::Read);
+		unsigned index = 0;
+		for (unsigned y = 0; y < image->size.y; y++)
+			for (unsigned x = 0; x < image->size.x; x++)
+				palette->setColour(index++, lock.get({x, y}));
+		LogInfo("Read \"{0}\" as Image palette", path);
+		return palette;
+	}
+	if (auto palette = loadRawPalette(fs, path))
+	{
+		LogInfo("Read \"{0}\" as RAW palette", path);
+		return palette;
+	}
+	LogError("Failed to open palette \"{0}\"", path);
+	return nullptr;
+}
+
+// Voxel slices
+
+std::shared_ptr<LOFTemps> DataImpl::loadLOFTemps(const std::vector<UString> &fields)
+{
+	// The key keeps the two file names apart, so "a:bc" and "ab:c" are different pairs.
+	const UString key = toUpper(joinFields(fields, 3));
+	auto cached = voxelCache.find(key);
+	if (cached != voxelCache.end())
+		if (auto live = cached->second.lock())
+			return live;
+
+	auto datFile = fs.open(fields[1]);
+	if (!datFile)
+	{
+		LogError("Failed to open LOFTemps dat file \"{0}\"", fields[1]);
+		return nullptr;
+	}
+	auto tabFile = fs.open(fields[2]);
+	if (!tabFile)
+	{
+		LogError("Failed to open LOFTemps tab file \"{0}\"", fields[2]);
+		return nullptr;
+	}
+	auto lofTemps = std::make_shared<LOFTemps>(datFile, tabFile);
+	voxelCache[key] = lofTemps;
+	voxelQueue.push(lofTemps);
+	return lofTemps;
+}
+
+std::shared_ptr<VoxelSlice> DataImpl::loadVoxelSlice(const UString &path)
+{
+	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	if (path.empty())
+		return nullptr;
+	const UString *resolved = voxelSliceAliases.resolve(path);
+	if (!resolved)
+		return nullptr;
+	const UString &name = *resolved;
+
+	std::shared_ptr<VoxelSlice> slice;
+	if (name.starts_with("LOFTEMPS:"))
+	{
+		const auto fields = split(name, ":");
+		if (fields.size() != 4)
+		{
+			LogError("Invalid LOFTEMPS string \"{0}\"", name);
+			return nullptr;
+		}
+		auto lofTemps = loadLOFTemps(fields);
+		if (!lofTemps)
+			return nullptr;
+		const int index = toInteger(fields[3]);
+		if (index >= 0)
+			slice = lofTemps->getSlice(static_cast<unsigned>(index));
+		if (!slice)
+		{
+			LogError("Invalid idx {0}", index);
+			LogError("Failed to load VoxelSlice \"{0}\"", name);
+			return nullptr;
+		}
+	}
+	else
+	{
+		auto image = std::dynamic_pointer_cast<RGBImage>(loadImage(name, false));
+		if (!image)
+		{
+			LogError("Failed to load VoxelSlice \"{0}\"", name);
+			return nullptr;
+		}
+		slice = std::make_shared<VoxelSlice>(Vec2<int>{static_cast<int>(image->size.x), static_cast<int>(image->size.y)});
+		RGBImageLock imageLock(image, ImageLockUse::Read);
+		for (unsigned y = 0; y < image->size.y; y++)
+			for (unsigned x = 0; x < image->size.x; x++)
+				if (imageLock.get({x, y}) == Colour(255, 255, 255, 255))
+					slice->setBit({static_cast<int>(x), static_cast<int>(y)}, true);
+	}
+	slice->path = name;
+	return slice;
+}
+
+// Videos
+
+std::shared_ptr<Video> DataImpl::loadVideo(const UString &path)
+{
+	if (!path.starts_with("SMK:"))
+	{
+		LogError("Unknown video string \"{0}\"", path);
+		return nullptr;
+	}
+	const auto fields = split(path, ":");
+	if (fields.size() != 2)
+	{
+		LogError("Invalid SMK string: \"{0}\"", path);
+		return nullptr;
+	}
+	auto file = fs.open(fields[1]);
+	if (!file)
+	{
+		LogWarning("Failed to open SMK file \"{0}\"", fields[1]);
+		return nullptr;
+	}
+	return loadSMKVideo(file);
+}
+
+// Rendered font strings
+
+std::shared_ptr<PaletteImage> DataImpl::getFontStringCacheEntry(const UString &fontName, const UString &text)
+{
+	std::lock_guard<std::recursive_mutex> lock(fontStringMutex);
+	if (fontName.empty())
+	{
+		LogError("invalid font_name");
+		return nullptr;
+	}
+	if (text.empty())
+		return nullptr;
+	auto font = fontStringCache.find(fontName);
+	if (font == fontStringCache.end())
+		return nullptr;
+	auto entry = font->second.find(text);
+	if (entry == font->second.end())
+		return nullptr;
+	return entry->second.lock();
+}
+
+void DataImpl::putFontStringCacheEntry(const UString &fontName, const UString &text,
+                                       std::shared_ptr<PaletteImage> &image)
+{
+	std::lock_guard<std::recursive_mutex> lock(fontStringMutex);
+	if (fontName.empty())
+	{
+		LogError("invalid font_name");
+		return;
+	}
+	if (text.empty())
+		return;
+	fontStringCache[fontName][text] = image;
+	fontStringQueue.push(image);
+}
+
+// Writing images
+
+bool DataImpl::writeImage(UString systemPath, std::shared_ptr<Image> image, std::shared_ptr<Palette> palette)
+{
+	namespace stdfs = std::filesystem;
+	const stdfs::path target(systemPath);
+	const stdfs::path directory = target.parent_path();
+	if (!directory.empty())
+	{
+		std::error_code error;
+		if (!stdfs::exists(directory, error))
+		{
+			if (!stdfs::create_directories(directory, error) && error)
+				LogWarning("create_directories failed with \"{0}\"", error.message());
+		}
+		else if (!stdfs::is_directory(directory, error))
+		{
+			LogWarning("Cannot open {0}: {1} is not a directory", systemPath, directory.string());
+			return false;
+		}
+	}
+
+	// The image goes to a temporary file beside the target, renamed over it only once
+	// it is complete: a failed write leaves the target as it was.
+	static std::atomic<uint64_t> temporaryCounter = 0;
+	const auto suffix = format(".{0:x}{1}.tmp", std::random_device{}(), temporaryCounter++);
+	const stdfs::path temporary = stdfs::path(systemPath + suffix);
+	std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+	if (!out)
+	{
+		LogWarning("Failed to open \"{0}\" for writing", systemPath);
+		return false;
+	}
+	auto discardTemporary = [&]() {
+		out.close();
+		std::error_code ignored;
+		stdfs::remove(temporary, ignored);
+	};
+
+	// Each writer writes into memory, so the output of one that fails half-way never
+	// ends up in front of the next one's.
+	std::optional<std::string> encoded;
+	auto paletteImage = std::dynamic_pointer_cast<PaletteImage>(image);
+	auto rgbImage = std::dynamic_pointer_cast<RGBImage>(image);
+	for (auto &[writerName, writer] : imageWriters)
+	{
+		std::ostringstream buffer(std::ios::binary);
+		if (paletteImage)
+		{
+			if (!palette)
+			{
+				LogInfo("Loading default palette \"{0}\"", DefaultWritePalette);
+				palette = loadPalette(DefaultWritePalette);
+				if (!palette)
+				{
+					LogWarning("Failed to write palette image - no palette supplied and failed to load default");
+					discardTemporary();
+					return false;
+				}
+			}
+			if (writer->writeImage(paletteImage, buffer, palette) && buffer)
+			{
+				LogInfo("Successfully wrote palette image \"{0}\" using \"{1}\"", systemPath, writerName);
+				encoded = buffer.str();
+				break;
+			}
+			LogWarning("Failed to write palette image \"{0}\" using \"{1}\"", systemPath, writerName);
+		}
+		else if (rgbImage)
+		{
+			if (writer->writeImage(rgbImage, buffer) && buffer)
+			{
+				LogInfo("Successfully wrote RGB image \"{0}\" using \"{1}\"", systemPath, writerName);
+				encoded = buffer.str();
+				break;
+			}
+			LogWarning("Failed to write RGB image \"{0}\" using \"{1}\"", systemPath, writerName);
+		}
+		else
+		{
+			LogError("Unknown image type");
+			discardTemporary();
+			return false;
+		}
+	}
+	if (!encoded)
+	{
+		LogWarning("No writes succeeded for image \"{0}\"", systemPath);
+		discardTemporary();
+		return false;
+	}
+
+	out.write(encoded->data(), static_cast<std::streamsize>(encoded->size()));
+	out.close();
+	if (!out)
+	{
+		LogWarning("Failed to write \"{0}\"", systemPath);
+		discardTemporary();
+		return false;
+	}
+	std::error_code error;
+	stdfs::rename(temporary, target, error);
+	if (error)
+	{
+		LogWarning("Failed to replace \"{0}\": {1}", systemPath, error.message());
+		discardTemporary();
+		return false;
+	}
+	return true;
+}
+
+} // namespace Vantorel

@@ -1,0 +1,122 @@
+#include "framework/morvresources/rawimage.h"
+#include "framework/fs.h"
+#include "framework/logger.h"
+#include "framework/morvresources/bytereader.h"
+#include <cstring>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+UString sizeText(const Vec2<int> &size) { return format("{{{0},{1}}}", size.x, size.y); }
+
+} // namespace
+
+std::shared_ptr<PaletteImage> RawImage::load(const FileSystem &fs, const UString &filename, const Vec2<int> &size)
+{
+	auto file = fs.open(filename);
+	if (!file)
+	{
+		LogWarning("Failed to open file \"{0}\"", filename);
+		return nullptr;
+	}
+	if (size.x <= 0 || size.y <= 0)
+	{
+		LogWarning("Trying to read image of invalid size {{{0},{1}}}", size.x, size.y);
+		return nullptr;
+	}
+	const uint64_t fileSize = file.size();
+	const uint64_t pixels = uint64_t(size.x) * uint64_t(size.y);
+	if (fileSize != pixels)
+		LogWarning("File \"{0}\" has incorrect size for raw image of size {1}", filename, sizeText(size));
+	if (fileSize < pixels)
+	{
+		// The read would run out at this pixel: refuse before allocating anything.
+		LogError("Unexpected EOF in file \"{0}\" at {{{1},{2}}}", filename, fileSize % uint64_t(size.x),
+		         fileSize / uint64_t(size.x));
+		return nullptr;
+	}
+	auto img = newPaletteImage({uint64_t(size.x), uint64_t(size.y)}, format("RAW \"{0}\"", filename));
+	if (!img)
+		return nullptr;
+	file.read(reinterpret_cast<char *>(img->data.get()), static_cast<std::streamsize>(pixels));
+	const uint64_t got = static_cast<uint64_t>(file.gcount());
+	if (got < pixels)
+	{
+		LogError("Unexpected EOF in file \"{0}\" at {{{1},{2}}}", filename, got % uint64_t(size.x),
+		         got / uint64_t(size.x));
+		return nullptr;
+	}
+	return img;
+}
+
+std::shared_ptr<ImageSet> RawImage::loadSet(const FileSystem &fs, const UString &filename, const Vec2<int> &size)
+{
+	auto file = fs.open(filename);
+	if (!file)
+	{
+		LogWarning("Failed to open file \"{0}\"", filename);
+		return nullptr;
+	}
+	if (size.x <= 0 || size.y <= 0)
+	{
+		LogWarning("Trying to read images of invalid size {0}", sizeText(size));
+		return nullptr;
+	}
+	const uint64_t fileSize = file.size();
+	const uint64_t pixels = uint64_t(size.x) * uint64_t(size.y);
+	if (fileSize % pixels != 0)
+		LogWarning("File \"{0}\" has incorrect size for raw images of size {1}", filename, sizeText(size));
+	const uint64_t count = fileSize / pixels;
+
+	auto imageSet = std::make_shared<ImageSet>();
+	imageSet->maxSize = {static_cast<unsigned>(size.x), static_cast<unsigned>(size.y)};
+	imageSet->images.resize(count);
+	for (uint64_t i = 0; i < count; i++)
+	{
+		auto img = newPaletteImage({uint64_t(size.x), uint64_t(size.y)}, format("RAW \"{0}\"", filename));
+		if (!img)
+			return nullptr;
+		file.read(reinterpret_cast<char *>(img->data.get()), static_cast<std::streamsize>(pixels));
+		const uint64_t got = static_cast<uint64_t>(file.gcount());
+		if (got < pixels)
+		{
+			LogError("Unexpected EOF in file \"{0}\" at {{{1}:{2},{3}}}", filename, i, got % uint64_t(size.x),
+			         got / uint64_t(size.x));
+			return nullptr;
+		}
+		img->owningSet = imageSet;
+		img->indexInSet = static_cast<unsigned>(i);
+		imageSet->images[i] = std::move(img);
+	}
+	return imageSet;
+}
+
+std::shared_ptr<Palette> loadRawPalette(std::span<const uint8_t> bytes)
+{
+	const size_t count = bytes.size() / 3;
+	auto palette = std::make_shared<Palette>(static_cast<unsigned>(count));
+	for (size_t i = 1; i < count; i++)
+	{
+		auto scale = [](uint8_t v) { return static_cast<uint8_t>(((v * 4) & 0xFF) | ((v / 16) & 0x03)); };
+		palette->colours[i] = Colour(scale(bytes[3 * i]), scale(bytes[3 * i + 1]), scale(bytes[3 * i + 2]), 255);
+	}
+	if (count > 0)
+		palette->colours[0] = Colour(0, 0, 0, 0);
+	return palette;
+}
+
+std::shared_ptr<Palette> loadRawPalette(const FileSystem &fs, const UString &path)
+{
+	auto file = fs.open(path);
+	if (!file)
+		return nullptr;
+	auto bytes = readFileBytes(file);
+	if (!bytes)
+		return nullptr;
+	return loadRawPalette(bytes.span());
+}
+
+} // namespace Vantorel

@@ -1,0 +1,122 @@
+#include "framework/stage.h"
+#include "framework/logger.h"
+
+namespace Vantorel
+{
+
+Stage::~Stage() = default;
+
+StageCmd::StageCmd(Command cmd, std::shared_ptr<Stage> nextStage)
+    : cmd(cmd), nextStage(std::move(nextStage))
+{
+	switch (cmd)
+	{
+		case Command::Replace:
+		case Command::ReplaceAll:
+		case Command::Push:
+			LogAssert(this->nextStage != nullptr);
+			break;
+		default:
+			LogAssert(this->nextStage == nullptr);
+			break;
+	}
+}
+
+void ScreenStack::push(std::shared_ptr<Stage> stage)
+{
+	if (!stack.empty())
+	{
+		stack.back()->pause();
+	}
+	stack.push_back(stage);
+	stage->begin();
+}
+
+std::shared_ptr<Stage> ScreenStack::pop()
+{
+	if (stack.empty())
+	{
+		return nullptr;
+	}
+	auto top = stack.back();
+	top->finish();
+	stack.pop_back();
+	if (!stack.empty())
+	{
+		stack.back()->resume();
+	}
+	return top;
+}
+
+void ScreenStack::clear()
+{
+	while (!stack.empty())
+	{
+		pop();
+	}
+}
+
+std::shared_ptr<Stage> ScreenStack::current() const
+{
+	if (stack.empty())
+	{
+		return nullptr;
+	}
+	return stack.back();
+}
+
+bool ScreenStack::isEmpty() const { return stack.empty(); }
+
+std::shared_ptr<Stage> ScreenStack::getPrevious(std::shared_ptr<Stage> stage) const
+{
+	if (stack.size() < 2)
+	{
+		return nullptr;
+	}
+	for (size_t i = 1; i < stack.size(); i++)
+	{
+		if (stack[i] == stage)
+		{
+			return stack[i - 1];
+		}
+	}
+	return nullptr;
+}
+
+void applyStageCommands(ScreenStack &stack, std::list<StageCmd> &pending, bool &quit)
+{
+	const std::list<StageCmd> commands = pending;
+	for (const auto &command : commands)
+	{
+		if (quit)
+		{
+			break;
+		}
+		switch (command.cmd)
+		{
+			case StageCmd::Command::Replace:
+				stack.pop();
+				stack.push(command.nextStage);
+				break;
+			case StageCmd::Command::ReplaceAll:
+				stack.clear();
+				stack.push(command.nextStage);
+				break;
+			case StageCmd::Command::Pop:
+				stack.pop();
+				break;
+			case StageCmd::Command::Push:
+				stack.push(command.nextStage);
+				break;
+			case StageCmd::Command::Quit:
+				quit = true;
+				stack.clear();
+				break;
+			default:
+				break;
+		}
+	}
+	pending.clear();
+}
+
+} // namespace Vantorel

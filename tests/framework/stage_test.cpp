@@ -1,0 +1,186 @@
+#include "framework/stage.h"
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+using Journal = std::vector<std::string>;
+
+// Writes "<name>.<call>" into a shared journal for every stack call it gets.
+class RecordingStage : public Stage
+{
+  public:
+	RecordingStage(std::string name, Journal &journal) : name(std::move(name)), journal(journal) {}
+	void begin() override { note("begin"); }
+	void pause() override { note("pause"); }
+	void resume() override { note("resume"); }
+	void finish() override { note("finish"); }
+	void eventOccurred(Event *) override { note("event"); }
+	void update() override { note("update"); }
+	void render() override { note("render"); }
+	bool isTransition() override { return false; }
+
+	std::function<void()> onBegin;
+
+  private:
+	void note(const char *call)
+	{
+		journal.push_back(name + "." + call);
+		if (std::string(call) == "begin" && onBegin)
+		{
+			onBegin();
+		}
+	}
+	std::string name;
+	Journal &journal;
+};
+
+class StageStackTest : public ::testing::Test
+{
+  protected:
+	std::shared_ptr<RecordingStage> stage(const std::string &name)
+	{
+		return std::make_shared<RecordingStage>(name, journal);
+	}
+	// A stack holding the named stages, bottom first, with the journal emptied.
+	void fill(const std::vector<std::string> &names)
+	{
+		for (const auto &name : names)
+		{
+			stack.push(stage(name));
+		}
+		journal.clear();
+	}
+	Journal journal;
+	ScreenStack stack;
+	std::list<StageCmd> pending;
+	bool quit = false;
+};
+
+using Cmd = StageCmd::Command;
+
+} // namespace
+
+TEST_F(StageStackTest, EveryCommandCallsTheStagesInOrder)
+{
+	struct Case
+	{
+		const char *name;
+		std::vector<std::string> before;
+		Cmd cmd;
+		Journal calls;
+		size_t sizeAfter;
+		bool quitAfter;
+	};
+	const std::vector<Case> cases = {
+	    {"push on empty", {}, Cmd::Push, {"N.begin"}, 1, false},
+	    {"push on one", {"A"}, Cmd::Push, {"A.pause", "N.begin"}, 2, false},
+	    {"pop the last", {"A"}, Cmd::Pop, {"A.finish"}, 0, false},
+	    {"pop of two", {"A", "B"}, Cmd::Pop, {"B.finish", "A.resume"}, 1, false},
+	    {"pop on empty", {}, Cmd::Pop, {}, 0, false},
+	    {"replace on two", {"A", "B"}, Cmd::Replace, {"B.finish", "A.resume", "A.pause", "N.begin"}, 2, false},
+	    {"replace the only one", {"A"}, Cmd::Replace, {"A.finish", "N.begin"}, 1, false},
+	    {"replace all of two", {"A", "B"}, Cmd::ReplaceAll,
+	     {"B.finish", "A.resume", "A.finish", "N.begin"}, 1, false},
+	    {"quit on two", {"A", "B"}, Cmd::Quit, {"B.finish", "A.resume", "A.finish"}, 0, true},
+	    {"continue", {"A"}, Cmd::Continue, {}, 1, false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		stack.clear();
+		quit = false;
+		fill(c.before);
+		bool needsStage = c.cmd == Cmd::Push || c.cmd == Cmd::Replace || c.cmd == Cmd::ReplaceAll;
+		auto next = needsStage ? stage("N") : nullptr;
+		pending.emplace_back(c.cmd, next);
+		applyStageCommands(stack, pending, quit);
+		EXPECT_EQ(journal, c.calls);
+		EXPECT_EQ(stack.size(), c.sizeAfter);
+		EXPECT_EQ(quit, c.quitAfter);
+		EXPECT_TRUE(pending.empty());
+		if (next)
+		{
+			EXPECT_EQ(stack.current(), next);
+		}
+	}
+}
+
+TEST_F(StageStackTest, CommandsAfterQuitAreNotApplied)
+{
+	fill({"A"});
+	pending.emplace_back(Cmd::Push, stage("B"));
+	pending.emplace_back(Cmd::Quit);
+	pending.emplace_back(Cmd::Push, stage("C"));
+	pending.emplace_back(Cmd::Pop);
+	applyStageCommands(stack, pending, quit);
+	EXPECT_EQ(journal, (Journal{"A.pause", "B.begin", "B.finish", "A.resume", "A.finish"}));
+	EXPECT_TRUE(quit);
+	EXPECT_TRUE(stack.isEmpty());
+	EXPECT_TRUE(pending.empty());
+}
+
+TEST_F(StageStackTest, CommandsQueuedWhileApplyingAreDropped)
+{
+	fill({"A"});
+	auto next = stage("B");
+	// B's begin queues another push while the frame's commands are being applied.
+	next->onBegin = [this] { pending.emplace_back(Cmd::Push, stage("C")); };
+	pending.emplace_back(Cmd::Push, next);
+	pending.emplace_back(Cmd::Pop);
+	applyStageCommands(stack, pending, quit);
+	EXPECT_EQ(journal, (Journal{"A.pause", "B.begin", "B.finish", "A.resume"}));
+	EXPECT_TRUE(pending.empty());
+	EXPECT_EQ(stack.size(), 1u);
+}
+
+TEST_F(StageStackTest, ClearResumesEachStageBeforeFinishingIt)
+{
+	fill({"A", "B", "C"});
+	stack.clear();
+	EXPECT_EQ(journal, (Journal{"C.finish", "B.resume", "B.finish", "A.resume", "A.finish"}));
+	EXPECT_EQ(stack.current(), nullptr);
+	EXPECT_EQ(stack.pop(), nullptr);
+}
+
+TEST_F(StageStackTest, PreviousStageIsTheOneDirectlyBelow)
+{
+	auto a = stage("A");
+	auto b = stage("B");
+	auto c = stage("C");
+	auto stranger = stage("X");
+	EXPECT_EQ(stack.getPrevious(a), nullptr);
+	stack.push(a);
+	EXPECT_EQ(stack.getPrevious(a), nullptr);
+	stack.push(b);
+	stack.push(c);
+	EXPECT_EQ(stack.getPrevious(c), b);
+	EXPECT_EQ(stack.getPrevious(b), a);
+	EXPECT_EQ(stack.getPrevious(a), nullptr);
+	EXPECT_EQ(stack.getPrevious(stranger), nullptr);
+	EXPECT_EQ(stack.getPrevious(nullptr), nullptr);
+}
+
+TEST(StageCmdDeathTest, StageMustMatchTheCommand)
+{
+	Journal journal;
+	auto some = std::make_shared<RecordingStage>("A", journal);
+	for (auto cmd : {Cmd::Replace, Cmd::ReplaceAll, Cmd::Push})
+	{
+		EXPECT_EXIT(StageCmd(cmd, nullptr), ::testing::ExitedWithCode(1), "nextStage != nullptr");
+		EXPECT_NO_FATAL_FAILURE(StageCmd(cmd, some));
+	}
+	for (auto cmd : {Cmd::Continue, Cmd::Pop, Cmd::Quit})
+	{
+		EXPECT_EXIT(StageCmd(cmd, some), ::testing::ExitedWithCode(1), "nextStage == nullptr");
+		EXPECT_NO_FATAL_FAILURE(StageCmd(cmd, nullptr));
+	}
+}
+
+} // namespace Vantorel

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "framework/colour.h"
+#include "support/classic_formats.h"
+#include "support/tempdir.h"
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Fixture trees for the resource manager: a classic CD tree (ordaxis3/...) and a data
+// directory, written with the format encoders, with the pictures they hold so tests can
+// check what comes back.
+namespace Vantorel::TestSupport
+{
+
+// Starts PhysicsFS for a test when it is not running, and at the end shuts it down again
+// (which forgets every mount), so each test mounts its own trees.
+class PhysfsSession
+{
+  public:
+	PhysfsSession();
+	~PhysfsSession();
+	PhysfsSession(const PhysfsSession &) = delete;
+	PhysfsSession &operator=(const PhysfsSession &) = delete;
+
+  private:
+	bool started = false;
+};
+
+// A true-colour picture, row-major.
+class RGBAPicture
+{
+  public:
+	unsigned width = 0;
+	unsigned height = 0;
+	std::vector<Colour> pixels;
+
+	RGBAPicture() = default;
+	RGBAPicture(unsigned width, unsigned height, Colour fill = Colour(0, 0, 0, 0))
+	    : width(width), height(height), pixels(static_cast<size_t>(width) * height, fill)
+	{
+	}
+	Colour at(unsigned x, unsigned y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+	void set(unsigned x, unsigned y, Colour c) { pixels[static_cast<size_t>(y) * width + x] = c; }
+};
+
+// An 8-bit RGBA PNG file of the picture.
+Bytes encodePngRGBA(const RGBAPicture &picture);
+
+// What the classic CD tree holds. Paths are virtual paths below the tree's root.
+class ClassicCdTree
+{
+  public:
+	// "ordaxis3/citydata/pal_01.dat": RAW palette; `rawPalette` are its 6-bit triples.
+	std::vector<std::array<uint8_t, 3>> rawPalette;
+	// "ordaxis3/citydata/base.pcx": an 8-bit PCX of `pcxPicture` with `pcxPalette`.
+	IndexedPicture pcxPicture;
+	std::vector<Colour> pcxPalette;
+	// "ordaxis3/ufodata/city.pck" / ".tab": run-length pack of `packPictures`.
+	std::vector<IndexedPicture> packPictures;
+	// "ordaxis3/ufodata/strat.pck" / ".tab": strategy-map pack (8 x 8 icons).
+	std::vector<IndexedPicture> stratPictures;
+	// "ordaxis3/ufodata/shadow.pck" / ".tab": shadow pack drawn in index 244.
+	std::vector<IndexedPicture> shadowPictures;
+	// "ordaxis3/citydata/minibase.dat": RAW set of `rawSetPictures`, each 4 x 4.
+	std::vector<IndexedPicture> rawSetPictures;
+	// "ordaxis3/citydata/isobord1.dat": one RAW image.
+	IndexedPicture rawPicture;
+	// "ordaxis3/tacdata/loftemps.dat" / ".tab": line-of-fire templates.
+	std::vector<VoxelPicture> voxelSlices;
+	// "ordaxis3/rawsound/extra/textbeep.raw": 8-bit unsigned mono sound bytes.
+	Bytes rawSound;
+};
+
+// Writes the classic CD tree below `root` and returns what it holds.
+ClassicCdTree writeClassicCdTree(const std::filesystem::path &root);
+
+// What the data directory holds.
+class DataDirectory
+{
+  public:
+	// "images/rgb.png": a small true-colour picture.
+	RGBAPicture rgbPicture;
+	// "images/voxel.png": white (255, 255, 255, 255) where a voxel bit is set.
+	RGBAPicture voxelPicture;
+	// "palettes/pal.png": 16 x 16 pixels, one palette entry each.
+	RGBAPicture palettePicture;
+	// "palettes/big.png": 20 x 20 pixels, more than a PNG palette may have.
+	RGBAPicture bigPalettePicture;
+};
+
+// Writes the data directory below `root` (no alias files: tests add their own).
+DataDirectory writeDataDirectory(const std::filesystem::path &root);
+
+} // namespace Vantorel::TestSupport
