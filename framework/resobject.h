@@ -5,14 +5,14 @@
 namespace Vantorel
 {
 
-// Base of every loadable resource (images, samples, music tracks, voxel slices).
-// `path` is the resource string the object was loaded from, filled in by the
-// resource manager; it is empty for objects made in code.
+// Base of every loadable resource: images, samples, music tracks.
 class ResObject
 {
   public:
+	virtual ~ResObject() = default;
+
+	// The resource string this object was loaded from; empty for objects made in code.
 	UString path;
-	virtual ~ResObject();
 };
 
 } // namespace Vantorel
