@@ -96,3 +96,49 @@ int64_t framePeriodMicroseconds(int targetFPS)
 }
 
 } // namespace Vantorel
+
+#include "framework/sound_interface.h"
+#include "framework/strings.h"
+
+namespace Vantorel
+{
+
+std::unique_ptr<SoundBackend>
+chooseSoundBackend(std::map<UString, std::unique_ptr<SoundBackendFactory>> &factories,
+                   const UString &order, int concurrentSamples, UString &chosenName)
+{
+	chosenName.clear();
+	for (const auto &name : split(order, ":"))
+	{
+		auto factory = factories.find(name);
+		if (factory == factories.end())
+		{
+			LogInfo("Sound backend {0} not in supported list", name);
+			continue;
+		}
+		auto backend = factory->second->create(concurrentSamples);
+		if (!backend)
+		{
+			LogInfo("Sound backend {0} failed to init", name);
+			continue;
+		}
+		LogInfo("Using sound backend {0}", name);
+		chosenName = name;
+		return backend;
+	}
+	LogError("No functional sound backend found");
+	auto silent = factories.find("null");
+	if (silent != factories.end())
+	{
+		auto backend = silent->second->create(concurrentSamples);
+		if (backend)
+		{
+			LogInfo("Using sound backend {0}", "null");
+			chosenName = "null";
+			return backend;
+		}
+	}
+	return nullptr;
+}
+
+} // namespace Vantorel

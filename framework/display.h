@@ -38,3 +38,23 @@ int64_t framePeriodMicroseconds(int targetFPS);
 UString vectorText(Vec2<int> v);
 
 } // namespace Vantorel
+
+#include <map>
+#include <memory>
+
+namespace Vantorel
+{
+
+class SoundBackend;
+class SoundBackendFactory;
+
+// Tries the sound backends named in `order` (names separated by ':') in turn; the first that
+// starts is used ("Using sound backend {0}"), unknown names and failed backends are logged
+// and skipped. When none starts the error is logged and the silent "null" backend (when it is
+// registered) is used, so the jukebox and the gains always have a backend. `chosenName`
+// receives the name of the backend returned.
+std::unique_ptr<SoundBackend>
+chooseSoundBackend(std::map<UString, std::unique_ptr<SoundBackendFactory>> &factories,
+                   const UString &order, int concurrentSamples, UString &chosenName);
+
+} // namespace Vantorel

@@ -1,6 +1,9 @@
 #include "framework/configfile.h"
+#include "framework/framework.h"
 #include "framework/logger.h"
+#include "game/ui/boot/bootup.h"
 #include "version.h"
+#include <memory>
 
 using namespace Vantorel;
 
@@ -10,8 +13,10 @@ int main(int argc, char **argv)
 		return 1;
 	LogInfo("Starting Vantorel \"{0}\"", VANTOREL_VERSION);
 
-	// Until the framework object owns shutdown, the entry point writes the settings back.
-	if (config().getBool("Config.Save"))
-		config().save();
+	auto fw = std::make_unique<Framework>(argc > 0 && argv[0] ? argv[0] : "Vantorel", true);
+	fw->run(std::make_shared<BootUp>());
+	// The forms UI singleton is destroyed here, before the framework, once the forms library
+	// exists (there is none to destroy yet).
+	fw.reset();
 	return 0;
 }
