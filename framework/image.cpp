@@ -9,7 +9,6 @@
 namespace Vantorel
 {
 
-ResObject::~ResObject() = default;
 
 Image::Image(Vec2<unsigned> size) : size(size), bounds({0, 0}, size) {}
 
