@@ -2,6 +2,7 @@
 
 #include "framework/colour.h"
 #include "framework/rect.h"
+#include "framework/resobject.h"
 #include "framework/ustring.h"
 #include "framework/vec.h"
 #include <cstdint>
@@ -17,15 +18,6 @@ class Palette;
 class RGBImage;
 // Defined by the renderers; images only carry it.
 class RendererImageData;
-
-// Base of every loadable resource. `path` is the resource string the object was
-// loaded from (filled in by the resource manager); empty for objects made in code.
-class ResObject
-{
-  public:
-	UString path;
-	virtual ~ResObject();
-};
 
 class Image : public ResObject
 {
