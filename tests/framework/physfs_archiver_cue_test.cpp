@@ -410,6 +410,44 @@ TEST_F(CueArchiverTest, RemBetweenFileAndTrackRejectsTheSheet)
 	EXPECT_TRUE(capture.contains(LogLevel::Error, "Encountered unexpected command: \"REM\" (only TRACK is allowed)"));
 }
 
+TEST_F(CueArchiverTest, PlainIsoImagesMountAndOtherFilesAreLeftAlone)
+{
+	auto tree = sampleTree();
+	auto image = buildIsoImage(isoEntriesFor(tree));
+	auto iso = dir.write("cd.iso", image.bytes);
+	{
+		LogCapture capture;
+		ASSERT_TRUE(fs.addPath(iso.string()));
+		expectTreeReadsBack(tree);
+		EXPECT_EQ(capture.count(LogLevel::Error), 0u);
+		EXPECT_EQ(fs.open("data/deep/four.bin").systemPath(), iso.string() + "/data/deep/four.bin");
+		ASSERT_TRUE(PHYSFS_unmount(iso.string().c_str()));
+	}
+
+	auto descriptorOnly = image.bytes;
+	descriptorOnly.resize(16 * 2048 + 100);
+	struct Case
+	{
+		const char *title;
+		Bytes bytes;
+		PHYSFS_ErrorCode code;
+	};
+	const Case cases[] = {
+	    {"not an image at all", patternBytes(40000, 3), PHYSFS_ERR_UNSUPPORTED},
+	    {"shorter than the system area", patternBytes(100, 4), PHYSFS_ERR_UNSUPPORTED},
+	    {"volume descriptor cut short", descriptorOnly, PHYSFS_ERR_CORRUPT},
+	};
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(c.title);
+		auto path = dir.write("bad.iso", c.bytes);
+		LogCapture capture;
+		EXPECT_FALSE(fs.addPath(path.string()));
+		EXPECT_TRUE(capture.contains(LogLevel::Info, "Failed to add resource dir \"" + path.string() +
+		                                                 "\", error: " + PHYSFS_getErrorByCode(c.code)));
+	}
+}
+
 // ---- Damaged and unusual images ----
 
 TEST_F(CueArchiverTest, RecordsWithSystemUseDataAreWalkedByTheirLength)
@@ -613,7 +651,7 @@ TEST_F(CueArchiverTest, ImageMadeByXorrisoReadsBackInEveryWrapping)
 		ASSERT_TRUE(PHYSFS_unmount(cue.string().c_str()));
 	}
 
-	// The same image, mounted as an ISO file by the library's own reader.
+	// The same image, mounted as a plain ISO file.
 	ASSERT_TRUE(fs.addPath(iso.string()));
 	expectTreeReadsBack(tree);
 }
