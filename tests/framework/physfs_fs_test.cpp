@@ -259,4 +259,14 @@ TEST_F(FileSystemTest, EnumerationDescendsAndFiltersByExtension)
 	EXPECT_TRUE(fs.enumerateDirectory("nowhere", ".form").empty());
 }
 
+TEST_F(FileSystemTest, WritingThroughTheStreamEndsTheProgram)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	FileSystem fs({data.string()});
+	auto file = fs.open("pattern.bin");
+	ASSERT_TRUE(file);
+	EXPECT_DEATH(file.rdbuf()->sputc('x'), "overflow called on read-only IFile");
+	EXPECT_DEATH(file.rdbuf()->pubseekoff(0, std::ios::beg, std::ios::out), "ios::out set on read-only IFile");
+}
+
 } // namespace Vantorel
