@@ -236,9 +236,6 @@ void RGBImageLock::set(const Vec2<unsigned> &pos, Colour c)
 
 void *RGBImageLock::getData() { return img->data.get(); }
 
-namespace
-{
-
 bool imageSizeAcceptable(Vec2<uint64_t> size, const UString &what)
 {
 	if (size.x > MaxImageSide || size.y > MaxImageSide)
@@ -249,8 +246,6 @@ bool imageSizeAcceptable(Vec2<uint64_t> size, const UString &what)
 	}
 	return true;
 }
-
-} // namespace
 
 std::shared_ptr<PaletteImage> newPaletteImage(Vec2<uint64_t> size, const UString &what)
 {
