@@ -3,6 +3,7 @@
 #include "framework/palette.h"
 #include "support/classic_formats.h"
 #include "support/fuzzinput.h"
+#include "support/pngfiles.h"
 #include <sstream>
 
 using namespace Vantorel;
@@ -38,5 +39,8 @@ int main(int argc, char **argv)
 	std::ostringstream rgbPng;
 	writer->writeImage(rgb, rgbPng);
 
-	return writeSeedFiles(argc, argv, {{"indexed", toBytes(indexedPng)}, {"rgb", toBytes(rgbPng)}});
+	return writeSeedFiles(argc, argv,
+	                      {{"indexed", toBytes(indexedPng)},
+	                       {"rgb", toBytes(rgbPng)},
+	                       {"palette", encodePalettePng(patternPicture(16, 16, 7), palette->colours)}});
 }
