@@ -1,0 +1,140 @@
+// Decodes a synthetic run-length pack of 2,000 sprites (about 10 MB) through the file
+// system and prints the decoded MB/s, the ratio to a memcpy of the same decoded bytes,
+// and the bytes read from the files per byte of file.
+#include "framework/fs.h"
+#include "framework/logger.h"
+#include "framework/morvresources/pck.h"
+#include "support/classic_formats.h"
+#include "support/countedarchive.h"
+#include "support/mounteddir.h"
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+using namespace Vantorel;
+using namespace Vantorel::TestSupport;
+
+namespace
+{
+
+constexpr unsigned ImageCount = 2000;
+constexpr unsigned Width = 72, Height = 70;
+
+class PackFixture
+{
+  public:
+	MountedDir mount;
+	std::unique_ptr<CountedArchive> archive;
+	uint64_t fileBytes = 0;
+	uint64_t decodedBytes = 0;
+	std::vector<std::vector<uint8_t>> decoded;
+
+	PackFixture()
+	{
+		std::vector<IndexedPicture> pictures;
+		pictures.reserve(ImageCount);
+		for (unsigned i = 0; i < ImageCount; i++)
+			pictures.push_back(patternPicture(Width, Height, i));
+		auto pack = encodePck(pictures, PckCompression::RunLength);
+		fileBytes = pack.pck.size() + pack.tab.size();
+		archive = std::make_unique<CountedArchive>(
+		    std::map<std::string, std::vector<uint8_t>>{{"bench.pck", pack.pck}, {"bench.tab", pack.tab}});
+		for (const auto &p : pictures)
+		{
+			decoded.push_back(p.pixels);
+			decodedBytes += p.pixels.size();
+		}
+	}
+};
+
+PackFixture &fixture()
+{
+	static PackFixture f;
+	return f;
+}
+
+double lastPckSeconds = 0, lastMemcpySeconds = 0;
+uint64_t lastBytesRead = 0;
+
+void BM_PckRunLengthDecode(benchmark::State &state)
+{
+	auto &f = fixture();
+	f.archive->resetCount();
+	uint64_t loads = 0;
+	for (auto _ : state)
+	{
+		auto set = PCKLoader::load(f.mount.fs(), "bench.pck", "bench.tab");
+		if (!set || set->images.size() != ImageCount || !set->images.back())
+		{
+			state.SkipWithError("pack did not decode");
+			return;
+		}
+		benchmark::DoNotOptimize(set);
+		loads++;
+	}
+	lastBytesRead = loads ? f.archive->bytesRead() / loads : 0;
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.decodedBytes));
+	state.counters["file_MB"] = double(f.fileBytes) / 1e6;
+	state.counters["read_per_file_byte"] = double(lastBytesRead) / double(f.fileBytes);
+}
+
+void BM_MemcpyDecodedBytes(benchmark::State &state)
+{
+	auto &f = fixture();
+	std::vector<std::vector<uint8_t>> copies(f.decoded.size());
+	for (size_t i = 0; i < copies.size(); i++)
+		copies[i].resize(f.decoded[i].size());
+	for (auto _ : state)
+	{
+		for (size_t i = 0; i < copies.size(); i++)
+			std::memcpy(copies[i].data(), f.decoded[i].data(), f.decoded[i].size());
+		benchmark::ClobberMemory();
+	}
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.decodedBytes));
+}
+
+// Keeps each run's time per iteration so the closing lines can compare them.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+  public:
+	void ReportRuns(const std::vector<Run> &runs) override
+	{
+		for (const auto &run : runs)
+		{
+			const double seconds = run.iterations ? run.real_accumulated_time / double(run.iterations) : 0;
+			if (run.benchmark_name().find("BM_PckRunLengthDecode") == 0)
+				lastPckSeconds = seconds;
+			else if (run.benchmark_name().find("BM_MemcpyDecodedBytes") == 0)
+				lastMemcpySeconds = seconds;
+		}
+		ConsoleReporter::ReportRuns(runs);
+	}
+};
+
+} // namespace
+
+BENCHMARK(BM_PckRunLengthDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyDecodedBytes)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+	setLogFunction([](LogLevel, UString, const UString &) {});
+	benchmark::Initialize(&argc, argv);
+	RatioReporter reporter;
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+	auto &f = fixture();
+	std::printf("pack: %u images, %.2f MB of files, %.2f MB decoded\n", ImageCount, double(f.fileBytes) / 1e6,
+	            double(f.decodedBytes) / 1e6);
+	if (lastPckSeconds > 0 && lastMemcpySeconds > 0)
+	{
+		std::printf("decode: %.1f MB/s; memcpy of the decoded bytes: %.1f MB/s; decode / memcpy time: %.2fx "
+		            "(aim: within 10x)\n",
+		            double(f.decodedBytes) / 1e6 / lastPckSeconds, double(f.decodedBytes) / 1e6 / lastMemcpySeconds,
+		            lastPckSeconds / lastMemcpySeconds);
+		std::printf("bytes read per load: %llu, %.3f x the file size (aim: at most 1.1x)\n",
+		            static_cast<unsigned long long>(lastBytesRead), double(lastBytesRead) / double(f.fileBytes));
+	}
+	benchmark::Shutdown();
+	return 0;
+}
