@@ -29,6 +29,7 @@ class PackFixture
 	uint64_t fileBytes = 0;
 	uint64_t decodedBytes = 0;
 	std::vector<std::vector<uint8_t>> decoded;
+	PckPack pack;
 
 	PackFixture()
 	{
@@ -36,7 +37,7 @@ class PackFixture
 		pictures.reserve(ImageCount);
 		for (unsigned i = 0; i < ImageCount; i++)
 			pictures.push_back(patternPicture(Width, Height, i));
-		auto pack = encodePck(pictures, PckCompression::RunLength);
+		pack = encodePck(pictures, PckCompression::RunLength);
 		fileBytes = pack.pck.size() + pack.tab.size();
 		archive = std::make_unique<CountedArchive>(
 		    std::map<std::string, std::vector<uint8_t>>{{"bench.pck", pack.pck}, {"bench.tab", pack.tab}});
@@ -54,7 +55,7 @@ PackFixture &fixture()
 	return f;
 }
 
-double lastPckSeconds = 0, lastMemcpySeconds = 0;
+double lastPckSeconds = 0, lastInMemorySeconds = 0, lastMemcpySeconds = 0;
 uint64_t lastBytesRead = 0;
 
 void BM_PckRunLengthDecode(benchmark::State &state)
@@ -77,6 +78,19 @@ void BM_PckRunLengthDecode(benchmark::State &state)
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.decodedBytes));
 	state.counters["file_MB"] = double(f.fileBytes) / 1e6;
 	state.counters["read_per_file_byte"] = double(lastBytesRead) / double(f.fileBytes);
+}
+
+// The same decode from the files' bytes already in memory: the decoder alone.
+void BM_PckRunLengthDecodeInMemory(benchmark::State &state)
+{
+	auto &f = fixture();
+	const PckBlockDataSource noBlocks = []() { return PckBlockData(); };
+	for (auto _ : state)
+	{
+		auto set = PCKLoader::load(f.pack.pck, f.pack.tab, noBlocks);
+		benchmark::DoNotOptimize(set);
+	}
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.decodedBytes));
 }
 
 void BM_MemcpyDecodedBytes(benchmark::State &state)
@@ -103,7 +117,9 @@ class RatioReporter : public benchmark::ConsoleReporter
 		for (const auto &run : runs)
 		{
 			const double seconds = run.iterations ? run.real_accumulated_time / double(run.iterations) : 0;
-			if (run.benchmark_name().find("BM_PckRunLengthDecode") == 0)
+			if (run.benchmark_name().find("BM_PckRunLengthDecodeInMemory") == 0)
+				lastInMemorySeconds = seconds;
+			else if (run.benchmark_name().find("BM_PckRunLengthDecode") == 0)
 				lastPckSeconds = seconds;
 			else if (run.benchmark_name().find("BM_MemcpyDecodedBytes") == 0)
 				lastMemcpySeconds = seconds;
@@ -115,6 +131,7 @@ class RatioReporter : public benchmark::ConsoleReporter
 } // namespace
 
 BENCHMARK(BM_PckRunLengthDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PckRunLengthDecodeInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyDecodedBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -132,6 +149,9 @@ int main(int argc, char **argv)
 		            "(aim: within 10x)\n",
 		            double(f.decodedBytes) / 1e6 / lastPckSeconds, double(f.decodedBytes) / 1e6 / lastMemcpySeconds,
 		            lastPckSeconds / lastMemcpySeconds);
+		if (lastInMemorySeconds > 0)
+			std::printf("decode from bytes in memory (no file reads): %.1f MB/s, %.2fx the memcpy time\n",
+			            double(f.decodedBytes) / 1e6 / lastInMemorySeconds, lastInMemorySeconds / lastMemcpySeconds);
 		std::printf("bytes read per load: %llu, %.3f x the file size (aim: at most 1.1x)\n",
 		            static_cast<unsigned long long>(lastBytesRead), double(lastBytesRead) / double(f.fileBytes));
 	}

@@ -126,19 +126,6 @@ std::shared_ptr<PaletteImage> readPckCompression1(ByteReader &in, Vec2<unsigned>
 	if (!img)
 		return nullptr;
 
-	uint32_t start = 0;
-	uint8_t column = 0, unused = 0;
-	uint16_t length = 0;
-	auto readHeader = [&]() {
-		if (in.remaining() < 8)
-			return false;
-		in.readU32(start);
-		in.readU8(column);
-		in.readU16(length);
-		in.readU8(unused);
-		return true;
-	};
-
 	RunBounds bounds(img->size);
 	// The box comes with the image when the runs allow it.
 	auto finished = [&]() {
@@ -150,28 +137,41 @@ std::shared_ptr<PaletteImage> readPckCompression1(ByteReader &in, Vec2<unsigned>
 		}
 		return img;
 	};
-	if (!readHeader())
+	// Runs are parsed straight from the bytes; the reader moves on once, at the end.
+	const std::span<const uint8_t> all = in.all();
+	uint64_t pos = in.position();
+	const uint64_t end = all.size();
+	const uint8_t *bytes = all.data();
+	auto done = [&]() {
+		in.seek(pos);
 		return finished();
-	while (true)
+	};
+	while (end - pos >= 8)
 	{
+		const uint8_t *header = bytes + pos;
+		const uint32_t start = readLE32(header);
+		const uint8_t column = header[4];
+		const uint16_t length = static_cast<uint16_t>(header[5] | (header[6] << 8));
+		pos += 8;
 		if (start == 0xFFFFFFFF)
-			return finished();
+			return done();
 		if (start % CanvasWidth != column)
 		{
+			in.seek(pos);
 			LogWarning("Header column {0} doesn't match skip column {1} ({2} % {3})", column,
 			           start % CanvasWidth, start, CanvasWidth);
 			return nullptr;
 		}
-		std::span<const uint8_t> pixels;
-		if (!in.readSpan(length, pixels))
+		if (end - pos < length)
 		{
+			in.seek(end);
 			LogWarning("Unexpected EOF reading Pck RLE data");
 			return nullptr;
 		}
-		putCanvasRun(*img, start, pixels, bounds);
-		if (!readHeader())
-			return finished();
+		putCanvasRun(*img, start, all.subspan(pos, length), bounds);
+		pos += length;
 	}
+	return done();
 }
 
 std::shared_ptr<PaletteImage> readPckCompression3(ByteReader &in, Vec2<unsigned> size,
