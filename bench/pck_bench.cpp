@@ -7,6 +7,7 @@
 #include "support/classic_formats.h"
 #include "support/countedarchive.h"
 #include "support/mounteddir.h"
+#include "timing_reporter.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,6 @@ PackFixture &fixture()
 	return f;
 }
 
-double lastPckSeconds = 0, lastInMemorySeconds = 0, lastMemcpySeconds = 0;
 uint64_t lastBytesRead = 0;
 
 void BM_PckRunLengthDecode(benchmark::State &state)
@@ -108,53 +108,37 @@ void BM_MemcpyDecodedBytes(benchmark::State &state)
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.decodedBytes));
 }
 
-// Keeps each run's time per iteration so the closing lines can compare them.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-  public:
-	void ReportRuns(const std::vector<Run> &runs) override
-	{
-		for (const auto &run : runs)
-		{
-			const double seconds = run.iterations ? run.real_accumulated_time / double(run.iterations) : 0;
-			if (run.benchmark_name().find("BM_PckRunLengthDecodeInMemory") == 0)
-				lastInMemorySeconds = seconds;
-			else if (run.benchmark_name().find("BM_PckRunLengthDecode") == 0)
-				lastPckSeconds = seconds;
-			else if (run.benchmark_name().find("BM_MemcpyDecodedBytes") == 0)
-				lastMemcpySeconds = seconds;
-		}
-		ConsoleReporter::ReportRuns(runs);
-	}
-};
-
 } // namespace
 
 BENCHMARK(BM_PckRunLengthDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PckRunLengthDecodeInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyDecodedBytes)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
+namespace
 {
-	setLogFunction([](LogLevel, UString, const UString &) {});
-	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
+
+void printSummary(const TimingReporter &reporter)
+{
+	const double decodeSeconds = reporter.secondsOf("BM_PckRunLengthDecode");
+	const double inMemorySeconds = reporter.secondsOf("BM_PckRunLengthDecodeInMemory");
+	const double memcpySeconds = reporter.secondsOf("BM_MemcpyDecodedBytes");
 	auto &f = fixture();
 	std::printf("pack: %u images, %.2f MB of files, %.2f MB decoded\n", ImageCount, double(f.fileBytes) / 1e6,
 	            double(f.decodedBytes) / 1e6);
-	if (lastPckSeconds > 0 && lastMemcpySeconds > 0)
+	if (decodeSeconds > 0 && memcpySeconds > 0)
 	{
 		std::printf("decode: %.1f MB/s; memcpy of the decoded bytes: %.1f MB/s; decode / memcpy time: %.2fx "
 		            "(aim: within 10x)\n",
-		            double(f.decodedBytes) / 1e6 / lastPckSeconds, double(f.decodedBytes) / 1e6 / lastMemcpySeconds,
-		            lastPckSeconds / lastMemcpySeconds);
-		if (lastInMemorySeconds > 0)
+		            double(f.decodedBytes) / 1e6 / decodeSeconds, double(f.decodedBytes) / 1e6 / memcpySeconds,
+		            decodeSeconds / memcpySeconds);
+		if (inMemorySeconds > 0)
 			std::printf("decode from bytes in memory (no file reads): %.1f MB/s, %.2fx the memcpy time\n",
-			            double(f.decodedBytes) / 1e6 / lastInMemorySeconds, lastInMemorySeconds / lastMemcpySeconds);
+			            double(f.decodedBytes) / 1e6 / inMemorySeconds, inMemorySeconds / memcpySeconds);
 		std::printf("bytes read per load: %llu, %.3f x the file size (aim: at most 1.1x)\n",
 		            static_cast<unsigned long long>(lastBytesRead), double(lastBytesRead) / double(f.fileBytes));
 	}
-	benchmark::Shutdown();
-	return 0;
 }
+
+} // namespace
+
+int main(int argc, char **argv) { return runBenchmarks(argc, argv, printSummary); }

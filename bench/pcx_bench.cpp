@@ -4,6 +4,7 @@
 #include "framework/logger.h"
 #include "support/classic_formats.h"
 #include "support/pngfiles.h"
+#include "timing_reporter.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <lodepng.h>
@@ -35,8 +36,6 @@ PictureFixture &fixture()
 	static PictureFixture f;
 	return f;
 }
-
-double pcxSeconds = 0, pngSeconds = 0;
 
 void BM_PcxDecode640x480(benchmark::State &state)
 {
@@ -71,37 +70,23 @@ void BM_LodepngDecode640x480(benchmark::State &state)
 	state.counters["file_KB"] = double(f.png.size()) / 1e3;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-  public:
-	void ReportRuns(const std::vector<Run> &runs) override
-	{
-		for (const auto &run : runs)
-		{
-			const double seconds = run.iterations ? run.real_accumulated_time / double(run.iterations) : 0;
-			if (run.benchmark_name().find("BM_PcxDecode") == 0)
-				pcxSeconds = seconds;
-			else if (run.benchmark_name().find("BM_LodepngDecode") == 0)
-				pngSeconds = seconds;
-		}
-		ConsoleReporter::ReportRuns(runs);
-	}
-};
-
 } // namespace
 
 BENCHMARK(BM_PcxDecode640x480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LodepngDecode640x480)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
+namespace
 {
-	setLogFunction([](LogLevel, UString, const UString &) {});
-	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
+
+void printSummary(const TimingReporter &reporter)
+{
+	const double pcxSeconds = reporter.secondsOf("BM_PcxDecode640x480");
+	const double pngSeconds = reporter.secondsOf("BM_LodepngDecode640x480");
 	if (pcxSeconds > 0 && pngSeconds > 0)
 		std::printf("640x480: PCX %.0f us, PNG (lodepng) %.0f us; PCX is %.2fx as fast (aim: faster than PNG)\n",
 		            pcxSeconds * 1e6, pngSeconds * 1e6, pngSeconds / pcxSeconds);
-	benchmark::Shutdown();
-	return 0;
 }
+
+} // namespace
+
+int main(int argc, char **argv) { return runBenchmarks(argc, argv, printSummary); }

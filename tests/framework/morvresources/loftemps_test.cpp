@@ -137,21 +137,21 @@ TEST(LOFTemps, UnreadableFilesGiveNoSlices)
 	MountedDir mount;
 	mount.write("a.dat", handMade({8, 1, 0}).dat);
 	mount.write("a.tab", handMade({8, 1, 0}).tab);
+	struct Case
 	{
-		auto dat = mount.fs().open("a.dat");
-		auto tab = mount.fs().open("missing.tab");
+		const char *dat;
+		const char *tab;
+		const char *message;
+	};
+	for (const Case &c : {Case{"a.dat", "missing.tab", "Invalid TAB file"}, Case{"missing.dat", "a.tab", "Invalid DAT file"}})
+	{
+		SCOPED_TRACE(c.message);
+		auto dat = mount.fs().open(c.dat);
+		auto tab = mount.fs().open(c.tab);
 		LogCapture log;
 		LOFTemps temps(dat, tab);
 		EXPECT_EQ(temps.getSliceCount(), 0u);
-		EXPECT_TRUE(log.contains(LogLevel::Error, "Invalid TAB file"));
-	}
-	{
-		auto dat = mount.fs().open("missing.dat");
-		auto tab = mount.fs().open("a.tab");
-		LogCapture log;
-		LOFTemps temps(dat, tab);
-		EXPECT_EQ(temps.getSliceCount(), 0u);
-		EXPECT_TRUE(log.contains(LogLevel::Error, "Invalid DAT file"));
+		EXPECT_TRUE(log.contains(LogLevel::Error, c.message));
 	}
 	// A TAB that ends inside an entry reads the whole entries only.
 	auto files = handMade({8, 1, 0x01000000});
