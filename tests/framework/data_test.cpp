@@ -598,6 +598,25 @@ TEST_F(DataTest, AliasLoopsAndSelfAliasesAreRefused)
 	EXPECT_EQ(capture.count(LogLevel::Error), 5u);
 }
 
+TEST_F(DataTest, LoadsThatComeBackToTheirStartThroughOtherKindsAreRefused)
+{
+	auto &d = makeData();
+	// A pack image drawn through a palette whose indexed image is an alias of the drawn
+	// one, and a voxel layer drawn from an image that is the voxel layer: each load nests
+	// into the other until it is refused.
+	d.addImageAlias("PCK:" + CityPack + ":1", "x");
+	d.addImageAlias("x", "PCK:" + CityPack + ":1:" + PcxPath);
+	d.addImageAlias("slice.png", LofTemps + ":1");
+	d.addVoxelSliceAlias(LofTemps + ":1", "slice.png");
+	LogCapture capture;
+	EXPECT_FALSE(d.loadImage("x"));
+	EXPECT_TRUE(capture.contains(LogLevel::Error, "nests too deeply"));
+	EXPECT_FALSE(d.loadVoxelSlice(LofTemps + ":1"));
+	EXPECT_FALSE(d.loadImage("slice.png"));
+	// Loads that nest within bounds are unaffected afterwards.
+	EXPECT_TRUE(d.loadImage("PCK:" + CityPack + ":2:" + PcxPath));
+}
+
 TEST_F(DataTest, AliasChainsEndWithinTheirDepth)
 {
 	auto &d = makeData();

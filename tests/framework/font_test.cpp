@@ -124,6 +124,7 @@ TEST_F(FontTest, GlyphsAreTrimmedToTheirInkAndWidenedByTheKerning)
 
 TEST_F(FontTest, AverageWidthAndSpaceGlyph)
 {
+	makeData();
 	LogCapture capture;
 	// Widths 7, 8 and 10 with kerning 1, and a definition of its own for the space.
 	auto f = font({{'a', glyph(Ink6)}, {'b', glyph(Tall)}, {'c', glyph(Short)}}, 4, 12, 1);
@@ -132,9 +133,9 @@ TEST_F(FontTest, AverageWidthAndSpaceGlyph)
 
 	auto withSpace = font({{'a', glyph(Ink6)}, {' ', glyph(Short)}}, 4, 12, 1);
 	EXPECT_EQ(withSpace->getGlyph(' ')->size, (Vec2<unsigned>{4, 12}));
-	// (7 + 10) / 2: the defined space still counted.
-	EXPECT_EQ(withSpace->getEstimatedCharacters(17), 2);
-	EXPECT_EQ(withSpace->getEstimatedCharacters(16), 1);
+	// (7 + 10) / 2 = 8: the defined space still counted (without it 14 would fit 2).
+	EXPECT_EQ(withSpace->getEstimatedCharacters(16), 2);
+	EXPECT_EQ(withSpace->getEstimatedCharacters(14), 1);
 	EXPECT_EQ(capture.count(LogLevel::Error) + capture.count(LogLevel::Warning), 0u);
 }
 
@@ -291,6 +292,7 @@ TEST_F(FontTest, BrokenDefinitionsGiveNoFont)
 	const auto font = [](const std::string &attributes) {
 		return "<vantorel><morvfont " + attributes + "/></vantorel>";
 	};
+	makeData();
 	const Case cases[] = {
 	    {"broken xml", "<vantorel><morvfont>", LogLevel::Warning, "Failed to parse font file at \"fonts/test.font\" - \""},
 	    {"no root", "<fonts/>", LogLevel::Warning, "Failed to find \"vantorel\" root node in font file at \"fonts/test.font\""},
