@@ -3,6 +3,7 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include "framework/sound.h"
+#include "framework/video.h"
 #include "framework/voxel.h"
 #include "support/logcapture.h"
 #include "support/resource_tree.h"
@@ -209,6 +210,21 @@ TEST_F(DataTest, ImageSetForms)
 		EXPECT_EQ(d.loadImageSet(c.resource), set);
 	}
 	expectIndexed(d.loadImageSet("PCKSHADOW:" + ShadowPack)->images[0], cd.shadowPictures[0]);
+}
+
+TEST_F(DataTest, VideosAreReadFreshEachTime)
+{
+	auto &d = makeData();
+	auto video = d.loadVideo("SMK:ordaxis3/smk/intro1.smk");
+	ASSERT_TRUE(video);
+	EXPECT_EQ(video->getFrameCount(), cd.videoFrames);
+	EXPECT_EQ(video->getFrameSize(), glm::ivec2(cd.videoSize.x, cd.videoSize.y));
+	auto frame = video->popImage();
+	ASSERT_TRUE(frame);
+	ASSERT_TRUE(frame->image);
+	EXPECT_EQ(frame->image->size, cd.videoSize);
+	// Videos are not cached: each request reads its own.
+	EXPECT_NE(d.loadVideo("SMK:ordaxis3/smk/intro1.smk"), video);
 }
 
 TEST_F(DataTest, MalformedStringsGiveNothingAndSayWhy)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/colour.h"
+#include "framework/vec.h"
 #include "support/cdimage.h"
 #include "support/classic_formats.h"
 #include "support/tempdir.h"
@@ -57,6 +58,10 @@ class ClassicCdTree
 	std::vector<VoxelPicture> voxelSlices;
 	// "ordaxis3/rawsound/extra/textbeep.raw": 8-bit unsigned mono sound bytes.
 	Bytes rawSound;
+	// "ordaxis3/smk/intro1.smk": a Smacker video of this size and frame count, with
+	// an 8-bit mono sound track.
+	Vec2<unsigned> videoSize{16, 8};
+	unsigned videoFrames = 2;
 };
 
 // Writes the classic CD tree below `root` and returns what it holds.
