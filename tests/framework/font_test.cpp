@@ -310,6 +310,13 @@ TEST_F(FontTest, BrokenDefinitionsGiveNoFont)
 	     "morvfont \"f\" with invalid \"spacewidth\" attribute"},
 	    {"no kerning", font(R"(name="f" height="1" spacewidth="1")"), LogLevel::Error,
 	     "morvfont \"f\" with invalid \"kerning\" attribute"},
+	    // Sizes no font has would make every glyph an enormous allocation.
+	    {"huge height", font(R"(name="f" height="2000000000" spacewidth="1" kerning="1")"), LogLevel::Error,
+	     "morvfont \"f\" with invalid \"height\" attribute"},
+	    {"huge space", font(R"(name="f" height="1" spacewidth="257" kerning="1")"), LogLevel::Error,
+	     "morvfont \"f\" with invalid \"spacewidth\" attribute"},
+	    {"huge kerning", font(R"(name="f" height="1" spacewidth="1" kerning="100000")"), LogLevel::Error,
+	     "morvfont \"f\" with invalid \"kerning\" attribute"},
 	};
 	for (const auto &c : cases)
 	{

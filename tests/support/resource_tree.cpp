@@ -162,4 +162,8 @@ DataDirectory writeDataDirectory(const std::filesystem::path &root)
 	return data;
 }
 
+ResourceTrees::ResourceTrees() : cd(writeClassicCdTree(dir / "cd")), data(writeDataDirectory(dir / "data")) {}
+
+std::vector<std::string> ResourceTrees::paths() const { return {(dir / "cd").string(), (dir / "data").string()}; }
+
 } // namespace Vantorel::TestSupport

@@ -84,4 +84,20 @@ class DataDirectory
 // Writes the data directory below `root` (no alias files: tests add their own).
 DataDirectory writeDataDirectory(const std::filesystem::path &root);
 
+// The CD tree and the data directory written into a fresh temporary directory under a
+// PhysFS session, for fuzz targets and benchmarks that keep one resource manager for
+// their whole run.
+class ResourceTrees
+{
+  public:
+	TempDir dir;
+	PhysfsSession physfs;
+	ClassicCdTree cd;
+	DataDirectory data;
+
+	ResourceTrees();
+	// The resource paths of a resource manager over both: the CD, then the data directory.
+	std::vector<std::string> paths() const;
+};
+
 } // namespace Vantorel::TestSupport
