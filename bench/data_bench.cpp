@@ -79,27 +79,19 @@ struct Setup
 
 Setup *setup = nullptr;
 
-void DataLoadImageCacheHit(benchmark::State &state)
+// Cache hits for strings already loaded, as they were asked for or in other letter case.
+void DataLoadImageCacheHit(benchmark::State &state, std::vector<UString> Setup::*keys)
 {
+	const auto &strings = setup->*keys;
 	size_t i = 0;
 	for (auto _ : state)
 	{
-		benchmark::DoNotOptimize(setup->data->loadImage(setup->keys[i]));
-		i = (i + 1) % setup->keys.size();
+		benchmark::DoNotOptimize(setup->data->loadImage(strings[i]));
+		i = (i + 1) % strings.size();
 	}
 }
-BENCHMARK(DataLoadImageCacheHit);
-
-void DataLoadImageCacheHitOtherCase(benchmark::State &state)
-{
-	size_t i = 0;
-	for (auto _ : state)
-	{
-		benchmark::DoNotOptimize(setup->data->loadImage(setup->otherCaseKeys[i]));
-		i = (i + 1) % setup->otherCaseKeys.size();
-	}
-}
-BENCHMARK(DataLoadImageCacheHitOtherCase);
+BENCHMARK_CAPTURE(DataLoadImageCacheHit, same_case, &Setup::keys);
+BENCHMARK_CAPTURE(DataLoadImageCacheHit, other_case, &Setup::otherCaseKeys);
 
 // The same keys upper-cased in a plain map, as a cache keyed by the upper-cased string does.
 void PlainMapLookup(benchmark::State &state)
@@ -154,7 +146,8 @@ int main(int argc, char **argv)
 	benchmark::Shutdown();
 
 	auto &ns = reporter.nanoseconds;
-	const double hit = ns["DataLoadImageCacheHit"], otherCase = ns["DataLoadImageCacheHitOtherCase"],
+	const double hit = ns["DataLoadImageCacheHit/same_case"],
+	             otherCase = ns["DataLoadImageCacheHit/other_case"],
 	             plain = ns["PlainMapLookup"], labels = ns["FontGetString200CachedLabels"];
 	if (plain > 0)
 	{

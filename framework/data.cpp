@@ -496,7 +496,10 @@ std::shared_ptr<Image> DataImpl::loadImageUncached(const UString &path)
 		LogInfo("Loading LOFTEMPS \"{0}\" as image", path);
 		auto slice = loadVoxelSlice(path);
 		if (!slice)
+		{
+			LogInfo("Failed to load image \"{0}\"", path);
 			return nullptr;
+		}
 		const auto size = slice->getSize();
 		auto rgb = std::make_shared<RGBImage>(Vec2<unsigned>{static_cast<unsigned>(std::max(size.x, 0)),
 		                                                     static_cast<unsigned>(std::max(size.y, 0))});

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the alias target: alias files naming the fixture trees'
 // files, with chains, loops and the element problems the reader reports.
-#include "support/fuzzseeds.h"
+#include "support/fuzzing.h"
 
 int main(int argc, char **argv)
 {

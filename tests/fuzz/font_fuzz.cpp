@@ -1,35 +1,16 @@
 // Font definition bytes over the fixture trees' glyph images (the city pack and the
 // 4 x 4 RAW set), then the font measuring, drawing and wrapping text.
-#include "framework/data_internal.h"
 #include "framework/font.h"
 #include "framework/image.h"
-#include "framework/logger.h"
-#include "support/resource_tree.h"
+#include "support/fuzzing.h"
 #include <cstdint>
 #include <memory>
 
 using namespace Vantorel;
 
-namespace
-{
-
-struct Fixture
-{
-	TestSupport::ResourceTrees trees;
-	std::unique_ptr<DataImpl> data;
-
-	Fixture()
-	{
-		setLogFunction([](LogLevel, UString, const UString &) {});
-		data = std::make_unique<DataImpl>(trees.paths(), DataRegistry::standard(), DataCacheSizes());
-	}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-	static Fixture fixture;
+	static TestSupport::FuzzResourceManager fixture;
 	auto font = KelvaranFont::loadFontData(*fixture.data, reinterpret_cast<const char *>(bytes), size, "fonts/fuzz.font");
 	if (!font)
 		return 0;

@@ -1,5 +1,5 @@
 // Writes the seed corpus of the font target: definitions over the fixture glyph images.
-#include "support/fuzzseeds.h"
+#include "support/fuzzing.h"
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
 // modinfo.xml bytes read as a mod's description, then the language choice over it.
-#include "framework/logger.h"
 #include "framework/modinfo.h"
+#include "support/fuzzing.h"
 #include "support/tempdir.h"
 #include <cstdint>
 #include <fstream>
@@ -10,10 +10,7 @@ using namespace Vantorel;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
 	static TestSupport::TempDir modDirectory;
-	static const bool silenced = [] {
-		setLogFunction([](LogLevel, UString, const UString &) {});
-		return true;
-	}();
+	static const bool silenced = (TestSupport::silenceLog(), true);
 	(void)silenced;
 	{
 		std::ofstream out(modDirectory / "modinfo.xml", std::ios::binary | std::ios::trunc);

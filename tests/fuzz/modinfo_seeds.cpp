@@ -1,5 +1,5 @@
 // Writes the seed corpus of the mod description target.
-#include "support/fuzzseeds.h"
+#include "support/fuzzing.h"
 
 int main(int argc, char **argv)
 {

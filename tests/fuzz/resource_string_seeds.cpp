@@ -1,6 +1,6 @@
 // Writes the seed corpus of the resource string target: one file per form, naming the
 // files of the fixture trees.
-#include "support/fuzzseeds.h"
+#include "support/fuzzing.h"
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,5 @@
-#include "support/fuzzseeds.h"
+#include "support/fuzzing.h"
+#include "framework/logger.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,21 @@ int writeSeedCorpus(int argc, char **argv, const std::vector<std::string> &seeds
 		}
 	}
 	return 0;
+}
+
+void silenceLog()
+{
+	setLogFunction([](LogLevel, UString, const UString &) {});
+}
+
+FuzzResourceManager::FuzzResourceManager()
+{
+	silenceLog();
+	DataCacheSizes sizes;
+	sizes.image = 8;
+	sizes.imageSet = 2;
+	sizes.palette = 2;
+	data = std::make_unique<DataImpl>(trees.paths(), DataRegistry::standard(), sizes);
 }
 
 } // namespace Vantorel::TestSupport
