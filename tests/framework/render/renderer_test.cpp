@@ -11,6 +11,7 @@
 #include "support/glwindow.h"
 #include "support/logcapture.h"
 #include "support/render_reference.h"
+#include <SDL.h>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -125,6 +126,11 @@ class RendererTest : public ::testing::Test
 		factories = createRendererFactories();
 		renderer = factories.at(factoryName)->create();
 		ASSERT_TRUE(renderer) << factoryName << " did not start on " << TestSupport::contextKindName(contextKind);
+		// Without debug output only glGetError would be left to catch errors.
+		if (contextKind != GLContextKind::Legacy)
+		{
+			EXPECT_TRUE(window->debugOutput()) << "no debug output on this context";
+		}
 		window->takeGLErrors();
 	}
 
@@ -172,6 +178,16 @@ class RendererTest : public ::testing::Test
 	std::map<UString, std::unique_ptr<RendererFactory>> factories;
 	std::unique_ptr<Renderer> renderer;
 };
+
+TEST_F(RendererTest, GLErrorsReachTheFixture)
+{
+	using BindTextureFn = void (*)(unsigned, unsigned);
+	auto bindTexture = reinterpret_cast<BindTextureFn>(SDL_GL_GetProcAddress("glBindTexture"));
+	ASSERT_NE(bindTexture, nullptr);
+	bindTexture(0x1234, 0); // not a texture target
+	EXPECT_FALSE(window->takeGLErrors().empty());
+	EXPECT_TRUE(window->takeGLErrors().empty());
+}
 
 TEST_F(RendererTest, NameAndDefaultSurface)
 {
@@ -526,6 +542,21 @@ TEST_F(RendererTest, LinesRunBetweenPixelCentres)
 		EXPECT_EQ(pixelOf(image, 4, y), background) << y;
 		EXPECT_EQ(pixelOf(image, 6, y), background) << y;
 	}
+
+	// A line of no thickness draws nothing and makes no GL error.
+	renderer->clear(background);
+	LogCapture capture;
+	renderer->drawLine({0, 3}, {15, 3}, colour, 0.0f);
+	EXPECT_TRUE(capture.contains(LogLevel::Warning, "Line thickness 0 draws nothing"));
+	EXPECT_TRUE(imagesMatch(readBack(surface), ReferenceCanvas({16, 16}, background).toImage(), 0, testName()));
+
+	// A thick line covers more than one row.
+	renderer->drawLine({0, 8}, {15, 8}, colour, 3.0f);
+	image = readBack(surface);
+	EXPECT_EQ(pixelOf(image, 7, 7), colour);
+	EXPECT_EQ(pixelOf(image, 7, 8), colour);
+	EXPECT_EQ(pixelOf(image, 7, 9), colour);
+	EXPECT_EQ(pixelOf(image, 7, 11), background);
 }
 
 TEST_F(RendererTest, UnknownImageKinds)
