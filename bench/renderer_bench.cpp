@@ -94,8 +94,10 @@ void drawSprites(benchmark::State &state, const char *factoryName, GLContextKind
 	state.counters["sprites_per_frame"] = SpritesPerFrame;
 	results[factoryName].drawCallsPerFrame = calls;
 	(void)window.takeGLErrors();
+	renderer->setPalette(nullptr);
 	target.reset();
 	pack.clear();
+	palette.reset();
 	renderer.reset();
 }
 

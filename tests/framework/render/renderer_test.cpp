@@ -922,6 +922,35 @@ namespace
 	}
 	std::_Exit(code);
 }
+
+// In a fresh process: a desktop context without GL_KHR_debug still gives a GLES renderer,
+// with every debug entry point left empty. Exit code 0 when so.
+[[noreturn]] void startGLESWithoutKhrDebug()
+{
+	setenv("MESA_EXTENSION_OVERRIDE", "-GL_KHR_debug", 1);
+	GLTestWindow window(GLContextKind::Legacy, {32, 32});
+	if (!window.ok())
+		std::_Exit(3);
+	int code = 2;
+	{
+		LogCapture capture;
+		auto factories = createRendererFactories();
+		auto renderer = factories.at("GLES_3_0")->create();
+		if (renderer)
+		{
+			const auto &debug = gles_wrap::gl->khrDebug;
+			const bool empty = !debug.DebugMessageControl && !debug.DebugMessageInsert &&
+			                   !debug.DebugMessageCallback && !debug.GetDebugMessageLog && !debug.GetPointerv &&
+			                   !debug.PushDebugGroup && !debug.ObjectLabel && !debug.GetObjectLabel &&
+			                   !debug.ObjectPtrLabel && !debug.GetObjectPtrLabel;
+			code = !debug.supported && empty ? 0 : 1;
+		}
+		for (auto &record : capture.records())
+			std::fprintf(stderr, "%s\n", record.text.c_str());
+		std::fflush(stderr);
+	}
+	std::_Exit(code);
+}
 } // namespace
 
 TEST(RendererChoiceDeathTest, FallbackChainUnderDriverOverrides)
@@ -938,6 +967,7 @@ TEST(RendererChoiceDeathTest, FallbackChainUnderDriverOverrides)
 		            "Using renderer: OGL2.0 Renderer");
 		EXPECT_EXIT(chooseRendererWith("MESA_EXTENSION_OVERRIDE", "", "GLES_3_0:GL_2_0", "GLES30 Renderer", false),
 		            ::testing::ExitedWithCode(0), "Using OpenGL ES3 compatibility");
+		EXPECT_EXIT(startGLESWithoutKhrDebug(), ::testing::ExitedWithCode(0), "Extension GL_KHR_debug not supported");
 	}
 	else
 	{
