@@ -584,6 +584,25 @@ TEST_F(RendererTest, UnknownImageKinds)
 	EXPECT_TRUE(imagesMatch(readBack(surface), ReferenceCanvas({8, 8}, Colour(0, 0, 0, 255)).toImage(), 0, testName()));
 }
 
+TEST_F(RendererTest, SurfacesThatCannotBeSourcesAreRefused)
+{
+	auto surface = target({8, 8}, Colour(0, 0, 255, 255));
+	{
+		// Reading a target while drawing into it is undefined in GL: refused instead.
+		LogCapture capture;
+		renderer->draw(surface, {2, 2});
+		renderer->drawRotated(surface, {0, 0}, {1, 1}, 0.5f);
+		EXPECT_EQ(capture.count(LogLevel::Error), 2u);
+		EXPECT_TRUE(capture.contains(LogLevel::Error, "A surface cannot be drawn into itself"));
+	}
+	{
+		LogCapture capture;
+		renderer->draw(renderer->getDefaultSurface(), {0, 0});
+		EXPECT_TRUE(capture.contains(LogLevel::Error, "The window's surface cannot be drawn as an image"));
+	}
+	EXPECT_TRUE(imagesMatch(readBack(surface), ReferenceCanvas({8, 8}, Colour(0, 0, 255, 255)).toImage(), 0, testName()));
+}
+
 // The GL names an image's data holds, for the release tests.
 std::vector<unsigned> texturesOf(const std::shared_ptr<Image> &image)
 {
