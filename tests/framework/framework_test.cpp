@@ -145,7 +145,7 @@ class FrameworkTest : public ::testing::Test
 	}
 
 	// Parses the options a test framework runs with, plus `extra` (later ones win).
-	void parse(std::vector<std::string> extra = {})
+	void parse(const std::vector<std::string> &extra = {})
 	{
 		std::vector<std::string> arguments = {
 		    "--Logger.dialogLevel=0",
@@ -159,14 +159,7 @@ class FrameworkTest : public ::testing::Test
 		    "--Framework.FrameLimit=0",
 		    "--Game.ModPath=" + (fixture.dataDir / "mods").string(),
 		};
-		// An option may be given only once: a test's own value replaces the default here.
-		for (const auto &option : extra)
-		{
-			const auto key = option.substr(0, option.find('=') + 1);
-			std::erase_if(arguments, [&](const std::string &a) { return a.rfind(key, 0) == 0; });
-			arguments.push_back(option);
-		}
-		ASSERT_FALSE(parseTestOptions(arguments, "Vantorel"));
+		ASSERT_FALSE(parseTestOptions(overrideOptions(arguments, extra), "Vantorel"));
 	}
 
 	std::vector<LogCapture::Record> log() const { return processLog().records(); }
