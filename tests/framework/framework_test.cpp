@@ -111,6 +111,15 @@ void pushKeyDown(SDL_Keycode key)
 	SDL_PushEvent(&e);
 }
 
+void pushWindowCloseRequest()
+{
+	SDL_Event e = {};
+	e.type = SDL_WINDOWEVENT;
+	e.window.event = SDL_WINDOWEVENT_CLOSE;
+	e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+	SDL_PushEvent(&e);
+}
+
 void pushQuit()
 {
 	SDL_Event e = {};
@@ -346,24 +355,43 @@ TEST_F(FrameworkTest, QuitStopsTheCommandsAfterIt)
 
 TEST_F(FrameworkTest, WindowCloseClearsTheStackAndDropsLaterEvents)
 {
-	parse();
-	Framework fw("Vantorel", true);
-	auto stage = std::make_shared<ScriptStage>();
-	stage->script = [&](int frame)
+	// A quit and the window's own close request end the loop alike.
+	for (bool closeRequest : {false, true})
 	{
-		if (frame == 2)
+		processLog().clear();
+		parse();
+		Framework fw("Vantorel", true);
+		auto stage = std::make_shared<ScriptStage>();
+		stage->script = [&](int frame)
 		{
-			pushKeyDown(SDLK_a);
-			pushQuit();
-			pushKeyDown(SDLK_b);
+			if (frame == 2)
+			{
+				pushKeyDown(SDLK_a);
+				if (closeRequest)
+					pushWindowCloseRequest();
+				else
+					pushQuit();
+				pushKeyDown(SDLK_b);
+			}
+		};
+		fw.run(stage);
+		EXPECT_EQ(stage->journal, (std::vector<std::string>{"begin", "finish"})) << closeRequest;
+		if (closeRequest)
+		{
+			// The request comes back as a quit behind the events already queued, in this frame's
+			// pass or the next one's.
+			EXPECT_GE(stage->updates, 2);
+			EXPECT_LE(stage->updates, 3);
+			EXPECT_EQ(stage->madeEvents(), (std::vector<EventType>{EventType::KeyDown, EventType::KeyDown}));
 		}
-	};
-	fw.run(stage);
-	EXPECT_EQ(stage->updates, 2);
-	EXPECT_EQ(stage->journal, (std::vector<std::string>{"begin", "finish"}));
-	// The first key arrives; the one after the close is dropped with the queue.
-	EXPECT_EQ(stage->madeEvents(), std::vector<EventType>{EventType::KeyDown});
-	EXPECT_TRUE(logged("Shutdown framework"));
+		else
+		{
+			EXPECT_EQ(stage->updates, 2);
+			// The first key arrives; the one after the close is dropped with the queue.
+			EXPECT_EQ(stage->madeEvents(), std::vector<EventType>{EventType::KeyDown});
+		}
+		EXPECT_TRUE(logged("Shutdown framework"));
+	}
 }
 
 TEST_F(FrameworkTest, QueuedEventsAndANullEntryReachTheStage)

@@ -3,9 +3,13 @@
 #include "support/startup_cd.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vantorel
@@ -47,22 +51,29 @@ class GameProgramTest : public ::testing::Test
 		std::filesystem::create_directories(root / "home");
 	}
 
-	ProcessResult runGame(const std::vector<std::string> &extra, const std::string &cd = "")
+	std::vector<std::string> gameArguments(const std::vector<std::string> &extra, const std::string &cd = "")
 	{
-		std::vector<std::string> arguments = {
-		    "--Framework.FrameLimit=120",
-		    "--Logger.dialogLevel=0",
-		    "--Framework.CD=" + (cd.empty() ? fixture.cuePath.string() : cd),
-		    "--Framework.Data=" + fixture.dataDir.string(),
-		    "--Game.ModPath=" + (fixture.dataDir / "mods").string(),
-		    "--Config.File=" + (root / "home/settings.conf").string(),
-		};
+		return overrideOptions({"--Framework.FrameLimit=120",
+		                        "--Logger.dialogLevel=0",
+		                        "--Framework.CD=" + (cd.empty() ? fixture.cuePath.string() : cd),
+		                        "--Framework.Data=" + fixture.dataDir.string(),
+		                        "--Game.ModPath=" + (fixture.dataDir / "mods").string(),
+		                        "--Config.File=" + (root / "home/settings.conf").string()},
+		                       extra);
+	}
+
+	std::map<std::string, std::string> gameEnvironment()
+	{
 		// The GL driver is unloaded before the leak check of the child runs, which then cannot
 		// tell its allocations from ours; the framework tests check our leaks in-process.
-		return runBuiltProgram("Vantorel", overrideOptions(arguments, extra), root / "work",
-		                       {{"XDG_DATA_HOME", (root / "home").string()},
-		                        {"SDL_AUDIODRIVER", "dummy"},
-		                        {"ASAN_OPTIONS", "detect_leaks=0"}});
+		return {{"XDG_DATA_HOME", (root / "home").string()},
+		        {"SDL_AUDIODRIVER", "dummy"},
+		        {"ASAN_OPTIONS", "detect_leaks=0"}};
+	}
+
+	ProcessResult runGame(const std::vector<std::string> &extra, const std::string &cd = "")
+	{
+		return runBuiltProgram("Vantorel", gameArguments(extra, cd), root / "work", gameEnvironment());
 	}
 
 	// The log file, wherever the program wrote it below the temporary home or work directory.
@@ -115,6 +126,37 @@ TEST_F(GameProgramTest, WithoutAReadableCdItSaysSoAndStillRuns)
 	EXPECT_TRUE(inOrder(readFileText(findLog(root / "home")),
 	                    {"Failed to open \"music\" from the CD", "Program loop started",
 	                     "Quitting hitting frame count limit of 5"}));
+}
+
+TEST_F(GameProgramTest, ClosingTheWindowEndsItCleanlyAndSavesTheConfiguration)
+{
+	const auto settings = root.write("home/settings.conf", std::string("[Framework.Screen]\nWidth=800\nHeight=600\n"));
+	const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+	std::filesystem::last_write_time(settings, before);
+
+	RunningProgram game("Vantorel",
+	                    gameArguments({"--Framework.FrameLimit=0", "--Config.Read=1", "--Config.Save=1"}),
+	                    root / "work", gameEnvironment());
+	// Once the loop runs, a termination request reaches it as the window's close.
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	std::filesystem::path log;
+	while (std::chrono::steady_clock::now() < deadline)
+	{
+		if (log.empty())
+			log = findLog(root / "home");
+		if (!log.empty() && readFileText(log).find("Program loop started") != std::string::npos)
+			break;
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	}
+	ASSERT_FALSE(log.empty());
+	game.signal(SIGTERM);
+	const auto run = game.wait();
+	ASSERT_EQ(run.exitCode, 0) << run.output;
+	EXPECT_TRUE(inOrder(readFileText(log), {"Program loop started", "Shutdown framework", "Clearing stages",
+	                                        "Saving config", "SDL shutdown"}));
+	EXPECT_EQ(readFileText(log).find("Quitting hitting frame count limit"), std::string::npos);
+	EXPECT_GT(std::filesystem::last_write_time(settings), before);
+	EXPECT_NE(readFileText(settings).find("Width=800"), std::string::npos);
 }
 
 TEST_F(GameProgramTest, HelpEndsBeforeTheFramework)

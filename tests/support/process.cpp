@@ -2,6 +2,7 @@
 #include "support/tempdir.h"
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,13 +12,11 @@ extern char **environ;
 namespace Vantorel::TestSupport
 {
 
-ProcessResult runBuiltProgram(const std::string &name, const std::vector<std::string> &arguments,
-                              const std::filesystem::path &workingDir,
-                              const std::map<std::string, std::string> &environment)
+RunningProgram::RunningProgram(const std::string &name, const std::vector<std::string> &arguments,
+                               const std::filesystem::path &workingDir,
+                               const std::map<std::string, std::string> &environment)
 {
-	ProcessResult result;
 	const std::string program = (std::filesystem::path(VANTOREL_BIN_DIR) / name).string();
-	TempDir outputDir;
 	const std::string outputPath = (outputDir / "output.txt").string();
 
 	// Everything the child needs is prepared before the fork.
@@ -47,10 +46,8 @@ ProcessResult runBuiltProgram(const std::string &name, const std::vector<std::st
 	envp.push_back(nullptr);
 	const std::string directory = workingDir.string();
 
-	const pid_t child = fork();
-	if (child < 0)
-		return result;
-	if (child == 0)
+	pid = fork();
+	if (pid == 0)
 	{
 		const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 		if (out < 0 || chdir(directory.c_str()) != 0)
@@ -61,16 +58,38 @@ ProcessResult runBuiltProgram(const std::string &name, const std::vector<std::st
 		execve(program.c_str(), argv.data(), envp.data());
 		_exit(127);
 	}
+}
+
+RunningProgram::~RunningProgram() { wait(); }
+
+void RunningProgram::signal(int number)
+{
+	if (pid > 0 && !waited)
+		kill(pid, number);
+}
+
+ProcessResult RunningProgram::wait()
+{
+	if (waited || pid <= 0)
+		return result;
+	waited = true;
 	int status = 0;
-	while (waitpid(child, &status, 0) < 0)
+	while (waitpid(pid, &status, 0) < 0)
 	{
 		if (errno != EINTR)
 			return result;
 	}
 	if (WIFEXITED(status))
 		result.exitCode = WEXITSTATUS(status);
-	result.output = readFileText(outputPath);
+	result.output = readFileText(outputDir / "output.txt");
 	return result;
+}
+
+ProcessResult runBuiltProgram(const std::string &name, const std::vector<std::string> &arguments,
+                              const std::filesystem::path &workingDir,
+                              const std::map<std::string, std::string> &environment)
+{
+	return RunningProgram(name, arguments, workingDir, environment).wait();
 }
 
 } // namespace Vantorel::TestSupport
