@@ -2,6 +2,7 @@
 #include "framework/data.h"
 #include "framework/event.h"
 #include "framework/framework.h"
+#include "framework/framework_private.h"
 #include "framework/image.h"
 #include "framework/renderer.h"
 #include "framework/sound.h"
@@ -457,9 +458,10 @@ TEST_F(FrameworkTest, ScreenshotShowsTheCursorAtTheMousePosition)
 	EXPECT_NE(shot.at(10, 10), sprite);
 }
 
-TEST_F(FrameworkTest, CursorSpriteChoiceAndAnUnknownIndexDrawNothingWrong)
+TEST_F(FrameworkTest, CursorSpriteChoiceTooltipAndAnUnknownIndex)
 {
 	parse();
+	const Colour tooltipColour(10, 20, 200, 255);
 	{
 		Framework fw("Vantorel", true);
 		auto stage = std::make_shared<ScriptStage>();
@@ -469,11 +471,15 @@ TEST_F(FrameworkTest, CursorSpriteChoiceAndAnUnknownIndexDrawNothingWrong)
 			{
 				pushMouseMotion(300, 200);
 				fw.cursorObject().imageIndex = 1;
+				fw.showTooltip(std::make_shared<RGBImage>(Vec2<unsigned>{10, 10}, tooltipColour), {500, 400});
 			}
 			if (frame == 3)
 				pushKeyDown(SDLK_PRINTSCREEN);
 			if (frame == 4)
+			{
 				fw.cursorObject().imageIndex = 99;
+				fw.stopTooltipTimer(); // hides the tooltip too
+			}
 			if (frame == 6)
 				pushKeyDown(SDLK_PRINTSCREEN);
 			if (frame == 7)
@@ -485,8 +491,12 @@ TEST_F(FrameworkTest, CursorSpriteChoiceAndAnUnknownIndexDrawNothingWrong)
 	const auto chosen = decodePngFile(root / "work/screenshot000.png");
 	EXPECT_EQ(chosen.at(300, 200), second);
 	EXPECT_EQ(chosen.at(323, 223), second);
+	EXPECT_EQ(chosen.at(500, 400), tooltipColour);
+	EXPECT_EQ(chosen.at(509, 409), tooltipColour);
+	EXPECT_NE(chosen.at(510, 410), tooltipColour);
 	const auto none = decodePngFile(root / "work/screenshot001.png");
 	EXPECT_NE(none.at(300, 200), second);
+	EXPECT_NE(none.at(500, 400), tooltipColour);
 }
 
 TEST_F(FrameworkTest, ScalingMapsMousePositionsToTheLogicalScreen)
@@ -574,6 +584,33 @@ TEST_F(FrameworkTest, ModsAreMountedInFrontOfTheData)
 	EXPECT_TRUE(fw.data->fs.open("only-in-mod.txt"));
 	// The mod's file hides the CD's one.
 	EXPECT_EQ(fw.data->fs.open("ordaxis3/tacdata/mouse.dat").size(), 576u);
+}
+
+TEST(ThreadPoolSizeTest, OptionThenHardwareThenTwo)
+{
+	struct Case
+	{
+		int requested;
+		unsigned hardware;
+		unsigned size;
+		const char *message;
+	};
+	for (auto c : {Case{3, 16, 3, "Set thread pool size to 3"},
+	               Case{0, 16, 16, "Set thread pool size to reported HW concurrency of 16"},
+	               Case{-2, 8, 8, "Set thread pool size to reported HW concurrency of 8"},
+	               Case{0, 0, 2, "Failed to get HW concurrency, falling back to pool size 2"}})
+	{
+		LogCapture capture;
+		EXPECT_EQ(threadPoolSizeFor(c.requested, c.hardware), c.size) << c.requested << " " << c.hardware;
+		EXPECT_TRUE(capture.contains(LogLevel::Info, c.message)) << c.message;
+	}
+}
+
+TEST(FrameworkInstanceTest, NoLiveFrameworkIsAnAssertionNotACrash)
+{
+	ASSERT_FALSE(Framework::hasInstance());
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(Framework::getInstance(), ::testing::ExitedWithCode(1), "");
 }
 
 } // namespace
