@@ -25,6 +25,19 @@ Bytes encodePngRGBA(const RGBAPicture &picture)
 	return png;
 }
 
+RGBAPicture decodePngFile(const std::filesystem::path &path)
+{
+	std::vector<unsigned char> rgba;
+	unsigned width = 0, height = 0;
+	const unsigned error = lodepng::decode(rgba, width, height, readFileBytes(path));
+	if (error)
+		throw std::runtime_error(path.string() + ": " + lodepng_error_text(error));
+	RGBAPicture picture(width, height);
+	for (size_t i = 0; i < picture.pixels.size(); i++)
+		picture.pixels[i] = Colour(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
+	return picture;
+}
+
 namespace
 {
 

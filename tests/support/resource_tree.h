@@ -34,6 +34,8 @@ class RGBAPicture
 
 // An 8-bit RGBA PNG file of the picture.
 Bytes encodePngRGBA(const RGBAPicture &picture);
+// The picture in a PNG file; an unreadable file throws std::runtime_error.
+RGBAPicture decodePngFile(const std::filesystem::path &path);
 
 // What the classic CD tree holds. Paths are virtual paths below the tree's root.
 class ClassicCdTree
