@@ -57,6 +57,11 @@ class ClassicCdTree
 	std::vector<VoxelPicture> voxelSlices;
 	// "ordaxis3/rawsound/extra/textbeep.raw": 8-bit unsigned mono sound bytes.
 	Bytes rawSound;
+
+	// The colours the palette readers make of "pal_01.dat" and of the PCX's palette
+	// (index 0 transparent in both, as for sprites).
+	std::vector<Colour> rawPaletteColours() const;
+	std::vector<Colour> pcxSpriteColours() const;
 };
 
 // Writes the classic CD tree below `root` and returns what it holds.
