@@ -1,3 +1,4 @@
+#include "support/cdimage.h"
 #include "support/classic_formats.h"
 #include "support/process.h"
 #include "support/resource_tree.h"
@@ -116,6 +117,28 @@ TEST_F(ImageDumpTest, EveryKindOfResourceStringBecomesItsPicture)
 		EXPECT_EQ(run.standardOutput, "");
 		expectPng(output, cases[i].expected());
 	}
+}
+
+// As a user runs it on a CD image: the data directory left at its default "./data", the
+// CD a CUE/BIN image in it, a relative output path.
+TEST_F(ImageDumpTest, ReadsTheCdFromACueSheetBesideTheDefaultDataDirectory)
+{
+	HostTree tree;
+	for (auto &entry : std::filesystem::recursive_directory_iterator(dir / "cd"))
+		if (entry.is_regular_file())
+			tree[std::filesystem::relative(entry.path(), dir / "cd").generic_string()] = readFileBytes(entry.path());
+	const auto mode = CueTrackMode::Mode1_2352;
+	IsoOptions options;
+	options.blockSize = isoBlockSizeFor(mode);
+	writeCdImage(dir / "data", "cd.bin", wrapSectors(buildIsoImage(isoEntriesFor(tree), options).bytes, mode), mode);
+
+	const auto home = (dir / "home").string();
+	const auto run = runProgram(builtProgram("Vantorel_ImageDump"),
+	                            {"--Framework.CD=./data/cd.cue",
+	                             "PCKSTRAT:ordaxis3/ufodata/strat.pck:ordaxis3/ufodata/strat.tab:0", "icon.png"},
+	                            dir.path(), {{"HOME", home}, {"XDG_DATA_HOME", home + "/.local/share"}});
+	ASSERT_EQ(run.exitCode, 0) << run.standardError;
+	expectPng(dir / "icon.png", throughPalette(cd.stratPictures[0], cd.rawPaletteColours()));
 }
 
 TEST_F(ImageDumpTest, MissingOutputDirectoriesAreCreated)
