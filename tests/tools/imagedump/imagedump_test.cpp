@@ -71,14 +71,20 @@ class ImageDumpTest : public ::testing::Test
 		std::filesystem::create_directories(dir / "home");
 	}
 
+	// Runs the tool with exactly these arguments.
+	ProgramRun run(const std::vector<std::string> &arguments)
+	{
+		const auto home = (dir / "home").string();
+		return runProgram(builtProgram("Vantorel_ImageDump"), arguments, dir.path(),
+		                  {{"HOME", home}, {"XDG_DATA_HOME", home + "/.local/share"}, {"SDL_AUDIODRIVER", "dummy"}});
+	}
+	// Runs it on the fixture's CD tree and data directory.
 	ProgramRun dump(const std::vector<std::string> &arguments)
 	{
 		std::vector<std::string> all = {"--Framework.CD=" + (dir / "cd").string(),
 		                                "--Framework.Data=" + (dir / "data").string()};
 		all.insert(all.end(), arguments.begin(), arguments.end());
-		const auto home = (dir / "home").string();
-		return runProgram(builtProgram("Vantorel_ImageDump"), all, dir.path(),
-		                  {{"HOME", home}, {"XDG_DATA_HOME", home + "/.local/share"}, {"SDL_AUDIODRIVER", "dummy"}});
+		return run(all);
 	}
 };
 
@@ -109,12 +115,12 @@ TEST_F(ImageDumpTest, EveryKindOfResourceStringBecomesItsPicture)
 	{
 		SCOPED_TRACE(cases[i].resource);
 		const auto output = dir / ("out" + std::to_string(i) + ".png");
-		const auto run = dump({cases[i].resource, output.string()});
-		ASSERT_EQ(run.exitCode, 0) << run.standardError;
+		const auto result = dump({cases[i].resource, output.string()});
+		ASSERT_EQ(result.exitCode, 0) << result.standardError;
 		// The tool says nothing of its own (the framework's log may still echo there).
 		for (const char *message : {"Must provide", "Failed to load image", "Failed to write output file"})
-			EXPECT_EQ(run.standardError.find(message), std::string::npos) << run.standardError;
-		EXPECT_EQ(run.standardOutput, "");
+			EXPECT_EQ(result.standardError.find(message), std::string::npos) << result.standardError;
+		EXPECT_EQ(result.standardOutput, "");
 		expectPng(output, cases[i].expected());
 	}
 }
@@ -132,20 +138,17 @@ TEST_F(ImageDumpTest, ReadsTheCdFromACueSheetBesideTheDefaultDataDirectory)
 	options.blockSize = isoBlockSizeFor(mode);
 	writeCdImage(dir / "data", "cd.bin", wrapSectors(buildIsoImage(isoEntriesFor(tree), options).bytes, mode), mode);
 
-	const auto home = (dir / "home").string();
-	const auto run = runProgram(builtProgram("Vantorel_ImageDump"),
-	                            {"--Framework.CD=./data/cd.cue",
-	                             "PCKSTRAT:ordaxis3/ufodata/strat.pck:ordaxis3/ufodata/strat.tab:0", "icon.png"},
-	                            dir.path(), {{"HOME", home}, {"XDG_DATA_HOME", home + "/.local/share"}});
-	ASSERT_EQ(run.exitCode, 0) << run.standardError;
+	const auto result = run({"--Framework.CD=./data/cd.cue",
+	                         "PCKSTRAT:ordaxis3/ufodata/strat.pck:ordaxis3/ufodata/strat.tab:0", "icon.png"});
+	ASSERT_EQ(result.exitCode, 0) << result.standardError;
 	expectPng(dir / "icon.png", throughPalette(cd.stratPictures[0], cd.rawPaletteColours()));
 }
 
 TEST_F(ImageDumpTest, MissingOutputDirectoriesAreCreated)
 {
 	const auto output = dir / "shots/new/deeper/sprite.png";
-	const auto run = dump({"PCK:" + CityPack + ":3", output.string()});
-	ASSERT_EQ(run.exitCode, 0) << run.standardError;
+	const auto result = dump({"PCK:" + CityPack + ":3", output.string()});
+	ASSERT_EQ(result.exitCode, 0) << result.standardError;
 	expectPng(output, throughPalette(cd.packPictures[3], cd.rawPaletteColours()));
 	// Only the picture is left behind, no half-written temporary file.
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(output.parent_path()),
@@ -192,18 +195,18 @@ TEST_F(ImageDumpTest, FailuresEndWithOneAndTheirMessage)
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		const auto run = dump(c.arguments);
-		EXPECT_EQ(run.exitCode, 1);
+		const auto result = dump(c.arguments);
+		EXPECT_EQ(result.exitCode, 1);
 		if (c.match == Case::Exactly)
-			EXPECT_EQ(run.standardError, c.standardError);
+			EXPECT_EQ(result.standardError, c.standardError);
 		else if (c.match == Case::Begins)
-			EXPECT_EQ(run.standardError.rfind(c.standardError, 0), 0u) << run.standardError;
+			EXPECT_EQ(result.standardError.rfind(c.standardError, 0), 0u) << result.standardError;
 		else
-			EXPECT_NE(run.standardError.find(c.standardError), std::string::npos) << run.standardError;
+			EXPECT_NE(result.standardError.find(c.standardError), std::string::npos) << result.standardError;
 		if (c.usage)
-			EXPECT_EQ(run.standardOutput.rfind(Usage, 0), 0u) << run.standardOutput;
+			EXPECT_EQ(result.standardOutput.rfind(Usage, 0), 0u) << result.standardOutput;
 		else
-			EXPECT_EQ(run.standardOutput, "");
+			EXPECT_EQ(result.standardOutput, "");
 		EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
 	}
 }
