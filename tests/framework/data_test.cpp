@@ -3,6 +3,7 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include "framework/sound.h"
+#include "framework/strings.h"
 #include "framework/video.h"
 #include "framework/voxel.h"
 #include "support/logcapture.h"
@@ -16,6 +17,7 @@ namespace Vantorel
 {
 
 using namespace TestSupport;
+using namespace std::string_literals;
 
 namespace
 {
@@ -309,6 +311,42 @@ TEST_F(DataTest, MalformedStringsGiveNothingAndSayWhy)
 		}
 		EXPECT_FALSE(loaded);
 		EXPECT_TRUE(capture.contains(c.level, c.message));
+	}
+}
+
+TEST(CacheKeyTest, OnlyAsciiLettersFoldAcrossEveryLength)
+{
+	const AsciiCaseInsensitiveHash hash;
+	const AsciiCaseInsensitiveEqual equal;
+	struct Case
+	{
+		std::string a, b;
+		bool same;
+	};
+	const Case cases[] = {
+	    {"", "", true},
+	    {"a", "A", true},
+	    {"pck:abcdefgh", "PCK:ABCDEFGH", true},            // across a word boundary
+	    {"azAZ@[`{09:/", "AZAZ@[`{09:/", true},            // the letters' neighbours stay
+	    {"@", "`", false},                                  // 0x40 and 0x60
+	    {"[", "{", false},                                  // 0x5b and 0x7b
+	    {"\xe9t\xe9", "\xc9T\xc9", false},                 // bytes above 0x7f are not letters
+	    {"\xe1", "\xc1", false},
+	    {"abcdefgh12345678x", "ABCDEFGH12345678X", true},
+	    {"abcdefgh12345678x", "ABCDEFGH12345678Y", false},
+	    {"abc", "abc\0"s, false},                           // the length counts
+	    {std::string(9, '\0'), std::string(8, '\0'), false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.a + " / " + c.b);
+		EXPECT_EQ(equal(c.a, c.b), c.same);
+		EXPECT_EQ(equal(c.b, c.a), c.same);
+		if (c.same)
+		{
+			EXPECT_EQ(hash(c.a), hash(c.b));
+		}
+		EXPECT_EQ(equal(toUpper(c.a), c.b), c.same) << "the cache stores keys upper-cased";
 	}
 }
 
