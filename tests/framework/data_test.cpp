@@ -6,6 +6,7 @@
 #include "framework/strings.h"
 #include "framework/video.h"
 #include "framework/voxel.h"
+#include "support/config.h"
 #include "support/logcapture.h"
 #include "support/resource_tree.h"
 #include "support/tempdir.h"
@@ -431,6 +432,22 @@ TEST_F(DataTest, ImageStrongQueueLength)
 			d.loadImage(distinct(i));
 		EXPECT_EQ(d.loadImage(distinct(0)), held) << "a held image stays cached";
 	}
+}
+
+TEST(DataCacheSizesTest, QueueLengthsComeFromTheOptions)
+{
+	ASSERT_FALSE(parseTestOptions({}));
+	const auto defaults = DataCacheSizes::fromOptions();
+	EXPECT_EQ((std::vector<int>{defaults.image, defaults.imageSet, defaults.palette, defaults.voxel,
+	                            defaults.fontString}),
+	          (std::vector<int>{100, 10, 10, 1, 100}));
+	ASSERT_FALSE(parseTestOptions({"--Framework.Data.ImageCacheSize=0", "--Framework.Data.ImageSetCacheSize=2",
+	                               "--Framework.Data.PaletteCacheSize=3", "--Framework.Data.VoxelCacheSize=4",
+	                               "--Framework.Data.FontStringCacheSize=5"}));
+	const auto set = DataCacheSizes::fromOptions();
+	EXPECT_EQ((std::vector<int>{set.image, set.imageSet, set.palette, set.voxel, set.fontString}),
+	          (std::vector<int>{0, 2, 3, 4, 5}));
+	ASSERT_FALSE(parseTestOptions({}));
 }
 
 TEST_F(DataTest, LazyLoadsTakePlacesInTheImageQueue)
