@@ -981,6 +981,13 @@ namespace
 
 TEST(RendererChoiceDeathTest, FallbackChainUnderDriverOverrides)
 {
+	// Only the parent probes: the child must set the override before its first context.
+	if (GTEST_FLAG_GET(internal_run_death_test).empty())
+	{
+		GLTestWindow probe(GLContextKind::Legacy, {8, 8});
+		if (!probe.ok())
+			GTEST_SKIP() << "no desktop GL context on this machine: " << probe.error();
+	}
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	if (!isGL2)
 	{
