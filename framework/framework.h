@@ -54,6 +54,9 @@ class Framework
 	void run(std::shared_ptr<Stage> initialStage);
 	// Moves SDL events into the queue and hands them to the cursor and the current stage.
 	void processEvents();
+	// Reads the window back and writes it to the first free "screenshotNNN.png" in the
+	// working directory (on the pool).
+	void takeScreenshot();
 
 	// Takes ownership of the event; any thread.
 	void queueEvent(std::unique_ptr<Event> e);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -324,6 +325,37 @@ TEST_F(ConfigFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFiles)
 	EXPECT_NE(readFileText(dir / "new" / "dir" / "settings.conf").find("Width=1024"), std::string::npos);
 }
 
+TEST_F(ConfigFileTest, RewritingKeepsTheAccessRightsOfTheFile)
+{
+	namespace fs = std::filesystem;
+	using fs::perms;
+	struct Case
+	{
+		const char *what;
+		std::optional<perms> before;
+		perms after;
+	};
+	const Case cases[] = {
+	    {"a new file", std::nullopt, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
+	    {"a private file", perms::owner_read | perms::owner_write, perms::owner_read | perms::owner_write},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove(settings);
+		if (c.before)
+		{
+			writeSettings("[Game]\nSkipIntro=0\n");
+			fs::permissions(settings, *c.before);
+		}
+		ASSERT_FALSE(parseWith({}));
+		ASSERT_TRUE(config().set("Game.SkipIntro", true));
+		ASSERT_TRUE(config().save());
+		EXPECT_EQ(readFileText(settings), "[Game]\nSkipIntro=1\n");
+		EXPECT_EQ(fs::status(settings).permissions(), c.after);
+	}
+}
+
 TEST(ConfigFileThreadTest, ReadsWhileAnotherThreadSets)
 {
 	ASSERT_FALSE(parseTestOptions());
@@ -385,7 +417,17 @@ TEST(ConfigFilePositionalTest, PositionalArgumentsFillInOrder)
 
 	LogCapture capture;
 	config().addPositionalArgument("late", "Declared too late");
-	EXPECT_TRUE(capture.contains(LogLevel::Error, "Adding option when already parsed"));
+	const auto records = capture.records();
+	ASSERT_EQ(records.size(), 1u);
+	EXPECT_EQ(records[0].level, LogLevel::Error);
+	EXPECT_EQ(records[0].text, "Adding option when already parsed");
+	EXPECT_NE(records[0].prefix.find("ConfigFileImpl::addPositionalArgument"), std::string::npos)
+	    << records[0].prefix;
+	// Listed in the usage line, with an empty value: the parser did not know it.
+	testing::internal::CaptureStdout();
+	config().showHelp();
+	EXPECT_NE(testing::internal::GetCapturedStdout().find("image_string output_file late\n"), std::string::npos);
+	EXPECT_FALSE(config().get("late"));
 }
 
 TEST(ConfigFilePositionalTest, MissingPositionalsAreEmptyAndExtraOnesFail)

@@ -1,0 +1,578 @@
+#include "framework/framework.h"
+#include "framework/configfile.h"
+#include "framework/cursor.h"
+#include "framework/data.h"
+#include "framework/display.h"
+#include "framework/eventtranslate.h"
+#include "framework/framework_private.h"
+#include "framework/image.h"
+#include "framework/logger.h"
+#include "framework/logger_file.h"
+#include "framework/logger_sdldialog.h"
+#include "framework/modinfo.h"
+#include "framework/options.h"
+#include "framework/palette.h"
+#include "framework/renderer.h"
+#include "framework/sound.h"
+#include "framework/strings.h"
+#include <SDL.h>
+#include <boost/locale.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <physfs.h>
+#include <thread>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+// Read from SDL's timer thread as well, hence atomic.
+std::atomic<Framework *> instance = nullptr;
+
+constexpr const char *CityPalette = "ordaxis3/citydata/pal_06.dat";
+
+Uint32 tooltipTimerCallback(Uint32, void *param)
+{
+	const auto generation = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(param));
+	Framework *fw = instance.load();
+	if (!fw)
+	{
+		return 0;
+	}
+	auto &p = *fw->p;
+	std::lock_guard<std::mutex> lock(p.tooltipMutex);
+	if (generation != p.tooltipGeneration || !p.tooltipEvent)
+	{
+		// Stopped or restarted while this timer was on its way.
+		return 0;
+	}
+	p.tooltipTimerId = 0;
+	fw->queueEvent(std::move(p.tooltipEvent));
+	return 0;
+}
+
+// The first "screenshotNNN.png" in the working directory that does not exist yet, from
+// `counter` on. The pictures are written on the pool, so a name handed out a moment ago may not
+// exist yet: the counter moves past every name handed out.
+UString nextScreenshotName(unsigned &counter)
+{
+	for (;; counter++)
+	{
+		UString name = format("screenshot{0:03}.png", counter);
+		std::error_code ec;
+		if (!std::filesystem::exists(name, ec))
+		{
+			counter++;
+			return name;
+		}
+	}
+}
+
+} // namespace
+
+unsigned threadPoolSizeFor(int requested, unsigned hardwareConcurrency)
+{
+	if (requested > 0)
+	{
+		LogInfo("Set thread pool size to {0}", requested);
+		return static_cast<unsigned>(requested);
+	}
+	if (hardwareConcurrency != 0)
+	{
+		LogInfo("Set thread pool size to reported HW concurrency of {0}", hardwareConcurrency);
+		return hardwareConcurrency;
+	}
+	const unsigned fallback = 2;
+	LogInfo("Failed to get HW concurrency, falling back to pool size {0}", fallback);
+	return fallback;
+}
+
+FrameworkPrivate::FrameworkPrivate()
+{
+	threadPool = std::make_unique<ThreadPool>(
+	    threadPoolSizeFor(Options::threadPoolSizeOption.get(), std::thread::hardware_concurrency()));
+}
+
+FrameworkPrivate::~FrameworkPrivate() = default;
+
+Framework::Framework(const UString programName, bool createWindow)
+    : p(std::make_unique<FrameworkPrivate>()), programName(programName), createWindow(createWindow)
+{
+	LogInfo("Starting framework");
+	if (instance.load())
+	{
+		LogError("Multiple Framework instances created");
+	}
+	instance = this;
+
+	if (!PHYSFS_isInit())
+	{
+		if (!PHYSFS_init(programName.c_str()))
+		{
+			const auto code = PHYSFS_getLastErrorCode();
+			LogError("Failed to init code {0} PHYSFS: {1}", static_cast<int>(code),
+			         PHYSFS_getErrorByCode(code));
+		}
+	}
+
+	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) < 0)
+	{
+		LogError("Cannot init SDL2");
+		LogError("SDL error: {0}", SDL_GetError());
+		p->quitProgram = true;
+		return;
+	}
+	if (createWindow && SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+	{
+		LogError("Cannot init SDL_VIDEO - \"{0}\"", SDL_GetError());
+		p->quitProgram = true;
+		return;
+	}
+	LogInfo("Loading config\n");
+	p->quitProgram = false;
+
+	UString logDirectory;
+	if (std::ifstream("./portable.txt").good())
+	{
+		logDirectory = ".";
+	}
+	else if (const char *prefDir = PHYSFS_getPrefDir("Vantorel", "Vantorel"))
+	{
+		logDirectory = prefDir;
+	}
+	else
+	{
+		LogError("No preference directory for the log file, writing it to \".\"");
+		logDirectory = ".";
+	}
+	// The preference directory comes with a trailing separator.
+	if (logDirectory.size() > 1 && logDirectory.back() == '/')
+	{
+		logDirectory.pop_back();
+	}
+	const UString logPath = logDirectory + "/log.txt";
+	enableFileLogger(logPath.c_str());
+
+	Options::dumpOptions();
+
+	const UString requestedLanguage = Options::languageOption.get();
+	LogInfo("Setting up locale \"{0}\"", requestedLanguage);
+	const std::vector<UString> resourcePaths = {Options::cdPathOption.get(), Options::dataPathOption.get()};
+	boost::locale::generator generator;
+	for (const auto &path : resourcePaths)
+	{
+		const UString languagePath = path + "/languages";
+		LogInfo("Adding \"{0}\" to language path", languagePath);
+		generator.add_messages_path(languagePath);
+	}
+	const UString domain = "vantorel";
+	LogInfo("Adding \"{0}\" to translation domains", domain);
+	generator.add_messages_domain(domain);
+	try
+	{
+		std::locale locale = generator(requestedLanguage);
+		std::locale::global(locale);
+		const auto &info = std::use_facet<boost::locale::info>(locale);
+		LogInfo("Locale info: Name \"{0}\" language \"{1}\" country \"{2}\" variant \"{3}\" "
+		        "encoding \"{4}\" utf8:{5}",
+		        info.name(), info.language(), info.country(), info.variant(), info.encoding(),
+		        info.utf8() ? "true" : "false");
+		language = info.language();
+		country = info.country();
+	}
+	catch (const std::exception &e)
+	{
+		// A locale name the system cannot build: keep the one in use.
+		LogError("Failed to set up locale \"{0}\": {1}", requestedLanguage, e.what());
+	}
+
+	data.reset(Data::createData(resourcePaths));
+
+	if (!data->fs.open("music"))
+	{
+		LogError("Failed to open \"music\" from the CD - likely the cd couldn't be loaded or paths "
+		         "are incorrect if using an extracted CD image");
+	}
+	if (data->fs.open("filedoesntexist"))
+	{
+		LogError("Succeeded in opening \"FileDoesntExist\" - either you have the weirdest "
+		         "filename preferences or something is wrong");
+	}
+
+	srand(static_cast<unsigned>(SDL_GetTicks()));
+
+	if (createWindow)
+	{
+		displayInitialise();
+		enableSDLDialogLogger(p->window);
+	}
+	audioInitialise(!createWindow);
+}
+
+Framework::~Framework()
+{
+	LogInfo("Destroying framework");
+	stopTooltipTimer();
+
+	LogInfo("Shutdown Audio");
+	jukebox.reset();
+	soundBackend.reset();
+
+	LogInfo("Stopping threadpool");
+	p->threadPool.reset();
+
+	LogInfo("Clearing stages");
+	p->stageStack.clear();
+
+	LogInfo("Saving config");
+	if (config().isParsed() && config().getBool("Config.Save"))
+	{
+		config().save();
+	}
+
+	LogInfo("Shutdown");
+	data.reset();
+	if (createWindow)
+	{
+		displayShutdown();
+	}
+
+	LogInfo("SDL shutdown");
+	PHYSFS_deinit();
+	SDL_Quit();
+	instance = nullptr;
+}
+
+Framework &Framework::getInstance()
+{
+	Framework *fw = instance.load();
+	if (!fw)
+	{
+		LogError("Framework::getInstance() called with no live Framework");
+	}
+	LogAssert(fw != nullptr);
+	return *fw;
+}
+
+bool Framework::hasInstance() { return instance.load() != nullptr; }
+
+void Framework::run(std::shared_ptr<Stage> initialStage)
+{
+	const int frameLimit = Options::frameLimitOption.get();
+	if (!createWindow)
+	{
+		LogError("Trying to run framework without window");
+		return;
+	}
+	if (p->quitProgram)
+	{
+		return;
+	}
+	LogInfo("Program loop started");
+
+	const auto period = std::chrono::microseconds(framePeriodMicroseconds(Options::targetFPSOption.get()));
+	p->stageStack.push(initialStage);
+	renderer->setPalette(data->loadPalette(CityPalette));
+
+	auto nextFrame = std::chrono::steady_clock::now();
+	int frameCount = 0;
+	bool behindWarningGiven = false;
+	while (!p->quitProgram)
+	{
+		auto now = std::chrono::steady_clock::now();
+		if (now < nextFrame)
+		{
+			// Whole milliseconds, a part of one counting as one more.
+			auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextFrame - now);
+			std::this_thread::sleep_for(wait);
+			continue;
+		}
+		nextFrame += period;
+		frameCount++;
+		if (!behindWarningGiven && now > nextFrame + 5 * period)
+		{
+			LogWarning("Over 5 frames behind - likely vsync limited?");
+			behindWarningGiven = true;
+		}
+
+		processEvents();
+		if (p->stageStack.isEmpty())
+		{
+			break;
+		}
+		p->stageStack.current()->update();
+		applyStageCommands(p->stageStack, stageCommands, p->quitProgram);
+
+		{
+			RendererSurfaceBinding binding(*renderer, p->scaleSurface ? p->scaleSurface : p->defaultSurface);
+			renderer->clear();
+			if (!p->stageStack.isEmpty())
+			{
+				p->stageStack.current()->render();
+				if (p->tooltipImage)
+				{
+					renderer->draw(p->tooltipImage, Vec2<float>(p->tooltipPosition));
+				}
+				if (cursor)
+				{
+					cursor->render(*renderer);
+				}
+				if (p->scaleSurface)
+				{
+					RendererSurfaceBinding windowBinding(*renderer, p->defaultSurface);
+					renderer->clear();
+					renderer->drawScaled(p->scaleSurface, {0.0f, 0.0f}, Vec2<float>(p->windowSize),
+					                     Renderer::Scaler::Linear);
+				}
+				renderer->flush();
+				renderer->newFrame();
+				SDL_GL_SwapWindow(p->window);
+			}
+		}
+
+		if (frameLimit != 0 && frameLimit == frameCount)
+		{
+			LogWarning("Quitting hitting frame count limit of {0}", frameLimit);
+			p->quitProgram = true;
+		}
+	}
+}
+
+void Framework::processEvents()
+{
+	if (p->stageStack.isEmpty())
+	{
+		p->quitProgram = true;
+		return;
+	}
+
+	EventTranslation translation;
+	translation.windowSize = p->windowSize;
+	translation.displaySize = p->displaySize;
+	translation.touchEnabled = Options::enableTouchEventsOption.get();
+	translation.primaryFingerId = -1;
+	if (SDL_GetNumTouchDevices() > 0)
+	{
+		if (SDL_Finger *finger = SDL_GetTouchFinger(SDL_GetTouchDevice(0), 0))
+		{
+			translation.primaryFingerId = static_cast<int32_t>(finger->id);
+		}
+	}
+	SDL_Event sdlEvent;
+	while (SDL_PollEvent(&sdlEvent))
+	{
+		if (sdlEvent.type == SDL_WINDOWEVENT && sdlEvent.window.event == SDL_WINDOWEVENT_CLOSE)
+		{
+			SDL_Event quit = {};
+			quit.type = SDL_QUIT;
+			SDL_PushEvent(&quit);
+			continue;
+		}
+		if (auto event = translateSdlEvent(sdlEvent, translation))
+		{
+			queueEvent(std::move(event));
+		}
+	}
+
+	std::unique_ptr<Event> event;
+	while (!p->stageStack.isEmpty() && p->eventQueue.pop(event))
+	{
+		if (!event)
+		{
+			LogError("Invalid event on queue");
+			continue;
+		}
+		if (cursor)
+		{
+			cursor->eventOccurred(event.get());
+		}
+		if (event->type() == EventType::KeyDown)
+		{
+			auto *key = dynamic_cast<KeyboardEvent *>(event.get());
+			if (key && key->keyboard().keyCode == SDLK_PRINTSCREEN)
+			{
+				takeScreenshot();
+			}
+		}
+		if (event->type() == EventType::WindowClosed)
+		{
+			LogInfo("Shutdown framework");
+			p->stageStack.clear();
+			p->quitProgram = true;
+			event.reset();
+			p->eventQueue.clear();
+			return;
+		}
+		p->stageStack.current()->eventOccurred(event.get());
+		event.reset();
+	}
+	p->eventQueue.clear();
+}
+
+void Framework::takeScreenshot()
+{
+	const UString name = nextScreenshotName(p->screenshotCounter);
+	LogWarning("Writing screenshot to \"{0}\"", name);
+	if (!p->defaultSurface || !p->defaultSurface->rendererPrivateData)
+	{
+		LogWarning("No renderer data on surface - nothing drawn yet?");
+		return;
+	}
+	auto image = p->defaultSurface->rendererPrivateData->readBack();
+	if (!image)
+	{
+		LogWarning("No image returned");
+		return;
+	}
+	enqueuePoolTask(
+	    [this, name, image]()
+	    {
+		    if (data->writeImage(name, image))
+		    {
+			    LogWarning("Wrote screenshot to \"{0}\"", name);
+		    }
+		    else
+		    {
+			    LogWarning("Failed to write screenshot");
+		    }
+	    });
+}
+
+void Framework::queueEvent(std::unique_ptr<Event> e) { p->eventQueue.push(std::move(e)); }
+
+void Framework::queueStageCommand(StageCmd cmd) { stageCommands.push_back(std::move(cmd)); }
+
+std::shared_ptr<Stage> Framework::currentStage() { return p->stageStack.current(); }
+
+std::shared_ptr<Stage> Framework::previousStage(std::shared_ptr<Stage> stage)
+{
+	return p->stageStack.getPrevious(stage);
+}
+
+void Framework::enqueuePoolTask(std::function<void()> task) { p->threadPool->enqueue(std::move(task)); }
+
+std::shared_future<void> Framework::threadPoolEnqueue(std::function<void()> task)
+{
+	return p->threadPool->enqueueWithFuture(std::move(task));
+}
+
+void Framework::startTooltipTimer(std::unique_ptr<Event> e)
+{
+	const int delay = Options::toolTipDelayOption.get();
+	if (delay <= 0)
+	{
+		return;
+	}
+	stopTooltipTimer();
+	std::lock_guard<std::mutex> lock(p->tooltipMutex);
+	p->tooltipEvent = std::move(e);
+	p->tooltipGeneration++;
+	p->tooltipTimerId = SDL_AddTimer(static_cast<Uint32>(delay), tooltipTimerCallback,
+	                                 reinterpret_cast<void *>(static_cast<uintptr_t>(p->tooltipGeneration)));
+}
+
+void Framework::stopTooltipTimer()
+{
+	std::unique_ptr<Event> dropped;
+	{
+		std::lock_guard<std::mutex> lock(p->tooltipMutex);
+		if (const int id = p->tooltipTimerId.exchange(0))
+		{
+			SDL_RemoveTimer(id);
+		}
+		p->tooltipGeneration++;
+		dropped = std::move(p->tooltipEvent);
+		p->tooltipImage.reset();
+	}
+}
+
+void Framework::showTooltip(std::shared_ptr<Image> image, const Vec2<int> &position)
+{
+	p->tooltipImage = image;
+	p->tooltipPosition = position;
+}
+
+UString Framework::clipboardText()
+{
+	UString text;
+	if (char *clipboard = SDL_GetClipboardText())
+	{
+		text = clipboard;
+		SDL_free(clipboard);
+	}
+	return text;
+}
+
+void Framework::startTextInput() { SDL_StartTextInput(); }
+
+void Framework::stopTextInput() { SDL_StopTextInput(); }
+
+Vec2<int> Framework::windowSize() const { return p->displaySize; }
+
+int Framework::windowWidth() const { return p->displaySize.x; }
+
+int Framework::windowHeight() const { return p->displaySize.y; }
+
+Vec2<int> Framework::realWindowSize() const { return p->windowSize; }
+
+MorvCursor &Framework::cursorObject()
+{
+	LogAssert(cursor != nullptr);
+	return *cursor;
+}
+
+UString Framework::dataDirectory() { return Options::dataPathOption.get(); }
+
+bool Framework::isQuitting() const { return p->quitProgram; }
+
+void Framework::setupModDataPaths()
+{
+	const UString modPath = Options::modPathOption.get();
+	for (const auto &modName : split(Options::modsOption.get(), ":"))
+	{
+		if (modName.empty())
+		{
+			continue;
+		}
+		LogWarning("Loading mod data \"{0}\"", modName);
+		const UString modDirectory = modPath + "/" + modName;
+		auto info = ModInfo::getInfo(modDirectory);
+		if (!info)
+		{
+			LogError("Failed to load ModInfo for mod \"{0}\"", modName);
+			continue;
+		}
+		LogInfo("Loaded modinfo for mod ID \"{0}\"", info->id);
+		if (!info->dataPath.empty())
+		{
+			const UString dataPath = modDirectory + "/" + info->dataPath;
+			LogInfo("Appending data path \"{0}\"", dataPath);
+			data->fs.addPath(dataPath);
+		}
+		LogInfo("Loading FW mod language");
+		if (auto modLanguage = getModLanguageInfo(*info))
+		{
+			LogInfo("Loading mod language ID {0}", modLanguage->id);
+			if (!modLanguage->dataPath.empty())
+			{
+				const UString languagePath = modDirectory + "/" + modLanguage->dataPath;
+				LogInfo("Appending mod language data path \"{0}\" from \"{1}\"", languagePath, modDirectory);
+				data->fs.addPath(languagePath);
+			}
+		}
+		LogInfo("Loading FW mod language");
+	}
+}
+
+std::optional<ModInfo::ModLanguage> getModLanguageInfo(const ModInfo &info)
+{
+	auto &fw = Framework::getInstance();
+	return getModLanguageInfo(info, fw.language, fw.country);
+}
+
+} // namespace Vantorel
