@@ -95,8 +95,12 @@ class ScriptStage : public Stage
 	}
 };
 
+// A synthetic mouse move. The X server reports the real pointer too (when the window appears
+// under it, at any moment on a loaded machine), so the real pointer is put at the same spot.
 void pushMouseMotion(int x, int y)
 {
+	if (SDL_Window *window = SDL_GL_GetCurrentWindow())
+		SDL_WarpMouseInWindow(window, x, y);
 	SDL_Event e = {};
 	e.type = SDL_MOUSEMOTION;
 	e.motion.x = x;
