@@ -559,6 +559,18 @@ TEST_F(FrameworkTest, TooltipTimerDeliversOnceAndStopCancels)
 	EXPECT_EQ(stage->madeEvents(), std::vector<EventType>{EventType::TextInput});
 }
 
+TEST_F(FrameworkTest, ClipboardAndTextInput)
+{
+	parse();
+	Framework fw("Vantorel", true);
+	SDL_SetClipboardText("copied text");
+	EXPECT_EQ(fw.clipboardText(), "copied text");
+	fw.startTextInput();
+	EXPECT_TRUE(SDL_IsTextInputActive());
+	fw.stopTextInput();
+	EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(FrameworkTest, PoolFuturesCarryTaskExceptions)
 {
 	parse();
