@@ -402,7 +402,9 @@ bool ConfigFileImpl::saveLocked(DeferredLog &log)
 		return false;
 	}
 	tempName = tempBuffer.data();
-	fchmod(fd, 0644);
+	// The new file keeps the access rights of the one it replaces.
+	struct stat existing = {};
+	fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
 	bool ok = true;
 	size_t done = 0;
 	while (ok && done < contents.size())

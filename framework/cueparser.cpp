@@ -1,4 +1,5 @@
 #include "framework/logger.h"
+#include "framework/strings.h"
 #include "framework/physfs_archiver_cue.h"
 #include <charconv>
 #include <fstream>
@@ -17,16 +18,6 @@ bool isWhite(char c)
 bool isAsciiAlnum(char c)
 {
 	return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// ASCII upper case (to be replaced by the shared string utilities).
-UString toUpper(const UString &text)
-{
-	UString result = text;
-	for (auto &c : result)
-		if (c >= 'a' && c <= 'z')
-			c = static_cast<char>(c - 'a' + 'A');
-	return result;
 }
 
 size_t skipWhite(const UString &text, size_t pos = 0)

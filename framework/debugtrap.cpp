@@ -1,5 +1,6 @@
 #include "framework/debugtrap.h"
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -15,7 +16,7 @@ bool debuggerAttached()
 	while (std::getline(status, line))
 	{
 		if (line.rfind("TracerPid:", 0) == 0)
-			return std::stoi(line.substr(10)) != 0;
+			return std::strtol(line.c_str() + 10, nullptr, 10) != 0;
 	}
 	return false;
 }

@@ -2,6 +2,7 @@
 #include "framework/logger.h"
 #include "framework/palette.h"
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -22,6 +23,57 @@ PaletteImage::PaletteImage(Vec2<unsigned> size, uint8_t initialIndex)
 
 PaletteImage::~PaletteImage() = default;
 
+namespace
+{
+
+// The first non-zero byte of [begin, end), or end; eight bytes at a time.
+const uint8_t *firstNonZero(const uint8_t *begin, const uint8_t *end)
+{
+	const uint8_t *p = begin;
+	for (; end - p >= 8; p += 8)
+	{
+		uint64_t word;
+		std::memcpy(&word, p, 8);
+		if (word != 0)
+		{
+			if constexpr (std::endian::native == std::endian::little)
+				return p + std::countr_zero(word) / 8;
+			else
+				return p + std::countl_zero(word) / 8;
+		}
+	}
+	while (p < end && *p == 0)
+		p++;
+	return p;
+}
+
+// The last non-zero byte of [begin, end), or nullptr; eight bytes at a time.
+const uint8_t *lastNonZero(const uint8_t *begin, const uint8_t *end)
+{
+	const uint8_t *p = end;
+	for (; p - begin >= 8; p -= 8)
+	{
+		uint64_t word;
+		std::memcpy(&word, p - 8, 8);
+		if (word != 0)
+		{
+			if constexpr (std::endian::native == std::endian::little)
+				return p - 1 - std::countl_zero(word) / 8;
+			else
+				return p - 1 - std::countr_zero(word) / 8;
+		}
+	}
+	while (p > begin)
+	{
+		p--;
+		if (*p != 0)
+			return p;
+	}
+	return nullptr;
+}
+
+} // namespace
+
 void PaletteImage::calculateBounds()
 {
 	unsigned minX = size.x, minY = size.y, maxX = 0, maxY = 0;
@@ -29,16 +81,12 @@ void PaletteImage::calculateBounds()
 	for (unsigned y = 0; y < size.y; y++, row += size.x)
 	{
 		// Whole rows of index 0 are the common case; find the first and last set pixel.
-		unsigned first = 0;
-		while (first < size.x && row[first] == 0)
-			first++;
-		if (first == size.x)
+		const uint8_t *first = firstNonZero(row, row + size.x);
+		if (first == row + size.x)
 			continue;
-		unsigned last = size.x - 1;
-		while (row[last] == 0)
-			last--;
-		minX = std::min(minX, first);
-		maxX = std::max(maxX, last);
+		const uint8_t *last = lastNonZero(first, row + size.x);
+		minX = std::min(minX, static_cast<unsigned>(first - row));
+		maxX = std::max(maxX, static_cast<unsigned>(last - row));
 		minY = std::min(minY, y);
 		maxY = std::max(maxY, y);
 	}
@@ -236,9 +284,6 @@ void RGBImageLock::set(const Vec2<unsigned> &pos, Colour c)
 
 void *RGBImageLock::getData() { return img->data.get(); }
 
-namespace
-{
-
 bool imageSizeAcceptable(Vec2<uint64_t> size, const UString &what)
 {
 	if (size.x > MaxImageSide || size.y > MaxImageSide)
@@ -249,8 +294,6 @@ bool imageSizeAcceptable(Vec2<uint64_t> size, const UString &what)
 	}
 	return true;
 }
-
-} // namespace
 
 std::shared_ptr<PaletteImage> newPaletteImage(Vec2<uint64_t> size, const UString &what)
 {

@@ -157,6 +157,10 @@ class RGBImageLock
 // The largest image side any loader accepts; bigger sizes in a header are bad data.
 constexpr unsigned MaxImageSide = 16384;
 
+// False (after logging an error naming `what`) for a side above MaxImageSide; loaders
+// that allocate through a library test the size before handing it on.
+bool imageSizeAcceptable(Vec2<uint64_t> size, const UString &what);
+
 // New blank images for loaders, sized from file data: a side above MaxImageSide or
 // a failed allocation logs an error (naming `what`) and gives an empty pointer.
 std::shared_ptr<PaletteImage> newPaletteImage(Vec2<uint64_t> size, const UString &what);

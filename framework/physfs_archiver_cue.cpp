@@ -1,5 +1,6 @@
 #include "framework/physfs_archiver_cue.h"
 #include "framework/logger.h"
+#include "framework/strings.h"
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -33,16 +34,6 @@ const SectorGeometry *geometryOf(CueTrackMode mode)
 	if (index < 1 || index > 6)
 		return nullptr;
 	return &table[index - 1];
-}
-
-// ASCII lower case (to be replaced by the shared string utilities).
-UString toLower(const UString &text)
-{
-	UString result = text;
-	for (auto &c : result)
-		if (c >= 'A' && c <= 'Z')
-			c = static_cast<char>(c - 'A' + 'a');
-	return result;
 }
 
 bool isAsciiAlnum(uint8_t c)
@@ -518,6 +509,36 @@ void *CueArchiver::cueOpenArchive(PHYSFS_Io *io, const char *name, int forWrite,
 	return archive;
 }
 
+void *CueArchiver::isoOpenArchive(PHYSFS_Io *io, const char *name, int forWrite, int *claimed)
+{
+	if (!name || forWrite)
+	{
+		PHYSFS_setErrorCode(PHYSFS_ERR_UNSUPPORTED);
+		return nullptr;
+	}
+	// Claim only files that carry a volume descriptor at sector 16.
+	char magic[6] = {};
+	std::ifstream image(name, std::ios::in | std::ios::binary);
+	image.seekg(16 * 2048);
+	image.read(magic, sizeof(magic));
+	if (!image || std::memcmp(magic + 1, "CD001", 5) != 0)
+	{
+		PHYSFS_setErrorCode(PHYSFS_ERR_UNSUPPORTED);
+		return nullptr;
+	}
+	*claimed = 1;
+	LogInfo("Reading ISO image \"{0}\"", name);
+	auto archive = new CueArchiver(name, CueFileType::Binary, CueTrackMode::Mode1_2048);
+	if (!archive->valid())
+	{
+		delete archive;
+		PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT);
+		return nullptr;
+	}
+	archive->sheetIo = io;
+	return archive;
+}
+
 PHYSFS_EnumerateCallbackResult CueArchiver::enumerate(void *opaque, const char *dirname,
                                                       PHYSFS_EnumerateCallback cb, const char *origdir,
                                                       void *callbackdata)
@@ -614,6 +635,24 @@ const PHYSFS_Archiver *CueArchiver::archiver()
 	    0,
 	    {"CUE", "Cuesheet-Backed Image File", "Vantorel developers", "https://vantorel.invalid/", 0},
 	    CueArchiver::cueOpenArchive,
+	    CueArchiver::enumerate,
+	    CueArchiver::openRead,
+	    CueArchiver::refuseWrite,
+	    CueArchiver::refuseWrite,
+	    CueArchiver::refuseModify,
+	    CueArchiver::refuseModify,
+	    CueArchiver::stat,
+	    CueArchiver::closeArchive,
+	};
+	return &record;
+}
+
+const PHYSFS_Archiver *CueArchiver::isoArchiver()
+{
+	static const PHYSFS_Archiver record = {
+	    0,
+	    {"ISO", "ISO9660 image file", "Vantorel developers", "https://vantorel.invalid/", 0},
+	    CueArchiver::isoOpenArchive,
 	    CueArchiver::enumerate,
 	    CueArchiver::openRead,
 	    CueArchiver::refuseWrite,

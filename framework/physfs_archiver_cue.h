@@ -126,6 +126,9 @@ class CueArchiver
 
 	// The library's archiver interface.
 	static void *cueOpenArchive(PHYSFS_Io *io, const char *name, int forWrite, int *claimed);
+	// Opens a plain ISO 9660 image (2048-byte sectors) with the same reader; files without
+	// the volume descriptor's magic are left unclaimed for the library's other archivers.
+	static void *isoOpenArchive(PHYSFS_Io *io, const char *name, int forWrite, int *claimed);
 	static PHYSFS_EnumerateCallbackResult enumerate(void *opaque, const char *dirname,
 	                                                PHYSFS_EnumerateCallback cb, const char *origdir,
 	                                                void *callbackdata);
@@ -137,6 +140,10 @@ class CueArchiver
 
 	// The archiver record registered with the library (extension "CUE").
 	static const PHYSFS_Archiver *archiver();
+	// The record for plain ISO images (extension "ISO"), which stands in for the library's
+	// own ISO 9660 archiver: the library's reader refuses every image as corrupt (it takes
+	// each directory's "." record for a loop).
+	static const PHYSFS_Archiver *isoArchiver();
 
 	// Directories nested deeper than this are left out of the tree.
 	static constexpr int MaxDirectoryDepth = 128;

@@ -1,6 +1,7 @@
 #include "framework/physfs_fs.h"
 #include "framework/logger.h"
 #include "framework/physfs_archiver_cue.h"
+#include "framework/strings.h"
 #include <filesystem>
 #include <new>
 #include <physfs.h>
@@ -21,18 +22,6 @@ const char *lastPhysfsError()
 	return text ? text : "unknown error";
 }
 
-bool hasCapitals(const UString &path)
-{
-	for (char c : path)
-		if (c >= 'A' && c <= 'Z')
-			return true;
-	return false;
-}
-
-bool endsWith(const UString &text, const UString &suffix)
-{
-	return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 class PhysfsIFileImpl : public std::streambuf, public IFileImpl
 {
@@ -243,6 +232,10 @@ FileSystem::FileSystem(std::vector<UString> paths)
 {
 	LogInfo("Registering external archivers...");
 	PHYSFS_registerArchiver(CueArchiver::archiver());
+	// The library's own ISO 9660 archiver refuses every image as corrupt; plain ISO images
+	// are read by the same reader as the sectors of a cue sheet's image.
+	if (PHYSFS_deregisterArchiver("ISO"))
+		PHYSFS_registerArchiver(CueArchiver::isoArchiver());
 
 	for (auto &path : paths)
 		addPath(path);
@@ -286,7 +279,7 @@ bool FileSystem::addPath(const UString &path)
 IFile FileSystem::open(const UString &path) const
 {
 	IFile file;
-	if (hasCapitals(path))
+	if (toLower(path) != path)
 		LogError("Path \"{0}\" contains CAPITAL - cut it out!", path);
 	if (!PHYSFS_exists(path.c_str()))
 	{
@@ -323,7 +316,7 @@ std::list<UString> FileSystem::enumerateDirectoryImpl(const UString &path, const
 	for (int i = 0; names[i]; i++)
 	{
 		UString name = names[i];
-		if (extension.empty() || endsWith(name, extension))
+		if (extension.empty() || name.ends_with(extension))
 			result.push_back(std::move(name));
 	}
 	PHYSFS_freeList(names);
@@ -336,7 +329,7 @@ std::list<UString> FileSystem::enumerateDirectory(const UString &basePath, const
 	for (auto &name : enumerateDirectoryImpl(basePath, ""))
 	{
 		auto path = basePath + "/" + name;
-		if (endsWith(name, extension))
+		if (name.ends_with(extension))
 			result.push_back(std::move(path));
 		else
 			result.splice(result.end(), enumerateDirectory(path, extension));

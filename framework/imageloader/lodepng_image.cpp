@@ -14,7 +14,7 @@ namespace Vantorel
 namespace
 {
 
-// Decodes to 8-bit RGBA; false (after logging `decodeMessage`) when nothing came out.
+// Decodes to 8-bit RGBA; false when no whole picture came out (`error` holds lodepng's code).
 bool decodeRGBA(std::span<const uint8_t> bytes, std::vector<unsigned char> &pixels, unsigned &width,
                 unsigned &height, unsigned &error)
 {
@@ -139,18 +139,23 @@ std::shared_ptr<RGBImage> loadPNGImage(std::span<const uint8_t> bytes, const USt
 	LogInfo("Loading PNG \"{0}\" size {{{1},{2}}} - colour mode {3} depth {4}", name, width, height,
 	        static_cast<int>(state.info_png.color.colortype), state.info_png.color.bitdepth);
 	// Refuse absurd sizes before the decoder tries to allocate them.
-	auto img = newRGBImage({width, height}, format("PNG \"{0}\"", name));
-	if (!img)
+	const UString what = format("PNG \"{0}\"", name);
+	if (!imageSizeAcceptable({width, height}, what))
 		return nullptr;
 
 	std::vector<unsigned char> pixels;
-	if (!decodeRGBA(bytes, pixels, width, height, error) && error)
+	const bool decoded = decodeRGBA(bytes, pixels, width, height, error);
+	if (error)
 		LogInfo("LodePNG error code: {0}: {1}", error, lodepng_error_text(error));
-	if (pixels.empty() || pixels.size() != static_cast<size_t>(img->size.x) * img->size.y * 4)
+	if (!decoded)
 	{
 		LogInfo("Failed to load image {0} (not a PNG?)", name);
 		return nullptr;
 	}
+	// The picture is allocated only once its data has decoded.
+	auto img = newRGBImage({width, height}, what);
+	if (!img)
+		return nullptr;
 	std::memcpy(static_cast<void *>(img->data.get()), pixels.data(), pixels.size());
 	return img;
 }

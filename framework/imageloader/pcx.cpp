@@ -83,6 +83,13 @@ std::shared_ptr<RGBImage> loadPCXImage(std::span<const uint8_t> bytes, const USt
 		return nullptr;
 	}
 	const uint64_t width = uint64_t(xMax) - xMin + 1, height = uint64_t(yMax) - yMin + 1;
+	// Two bytes give at most 63 pixels: a file too short for the picture would run out
+	// while decoding, so it is refused before the picture is allocated.
+	if ((size - PcxHeaderSize) * 63 < width * height * 2)
+	{
+		LogWarning("Unexpected EOF reading PCX file \"{0}\" ", name);
+		return nullptr;
+	}
 	auto img = newRGBImage({width, height}, format("PCX \"{0}\"", name));
 	if (!img)
 		return nullptr;

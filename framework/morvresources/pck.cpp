@@ -28,13 +28,56 @@ uint32_t readLE32(const uint8_t *p)
 	       (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// A plain library copy: inlined where the compiler can bound the size, a copy of a few
+// dozen bytes becomes a slow string instruction.
+[[gnu::noinline]] void copyRun(uint8_t *to, const uint8_t *from, size_t count) { std::memcpy(to, from, count); }
+
+// The box of the non-zero pixels that runs have written, as calculateBounds would find
+// it. It only holds while every run starts at or after the end of the one before: a run
+// that goes back may overwrite pixels, and then the box has to be found from the pixels.
+class RunBounds
+{
+  public:
+	unsigned minX, minY, maxX = 0, maxY = 0;
+	bool exact = true;
+
+	explicit RunBounds(Vec2<unsigned> size) : minX(size.x), minY(size.y) {}
+
+	void startRun(uint64_t start, uint64_t length)
+	{
+		if (start < nextFree)
+			exact = false;
+		nextFree = start + length;
+	}
+	// Pixels written at (x, y) onwards in one row.
+	void wrote(uint64_t x, uint64_t y, const uint8_t *bytes, uint64_t count)
+	{
+		uint64_t first = 0;
+		while (first < count && bytes[first] == 0)
+			first++;
+		if (first == count)
+			return;
+		uint64_t last = count - 1;
+		while (bytes[last] == 0)
+			last--;
+		minX = std::min<unsigned>(minX, static_cast<unsigned>(x + first));
+		maxX = std::max<unsigned>(maxX, static_cast<unsigned>(x + last));
+		minY = std::min<unsigned>(minY, static_cast<unsigned>(y));
+		maxY = std::max<unsigned>(maxY, static_cast<unsigned>(y));
+	}
+
+  private:
+	uint64_t nextFree = 0;
+};
+
 // Writes a run of canvas bytes starting at linear offset `start` into the image,
 // dropping what falls outside it (a row never wraps into the next).
-void putCanvasRun(PaletteImage &img, uint64_t start, std::span<const uint8_t> bytes)
+void putCanvasRun(PaletteImage &img, uint64_t start, std::span<const uint8_t> bytes, RunBounds &bounds)
 {
 	const uint64_t w = img.size.x, h = img.size.y;
 	uint64_t k = 0;
 	const uint64_t length = bytes.size();
+	bounds.startRun(start, length);
 	while (k < length)
 	{
 		const uint64_t p = start + k;
@@ -46,7 +89,8 @@ void putCanvasRun(PaletteImage &img, uint64_t start, std::span<const uint8_t> by
 		if (x < w)
 		{
 			const uint64_t n = std::min(inRow, w - x);
-			std::memcpy(img.data.get() + y * w + x, bytes.data() + k, n);
+			copyRun(img.data.get() + y * w + x, bytes.data() + k, n);
+			bounds.wrote(x, y, bytes.data() + k, n);
 		}
 		k += inRow;
 	}
@@ -74,47 +118,60 @@ unsigned guessTabMultiplier(uint64_t pckSize, std::span<const uint8_t> tab)
 	return tabMultiplierFor(readLE32(tab.data() + tab.size() - 4), pckSize);
 }
 
-std::shared_ptr<PaletteImage> readPckCompression1(ByteReader &in, Vec2<unsigned> size)
+std::shared_ptr<PaletteImage> readPckCompression1(ByteReader &in, Vec2<unsigned> size, bool *boundsCalculated)
 {
+	if (boundsCalculated)
+		*boundsCalculated = false;
 	auto img = newPaletteImage(size, "PCK run-length image");
 	if (!img)
 		return nullptr;
 
-	uint32_t start = 0;
-	uint8_t column = 0, unused = 0;
-	uint16_t length = 0;
-	auto readHeader = [&]() {
-		if (in.remaining() < 8)
-			return false;
-		in.readU32(start);
-		in.readU8(column);
-		in.readU16(length);
-		in.readU8(unused);
-		return true;
-	};
-
-	if (!readHeader())
+	RunBounds bounds(img->size);
+	// The box comes with the image when the runs allow it.
+	auto finished = [&]() {
+		if (bounds.exact)
+		{
+			img->bounds = {{bounds.minX, bounds.minY}, {bounds.maxX, bounds.maxY}};
+			if (boundsCalculated)
+				*boundsCalculated = true;
+		}
 		return img;
-	while (true)
+	};
+	// Runs are parsed straight from the bytes; the reader moves on once, at the end.
+	const std::span<const uint8_t> all = in.all();
+	uint64_t pos = in.position();
+	const uint64_t end = all.size();
+	const uint8_t *bytes = all.data();
+	auto done = [&]() {
+		in.seek(pos);
+		return finished();
+	};
+	while (end - pos >= 8)
 	{
+		const uint8_t *header = bytes + pos;
+		const uint32_t start = readLE32(header);
+		const uint8_t column = header[4];
+		const uint16_t length = static_cast<uint16_t>(header[5] | (header[6] << 8));
+		pos += 8;
 		if (start == 0xFFFFFFFF)
-			return img;
+			return done();
 		if (start % CanvasWidth != column)
 		{
+			in.seek(pos);
 			LogWarning("Header column {0} doesn't match skip column {1} ({2} % {3})", column,
 			           start % CanvasWidth, start, CanvasWidth);
 			return nullptr;
 		}
-		std::span<const uint8_t> pixels;
-		if (!in.readSpan(length, pixels))
+		if (end - pos < length)
 		{
+			in.seek(end);
 			LogWarning("Unexpected EOF reading Pck RLE data");
 			return nullptr;
 		}
-		putCanvasRun(*img, start, pixels);
-		if (!readHeader())
-			return img;
+		putCanvasRun(*img, start, all.subspan(pos, length), bounds);
+		pos += length;
 	}
+	return done();
 }
 
 std::shared_ptr<PaletteImage> readPckCompression3(ByteReader &in, Vec2<unsigned> size,
@@ -298,13 +355,14 @@ std::shared_ptr<ImageSet> PCKLoader::load(std::span<const uint8_t> pck, std::spa
 		pckReader.readU16(height);
 
 		std::shared_ptr<PaletteImage> img;
+		bool boundsCalculated = false;
 		switch (compression)
 		{
 			case 0:
 				img = std::make_shared<PaletteImage>(Vec2<unsigned>{1, 1});
 				break;
 			case 1:
-				img = readPckCompression1(pckReader, {width, height});
+				img = readPckCompression1(pckReader, {width, height}, &boundsCalculated);
 				break;
 			case 3:
 				if (!block && blockData)
@@ -321,7 +379,8 @@ std::shared_ptr<ImageSet> PCKLoader::load(std::span<const uint8_t> pck, std::spa
 			LogInfo("No image at PCK index {0}", i);
 			continue;
 		}
-		img->calculateBounds();
+		if (!boundsCalculated)
+			img->calculateBounds();
 		img->owningSet = imageSet;
 		imageSet->maxSize.x = std::max(imageSet->maxSize.x, img->size.x);
 		imageSet->maxSize.y = std::max(imageSet->maxSize.y, img->size.y);

@@ -69,7 +69,11 @@ unsigned guessTabMultiplier(IFile &pckFile, IFile &tabFile);
 unsigned guessTabMultiplier(uint64_t pckSize, std::span<const uint8_t> tab);
 
 // Decoders of one record, `in` positioned after the 12-byte header. Empty on bad data.
-std::shared_ptr<PaletteImage> readPckCompression1(ByteReader &in, Vec2<unsigned> size);
+// The run-length decoder finds the image's bounds (as PaletteImage::calculateBounds
+// would) while it writes, when its runs do not go back over each other; it then sets
+// *boundsCalculated, which saves the caller a scan of the pixels.
+std::shared_ptr<PaletteImage> readPckCompression1(ByteReader &in, Vec2<unsigned> size,
+                                                  bool *boundsCalculated = nullptr);
 std::shared_ptr<PaletteImage> readPckCompression3(ByteReader &in, Vec2<unsigned> size,
                                                   std::span<const uint8_t> blockData);
 // `in` positioned at the record.

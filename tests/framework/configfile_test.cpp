@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -322,6 +323,37 @@ TEST_F(ConfigFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFiles)
 	ASSERT_TRUE(config().set("Config.File", (dir / "new" / "dir" / "settings.conf").string()));
 	ASSERT_TRUE(config().save());
 	EXPECT_NE(readFileText(dir / "new" / "dir" / "settings.conf").find("Width=1024"), std::string::npos);
+}
+
+TEST_F(ConfigFileTest, RewritingKeepsTheAccessRightsOfTheFile)
+{
+	namespace fs = std::filesystem;
+	using fs::perms;
+	struct Case
+	{
+		const char *what;
+		std::optional<perms> before;
+		perms after;
+	};
+	const Case cases[] = {
+	    {"a new file", std::nullopt, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
+	    {"a private file", perms::owner_read | perms::owner_write, perms::owner_read | perms::owner_write},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		fs::remove(settings);
+		if (c.before)
+		{
+			writeSettings("[Game]\nSkipIntro=0\n");
+			fs::permissions(settings, *c.before);
+		}
+		ASSERT_FALSE(parseWith({}));
+		ASSERT_TRUE(config().set("Game.SkipIntro", true));
+		ASSERT_TRUE(config().save());
+		EXPECT_EQ(readFileText(settings), "[Game]\nSkipIntro=1\n");
+		EXPECT_EQ(fs::status(settings).permissions(), c.after);
+	}
 }
 
 TEST(ConfigFileThreadTest, ReadsWhileAnotherThreadSets)

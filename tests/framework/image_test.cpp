@@ -72,6 +72,23 @@ TEST(ImageModel, CalculateBoundsIsTheInclusiveBoxOfNonZeroPixels)
 	}
 }
 
+TEST(ImageModel, CalculateBoundsFindsPixelsAtEveryColumnOfWideRows)
+{
+	// Rows are scanned several pixels at a time: every column of rows around the scan
+	// width, alone and with a second pixel further right, must be found.
+	for (unsigned width : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 33u})
+		for (unsigned x = 0; x < width; x++)
+			for (unsigned second : {x, std::min(width - 1, x + 9)})
+			{
+				SCOPED_TRACE(testing::Message() << width << " " << x << " " << second);
+				auto img = std::make_shared<PaletteImage>(Vec2<unsigned>{width, 3});
+				img->data[width + x] = 1;
+				img->data[2 * width + second] = 200;
+				img->calculateBounds();
+				EXPECT_EQ(img->bounds, Rect<unsigned>(x, 1, second, 2));
+			}
+}
+
 TEST(ImageModel, LocksAddressByLinearOffset)
 {
 	auto img = std::make_shared<PaletteImage>(Vec2<unsigned>{4, 2});

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <physfs.h>
@@ -151,6 +152,7 @@ TEST_F(CueArchiverTest, StreamsSkipSectorHeadersAndTails)
 		ASSERT_TRUE(io.good());
 		EXPECT_EQ(io.blockSize(), static_cast<int32_t>(g.blockSize));
 		EXPECT_EQ(io.lbaToByteOffset(3), static_cast<int64_t>(3 * g.stride + g.dataOffset));
+		EXPECT_EQ(io.lbaToByteOffset(3000000), static_cast<int64_t>(3000000 * g.stride + g.dataOffset));
 		// Read in pieces that cross the sector boundary.
 		Bytes got(expected.size());
 		EXPECT_EQ(io.read(got.data(), 10), 10);
@@ -410,6 +412,44 @@ TEST_F(CueArchiverTest, RemBetweenFileAndTrackRejectsTheSheet)
 	EXPECT_TRUE(capture.contains(LogLevel::Error, "Encountered unexpected command: \"REM\" (only TRACK is allowed)"));
 }
 
+TEST_F(CueArchiverTest, PlainIsoImagesMountAndOtherFilesAreLeftAlone)
+{
+	auto tree = sampleTree();
+	auto image = buildIsoImage(isoEntriesFor(tree));
+	auto iso = dir.write("cd.iso", image.bytes);
+	{
+		LogCapture capture;
+		ASSERT_TRUE(fs.addPath(iso.string()));
+		expectTreeReadsBack(tree);
+		EXPECT_EQ(capture.count(LogLevel::Error), 0u);
+		EXPECT_EQ(fs.open("data/deep/four.bin").systemPath(), iso.string() + "/data/deep/four.bin");
+		ASSERT_TRUE(PHYSFS_unmount(iso.string().c_str()));
+	}
+
+	auto descriptorOnly = image.bytes;
+	descriptorOnly.resize(16 * 2048 + 100);
+	struct Case
+	{
+		const char *title;
+		Bytes bytes;
+		PHYSFS_ErrorCode code;
+	};
+	const Case cases[] = {
+	    {"not an image at all", patternBytes(40000, 3), PHYSFS_ERR_UNSUPPORTED},
+	    {"shorter than the system area", patternBytes(100, 4), PHYSFS_ERR_UNSUPPORTED},
+	    {"volume descriptor cut short", descriptorOnly, PHYSFS_ERR_CORRUPT},
+	};
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(c.title);
+		auto path = dir.write("bad.iso", c.bytes);
+		LogCapture capture;
+		EXPECT_FALSE(fs.addPath(path.string()));
+		EXPECT_TRUE(capture.contains(LogLevel::Info, "Failed to add resource dir \"" + path.string() +
+		                                                 "\", error: " + PHYSFS_getErrorByCode(c.code)));
+	}
+}
+
 // ---- Damaged and unusual images ----
 
 TEST_F(CueArchiverTest, RecordsWithSystemUseDataAreWalkedByTheirLength)
@@ -526,6 +566,33 @@ TEST_F(CueArchiverTest, DamagedImagesMountWhatIsSoundAndLeaveOutTheRest)
 	}
 }
 
+TEST_F(CueArchiverTest, FilesBeyondFourGibibytesOfImageRead)
+{
+	// The file's extent is moved to a sector whose user data lies past 4 GiB of a sparse image.
+	const uint32_t farSector = 1900000;
+	const auto mode = CueTrackMode::Mode1_2352;
+	auto tree = sampleTree();
+	auto image = buildIsoImage(isoEntriesFor(tree));
+	putBothEndian32(image.bytes, image.recordOffsets["DATA/DEEP/FOUR.BIN;1"] + 2, farSector);
+	auto cue = writeCdImage(dir.path(), "cd.bin", wrapSectors(image.bytes, mode), mode);
+	auto &data = tree["data/deep/four.bin"];
+	{
+		std::fstream bin(dir / "cd.bin", std::ios::in | std::ios::out | std::ios::binary);
+		for (size_t at = 0, sector = farSector; at < data.size(); at += 2048, sector++)
+		{
+			bin.seekp(static_cast<std::streamoff>(sector) * 2352 + 16);
+			bin.write(reinterpret_cast<const char *>(data.data() + at),
+			          static_cast<std::streamsize>(std::min<size_t>(2048, data.size() - at)));
+		}
+		bin.seekp(static_cast<std::streamoff>(farSector + 3) * 2352 - 1);
+		bin.put(0);
+	}
+	ASSERT_GT(std::filesystem::file_size(dir / "cd.bin"), 1ull << 32);
+	ASSERT_TRUE(fs.addPath(cue.string()));
+	expectTreeReadsBack(tree);
+	ASSERT_TRUE(PHYSFS_unmount(cue.string().c_str()));
+}
+
 TEST_F(CueArchiverTest, BadMagicIsReportedAndTheMountGoesOn)
 {
 	auto image = buildIsoImage(isoEntriesFor(sampleTree()));
@@ -613,7 +680,7 @@ TEST_F(CueArchiverTest, ImageMadeByXorrisoReadsBackInEveryWrapping)
 		ASSERT_TRUE(PHYSFS_unmount(cue.string().c_str()));
 	}
 
-	// The same image, mounted as an ISO file by the library's own reader.
+	// The same image, mounted as a plain ISO file.
 	ASSERT_TRUE(fs.addPath(iso.string()));
 	expectTreeReadsBack(tree);
 }

@@ -101,6 +101,14 @@ TEST(PcxLoader, RefusesWhatIsNotAnEightBitRunLengthPcx)
 	Bytes inverted = good;
 	inverted[8] = 0; // Xmax 0 with Xmin 2
 	inverted[4] = 2;
+	// A 16,000-pixel square in a file of a few bytes of picture data.
+	Bytes huge = good;
+	huge[8] = huge[10] = 16000 & 0xFF;
+	huge[9] = huge[11] = 16000 >> 8;
+	Bytes tooWide = good;
+	tooWide[8] = 20000 & 0xFF; // 20,000 x 1, which the data could hold
+	tooWide[9] = 20000 >> 8;
+	tooWide[10] = tooWide[11] = 0;
 	struct Case
 	{
 		const char *name;
@@ -118,6 +126,8 @@ TEST(PcxLoader, RefusesWhatIsNotAnEightBitRunLengthPcx)
 	    {"palette identifier", with([](PcxOptions &o) { o.paletteIdentifier = 0xAB; }), LogLevel::Warning,
 	     "invalid PCX palette identifier byte ab"},
 	    {"Xmax below Xmin", inverted, LogLevel::Error, "empty PCX picture"},
+	    {"larger than its data", huge, LogLevel::Warning, "Unexpected EOF reading PCX file \"bad.pcx\""},
+	    {"wider than any image", tooWide, LogLevel::Error, "larger than 16384"},
 	    {"ends inside a run", {}, LogLevel::Warning,
 	     "Unexpected EOF reading PCX file \"bad.pcx\""},
 	};

@@ -29,12 +29,28 @@ void expectPixels(const std::shared_ptr<Image> &image, const IndexedPicture &pic
 			ASSERT_EQ(img->data[y * picture.width + x], picture.at(x, y)) << x << "," << y;
 }
 
+// The box PaletteImage::calculateBounds finds in a copy of the image's pixels.
+Rect<unsigned> boundsOfPixels(const PaletteImage &img)
+{
+	PaletteImage copy(img.size);
+	std::copy_n(img.data.get(), size_t(img.size.x) * img.size.y, copy.data.get());
+	copy.calculateBounds();
+	return copy.bounds;
+}
+
 std::shared_ptr<PaletteImage> decodeRunLength(const Bytes &record)
 {
 	ByteReader in(bytesOf(record), 12);
 	uint16_t w = static_cast<uint16_t>(record[6] | record[7] << 8);
 	uint16_t h = static_cast<uint16_t>(record[10] | record[11] << 8);
-	return readPckCompression1(in, {w, h});
+	bool boundsCalculated = false;
+	auto img = readPckCompression1(in, {w, h}, &boundsCalculated);
+	// The box found while decoding is the one the pixels give.
+	if (img && boundsCalculated)
+	{
+		EXPECT_EQ(img->bounds, boundsOfPixels(*img));
+	}
+	return img;
 }
 
 } // namespace
@@ -70,6 +86,8 @@ TEST(PckLoader, PacksRoundTripInEveryCompressionAndMultiplier)
 			for (size_t i = 0; i < pictures.size(); i++)
 			{
 				expectPixels(set->images[i], pictures[i]);
+				EXPECT_EQ(set->images[i]->bounds,
+				          boundsOfPixels(*std::static_pointer_cast<PaletteImage>(set->images[i])));
 				EXPECT_EQ(set->images[i]->owningSet.lock(), set);
 				maxSize = glm::max(maxSize, set->images[i]->size);
 			}
@@ -149,6 +167,11 @@ TEST(PckLoader, RunLengthRecordsOnThe640WideCanvas)
 	     false, {}, "Unexpected EOF reading Pck RLE data"},
 	    {"no end run: the data ends the image", pckRunLengthRecord(4, 1, {pckRun(1, {7})}, false), true,
 	     {{{1, 0}, 7}}, nullptr},
+	    {"a later run going back clears pixels",
+	     pckRunLengthRecord(6, 2, {pckRun(0, {5, 5, 5, 5}), pckRun(640, {0, 7}), pckRun(2, {0, 0})}), true,
+	     {{{0, 0}, 5}, {{1, 0}, 5}, {{1, 1}, 7}}, nullptr},
+	    {"zero pixels at both ends of a run", pckRunLengthRecord(8, 1, {pckRun(1, {0, 0, 4, 0, 6, 0})}), true,
+	     {{{3, 0}, 4}, {{5, 0}, 6}}, nullptr},
 	    {"a start near the 32-bit limit does not wrap", pckRunLengthRecord(4, 4, {{0xFFFFFFFE, 0xFFFFFFFEu % 640, {1, 2, 3, 4}}}), true, {}, nullptr},
 	};
 	for (const auto &c : cases)

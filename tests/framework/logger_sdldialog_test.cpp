@@ -1,0 +1,114 @@
+#include "framework/logger.h"
+#include "framework/logger_sdldialog.h"
+#include "support/config.h"
+#include "support/tempdir.h"
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+using TestSupport::readFileText;
+
+// Stand-ins for windows: the logger only hands the pointer on to the box.
+SDL_Window *const firstWindow = reinterpret_cast<SDL_Window *>(0x1000);
+SDL_Window *const secondWindow = reinterpret_cast<SDL_Window *>(0x2000);
+
+// The dialog logger is installed once per process, so every case runs in a forked child
+// that writes what happened, one event a line, to a file the test reads afterwards:
+// "log <letter> <text>" for a record reaching the earlier sink, "box <title>|<text>|<window>"
+// for a message box.
+class DialogLoggerTest : public ::testing::Test
+{
+  protected:
+	TestSupport::TempDir dir;
+	std::filesystem::path eventsPath = dir / "events.txt";
+
+	void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+
+	std::string inChild(const std::vector<std::string> &options, const std::function<void()> &body)
+	{
+		EXPECT_EXIT(
+		    {
+			    if (TestSupport::parseTestOptions(options))
+				    std::_Exit(3);
+			    auto *events = new std::ofstream(eventsPath);
+			    setLogFunction([events](LogLevel level, UString, const UString &text)
+			                   { *events << "log " << logLevelLetter(level) << " " << text << "\n"; });
+			    setDialogFunctionForTesting(
+			        [events](const UString &title, const UString &text, SDL_Window *win)
+			        {
+				        *events << "box " << title << "|" << text << "|"
+				                << (win == firstWindow ? "first" : win == secondWindow ? "second" : "other")
+				                << "\n";
+			        });
+			    body();
+			    events->flush();
+			    std::_Exit(0);
+		    },
+		    ::testing::ExitedWithCode(0), "");
+		return readFileText(eventsPath);
+	}
+};
+
+} // namespace
+
+TEST_F(DialogLoggerTest, RecordsUpToTheDialogLevelPopUpABoxAfterTheEarlierSinks)
+{
+	struct Case
+	{
+		const char *what;
+		std::vector<std::string> options;
+		LogLevel level;
+		bool box;
+	};
+	const Case cases[] = {
+	    {"error with defaults", {}, LogLevel::Error, true},
+	    {"warning with defaults", {}, LogLevel::Warning, false},
+	    {"info with defaults", {}, LogLevel::Info, false},
+	    {"warning at dialog level 2", {"--Logger.dialogLevel=2"}, LogLevel::Warning, true},
+	    {"error at dialog level 0", {"--Logger.dialogLevel=0"}, LogLevel::Error, false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const std::string events = inChild(c.options,
+		                                   [&]
+		                                   {
+			                                   enableSDLDialogLogger(firstWindow);
+			                                   logMessage(c.level, "void caller(int)", "it broke\non two lines");
+		                                   });
+		const std::string logged = std::string("log ") + logLevelLetter(c.level) + " it broke\non two lines\n";
+		EXPECT_EQ(events, c.box ? logged + "box Vantorel error|void caller(int): it broke\non two lines|first\n"
+		                        : logged);
+	}
+}
+
+TEST_F(DialogLoggerTest, ASecondInstallationIsRefusedAndTheFirstWindowStays)
+{
+	const std::string events = inChild({},
+	                                   []
+	                                   {
+		                                   enableSDLDialogLogger(firstWindow);
+		                                   enableSDLDialogLogger(secondWindow);
+		                                   logMessage(LogLevel::Error, "void caller()", "later");
+	                                   });
+	// The refusal is itself an Error record, so it shows over the first window too; the later
+	// record is boxed once, not twice.
+	EXPECT_EQ(events, "log E SDL Dialog already enabled\n"
+	                  "box Vantorel error|void Vantorel::enableSDLDialogLogger(SDL_Window*): SDL Dialog already enabled|first\n"
+	                  "log E later\n"
+	                  "box Vantorel error|void caller(): later|first\n");
+}
+
+TEST(DialogLoggerDeathTest, NullWindowIsAnAssertion)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(enableSDLDialogLogger(nullptr), ::testing::ExitedWithCode(1), "Assertion failed win != nullptr");
+}
+
+} // namespace Vantorel

@@ -1,0 +1,15 @@
+// PCX pictures and PCX palettes.
+#include "framework/imageloader/pcx.h"
+#include "support/fuzzinput.h"
+
+using namespace Vantorel;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	static const bool quiet = (TestSupport::discardLog(), true);
+	(void)quiet;
+	std::span<const uint8_t> bytes(data, size);
+	loadPCXImage(bytes, "fuzz.pcx");
+	loadPCXPalette(bytes, "fuzz.pcx");
+	return 0;
+}
