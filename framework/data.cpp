@@ -29,6 +29,29 @@ constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<
 // The resource manager whose loadImage resolves lazy images.
 std::atomic<DataImpl *> lazyImageLoader = nullptr;
 
+// Loads of images, image sets, palettes and voxel slices nest (a pack image with a
+// palette, a palette read as an image, a voxel layer drawn as an image). Aliases of
+// different kinds can make such nesting come back to its start ("x" an image alias of
+// a RAW string whose palette is "x"), which would recurse until the stack ran out; a
+// load nested deeper than this is refused instead.
+constexpr int MaxLoadNesting = 16;
+thread_local int loadNesting = 0;
+
+class LoadNesting
+{
+  public:
+	explicit LoadNesting(const UString &path) : refused(loadNesting >= MaxLoadNesting)
+	{
+		loadNesting++;
+		if (refused)
+			LogError("Resource \"{0}\" nests too deeply in other loads - refusing it", path);
+	}
+	~LoadNesting() { loadNesting--; }
+	LoadNesting(const LoadNesting &) = delete;
+	LoadNesting &operator=(const LoadNesting &) = delete;
+	const bool refused;
+};
+
 UString joinFields(const std::vector<UString> &fields, size_t count)
 {
 	UString joined = fields[0];
@@ -424,13 +447,20 @@ std::shared_ptr<MusicTrack> DataImpl::loadMusic(const UString &path)
 std::shared_ptr<Image> DataImpl::loadImage(const UString &path, bool lazy)
 {
 	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	LoadNesting nesting(path);
+	if (nesting.refused)
+		return nullptr;
 	if (path.empty())
 		return nullptr;
 	const UString *resolved = imageAliases.resolve(path);
 	if (!resolved)
 		return nullptr;
-	const UString &name = *resolved;
+	return loadResolvedImage(*resolved, lazy);
+}
 
+std::shared_ptr<Image> DataImpl::loadResolvedImage(const UString &name, bool lazy)
+{
+	std::lock_guard<std::recursive_mutex> lock(imageMutex);
 	if (lazy)
 	{
 		auto lazyImage = std::make_shared<LazyImage>();
@@ -466,7 +496,10 @@ std::shared_ptr<Image> DataImpl::loadImageUncached(const UString &path)
 		LogInfo("Loading LOFTEMPS \"{0}\" as image", path);
 		auto slice = loadVoxelSlice(path);
 		if (!slice)
+		{
+			LogInfo("Failed to load image \"{0}\"", path);
 			return nullptr;
+		}
 		const auto size = slice->getSize();
 		auto rgb = std::make_shared<RGBImage>(Vec2<unsigned>{static_cast<unsigned>(std::max(size.x, 0)),
 		                                                     static_cast<unsigned>(std::max(size.y, 0))});
@@ -593,6 +626,9 @@ std::shared_ptr<Image> DataImpl::loadPackImage(const UString &path, const std::v
 std::shared_ptr<ImageSet> DataImpl::loadImageSet(const UString &path)
 {
 	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	LoadNesting nesting(path);
+	if (nesting.refused)
+		return nullptr;
 	const UString *resolved = imageSetAliases.resolve(path);
 	if (!resolved)
 		return nullptr;
@@ -648,6 +684,9 @@ std::shared_ptr<ImageSet> DataImpl::loadImageSetUncached(const UString &path)
 std::shared_ptr<Palette> DataImpl::loadPalette(const UString &path)
 {
 	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	LoadNesting nesting(path);
+	if (nesting.refused)
+		return nullptr;
 	if (path.empty())
 	{
 		LogWarning("Invalid palette path");
@@ -683,7 +722,8 @@ std::shared_ptr<Palette> DataImpl::loadPaletteUncached(const UString &path)
 		LogInfo("Read \"{0}\" as PNG palette", path);
 		return palette;
 	}
-	if (auto image = std::dynamic_pointer_cast<RGBImage>(loadImage(path, false)))
+	// Read as an image without the image aliases: an image alias has no effect on palettes.
+	if (auto image = std::dynamic_pointer_cast<RGBImage>(loadResolvedImage(path, false)))
 	{
 		const uint64_t count = static_cast<uint64_t>(image->size.x) * image->size.y;
 		auto palette = std::make_shared<Palette>(static_cast<unsigned>(count));
@@ -736,6 +776,9 @@ std::shared_ptr<LOFTemps> DataImpl::loadLOFTemps(const std::vector<UString> &fie
 std::shared_ptr<VoxelSlice> DataImpl::loadVoxelSlice(const UString &path)
 {
 	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	LoadNesting nesting(path);
+	if (nesting.refused)
+		return nullptr;
 	if (path.empty())
 		return nullptr;
 	const UString *resolved = voxelSliceAliases.resolve(path);

@@ -56,15 +56,18 @@ Uint32 tooltipTimerCallback(Uint32, void *param)
 	return 0;
 }
 
-// The first "screenshotNNN.png" in the working directory that does not exist yet.
-UString nextScreenshotName()
+// The first "screenshotNNN.png" in the working directory that does not exist yet, from
+// `counter` on. The pictures are written on the pool, so a name handed out a moment ago may not
+// exist yet: the counter moves past every name handed out.
+UString nextScreenshotName(unsigned &counter)
 {
-	for (unsigned counter = 0;; counter++)
+	for (;; counter++)
 	{
 		UString name = format("screenshot{0:03}.png", counter);
 		std::error_code ec;
 		if (!std::filesystem::exists(name, ec))
 		{
+			counter++;
 			return name;
 		}
 	}
@@ -413,7 +416,7 @@ void Framework::processEvents()
 
 void Framework::takeScreenshot()
 {
-	const UString name = nextScreenshotName();
+	const UString name = nextScreenshotName(p->screenshotCounter);
 	LogWarning("Writing screenshot to \"{0}\"", name);
 	if (!p->defaultSurface || !p->defaultSurface->rendererPrivateData)
 	{

@@ -54,6 +54,9 @@ class FrameworkPrivate
 	std::shared_ptr<Image> tooltipImage;
 	Vec2<int> tooltipPosition = {0, 0};
 
+	// Where the search for a free screenshot name starts.
+	unsigned screenshotCounter = 0;
+
 	// Starts the thread pool with the size Framework.ThreadPoolSize asks for.
 	FrameworkPrivate();
 	~FrameworkPrivate();

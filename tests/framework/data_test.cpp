@@ -3,6 +3,7 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include "framework/sound.h"
+#include "framework/video.h"
 #include "framework/voxel.h"
 #include "support/logcapture.h"
 #include "support/resource_tree.h"
@@ -209,6 +210,21 @@ TEST_F(DataTest, ImageSetForms)
 		EXPECT_EQ(d.loadImageSet(c.resource), set);
 	}
 	expectIndexed(d.loadImageSet("PCKSHADOW:" + ShadowPack)->images[0], cd.shadowPictures[0]);
+}
+
+TEST_F(DataTest, VideosAreReadFreshEachTime)
+{
+	auto &d = makeData();
+	auto video = d.loadVideo("SMK:ordaxis3/smk/intro1.smk");
+	ASSERT_TRUE(video);
+	EXPECT_EQ(video->getFrameCount(), cd.videoFrames);
+	EXPECT_EQ(video->getFrameSize(), glm::ivec2(cd.videoSize.x, cd.videoSize.y));
+	auto frame = video->popImage();
+	ASSERT_TRUE(frame);
+	ASSERT_TRUE(frame->image);
+	EXPECT_EQ(frame->image->size, cd.videoSize);
+	// Videos are not cached: each request reads its own.
+	EXPECT_NE(d.loadVideo("SMK:ordaxis3/smk/intro1.smk"), video);
 }
 
 TEST_F(DataTest, MalformedStringsGiveNothingAndSayWhy)
@@ -596,6 +612,25 @@ TEST_F(DataTest, AliasLoopsAndSelfAliasesAreRefused)
 	EXPECT_FALSE(d.loadPalette("x"));
 	EXPECT_FALSE(d.loadVoxelSlice("x"));
 	EXPECT_EQ(capture.count(LogLevel::Error), 5u);
+}
+
+TEST_F(DataTest, LoadsThatComeBackToTheirStartThroughOtherKindsAreRefused)
+{
+	auto &d = makeData();
+	// A pack image drawn through a palette whose indexed image is an alias of the drawn
+	// one, and a voxel layer drawn from an image that is the voxel layer: each load nests
+	// into the other until it is refused.
+	d.addImageAlias("PCK:" + CityPack + ":1", "x");
+	d.addImageAlias("x", "PCK:" + CityPack + ":1:" + PcxPath);
+	d.addImageAlias("slice.png", LofTemps + ":1");
+	d.addVoxelSliceAlias(LofTemps + ":1", "slice.png");
+	LogCapture capture;
+	EXPECT_FALSE(d.loadImage("x"));
+	EXPECT_TRUE(capture.contains(LogLevel::Error, "nests too deeply"));
+	EXPECT_FALSE(d.loadVoxelSlice(LofTemps + ":1"));
+	EXPECT_FALSE(d.loadImage("slice.png"));
+	// Loads that nest within bounds are unaffected afterwards.
+	EXPECT_TRUE(d.loadImage("PCK:" + CityPack + ":2:" + PcxPath));
 }
 
 TEST_F(DataTest, AliasChainsEndWithinTheirDepth)

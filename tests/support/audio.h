@@ -51,6 +51,19 @@ class ConstantMusicTrack : public MusicTrack
 // A sample of `frames` 8-bit mono frames at 22050 Hz, each holding `value`.
 std::shared_ptr<Sample> makeConstantSample(uint8_t value, uint32_t frames, uint32_t frequency = 22050);
 
+// A RIFF WAVE file of PCM data: `bitsPerSample` 8 (unsigned) or 16 (signed little-endian),
+// `data` already interleaved in that layout.
+std::vector<unsigned char> makeWav(uint16_t channels, uint16_t bitsPerSample, uint32_t frequency,
+                                   const std::vector<unsigned char> &data);
+
+// An Ogg Vorbis file of `frames` frames encoded with libvorbisenc; channel c of frame i
+// holds value(i, c) in -1..1.
+std::vector<unsigned char> encodeVorbis(uint32_t frequency, uint32_t channels, uint32_t frames,
+                                        const std::function<float(uint32_t, uint32_t)> &value);
+// A tone of `frequencyHz` at the amplitude (0..1) on every channel.
+std::vector<unsigned char> encodeVorbisTone(uint32_t frequency, uint32_t channels, uint32_t frames,
+                                            float frequencyHz = 440.0f, float amplitude = 0.5f);
+
 // Reads a stream of 16-bit little-endian samples from a file (as SDL's disk driver writes it).
 std::vector<int16_t> readS16File(const std::string &path);
 

@@ -36,4 +36,15 @@ bool parseTestOptions(const std::vector<std::string> &arguments, const std::stri
 	return config().parseOptions(static_cast<int>(argv.size()), argv.data());
 }
 
+std::vector<std::string> overrideOptions(std::vector<std::string> base, const std::vector<std::string> &overrides)
+{
+	for (const auto &option : overrides)
+	{
+		const auto key = option.substr(0, option.find('=') + 1);
+		std::erase_if(base, [&](const std::string &argument) { return argument.rfind(key, 0) == 0; });
+		base.push_back(option);
+	}
+	return base;
+}
+
 } // namespace Vantorel::TestSupport

@@ -17,4 +17,8 @@ bool parseTestOptions(const std::vector<std::string> &arguments = {},
                       const std::string &programName = "VantorelTest",
                       const std::function<void()> &beforeParse = {});
 
+// The "--Key=value" arguments of base with those of overrides in place of the ones of the same
+// key (the option parser takes each option once), overrides that are new appended.
+std::vector<std::string> overrideOptions(std::vector<std::string> base, const std::vector<std::string> &overrides);
+
 } // namespace Vantorel::TestSupport

@@ -1,6 +1,6 @@
 #include "support/process.h"
-#include "support/tempdir.h"
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,17 +16,14 @@ std::filesystem::path builtProgram(const std::string &name)
 	return std::filesystem::path(VANTOREL_BIN_DIR) / name;
 }
 
-ProgramRun runProgram(const std::filesystem::path &program, const std::vector<std::string> &arguments,
-                      const std::filesystem::path &workingDirectory,
-                      const std::map<std::string, std::string> &environment)
+RunningProgram::RunningProgram(const std::string &name, const std::vector<std::string> &arguments,
+                               const std::filesystem::path &workingDir,
+                               const std::map<std::string, std::string> &environment)
 {
-	ProgramRun run;
-	// The streams go to files rather than pipes, so a chatty program can never block on a
-	// full pipe while the other stream is read.
-	TempDir capture;
-	const auto outPath = capture / "stdout", errPath = capture / "stderr";
+	const std::string program = builtProgram(name).string();
+	const auto outPath = outputDir / "stdout", errPath = outputDir / "stderr";
 
-	std::vector<std::string> argumentTexts{program.string()};
+	std::vector<std::string> argumentTexts{program};
 	argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
 	std::vector<char *> argv;
 	for (auto &text : argumentTexts)
@@ -40,11 +37,11 @@ ProgramRun runProgram(const std::filesystem::path &program, const std::vector<st
 		if (equals)
 			variables[std::string(*entry, static_cast<size_t>(equals - *entry))] = equals + 1;
 	}
-	for (auto &[name, value] : environment)
-		variables[name] = value;
+	for (auto &[key, value] : environment)
+		variables[key] = value;
 	std::vector<std::string> environmentTexts;
-	for (auto &[name, value] : variables)
-		environmentTexts.push_back(name + "=" + value);
+	for (auto &[key, value] : variables)
+		environmentTexts.push_back(key + "=" + value);
 	std::vector<char *> envp;
 	for (auto &text : environmentTexts)
 		envp.push_back(text.data());
@@ -55,24 +52,50 @@ ProgramRun runProgram(const std::filesystem::path &program, const std::vector<st
 	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 	posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
-	pid_t pid = 0;
-	const int spawnError = posix_spawn(&pid, argumentTexts[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+	posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+	pid_t child = 0;
+	const int spawnError = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
 	posix_spawn_file_actions_destroy(&actions);
 	if (spawnError != 0)
 	{
-		run.standardError = std::string("cannot start program: ") + std::strerror(spawnError);
-		return run;
+		result.standardError = std::string("cannot start program: ") + std::strerror(spawnError);
+		waited = true;
+		return;
 	}
+	pid = child;
+}
+
+RunningProgram::~RunningProgram() { wait(); }
+
+void RunningProgram::signal(int number)
+{
+	if (pid > 0 && !waited)
+		kill(pid, number);
+}
+
+ProcessResult RunningProgram::wait()
+{
+	if (waited || pid <= 0)
+		return result;
+	waited = true;
 	int status = 0;
 	while (waitpid(pid, &status, 0) < 0)
+	{
 		if (errno != EINTR)
-			return run;
+			return result;
+	}
 	if (WIFEXITED(status))
-		run.exitCode = WEXITSTATUS(status);
-	run.standardOutput = readFileText(outPath);
-	run.standardError = readFileText(errPath);
-	return run;
+		result.exitCode = WEXITSTATUS(status);
+	result.standardOutput = readFileText(outputDir / "stdout");
+	result.standardError = readFileText(outputDir / "stderr");
+	return result;
+}
+
+ProcessResult runBuiltProgram(const std::string &name, const std::vector<std::string> &arguments,
+                              const std::filesystem::path &workingDir,
+                              const std::map<std::string, std::string> &environment)
+{
+	return RunningProgram(name, arguments, workingDir, environment).wait();
 }
 
 } // namespace Vantorel::TestSupport

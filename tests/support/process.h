@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/tempdir.h"
 #include <filesystem>
 #include <map>
 #include <string>
@@ -9,23 +10,48 @@
 namespace Vantorel::TestSupport
 {
 
-class ProgramRun
+struct ProcessResult
 {
-  public:
-	// The exit code; -1 when the program could not be started or did not exit normally.
+	// The exit code, or -1 when the program did not exit normally (killed, or never started).
 	int exitCode = -1;
 	std::string standardOutput;
 	std::string standardError;
+
+	// Both streams, standard output first.
+	std::string output() const { return standardOutput + standardError; }
 };
 
 // The path of a program of this build (in the build's program directory).
 std::filesystem::path builtProgram(const std::string &name);
 
-// Runs the program with these arguments (argv[0] is the program's path) in the working
-// directory, with the current environment plus `environment` (which wins), and waits for
-// it. Standard input is empty; both output streams are collected whole.
-ProgramRun runProgram(const std::filesystem::path &program, const std::vector<std::string> &arguments,
-                      const std::filesystem::path &workingDirectory,
-                      const std::map<std::string, std::string> &environment = {});
+// A program of the build (VANTOREL_BIN_DIR/name) started in workingDir with the environment of
+// the test plus `environment` (which wins). Standard input is empty; both output streams go
+// to files until it has ended, so a chatty program never blocks on a full pipe.
+class RunningProgram
+{
+  public:
+	RunningProgram(const std::string &name, const std::vector<std::string> &arguments,
+	               const std::filesystem::path &workingDir, const std::map<std::string, std::string> &environment = {});
+	// Waits for the end unless wait() was called already.
+	~RunningProgram();
+	RunningProgram(const RunningProgram &) = delete;
+	RunningProgram &operator=(const RunningProgram &) = delete;
+
+	// Sends a signal (the program must still be running).
+	void signal(int number);
+	// Waits for the end and returns the exit code and output.
+	ProcessResult wait();
+
+  private:
+	TempDir outputDir;
+	int pid = -1;
+	bool waited = false;
+	ProcessResult result;
+};
+
+// Runs a program of the build and waits for it to end (see RunningProgram).
+ProcessResult runBuiltProgram(const std::string &name, const std::vector<std::string> &arguments,
+                              const std::filesystem::path &workingDir,
+                              const std::map<std::string, std::string> &environment = {});
 
 } // namespace Vantorel::TestSupport

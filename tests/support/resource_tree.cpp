@@ -1,4 +1,5 @@
 #include "support/resource_tree.h"
+#include "support/smacker_writer.h"
 #include <fstream>
 #include <lodepng.h>
 #include <stdexcept>
@@ -22,6 +23,19 @@ Bytes encodePngRGBA(const RGBAPicture &picture)
 	if (error)
 		throw std::runtime_error(lodepng_error_text(error));
 	return png;
+}
+
+RGBAPicture decodePngFile(const std::filesystem::path &path)
+{
+	std::vector<unsigned char> rgba;
+	unsigned width = 0, height = 0;
+	const unsigned error = lodepng::decode(rgba, width, height, readFileBytes(path));
+	if (error)
+		throw std::runtime_error(path.string() + ": " + lodepng_error_text(error));
+	RGBAPicture picture(width, height);
+	for (size_t i = 0; i < picture.pixels.size(); i++)
+		picture.pixels[i] = Colour(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]);
+	return picture;
 }
 
 namespace
@@ -128,6 +142,21 @@ ClassicCdTree writeClassicCdTree(const std::filesystem::path &root)
 		tree.rawSound.push_back(static_cast<unsigned char>(128 + (i % 32) - 16));
 	writeBytes(root, "ordaxis3/rawsound/extra/textbeep.raw", tree.rawSound);
 
+	SmackerSpec video;
+	video.width = tree.videoSize.x;
+	video.height = tree.videoSize.y;
+	video.tracks[0].rate = 22050; // 8-bit mono: 2205 bytes in each 100 ms frame
+	for (unsigned f = 0; f < tree.videoFrames; f++)
+	{
+		SmackerFrame frame;
+		frame.blocks = smackerChecker(video, static_cast<uint8_t>(10 + f), static_cast<uint8_t>(200 - f), f);
+		if (f == 0)
+			frame.palette = smackerPalette(0);
+		frame.audio[0] = smackerAudioRamp(2205, static_cast<uint8_t>(f));
+		video.frames.push_back(frame);
+	}
+	writeBytes(root, "ordaxis3/smk/intro1.smk", writeSmacker(video));
+
 	return tree;
 }
 
@@ -163,5 +192,9 @@ DataDirectory writeDataDirectory(const std::filesystem::path &root)
 
 	return data;
 }
+
+ResourceTrees::ResourceTrees() : cd(writeClassicCdTree(dir / "cd")), data(writeDataDirectory(dir / "data")) {}
+
+std::vector<std::string> ResourceTrees::paths() const { return {(dir / "cd").string(), (dir / "data").string()}; }
 
 } // namespace Vantorel::TestSupport

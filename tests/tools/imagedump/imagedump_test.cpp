@@ -72,14 +72,14 @@ class ImageDumpTest : public ::testing::Test
 	}
 
 	// Runs the tool with exactly these arguments.
-	ProgramRun run(const std::vector<std::string> &arguments)
+	ProcessResult run(const std::vector<std::string> &arguments)
 	{
 		const auto home = (dir / "home").string();
-		return runProgram(builtProgram("Vantorel_ImageDump"), arguments, dir.path(),
+		return runBuiltProgram("Vantorel_ImageDump", arguments, dir.path(),
 		                  {{"HOME", home}, {"XDG_DATA_HOME", home + "/.local/share"}, {"SDL_AUDIODRIVER", "dummy"}});
 	}
 	// Runs it on the fixture's CD tree and data directory.
-	ProgramRun dump(const std::vector<std::string> &arguments)
+	ProcessResult dump(const std::vector<std::string> &arguments)
 	{
 		std::vector<std::string> all = {"--Framework.CD=" + (dir / "cd").string(),
 		                                "--Framework.Data=" + (dir / "data").string()};
