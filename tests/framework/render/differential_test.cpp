@@ -16,7 +16,7 @@ int runScene(const std::string &renderer, const std::filesystem::path &output)
 	auto result = TestSupport::runBuiltProgram("framework_render_scene", {renderer, output.string()},
 	                                           output.parent_path());
 	if (result.exitCode != 0)
-		std::cerr << result.output();
+		std::cerr << result.output;
 	return result.exitCode;
 }
 } // namespace
