@@ -94,25 +94,18 @@ void expectPicture(const std::shared_ptr<Image> &image, const RGBAPicture &pictu
 class DataTest : public ::testing::Test
 {
   protected:
-	TempDir dir;
-	PhysfsSession physfs;
-	ClassicCdTree cd;
-	DataDirectory dataDir;
+	ResourceTrees trees;
+	const TempDir &dir = trees.dir;
+	const ClassicCdTree &cd = trees.cd;
+	const DataDirectory &dataDir = trees.data;
 	std::unique_ptr<DataImpl> data;
 
-	void SetUp() override
-	{
-		cd = writeClassicCdTree(dir / "cd");
-		dataDir = writeDataDirectory(dir / "data");
-	}
 	void TearDown() override { data.reset(); }
-
-	std::vector<UString> paths() const { return {(dir / "cd").string(), (dir / "data").string()}; }
 
 	DataImpl &makeData(DataCacheSizes sizes = DataCacheSizes(), DataRegistry registry = DataRegistry::standard())
 	{
 		data.reset();
-		data = std::make_unique<DataImpl>(paths(), std::move(registry), sizes);
+		data = std::make_unique<DataImpl>(trees.paths(), std::move(registry), sizes);
 		return *data;
 	}
 
@@ -1047,7 +1040,7 @@ TEST_F(DataTest, FailedWritesLeaveTheTargetAsItWas)
 	DataRegistry registry;
 	registry.imageWriters["failing"] = std::make_unique<FailingWriterFactory>();
 	data.reset();
-	data = std::make_unique<DataImpl>(paths(), std::move(registry), DataCacheSizes());
+	data = std::make_unique<DataImpl>(trees.paths(), std::move(registry), DataCacheSizes());
 	EXPECT_FALSE(data->writeImage(target.string(), std::make_shared<RGBImage>(Vec2<unsigned>{2, 2}), nullptr));
 	EXPECT_TRUE(capture.contains(LogLevel::Warning, "No writes succeeded for image \""));
 	EXPECT_EQ(readFileText(target), "previous content");
