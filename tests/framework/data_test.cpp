@@ -344,6 +344,39 @@ TEST(CacheKeyTest, OnlyAsciiLettersFoldAcrossEveryLength)
 	}
 }
 
+TEST(WeakCacheTest, DeadEntriesAreSweptAsTheMapGrows)
+{
+	WeakCache<int> cache;
+	std::vector<std::shared_ptr<int>> held;
+	for (int i = 0; i < 1000; i++)
+	{
+		auto value = std::make_shared<int>(i);
+		cache.store("key" + std::to_string(i), value);
+		if (i % 100 == 0)
+			held.push_back(value);
+	}
+	// Ten live entries; the dead ones do not pile up.
+	EXPECT_LT(cache.size(), 200u);
+	for (int i = 0; i < 1000; i += 100)
+	{
+		auto live = cache.find("KEY" + std::to_string(i));
+		ASSERT_TRUE(live);
+		EXPECT_EQ(*live, i);
+	}
+	EXPECT_FALSE(cache.find("key1"));
+
+	// Storing under a key in another letter case replaces the entry.
+	auto replacement = std::make_shared<int>(-1);
+	cache.store("Key0", replacement);
+	EXPECT_EQ(cache.find("key0"), replacement);
+
+	WeakCache<int, false> exact;
+	auto value = std::make_shared<int>(1);
+	exact.store("Text", value);
+	EXPECT_EQ(exact.find("Text"), value);
+	EXPECT_FALSE(exact.find("TEXT"));
+}
+
 TEST_F(DataTest, CachedImagesAreSharedInAnyLetterCase)
 {
 	auto &d = makeData();
@@ -903,6 +936,8 @@ TEST_F(DataTest, FontStringCache)
 	EXPECT_EQ(d.getFontStringCacheEntry("font", "text"), image);
 	EXPECT_FALSE(d.getFontStringCacheEntry("font", "Text")) << "texts are compared exactly";
 	EXPECT_FALSE(d.getFontStringCacheEntry("FONT", "text")) << "font names are compared exactly";
+	EXPECT_FALSE(d.getFontStringCacheEntry("fon", "ttext")) << "a name and a text do not run together";
+	EXPECT_FALSE(d.getFontStringCacheEntry("fontt", "ext"));
 
 	std::weak_ptr<PaletteImage> weak = image;
 	image.reset();
