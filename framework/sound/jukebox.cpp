@@ -18,7 +18,9 @@ namespace
 class JukeBoxImpl final : public JukeBox
 {
   public:
-	JukeBoxImpl(Data &data, SoundBackend &backend, uint64_t seed) : data(data), backend(backend)
+	// Without a backend (start-up found none that works) the jukebox keeps its lists and
+	// plays nothing.
+	JukeBoxImpl(Data &data, SoundBackend *backend, uint64_t seed) : data(data), backend(backend)
 	{
 		rng.s0 = splitMix64Next(seed);
 		rng.s1 = splitMix64Next(rng.s0 ^ seed);
@@ -37,7 +39,7 @@ class JukeBoxImpl final : public JukeBox
 	void shuffle();
 
 	Data &data;
-	SoundBackend &backend;
+	SoundBackend *backend;
 	// The track list and position are read by progressTrack on a refill worker (under the
 	// backend's lock) while play may replace them on the main thread. The backend is only
 	// called with this mutex released, so the two locks are never taken in both orders.
@@ -103,7 +105,8 @@ void JukeBoxImpl::progressTrack(void *jukebox)
 			}
 		}
 	}
-	self.backend.setTrack(next);
+	if (self.backend)
+		self.backend->setTrack(next);
 }
 
 void JukeBoxImpl::play(const std::vector<UString> &tracks, PlayMode newMode)
@@ -129,7 +132,8 @@ void JukeBoxImpl::play(const std::vector<UString> &tracks, PlayMode newMode)
 			shuffle();
 	}
 	progressTrack(this);
-	backend.playMusic(progressTrack, this);
+	if (backend)
+		backend->playMusic(progressTrack, this);
 }
 
 void JukeBoxImpl::play(PlayList list, PlayMode newMode)
@@ -154,7 +158,8 @@ void JukeBoxImpl::play(PlayList list, PlayMode newMode)
 void JukeBoxImpl::stop()
 {
 	currentPlaylist = PlayList::None;
-	backend.stopMusic();
+	if (backend)
+		backend->stopMusic();
 }
 
 void JukeBoxImpl::loadPlaylists()
@@ -206,12 +211,16 @@ void JukeBoxImpl::loadPlaylists()
 
 std::unique_ptr<JukeBox> createJukebox(Data &data, SoundBackend &backend, uint64_t seed)
 {
-	return std::make_unique<JukeBoxImpl>(data, backend, seed);
+	return std::make_unique<JukeBoxImpl>(data, &backend, seed);
 }
 
 std::unique_ptr<JukeBox> createJukebox(Framework &fw)
 {
-	return createJukebox(*fw.data, *fw.soundBackend, static_cast<uint64_t>(std::time(nullptr)));
+	LogAssert(fw.data);
+	if (!fw.soundBackend)
+		LogWarning("No sound backend: the jukebox plays nothing");
+	return std::make_unique<JukeBoxImpl>(*fw.data, fw.soundBackend.get(),
+	                                     static_cast<uint64_t>(std::time(nullptr)));
 }
 
 } // namespace Vantorel

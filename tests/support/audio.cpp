@@ -6,6 +6,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <thread>
 #include <numbers>
 #include <stdexcept>
 #include <vorbis/vorbisenc.h>
@@ -15,8 +16,24 @@ namespace Vantorel::TestSupport
 
 AudioTaskRunner asyncTaskRunner()
 {
+	// A detached thread and a promise rather than std::async: the future of std::async
+	// joins its thread when the last copy goes, and the backend drops its futures while
+	// holding the lock that the task itself takes.
 	return [](std::function<void()> task) -> std::shared_future<void> {
-		return std::async(std::launch::async, std::move(task)).share();
+		auto promise = std::make_shared<std::promise<void>>();
+		auto future = promise->get_future().share();
+		std::thread([promise, task = std::move(task)]() {
+			try
+			{
+				task();
+				promise->set_value();
+			}
+			catch (...)
+			{
+				promise->set_exception(std::current_exception());
+			}
+		}).detach();
+		return future;
 	};
 }
 
@@ -75,6 +92,63 @@ ConstantMusicTrack::ConstantMusicTrack(std::string trackName, int16_t sampleValu
 		*returned = n;
 		return self->delivered < self->frames ? MusicCallbackReturn::Continue : MusicCallbackReturn::End;
 	};
+}
+
+void RecordingSoundBackend::playSample(std::shared_ptr<Sample> sample, float gain)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	samplesPlayed.push_back({std::move(sample), gain});
+}
+
+void RecordingSoundBackend::playMusic(MusicFinishedCallback finishedCallback, void *callbackData)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	finished = std::move(finishedCallback);
+	finishedData = callbackData;
+	playMusicCalls++;
+}
+
+void RecordingSoundBackend::stopMusic()
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	currentTrack = nullptr;
+	stopMusicCalls++;
+}
+
+void RecordingSoundBackend::setTrack(std::shared_ptr<MusicTrack> track)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	tracksSet.push_back(track ? track->getName() : std::string());
+	currentTrack = std::move(track);
+}
+
+float RecordingSoundBackend::getGain(Gain gain)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	auto index = static_cast<size_t>(gain);
+	return index < 3 ? gains[index] : 0.0f;
+}
+
+void RecordingSoundBackend::setGain(Gain gain, float value)
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	auto index = static_cast<size_t>(gain);
+	if (index < 3)
+		gains[index] = value;
+}
+
+void RecordingSoundBackend::finishTrack()
+{
+	MusicFinishedCallback callback;
+	void *data;
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		currentTrack = nullptr;
+		callback = finished;
+		data = finishedData;
+	}
+	if (callback)
+		callback(data);
 }
 
 std::shared_ptr<Sample> makeConstantSample(uint8_t value, uint32_t frames, uint32_t frequency)

@@ -13,7 +13,7 @@
 namespace Vantorel::TestSupport
 {
 
-// Runs every task on a thread of its own, at once.
+// Runs every task on a detached thread of its own, at once.
 AudioTaskRunner asyncTaskRunner();
 
 // Keeps the tasks it is given until the test runs them.
@@ -46,6 +46,44 @@ class ConstantMusicTrack : public MusicTrack
 	std::string name;
 	int16_t value;
 	uint32_t frames;
+};
+
+// A backend that plays nothing and records what it is asked: the tracks set (by name,
+// "" for none), music starts and stops, samples and gains. `finishTrack` plays the part
+// of the device: it calls the finished callback given to playMusic.
+class RecordingSoundBackend : public SoundBackend
+{
+  public:
+	using SoundBackend::playSample;
+
+	void playSample(std::shared_ptr<Sample> sample, float gain) override;
+	void playMusic(MusicFinishedCallback finishedCallback, void *callbackData) override;
+	void stopMusic() override;
+	void setTrack(std::shared_ptr<MusicTrack> track) override;
+	float getGain(Gain gain) override;
+	void setGain(Gain gain, float value) override;
+	const AudioFormat &getPreferredFormat() const override { return preferredFormat; }
+
+	// Calls the finished callback once, as the backend does when a track ends.
+	void finishTrack();
+
+	struct PlayedSample
+	{
+		std::shared_ptr<Sample> sample;
+		float gain;
+	};
+	mutable std::mutex mutex;
+	std::vector<std::string> tracksSet;
+	std::shared_ptr<MusicTrack> currentTrack;
+	int playMusicCalls = 0;
+	int stopMusicCalls = 0;
+	std::vector<PlayedSample> samplesPlayed;
+	float gains[3] = {1.0f, 1.0f, 1.0f};
+
+  private:
+	MusicFinishedCallback finished;
+	void *finishedData = nullptr;
+	AudioFormat preferredFormat = {22050, 2, AudioFormat::SampleFormat::PCM_SINT16};
 };
 
 // A sample of `frames` 8-bit mono frames at 22050 Hz, each holding `value`.

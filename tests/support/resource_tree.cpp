@@ -53,6 +53,24 @@ void writeBytes(const std::filesystem::path &root, const std::string &relative, 
 
 } // namespace
 
+std::vector<Colour> ClassicCdTree::rawPaletteColours() const
+{
+	// 6-bit components widened to 8 bits by repeating their top bits.
+	auto widen = [](uint8_t v) { return static_cast<uint8_t>(((v * 4) & 0xFF) | ((v / 16) & 3)); };
+	std::vector<Colour> colours;
+	for (auto &entry : rawPalette)
+		colours.push_back(Colour(widen(entry[0]), widen(entry[1]), widen(entry[2]), 255));
+	colours.at(0) = Colour(0, 0, 0, 0);
+	return colours;
+}
+
+std::vector<Colour> ClassicCdTree::pcxSpriteColours() const
+{
+	auto colours = pcxPalette;
+	colours.at(0) = Colour(0, 0, 0, 0);
+	return colours;
+}
+
 ClassicCdTree writeClassicCdTree(const std::filesystem::path &root)
 {
 	ClassicCdTree tree;

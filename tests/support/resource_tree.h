@@ -64,6 +64,11 @@ class ClassicCdTree
 	// an 8-bit mono sound track.
 	Vec2<unsigned> videoSize{16, 8};
 	unsigned videoFrames = 2;
+
+	// The colours the palette readers make of "pal_01.dat" and of the PCX's palette
+	// (index 0 transparent in both, as for sprites).
+	std::vector<Colour> rawPaletteColours() const;
+	std::vector<Colour> pcxSpriteColours() const;
 };
 
 // Writes the classic CD tree below `root` and returns what it holds.
