@@ -774,7 +774,9 @@ void OGL20Renderer::drawRotated(std::shared_ptr<Image> image, Vec2<float> center
 void OGL20Renderer::drawScaledImage(std::shared_ptr<Image> image, Vec2<float> position, Vec2<float> size,
                                     Scaler scaler, Colour tint, Vec2<float> center, float angle)
 {
-	if (!image)
+	// An empty image has no texels: it draws nothing (sampling an empty texture would give
+	// an opaque black quad, and an empty surface has no complete framebuffer).
+	if (!image || image->size.x == 0 || image->size.y == 0)
 		return;
 	if (auto rgb = std::dynamic_pointer_cast<RGBImage>(image))
 	{
