@@ -19,12 +19,18 @@ namespace
 
 // SDL allocates each chunk at the size it claims before reading it, so a few hostile bytes
 // could ask for gigabytes: every chunk of a RIFF file must fit in the bytes there are.
-// Anything that is not RIFF is left to SDL to refuse.
+// SDL also reads a file that starts at its "WAVE" identifier with no RIFF header; anything
+// else it refuses by itself.
 bool chunksFit(const uint8_t *data, size_t size, const UString &where)
 {
-	if (size < 12 || memcmp(data, "RIFF", 4) != 0)
+	uint64_t firstChunk;
+	if (size >= 12 && memcmp(data, "RIFF", 4) == 0)
+		firstChunk = 12;
+	else if (size >= 4 && memcmp(data, "WAVE", 4) == 0)
+		firstChunk = 4;
+	else
 		return true;
-	ByteReader reader({data, size}, 12);
+	ByteReader reader({data, size}, firstChunk);
 	std::span<const uint8_t> id;
 	uint32_t length = 0;
 	while (reader.readSpan(4, id) && reader.readU32(length))

@@ -143,6 +143,8 @@ TEST_F(SampleLoaderTest, WavRefusals)
 	auto huge = makeWav(1, 16, 22050, {1, 2, 3, 4});
 	huge[40] = huge[41] = huge[42] = huge[43] = 0xff;
 	write("huge.wav", huge);
+	// The same without its RIFF header, which SDL also reads.
+	write("bare.wav", std::vector<unsigned char>(huge.begin() + 8, huge.end()));
 	auto loader = getWavSampleLoaderFactory()->create(makeData());
 	const auto host = (dir / "data").string();
 	struct Case
@@ -159,6 +161,7 @@ TEST_F(SampleLoaderTest, WavRefusals)
 	    {"WAV:noise.wav", LogLevel::Warning, "Failed to open WAV file at \"" + host + "/noise.wav\" - \""},
 	    {"WAV:huge.wav", LogLevel::Warning,
 	     "Failed to open WAV file at \"" + host + "/huge.wav\" - chunk \"data\" of 4294967295 bytes runs past the end"},
+	    {"WAV:bare.wav", LogLevel::Warning, "/bare.wav\" - chunk \"data\" of 4294967295 bytes runs past the end"},
 	    {"WAV:missing.wav", LogLevel::Warning, "wav \"WAV:missing.wav\" failed to open file \"missing.wav\""},
 	    {"wav:stereo.wav", LogLevel::Info, "String \"wav:stereo.wav\" doesn't look like a wav - no WAV prefix"},
 	    {"RAWSOUND:stereo.wav:22050", LogLevel::Info,
