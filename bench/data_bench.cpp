@@ -30,6 +30,7 @@ struct Setup
 	std::vector<UString> otherCaseKeys;
 	std::vector<std::shared_ptr<Image>> held;
 	std::unordered_map<std::string, std::weak_ptr<Image>> plainMap;
+	std::unordered_map<std::string, std::weak_ptr<Image>> upperCasedMap;
 	std::shared_ptr<BitmapFont> font;
 	std::vector<UString> labels;
 	std::vector<std::shared_ptr<PaletteImage>> heldLabels;
@@ -56,7 +57,8 @@ struct Setup
 				std::exit(1);
 			}
 			held.push_back(image);
-			plainMap[toUpper(key)] = image;
+			plainMap[key] = image;
+			upperCasedMap[toUpper(key)] = image;
 			otherCaseKeys.push_back(toLower(key));
 		}
 
@@ -93,18 +95,21 @@ void DataLoadImageCacheHit(benchmark::State &state, std::vector<UString> Setup::
 BENCHMARK_CAPTURE(DataLoadImageCacheHit, same_case, &Setup::keys);
 BENCHMARK_CAPTURE(DataLoadImageCacheHit, other_case, &Setup::otherCaseKeys);
 
-// The same keys upper-cased in a plain map, as a cache keyed by the upper-cased string does.
-void PlainMapLookup(benchmark::State &state)
+// A plain map of the same keys: looked up as they are, and upper-cased first as a cache
+// keyed by the upper-cased string must do for a hit in any letter case.
+void PlainMapLookup(benchmark::State &state, bool upperCase)
 {
+	const auto &map = upperCase ? setup->upperCasedMap : setup->plainMap;
 	size_t i = 0;
 	for (auto _ : state)
 	{
-		auto found = setup->plainMap.find(toUpper(setup->keys[i]));
-		benchmark::DoNotOptimize(found != setup->plainMap.end() ? found->second.lock() : nullptr);
+		auto found = map.find(upperCase ? toUpper(setup->keys[i]) : setup->keys[i]);
+		benchmark::DoNotOptimize(found != map.end() ? found->second.lock() : nullptr);
 		i = (i + 1) % setup->keys.size();
 	}
 }
-BENCHMARK(PlainMapLookup);
+BENCHMARK_CAPTURE(PlainMapLookup, as_given, false);
+BENCHMARK_CAPTURE(PlainMapLookup, upper_cased, true);
 
 void FontGetString200CachedLabels(benchmark::State &state)
 {
@@ -146,14 +151,16 @@ int main(int argc, char **argv)
 	benchmark::Shutdown();
 
 	auto &ns = reporter.nanoseconds;
-	const double hit = ns["DataLoadImageCacheHit/same_case"],
-	             otherCase = ns["DataLoadImageCacheHit/other_case"],
-	             plain = ns["PlainMapLookup"], labels = ns["FontGetString200CachedLabels"];
-	if (plain > 0)
+	const double hit = ns["DataLoadImageCacheHit/same_case"], otherCase = ns["DataLoadImageCacheHit/other_case"],
+	             plain = ns["PlainMapLookup/as_given"], upper = ns["PlainMapLookup/upper_cased"],
+	             labels = ns["FontGetString200CachedLabels"];
+	if (plain > 0 && upper > 0)
 	{
-		std::printf("loadImage cache hit: %.1f ns (%.2fx the plain map's %.1f ns); other letter case: %.1f ns "
-		            "(%.2fx)\n",
-		            hit, hit / plain, plain, otherCase, otherCase / plain);
+		std::printf("loadImage cache hit: %.1f ns, in other letter case %.1f ns\n", hit, otherCase);
+		std::printf("  against the plain map as given (%.1f ns): %.2fx and %.2fx\n", plain, hit / plain,
+		            otherCase / plain);
+		std::printf("  against the plain map upper-cased (%.1f ns): %.2fx and %.2fx\n", upper, hit / upper,
+		            otherCase / upper);
 	}
 	if (labels > 0)
 		std::printf("getString of %d cached %d-character labels: %.1f us per frame\n", Labels, LabelLength,

@@ -11,7 +11,9 @@
 #include "framework/strings.h"
 #include "framework/video.h"
 #include "framework/voxel.h"
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -24,7 +26,6 @@ namespace Vantorel
 namespace
 {
 
-constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The resource manager whose loadImage resolves lazy images.
 std::atomic<DataImpl *> lazyImageLoader = nullptr;
@@ -102,6 +103,8 @@ void AliasMap::add(const UString &name, const UString &value)
 
 const UString *AliasMap::resolve(const UString &path) const
 {
+	if (aliases.empty())
+		return &path;
 	const UString *current = &path;
 	for (int depth = 0;; depth++)
 	{
@@ -118,24 +121,53 @@ const UString *AliasMap::resolve(const UString &path) const
 	}
 }
 
+namespace
+{
+
+// Eight bytes of a string at a time, zero-padded past its end.
+uint64_t loadWord(const char *bytes, size_t available)
+{
+	uint64_t word = 0;
+	std::memcpy(&word, bytes, std::min<size_t>(available, 8));
+	return word;
+}
+
+// The eight bytes with the ASCII letters a to z upper-cased; bytes of 0x80 and above and
+// all others are left as they are.
+uint64_t upperWord(uint64_t word)
+{
+	constexpr uint64_t ones = 0x0101010101010101ull;
+	constexpr uint64_t highBits = 0x8080808080808080ull;
+	const uint64_t low = word & ~highBits;
+	const uint64_t atLeastA = low + (0x80 - 'a') * ones;
+	const uint64_t aboveZ = low + (0x80 - 'z' - 1) * ones;
+	const uint64_t lowerCase = atLeastA & ~aboveZ & ~word & highBits;
+	return word - (lowerCase >> 2);
+}
+
+} // namespace
+
 size_t AsciiCaseInsensitiveHash::operator()(std::string_view text) const noexcept
 {
-	// FNV-1a over the upper-cased bytes.
-	uint64_t hash = 14695981039346656037ull;
-	for (char c : text)
+	// A multiply-and-rotate mix over the upper-cased words, then the length.
+	uint64_t hash = 0x9E3779B97F4A7C15ull;
+	for (size_t at = 0; at < text.size(); at += 8)
 	{
-		hash ^= static_cast<unsigned char>(asciiUpper(c));
-		hash *= 1099511628211ull;
+		hash ^= upperWord(loadWord(text.data() + at, text.size() - at));
+		hash *= 0xFF51AFD7ED558CCDull;
+		hash = (hash << 29) | (hash >> 35);
 	}
-	return static_cast<size_t>(hash);
+	hash ^= text.size();
+	hash *= 0xC4CEB9FE1A85EC53ull;
+	return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
 bool AsciiCaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const noexcept
 {
 	if (a.size() != b.size())
 		return false;
-	for (size_t i = 0; i < a.size(); i++)
-		if (asciiUpper(a[i]) != asciiUpper(b[i]))
+	for (size_t at = 0; at < a.size(); at += 8)
+		if (upperWord(loadWord(a.data() + at, a.size() - at)) != upperWord(loadWord(b.data() + at, b.size() - at)))
 			return false;
 	return true;
 }

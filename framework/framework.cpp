@@ -469,25 +469,38 @@ void Framework::startTooltipTimer(std::unique_ptr<Event> e)
 		return;
 	}
 	stopTooltipTimer();
+	uint64_t generation = 0;
+	{
+		std::lock_guard<std::mutex> lock(p->tooltipMutex);
+		p->tooltipEvent = std::move(e);
+		generation = ++p->tooltipGeneration;
+	}
+	// SDL's timer calls are made outside our lock: the timer thread may be waiting for it in
+	// the callback. A timer that fires before its id is stored finds its generation current and
+	// delivers; a stale id left behind is harmless to remove.
+	const int id = SDL_AddTimer(static_cast<Uint32>(delay), tooltipTimerCallback,
+	                            reinterpret_cast<void *>(static_cast<uintptr_t>(generation)));
 	std::lock_guard<std::mutex> lock(p->tooltipMutex);
-	p->tooltipEvent = std::move(e);
-	p->tooltipGeneration++;
-	p->tooltipTimerId = SDL_AddTimer(static_cast<Uint32>(delay), tooltipTimerCallback,
-	                                 reinterpret_cast<void *>(static_cast<uintptr_t>(p->tooltipGeneration)));
+	if (generation == p->tooltipGeneration && p->tooltipEvent)
+	{
+		p->tooltipTimerId = id;
+	}
 }
 
 void Framework::stopTooltipTimer()
 {
 	std::unique_ptr<Event> dropped;
+	int id = 0;
 	{
 		std::lock_guard<std::mutex> lock(p->tooltipMutex);
-		if (const int id = p->tooltipTimerId.exchange(0))
-		{
-			SDL_RemoveTimer(id);
-		}
+		id = p->tooltipTimerId.exchange(0);
 		p->tooltipGeneration++;
 		dropped = std::move(p->tooltipEvent);
 		p->tooltipImage.reset();
+	}
+	if (id != 0)
+	{
+		SDL_RemoveTimer(id);
 	}
 }
 

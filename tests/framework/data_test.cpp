@@ -3,8 +3,10 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include "framework/sound.h"
+#include "framework/strings.h"
 #include "framework/video.h"
 #include "framework/voxel.h"
+#include "support/config.h"
 #include "support/logcapture.h"
 #include "support/resource_tree.h"
 #include "support/tempdir.h"
@@ -16,6 +18,7 @@ namespace Vantorel
 {
 
 using namespace TestSupport;
+using namespace std::string_literals;
 
 namespace
 {
@@ -312,6 +315,42 @@ TEST_F(DataTest, MalformedStringsGiveNothingAndSayWhy)
 	}
 }
 
+TEST(CacheKeyTest, OnlyAsciiLettersFoldAcrossEveryLength)
+{
+	const AsciiCaseInsensitiveHash hash;
+	const AsciiCaseInsensitiveEqual equal;
+	struct Case
+	{
+		std::string a, b;
+		bool same;
+	};
+	const Case cases[] = {
+	    {"", "", true},
+	    {"a", "A", true},
+	    {"pck:abcdefgh", "PCK:ABCDEFGH", true},            // across a word boundary
+	    {"azAZ@[`{09:/", "AZAZ@[`{09:/", true},            // the letters' neighbours stay
+	    {"@", "`", false},                                  // 0x40 and 0x60
+	    {"[", "{", false},                                  // 0x5b and 0x7b
+	    {"\xe9t\xe9", "\xc9T\xc9", false},                 // bytes above 0x7f are not letters
+	    {"\xe1", "\xc1", false},
+	    {"abcdefgh12345678x", "ABCDEFGH12345678X", true},
+	    {"abcdefgh12345678x", "ABCDEFGH12345678Y", false},
+	    {"abc", "abc\0"s, false},                           // the length counts
+	    {std::string(9, '\0'), std::string(8, '\0'), false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.a + " / " + c.b);
+		EXPECT_EQ(equal(c.a, c.b), c.same);
+		EXPECT_EQ(equal(c.b, c.a), c.same);
+		if (c.same)
+		{
+			EXPECT_EQ(hash(c.a), hash(c.b));
+		}
+		EXPECT_EQ(equal(toUpper(c.a), c.b), c.same) << "the cache stores keys upper-cased";
+	}
+}
+
 TEST_F(DataTest, CachedImagesAreSharedInAnyLetterCase)
 {
 	auto &d = makeData();
@@ -393,6 +432,22 @@ TEST_F(DataTest, ImageStrongQueueLength)
 			d.loadImage(distinct(i));
 		EXPECT_EQ(d.loadImage(distinct(0)), held) << "a held image stays cached";
 	}
+}
+
+TEST(DataCacheSizesTest, QueueLengthsComeFromTheOptions)
+{
+	ASSERT_FALSE(parseTestOptions({}));
+	const auto defaults = DataCacheSizes::fromOptions();
+	EXPECT_EQ((std::vector<int>{defaults.image, defaults.imageSet, defaults.palette, defaults.voxel,
+	                            defaults.fontString}),
+	          (std::vector<int>{100, 10, 10, 1, 100}));
+	ASSERT_FALSE(parseTestOptions({"--Framework.Data.ImageCacheSize=0", "--Framework.Data.ImageSetCacheSize=2",
+	                               "--Framework.Data.PaletteCacheSize=3", "--Framework.Data.VoxelCacheSize=4",
+	                               "--Framework.Data.FontStringCacheSize=5"}));
+	const auto set = DataCacheSizes::fromOptions();
+	EXPECT_EQ((std::vector<int>{set.image, set.imageSet, set.palette, set.voxel, set.fontString}),
+	          (std::vector<int>{0, 2, 3, 4, 5}));
+	ASSERT_FALSE(parseTestOptions({}));
 }
 
 TEST_F(DataTest, LazyLoadsTakePlacesInTheImageQueue)

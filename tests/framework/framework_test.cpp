@@ -95,8 +95,12 @@ class ScriptStage : public Stage
 	}
 };
 
+// A synthetic mouse move. The X server reports the real pointer too (when the window appears
+// under it, at any moment on a loaded machine), so the real pointer is put at the same spot.
 void pushMouseMotion(int x, int y)
 {
+	if (SDL_Window *window = SDL_GL_GetCurrentWindow())
+		SDL_WarpMouseInWindow(window, x, y);
 	SDL_Event e = {};
 	e.type = SDL_MOUSEMOTION;
 	e.motion.x = x;
@@ -553,6 +557,18 @@ TEST_F(FrameworkTest, TooltipTimerDeliversOnceAndStopCancels)
 	};
 	fw.run(stage);
 	EXPECT_EQ(stage->madeEvents(), std::vector<EventType>{EventType::TextInput});
+}
+
+TEST_F(FrameworkTest, ClipboardAndTextInput)
+{
+	parse();
+	Framework fw("Vantorel", true);
+	SDL_SetClipboardText("copied text");
+	EXPECT_EQ(fw.clipboardText(), "copied text");
+	fw.startTextInput();
+	EXPECT_TRUE(SDL_IsTextInputActive());
+	fw.stopTextInput();
+	EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(FrameworkTest, PoolFuturesCarryTaskExceptions)

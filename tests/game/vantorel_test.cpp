@@ -89,9 +89,9 @@ class GameProgramTest : public ::testing::Test
 TEST_F(GameProgramTest, RunsItsFramesAndShutsDownInOrder)
 {
 	const auto run = runGame({"--Config.Save=1"});
-	ASSERT_EQ(run.exitCode, 0) << run.output();
+	ASSERT_EQ(run.exitCode, 0) << run.output;
 	// Warnings and errors also go to the terminal.
-	EXPECT_NE(run.output().find("Quitting hitting frame count limit of 120"), std::string::npos);
+	EXPECT_NE(run.output.find("Quitting hitting frame count limit of 120"), std::string::npos);
 
 	const auto log = findLog(root / "home");
 	ASSERT_FALSE(log.empty()) << "no log.txt in the preference directory";
@@ -113,7 +113,7 @@ TEST_F(GameProgramTest, PortableModeWritesTheLogInTheWorkingDirectory)
 {
 	root.write("work/portable.txt", std::string());
 	const auto run = runGame({"--Framework.FrameLimit=1", "--Config.Read=0", "--Config.Save=0"});
-	ASSERT_EQ(run.exitCode, 0) << run.output();
+	ASSERT_EQ(run.exitCode, 0) << run.output;
 	ASSERT_TRUE(std::filesystem::exists(root / "work/log.txt"));
 	EXPECT_TRUE(inOrder(readFileText(root / "work/log.txt"), {"Program loop started", "SDL shutdown"}));
 }
@@ -122,7 +122,7 @@ TEST_F(GameProgramTest, WithoutAReadableCdItSaysSoAndStillRuns)
 {
 	const auto run = runGame({"--Framework.FrameLimit=5", "--Config.Read=0", "--Config.Save=0"},
 	                         (root / "missing.cue").string());
-	ASSERT_EQ(run.exitCode, 0) << run.output();
+	ASSERT_EQ(run.exitCode, 0) << run.output;
 	EXPECT_TRUE(inOrder(readFileText(findLog(root / "home")),
 	                    {"Failed to open \"music\" from the CD", "Program loop started",
 	                     "Quitting hitting frame count limit of 5"}));
@@ -151,7 +151,7 @@ TEST_F(GameProgramTest, ClosingTheWindowEndsItCleanlyAndSavesTheConfiguration)
 	ASSERT_FALSE(log.empty());
 	game.signal(SIGTERM);
 	const auto run = game.wait();
-	ASSERT_EQ(run.exitCode, 0) << run.output();
+	ASSERT_EQ(run.exitCode, 0) << run.output;
 	EXPECT_TRUE(inOrder(readFileText(log), {"Program loop started", "Shutdown framework", "Clearing stages",
 	                                        "Saving config", "SDL shutdown"}));
 	EXPECT_EQ(readFileText(log).find("Quitting hitting frame count limit"), std::string::npos);
@@ -163,8 +163,8 @@ TEST_F(GameProgramTest, HelpEndsBeforeTheFramework)
 {
 	const auto run = runGame({"--help"});
 	EXPECT_EQ(run.exitCode, 1);
-	EXPECT_EQ(run.output().find("Starting framework"), std::string::npos);
-	EXPECT_NE(run.output().find("Framework.TargetFPS"), std::string::npos);
+	EXPECT_EQ(run.output.find("Starting framework"), std::string::npos);
+	EXPECT_NE(run.output.find("Framework.TargetFPS"), std::string::npos);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/glwindow.h"
+#include "support/gldriver.h"
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
@@ -17,20 +18,15 @@ using GetIntegervFn = void(GLAPIENTRY *)(GLenum, GLint *);
 
 template <typename T> T lookup(const char *name) { return reinterpret_cast<T>(SDL_GL_GetProcAddress(name)); }
 
-// SDL video and the GL library stay up for the whole process once started: unloading the
-// driver between windows would leave its allocations without a module to name them by.
+// SDL video stays up for the whole process once started, and the GL driver stays loaded.
 bool startVideo(std::string &failure)
 {
 	static std::string startFailure;
 	static bool started = [] {
+		keepGlDriverLoaded();
 		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 		{
 			startFailure = std::string("SDL video failed to start: ") + SDL_GetError();
-			return false;
-		}
-		if (SDL_GL_LoadLibrary(nullptr) != 0)
-		{
-			startFailure = std::string("no GL library: ") + SDL_GetError();
 			return false;
 		}
 		return true;

@@ -59,6 +59,7 @@ RunningProgram::RunningProgram(const std::string &name, const std::vector<std::s
 	if (spawnError != 0)
 	{
 		result.standardError = std::string("cannot start program: ") + std::strerror(spawnError);
+		result.output = result.standardError;
 		waited = true;
 		return;
 	}
@@ -88,6 +89,7 @@ ProcessResult RunningProgram::wait()
 		result.exitCode = WEXITSTATUS(status);
 	result.standardOutput = readFileText(outputDir / "stdout");
 	result.standardError = readFileText(outputDir / "stderr");
+	result.output = result.standardOutput + result.standardError;
 	return result;
 }
 

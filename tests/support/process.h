@@ -16,9 +16,8 @@ struct ProcessResult
 	int exitCode = -1;
 	std::string standardOutput;
 	std::string standardError;
-
 	// Both streams, standard output first.
-	std::string output() const { return standardOutput + standardError; }
+	std::string output;
 };
 
 // The path of a program of this build (in the build's program directory).

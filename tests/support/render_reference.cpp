@@ -1,10 +1,11 @@
 #include "support/render_reference.h"
 #include "framework/image.h"
 #include "framework/palette.h"
+#include "support/resource_tree.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <lodepng.h>
+#include <fstream>
 #include <sstream>
 
 namespace Vantorel::TestSupport
@@ -95,20 +96,34 @@ bool writePNG(const std::shared_ptr<RGBImage> &image, const std::filesystem::pat
 {
 	if (!image)
 		return false;
-	RGBImageLock lock(image, ImageLockUse::Read);
-	return lodepng::encode(path.string(), static_cast<const unsigned char *>(lock.getData()), image->size.x,
-	                       image->size.y, LCT_RGBA, 8) == 0;
+	RGBAPicture picture(image->size.x, image->size.y);
+	{
+		RGBImageLock lock(image, ImageLockUse::Read);
+		const auto *pixels = static_cast<const Colour *>(lock.getData());
+		std::copy(pixels, pixels + picture.pixels.size(), picture.pixels.begin());
+	}
+	const Bytes png = encodePngRGBA(picture);
+	std::ofstream out(path, std::ios::binary);
+	out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
+	return static_cast<bool>(out);
 }
 
 std::shared_ptr<RGBImage> readPNG(const std::filesystem::path &path)
 {
-	std::vector<unsigned char> pixels;
-	unsigned width = 0, height = 0;
-	if (lodepng::decode(pixels, width, height, path.string(), LCT_RGBA, 8) != 0 || width == 0 || height == 0)
+	RGBAPicture picture;
+	try
+	{
+		picture = decodePngFile(path);
+	}
+	catch (const std::exception &)
+	{
 		return nullptr;
-	auto image = std::make_shared<RGBImage>(Vec2<unsigned>{width, height});
+	}
+	if (picture.width == 0 || picture.height == 0)
+		return nullptr;
+	auto image = std::make_shared<RGBImage>(Vec2<unsigned>{picture.width, picture.height});
 	RGBImageLock lock(image, ImageLockUse::Write);
-	std::copy(pixels.begin(), pixels.end(), static_cast<unsigned char *>(lock.getData()));
+	std::copy(picture.pixels.begin(), picture.pixels.end(), static_cast<Colour *>(lock.getData()));
 	return image;
 }
 

@@ -57,7 +57,7 @@ Colour blendOver(Colour destination, Colour source);
 
 // Writes an RGB image as PNG; false when it cannot.
 bool writePNG(const std::shared_ptr<RGBImage> &image, const std::filesystem::path &path);
-// Reads a PNG written by writePNG; empty when it cannot.
+// Reads an RGBA PNG file; empty when it cannot.
 std::shared_ptr<RGBImage> readPNG(const std::filesystem::path &path);
 
 // Where failure pictures go: $VANTOREL_TEST_OUTPUT when set, else the working directory.

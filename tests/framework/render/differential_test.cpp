@@ -1,37 +1,30 @@
 #include "framework/image.h"
+#include "support/process.h"
 #include "support/render_reference.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char **environ;
+#include <iostream>
 
 namespace Vantorel
 {
 
 namespace
 {
-// Runs the scene program with fixed arguments (no shell); its exit status.
-int runScene(const std::string &renderer, const std::string &output)
+// The scene program's exit code for one renderer.
+int runScene(const std::string &renderer, const std::filesystem::path &output)
 {
-	const std::string program = std::string(VANTOREL_BIN_DIR) + "/framework_render_scene";
-	std::vector<char *> argv = {const_cast<char *>(program.c_str()), const_cast<char *>(renderer.c_str()),
-	                            const_cast<char *>(output.c_str()), nullptr};
-	pid_t pid = 0;
-	if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-		return -1;
-	int status = 0;
-	if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-		return -1;
-	return WEXITSTATUS(status);
+	auto result = TestSupport::runBuiltProgram("framework_render_scene", {renderer, output.string()},
+	                                           output.parent_path());
+	if (result.exitCode != 0)
+		std::cerr << result.output;
+	return result.exitCode;
 }
 } // namespace
 
 TEST(RendererDifferentialTest, BothRenderersDrawTheSameScene)
 {
 	TestSupport::TempDir dir;
-	const auto gl2Path = (dir / "gl2.png").string(), glesPath = (dir / "gles.png").string();
+	const auto gl2Path = dir / "gl2.png", glesPath = dir / "gles.png";
 	const int gl2Status = runScene("GL_2_0", gl2Path);
 	const int glesStatus = runScene("GLES_3_0", glesPath);
 	if (gl2Status == 77 || glesStatus == 77)

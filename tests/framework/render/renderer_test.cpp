@@ -859,13 +859,20 @@ TEST_F(RendererTest, GLESSheetsGrowPagesAndReuploadLiveSprites)
 	for (int i = 0; i < 5; i++)
 		if (sprites[i])
 			small->draw(sprites[i], {float(i * 40), 4});
+	// As wide as a page: not for the sheet, drawn on its own.
+	auto pageWide = paletteImage({64, 2}, [](unsigned, unsigned) { return uint8_t(30); });
+	const auto before = small->getStats();
+	small->draw(pageWide, {0, 38});
 	small->flush();
+	EXPECT_EQ(small->getStats().texturedDrawCalls, before.texturedDrawCalls + 1);
+	EXPECT_EQ(small->palettedPageCount(), 2u);
 	auto image = std::dynamic_pointer_cast<RGBImage>(surface->rendererPrivateData->readBack());
 	for (int i = 0; i < 5; i++)
 	{
 		const Colour expected = i == 1 ? Colour(0, 0, 0, 255) : palette->colours[20 + i];
 		EXPECT_EQ(pixelOf(image, i * 40 + 16, 20), expected) << i;
 	}
+	EXPECT_EQ(pixelOf(image, 10, 38), palette->colours[30]);
 	small.reset();
 	// The factory's renderer still has its table.
 	renderer->clear(white);
@@ -974,6 +981,13 @@ namespace
 
 TEST(RendererChoiceDeathTest, FallbackChainUnderDriverOverrides)
 {
+	// Only the parent probes: the child must set the override before its first context.
+	if (GTEST_FLAG_GET(internal_run_death_test).empty())
+	{
+		GLTestWindow probe(GLContextKind::Legacy, {8, 8});
+		if (!probe.ok())
+			GTEST_SKIP() << "no desktop GL context on this machine: " << probe.error();
+	}
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	if (!isGL2)
 	{

@@ -125,23 +125,31 @@ TEST_F(ImageDumpTest, EveryKindOfResourceStringBecomesItsPicture)
 	}
 }
 
-// As a user runs it on a CD image: the data directory left at its default "./data", the
-// CD a CUE/BIN image in it, a relative output path.
-TEST_F(ImageDumpTest, ReadsTheCdFromACueSheetBesideTheDefaultDataDirectory)
+// As a user runs it on a CD image: no paths given but perhaps the CD's, the data directory
+// at its default "./data" with the image in it, a relative output path.
+TEST_F(ImageDumpTest, ReadsTheCdImageBesideTheDefaultDataDirectory)
 {
 	HostTree tree;
 	for (auto &entry : std::filesystem::recursive_directory_iterator(dir / "cd"))
 		if (entry.is_regular_file())
 			tree[std::filesystem::relative(entry.path(), dir / "cd").generic_string()] = readFileBytes(entry.path());
+	const auto iso = buildIsoImage(isoEntriesFor(tree));
+	// The default CD path is "./data/cd.iso".
+	dir.write("data/cd.iso", iso.bytes);
 	const auto mode = CueTrackMode::Mode1_2352;
-	IsoOptions options;
-	options.blockSize = isoBlockSizeFor(mode);
-	writeCdImage(dir / "data", "cd.bin", wrapSectors(buildIsoImage(isoEntriesFor(tree), options).bytes, mode), mode);
+	writeCdImage(dir / "data", "cd.bin", wrapSectors(iso.bytes, mode), mode);
 
-	const auto result = run({"--Framework.CD=./data/cd.cue",
-	                         "PCKSTRAT:ordaxis3/ufodata/strat.pck:ordaxis3/ufodata/strat.tab:0", "icon.png"});
-	ASSERT_EQ(result.exitCode, 0) << result.standardError;
-	expectPng(dir / "icon.png", throughPalette(cd.stratPictures[0], cd.rawPaletteColours()));
+	for (const std::vector<std::string> &cdOption : {std::vector<std::string>{}, {"--Framework.CD=./data/cd.cue"}})
+	{
+		SCOPED_TRACE(cdOption.empty() ? "default ISO image" : cdOption[0]);
+		auto arguments = cdOption;
+		arguments.insert(arguments.end(),
+		                 {"PCKSTRAT:ordaxis3/ufodata/strat.pck:ordaxis3/ufodata/strat.tab:0", "icon.png"});
+		std::filesystem::remove(dir / "icon.png");
+		const auto result = run(arguments);
+		ASSERT_EQ(result.exitCode, 0) << result.standardError;
+		expectPng(dir / "icon.png", throughPalette(cd.stratPictures[0], cd.rawPaletteColours()));
+	}
 }
 
 TEST_F(ImageDumpTest, MissingOutputDirectoriesAreCreated)
