@@ -12,6 +12,11 @@ program=Vantorel
 if [ "${1:-}" = "--program" ]; then
   program="${2:?--program needs a program name}"
   shift 2
+  # A bare program name only: no path can lead outside the build's program directory.
+  if ! [[ "$program" =~ ^[A-Za-z0-9_]+$ ]]; then
+    echo "run.sh: --program takes the bare name of a program of this build, not \"$program\"" >&2
+    exit 2
+  fi
 fi
 
 cmake --preset release >/dev/null

@@ -158,9 +158,15 @@ class ConfigFileImpl
 	size_t nextOrder = 0;
 	std::shared_mutex mutex;
 
+	// latePrefix names the caller in the report of an option added after parsing
+	// (this function itself when null).
 	ConfigEntry *registerLocked(DeferredLog &log, const UString &section, const UString &name,
 	                            const UString &shortName, const UString &description,
-	                            std::optional<ConfigValue> defaultValue, bool transient);
+	                            std::optional<ConfigValue> defaultValue, bool transient,
+	                            const char *latePrefix = nullptr);
+	// Declares the next positional argument: one command-line word, read back as the
+	// string option of the empty section named `name`.
+	void addPositionalArgument(const UString &name, const UString &description);
 	void addToParser(po::options_description &group, const ConfigEntry &entry);
 	void buildGroups();
 	void refreshParsedValues();
@@ -185,10 +191,11 @@ ConfigEntry *ConfigFileImpl::registerLocked(DeferredLog &log, const UString &sec
                                             const UString &name, const UString &shortName,
                                             const UString &description,
                                             std::optional<ConfigValue> defaultValue,
-                                            bool transient)
+                                            bool transient, const char *latePrefix)
 {
 	if (parsed)
-		log.add(LogLevel::Error, __PRETTY_FUNCTION__, "Adding option when already parsed");
+		log.add(LogLevel::Error, latePrefix ? latePrefix : __PRETTY_FUNCTION__,
+		        "Adding option when already parsed");
 	const UString key = makeKey(section, name);
 	auto existing = entries.find(key);
 	if (existing != entries.end())
@@ -498,14 +505,19 @@ ConfigEntry *ConfigFile::addOptionTyped(const UString &section, const UString &n
 	                             std::move(defaultValue), false);
 }
 
-void ConfigFile::addPositionalArgument(const UString &name, const UString &description)
+void ConfigFileImpl::addPositionalArgument(const UString &name, const UString &description)
 {
 	DeferredLog log;
-	std::unique_lock lock(pimpl->mutex);
-	pimpl->positionalNames.push_back(name);
-	pimpl->positionalDescription.add(name.c_str(), 1);
-	// Reports "Adding option when already parsed" itself when called too late.
-	pimpl->registerLocked(log, "", name, "", description, ConfigValue(UString()), true);
+	std::unique_lock lock(mutex);
+	// Declared too late, it is still listed, but the parser does not know it for this run.
+	positionalNames.push_back(name);
+	positionalDescription.add(name.c_str(), 1);
+	registerLocked(log, "", name, "", description, ConfigValue(UString()), true, __PRETTY_FUNCTION__);
+}
+
+void ConfigFile::addPositionalArgument(const UString &name, const UString &description)
+{
+	pimpl->addPositionalArgument(name, description);
 }
 
 bool ConfigFile::parseOptions(int argc, const char *const argv[])

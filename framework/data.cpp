@@ -11,7 +11,9 @@
 #include "framework/strings.h"
 #include "framework/video.h"
 #include "framework/voxel.h"
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -24,10 +26,32 @@ namespace Vantorel
 namespace
 {
 
-constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The resource manager whose loadImage resolves lazy images.
 std::atomic<DataImpl *> lazyImageLoader = nullptr;
+
+// Loads of images, image sets, palettes and voxel slices nest (a pack image with a
+// palette, a palette read as an image, a voxel layer drawn as an image). Aliases of
+// different kinds can make such nesting come back to its start ("x" an image alias of
+// a RAW string whose palette is "x"), which would recurse until the stack ran out; a
+// load nested deeper than this is refused instead.
+constexpr int MaxLoadNesting = 16;
+thread_local int loadNesting = 0;
+
+class LoadNesting
+{
+  public:
+	explicit LoadNesting(const UString &path) : refused(loadNesting >= MaxLoadNesting)
+	{
+		loadNesting++;
+		if (refused)
+			LogError("Resource \"{0}\" nests too deeply in other loads - refusing it", path);
+	}
+	~LoadNesting() { loadNesting--; }
+	LoadNesting(const LoadNesting &) = delete;
+	LoadNesting &operator=(const LoadNesting &) = delete;
+	const bool refused;
+};
 
 UString joinFields(const std::vector<UString> &fields, size_t count)
 {
@@ -79,6 +103,8 @@ void AliasMap::add(const UString &name, const UString &value)
 
 const UString *AliasMap::resolve(const UString &path) const
 {
+	if (aliases.empty())
+		return &path;
 	const UString *current = &path;
 	for (int depth = 0;; depth++)
 	{
@@ -95,24 +121,53 @@ const UString *AliasMap::resolve(const UString &path) const
 	}
 }
 
+namespace
+{
+
+// Eight bytes of a string at a time, zero-padded past its end.
+uint64_t loadWord(const char *bytes, size_t available)
+{
+	uint64_t word = 0;
+	std::memcpy(&word, bytes, std::min<size_t>(available, 8));
+	return word;
+}
+
+// The eight bytes with the ASCII letters a to z upper-cased; bytes of 0x80 and above and
+// all others are left as they are.
+uint64_t upperWord(uint64_t word)
+{
+	constexpr uint64_t ones = 0x0101010101010101ull;
+	constexpr uint64_t highBits = 0x8080808080808080ull;
+	const uint64_t low = word & ~highBits;
+	const uint64_t atLeastA = low + (0x80 - 'a') * ones;
+	const uint64_t aboveZ = low + (0x80 - 'z' - 1) * ones;
+	const uint64_t lowerCase = atLeastA & ~aboveZ & ~word & highBits;
+	return word - (lowerCase >> 2);
+}
+
+} // namespace
+
 size_t AsciiCaseInsensitiveHash::operator()(std::string_view text) const noexcept
 {
-	// FNV-1a over the upper-cased bytes.
-	uint64_t hash = 14695981039346656037ull;
-	for (char c : text)
+	// A multiply-and-rotate mix over the upper-cased words, then the length.
+	uint64_t hash = 0x9E3779B97F4A7C15ull;
+	for (size_t at = 0; at < text.size(); at += 8)
 	{
-		hash ^= static_cast<unsigned char>(asciiUpper(c));
-		hash *= 1099511628211ull;
+		hash ^= upperWord(loadWord(text.data() + at, text.size() - at));
+		hash *= 0xFF51AFD7ED558CCDull;
+		hash = (hash << 29) | (hash >> 35);
 	}
-	return static_cast<size_t>(hash);
+	hash ^= text.size();
+	hash *= 0xC4CEB9FE1A85EC53ull;
+	return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
 bool AsciiCaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const noexcept
 {
 	if (a.size() != b.size())
 		return false;
-	for (size_t i = 0; i < a.size(); i++)
-		if (asciiUpper(a[i]) != asciiUpper(b[i]))
+	for (size_t at = 0; at < a.size(); at += 8)
+		if (upperWord(loadWord(a.data() + at, a.size() - at)) != upperWord(loadWord(b.data() + at, b.size() - at)))
 			return false;
 	return true;
 }
@@ -424,13 +479,20 @@ std::shared_ptr<MusicTrack> DataImpl::loadMusic(const UString &path)
 std::shared_ptr<Image> DataImpl::loadImage(const UString &path, bool lazy)
 {
 	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	LoadNesting nesting(path);
+	if (nesting.refused)
+		return nullptr;
 	if (path.empty())
 		return nullptr;
 	const UString *resolved = imageAliases.resolve(path);
 	if (!resolved)
 		return nullptr;
-	const UString &name = *resolved;
+	return loadResolvedImage(*resolved, lazy);
+}
 
+std::shared_ptr<Image> DataImpl::loadResolvedImage(const UString &name, bool lazy)
+{
+	std::lock_guard<std::recursive_mutex> lock(imageMutex);
 	if (lazy)
 	{
 		auto lazyImage = std::make_shared<LazyImage>();
@@ -466,7 +528,10 @@ std::shared_ptr<Image> DataImpl::loadImageUncached(const UString &path)
 		LogInfo("Loading LOFTEMPS \"{0}\" as image", path);
 		auto slice = loadVoxelSlice(path);
 		if (!slice)
+		{
+			LogInfo("Failed to load image \"{0}\"", path);
 			return nullptr;
+		}
 		const auto size = slice->getSize();
 		auto rgb = std::make_shared<RGBImage>(Vec2<unsigned>{static_cast<unsigned>(std::max(size.x, 0)),
 		                                                     static_cast<unsigned>(std::max(size.y, 0))});
@@ -593,6 +658,9 @@ std::shared_ptr<Image> DataImpl::loadPackImage(const UString &path, const std::v
 std::shared_ptr<ImageSet> DataImpl::loadImageSet(const UString &path)
 {
 	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	LoadNesting nesting(path);
+	if (nesting.refused)
+		return nullptr;
 	const UString *resolved = imageSetAliases.resolve(path);
 	if (!resolved)
 		return nullptr;
@@ -648,6 +716,9 @@ std::shared_ptr<ImageSet> DataImpl::loadImageSetUncached(const UString &path)
 std::shared_ptr<Palette> DataImpl::loadPalette(const UString &path)
 {
 	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	LoadNesting nesting(path);
+	if (nesting.refused)
+		return nullptr;
 	if (path.empty())
 	{
 		LogWarning("Invalid palette path");
@@ -683,7 +754,8 @@ std::shared_ptr<Palette> DataImpl::loadPaletteUncached(const UString &path)
 		LogInfo("Read \"{0}\" as PNG palette", path);
 		return palette;
 	}
-	if (auto image = std::dynamic_pointer_cast<RGBImage>(loadImage(path, false)))
+	// Read as an image without the image aliases: an image alias has no effect on palettes.
+	if (auto image = std::dynamic_pointer_cast<RGBImage>(loadResolvedImage(path, false)))
 	{
 		const uint64_t count = static_cast<uint64_t>(image->size.x) * image->size.y;
 		auto palette = std::make_shared<Palette>(static_cast<unsigned>(count));
@@ -736,6 +808,9 @@ std::shared_ptr<LOFTemps> DataImpl::loadLOFTemps(const std::vector<UString> &fie
 std::shared_ptr<VoxelSlice> DataImpl::loadVoxelSlice(const UString &path)
 {
 	std::lock_guard<std::recursive_mutex> lock(imageMutex);
+	LoadNesting nesting(path);
+	if (nesting.refused)
+		return nullptr;
 	if (path.empty())
 		return nullptr;
 	const UString *resolved = voxelSliceAliases.resolve(path);

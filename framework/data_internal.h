@@ -164,6 +164,8 @@ class DataImpl final : public Data
 	std::vector<UString> musicLoaderNames() const;
 
   private:
+	// loadImage after the alias step.
+	std::shared_ptr<Image> loadResolvedImage(const UString &name, bool lazy);
 	std::shared_ptr<Image> loadImageUncached(const UString &path);
 	std::shared_ptr<Image> loadPackImage(const UString &path, const std::vector<UString> &fields);
 	std::shared_ptr<Image> loadRawImage(const UString &path, const std::vector<UString> &fields);

@@ -11,6 +11,13 @@
 namespace Vantorel
 {
 
+namespace
+{
+// No font comes near this size in any direction; a definition beyond it would make
+// every glyph and rendered string an allocation of gigabytes, so it is refused as invalid.
+constexpr int MaxFontDimension = 256;
+} // namespace
+
 BitmapFont::BitmapFont(ConstructionKey, Data &data) : data(&data) {}
 
 BitmapFont::~BitmapFont() = default;
@@ -63,19 +70,19 @@ std::shared_ptr<BitmapFont> KelvaranFont::loadFontData(Data &data, const char *b
 		return nullptr;
 	}
 	const int height = fontNode.attribute("height").as_int(0);
-	if (height <= 0)
+	if (height <= 0 || height > MaxFontDimension)
 	{
 		LogError("morvfont \"{0}\" with invalid \"height\" attribute", fontName);
 		return nullptr;
 	}
 	const int spaceWidth = fontNode.attribute("spacewidth").as_int(0);
-	if (spaceWidth <= 0)
+	if (spaceWidth <= 0 || spaceWidth > MaxFontDimension)
 	{
 		LogError("morvfont \"{0}\" with invalid \"spacewidth\" attribute", fontName);
 		return nullptr;
 	}
 	const int kerning = fontNode.attribute("kerning").as_int(0);
-	if (kerning <= 0)
+	if (kerning <= 0 || kerning > MaxFontDimension)
 	{
 		LogError("morvfont \"{0}\" with invalid \"kerning\" attribute", fontName);
 		return nullptr;

@@ -24,6 +24,8 @@ uint64_t twoLowWords(Xorshift128Plus &rng)
 
 } // namespace
 
+uint64_t splitMix64Next(uint64_t state) { return splitMix64(state + goldenGamma); }
+
 void Xorshift128Plus::seed(uint64_t seedValue)
 {
 	s0 = static_cast<uint32_t>(splitMix64(seedValue + goldenGamma));

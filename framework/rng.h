@@ -43,6 +43,10 @@ class Xorshift128Plus
 	bool operator==(const Xorshift128Plus &other) const = default;
 };
 
+// The SplitMix64 output for a state: the state advanced once by the SplitMix64 increment,
+// then mixed.
+uint64_t splitMix64Next(uint64_t state);
+
 // A uniform draw in [0, n) from the low 32 bits of the outputs (multiply and reject);
 // n = 0 gives 0 after one output.
 uint32_t randomBelow(Xorshift128Plus &rng, uint32_t n);

@@ -96,6 +96,25 @@ void putCanvasRun(PaletteImage &img, uint64_t start, std::span<const uint8_t> by
 	}
 }
 
+// Counts the pixels of a pack's images. Each image is bounded by MaxImageSide, but a
+// TAB may name any number of large records; past MaxPackPixels the pack is bad data.
+class PixelBudget
+{
+  public:
+	// False (after logging) once the images so far hold more than MaxPackPixels.
+	bool add(const Image &img, const UString &packName)
+	{
+		total += uint64_t(img.size.x) * img.size.y;
+		if (total <= MaxPackPixels)
+			return true;
+		LogError("Image pack \"{0}\" holds more than {1} pixels", packName, MaxPackPixels);
+		return false;
+	}
+
+  private:
+	uint64_t total = 0;
+};
+
 } // namespace
 
 const std::array<std::array<uint8_t, 4>, 7> shadowPatterns = {{
@@ -333,6 +352,7 @@ std::shared_ptr<ImageSet> PCKLoader::load(std::span<const uint8_t> pck, std::spa
 	ByteReader tabReader(tab);
 	ByteReader pckReader(pck);
 	PckBlockData block;
+	PixelBudget budget;
 	for (uint32_t i = 0; i < count; i++)
 	{
 		uint32_t entry = 0;
@@ -384,6 +404,8 @@ std::shared_ptr<ImageSet> PCKLoader::load(std::span<const uint8_t> pck, std::spa
 		img->owningSet = imageSet;
 		imageSet->maxSize.x = std::max(imageSet->maxSize.x, img->size.x);
 		imageSet->maxSize.y = std::max(imageSet->maxSize.y, img->size.y);
+		if (!budget.add(*img, tabName))
+			return nullptr;
 		imageSet->images[i] = std::move(img);
 	}
 	return imageSet;
@@ -401,8 +423,9 @@ enum class PackKind
 // The frame shared by shadow and strategy-map packs: byte offsets in the TAB file,
 // one image per entry until the TAB runs out.
 std::shared_ptr<ImageSet> loadSimplePack(std::span<const uint8_t> pck, std::span<const uint8_t> tab, PackKind kind,
-                                         uint8_t shadedIdx)
+                                         uint8_t shadedIdx, const UString &packName)
 {
+	PixelBudget budget;
 	auto imageSet = std::make_shared<ImageSet>();
 	ByteReader tabReader(tab);
 	ByteReader pckReader(pck);
@@ -434,6 +457,8 @@ std::shared_ptr<ImageSet> loadSimplePack(std::span<const uint8_t> pck, std::span
 			imageSet->maxSize.x = std::max(imageSet->maxSize.x, img->size.x);
 			imageSet->maxSize.y = std::max(imageSet->maxSize.y, img->size.y);
 		}
+		if (!budget.add(*img, packName))
+			return nullptr;
 		imageSet->images.push_back(std::move(img));
 	}
 	if (kind == PackKind::Strategy)
@@ -445,14 +470,15 @@ std::shared_ptr<ImageSet> loadSimplePack(std::span<const uint8_t> pck, std::span
 } // namespace
 
 std::shared_ptr<ImageSet> PCKLoader::loadShadow(std::span<const uint8_t> pck, std::span<const uint8_t> tab,
-                                                unsigned shadedIdx)
+                                                unsigned shadedIdx, const UString &tabName)
 {
-	return loadSimplePack(pck, tab, PackKind::Shadow, static_cast<uint8_t>(shadedIdx));
+	return loadSimplePack(pck, tab, PackKind::Shadow, static_cast<uint8_t>(shadedIdx), tabName);
 }
 
-std::shared_ptr<ImageSet> PCKLoader::loadStrat(std::span<const uint8_t> pck, std::span<const uint8_t> tab)
+std::shared_ptr<ImageSet> PCKLoader::loadStrat(std::span<const uint8_t> pck, std::span<const uint8_t> tab,
+                                               const UString &tabName)
 {
-	return loadSimplePack(pck, tab, PackKind::Strategy, 0);
+	return loadSimplePack(pck, tab, PackKind::Strategy, 0, tabName);
 }
 
 } // namespace Vantorel

@@ -30,6 +30,10 @@ constexpr const char *PckBlockFileName = "ordaxis3/tacdata/ordaxis.blk";
 // 1 meaning "shaded".
 extern const std::array<std::array<uint8_t, 4>, 7> shadowPatterns;
 
+// The most pixels all the images of one pack may hold together (as many as one image of
+// the largest size); a pack beyond it is refused.
+constexpr uint64_t MaxPackPixels = uint64_t(MaxImageSide) * MaxImageSide;
+
 // The shaded index the resource manager uses for "PCKSHADOW:" packs.
 constexpr uint8_t DefaultShadowIndex = 244;
 
@@ -53,8 +57,9 @@ class PCKLoader
 	static std::shared_ptr<ImageSet> load(std::span<const uint8_t> pck, std::span<const uint8_t> tab,
 	                                      const PckBlockDataSource &blockData, const UString &tabName = "");
 	static std::shared_ptr<ImageSet> loadShadow(std::span<const uint8_t> pck, std::span<const uint8_t> tab,
-	                                            unsigned shadedIdx = DefaultShadowIndex);
-	static std::shared_ptr<ImageSet> loadStrat(std::span<const uint8_t> pck, std::span<const uint8_t> tab);
+	                                            unsigned shadedIdx = DefaultShadowIndex, const UString &tabName = "");
+	static std::shared_ptr<ImageSet> loadStrat(std::span<const uint8_t> pck, std::span<const uint8_t> tab,
+	                                           const UString &tabName = "");
 
 	// The block data of `fs`, read once per process (a failed read is retried next time).
 	static PckBlockData getBlockData(const FileSystem &fs);

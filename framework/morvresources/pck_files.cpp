@@ -103,7 +103,8 @@ std::shared_ptr<ImageSet> PCKLoader::load(const FileSystem &fs, const UString &p
 namespace
 {
 
-using PackDecoder = std::function<std::shared_ptr<ImageSet>(std::span<const uint8_t>, std::span<const uint8_t>)>;
+using PackDecoder = std::function<std::shared_ptr<ImageSet>(std::span<const uint8_t>, std::span<const uint8_t>,
+                                                             const UString &)>;
 
 // Shadow and strategy-map packs open the TAB first.
 std::shared_ptr<ImageSet> loadSimplePack(const FileSystem &fs, const UString &pckFilename,
@@ -125,7 +126,7 @@ std::shared_ptr<ImageSet> loadSimplePack(const FileSystem &fs, const UString &pc
 	auto pck = readFileBytes(pckFile);
 	if (!pck || !tab)
 		return nullptr;
-	return decode(pck.span(), tab.span());
+	return decode(pck.span(), tab.span(), tabFilename);
 }
 
 } // namespace
@@ -133,8 +134,8 @@ std::shared_ptr<ImageSet> loadSimplePack(const FileSystem &fs, const UString &pc
 std::shared_ptr<ImageSet> PCKLoader::loadShadow(const FileSystem &fs, const UString &pckFilename,
                                                 const UString &tabFilename, unsigned shadedIdx)
 {
-	return loadSimplePack(fs, pckFilename, tabFilename, [shadedIdx](auto pck, auto tab) {
-		return PCKLoader::loadShadow(pck, tab, shadedIdx);
+	return loadSimplePack(fs, pckFilename, tabFilename, [shadedIdx](auto pck, auto tab, const UString &name) {
+		return PCKLoader::loadShadow(pck, tab, shadedIdx, name);
 	});
 }
 
@@ -142,7 +143,7 @@ std::shared_ptr<ImageSet> PCKLoader::loadStrat(const FileSystem &fs, const UStri
                                                const UString &tabFilename)
 {
 	return loadSimplePack(fs, pckFilename, tabFilename,
-	                      [](auto pck, auto tab) { return PCKLoader::loadStrat(pck, tab); });
+	                      [](auto pck, auto tab, const UString &name) { return PCKLoader::loadStrat(pck, tab, name); });
 }
 
 } // namespace Vantorel

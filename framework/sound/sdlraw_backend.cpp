@@ -225,7 +225,11 @@ void SDLRawBackend::setTrack(std::shared_ptr<MusicTrack> newTrack)
 	std::lock_guard<std::recursive_mutex> lock(audioLock);
 	LogInfo("Setting track to {0}", newTrack ? newTrack->path : UString());
 	track = std::move(newTrack);
-	musicQueue = {};
+	// The finished callback sets the next track while the ending track's last buffers are
+	// still queued: they are kept so the track plays to its end. (Emptying the queue there
+	// would also keep a refill of tracks shorter than a buffer from ever filling it.)
+	if (!inFinishedCallback)
+		musicQueue = {};
 }
 
 void SDLRawBackend::stopMusic()
@@ -317,7 +321,11 @@ void SDLRawBackend::getMoreMusic()
 		{
 			track = nullptr;
 			if (musicFinishedCallback)
+			{
+				inFinishedCallback = true;
 				musicFinishedCallback(musicCallbackData);
+				inFinishedCallback = false;
+			}
 		}
 		musicQueue.push(data);
 	}

@@ -94,6 +94,8 @@ class SDLRawBackend final : public SoundBackend
 	// The last refill queued (kept for its owner; stopMusic waits through the token).
 	std::shared_future<void> getMusicFuture;
 	unsigned int musicQueueSize = 2;
+	// True while a refill runs the finished callback (under audioLock).
+	bool inFinishedCallback = false;
 	bool initialised = false;
 
 	AudioTaskRunner runner;

@@ -417,7 +417,17 @@ TEST(ConfigFilePositionalTest, PositionalArgumentsFillInOrder)
 
 	LogCapture capture;
 	config().addPositionalArgument("late", "Declared too late");
-	EXPECT_TRUE(capture.contains(LogLevel::Error, "Adding option when already parsed"));
+	const auto records = capture.records();
+	ASSERT_EQ(records.size(), 1u);
+	EXPECT_EQ(records[0].level, LogLevel::Error);
+	EXPECT_EQ(records[0].text, "Adding option when already parsed");
+	EXPECT_NE(records[0].prefix.find("ConfigFileImpl::addPositionalArgument"), std::string::npos)
+	    << records[0].prefix;
+	// Listed in the usage line, with an empty value: the parser did not know it.
+	testing::internal::CaptureStdout();
+	config().showHelp();
+	EXPECT_NE(testing::internal::GetCapturedStdout().find("image_string output_file late\n"), std::string::npos);
+	EXPECT_FALSE(config().get("late"));
 }
 
 TEST(ConfigFilePositionalTest, MissingPositionalsAreEmptyAndExtraOnesFail)

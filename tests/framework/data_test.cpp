@@ -3,7 +3,10 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include "framework/sound.h"
+#include "framework/strings.h"
+#include "framework/video.h"
 #include "framework/voxel.h"
+#include "support/config.h"
 #include "support/logcapture.h"
 #include "support/resource_tree.h"
 #include "support/tempdir.h"
@@ -15,6 +18,7 @@ namespace Vantorel
 {
 
 using namespace TestSupport;
+using namespace std::string_literals;
 
 namespace
 {
@@ -211,6 +215,21 @@ TEST_F(DataTest, ImageSetForms)
 	expectIndexed(d.loadImageSet("PCKSHADOW:" + ShadowPack)->images[0], cd.shadowPictures[0]);
 }
 
+TEST_F(DataTest, VideosAreReadFreshEachTime)
+{
+	auto &d = makeData();
+	auto video = d.loadVideo("SMK:ordaxis3/smk/intro1.smk");
+	ASSERT_TRUE(video);
+	EXPECT_EQ(video->getFrameCount(), cd.videoFrames);
+	EXPECT_EQ(video->getFrameSize(), glm::ivec2(cd.videoSize.x, cd.videoSize.y));
+	auto frame = video->popImage();
+	ASSERT_TRUE(frame);
+	ASSERT_TRUE(frame->image);
+	EXPECT_EQ(frame->image->size, cd.videoSize);
+	// Videos are not cached: each request reads its own.
+	EXPECT_NE(d.loadVideo("SMK:ordaxis3/smk/intro1.smk"), video);
+}
+
 TEST_F(DataTest, MalformedStringsGiveNothingAndSayWhy)
 {
 	auto &d = makeData();
@@ -296,6 +315,42 @@ TEST_F(DataTest, MalformedStringsGiveNothingAndSayWhy)
 	}
 }
 
+TEST(CacheKeyTest, OnlyAsciiLettersFoldAcrossEveryLength)
+{
+	const AsciiCaseInsensitiveHash hash;
+	const AsciiCaseInsensitiveEqual equal;
+	struct Case
+	{
+		std::string a, b;
+		bool same;
+	};
+	const Case cases[] = {
+	    {"", "", true},
+	    {"a", "A", true},
+	    {"pck:abcdefgh", "PCK:ABCDEFGH", true},            // across a word boundary
+	    {"azAZ@[`{09:/", "AZAZ@[`{09:/", true},            // the letters' neighbours stay
+	    {"@", "`", false},                                  // 0x40 and 0x60
+	    {"[", "{", false},                                  // 0x5b and 0x7b
+	    {"\xe9t\xe9", "\xc9T\xc9", false},                 // bytes above 0x7f are not letters
+	    {"\xe1", "\xc1", false},
+	    {"abcdefgh12345678x", "ABCDEFGH12345678X", true},
+	    {"abcdefgh12345678x", "ABCDEFGH12345678Y", false},
+	    {"abc", "abc\0"s, false},                           // the length counts
+	    {std::string(9, '\0'), std::string(8, '\0'), false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.a + " / " + c.b);
+		EXPECT_EQ(equal(c.a, c.b), c.same);
+		EXPECT_EQ(equal(c.b, c.a), c.same);
+		if (c.same)
+		{
+			EXPECT_EQ(hash(c.a), hash(c.b));
+		}
+		EXPECT_EQ(equal(toUpper(c.a), c.b), c.same) << "the cache stores keys upper-cased";
+	}
+}
+
 TEST_F(DataTest, CachedImagesAreSharedInAnyLetterCase)
 {
 	auto &d = makeData();
@@ -377,6 +432,22 @@ TEST_F(DataTest, ImageStrongQueueLength)
 			d.loadImage(distinct(i));
 		EXPECT_EQ(d.loadImage(distinct(0)), held) << "a held image stays cached";
 	}
+}
+
+TEST(DataCacheSizesTest, QueueLengthsComeFromTheOptions)
+{
+	ASSERT_FALSE(parseTestOptions({}));
+	const auto defaults = DataCacheSizes::fromOptions();
+	EXPECT_EQ((std::vector<int>{defaults.image, defaults.imageSet, defaults.palette, defaults.voxel,
+	                            defaults.fontString}),
+	          (std::vector<int>{100, 10, 10, 1, 100}));
+	ASSERT_FALSE(parseTestOptions({"--Framework.Data.ImageCacheSize=0", "--Framework.Data.ImageSetCacheSize=2",
+	                               "--Framework.Data.PaletteCacheSize=3", "--Framework.Data.VoxelCacheSize=4",
+	                               "--Framework.Data.FontStringCacheSize=5"}));
+	const auto set = DataCacheSizes::fromOptions();
+	EXPECT_EQ((std::vector<int>{set.image, set.imageSet, set.palette, set.voxel, set.fontString}),
+	          (std::vector<int>{0, 2, 3, 4, 5}));
+	ASSERT_FALSE(parseTestOptions({}));
 }
 
 TEST_F(DataTest, LazyLoadsTakePlacesInTheImageQueue)
@@ -596,6 +667,25 @@ TEST_F(DataTest, AliasLoopsAndSelfAliasesAreRefused)
 	EXPECT_FALSE(d.loadPalette("x"));
 	EXPECT_FALSE(d.loadVoxelSlice("x"));
 	EXPECT_EQ(capture.count(LogLevel::Error), 5u);
+}
+
+TEST_F(DataTest, LoadsThatComeBackToTheirStartThroughOtherKindsAreRefused)
+{
+	auto &d = makeData();
+	// A pack image drawn through a palette whose indexed image is an alias of the drawn
+	// one, and a voxel layer drawn from an image that is the voxel layer: each load nests
+	// into the other until it is refused.
+	d.addImageAlias("PCK:" + CityPack + ":1", "x");
+	d.addImageAlias("x", "PCK:" + CityPack + ":1:" + PcxPath);
+	d.addImageAlias("slice.png", LofTemps + ":1");
+	d.addVoxelSliceAlias(LofTemps + ":1", "slice.png");
+	LogCapture capture;
+	EXPECT_FALSE(d.loadImage("x"));
+	EXPECT_TRUE(capture.contains(LogLevel::Error, "nests too deeply"));
+	EXPECT_FALSE(d.loadVoxelSlice(LofTemps + ":1"));
+	EXPECT_FALSE(d.loadImage("slice.png"));
+	// Loads that nest within bounds are unaffected afterwards.
+	EXPECT_TRUE(d.loadImage("PCK:" + CityPack + ":2:" + PcxPath));
 }
 
 TEST_F(DataTest, AliasChainsEndWithinTheirDepth)

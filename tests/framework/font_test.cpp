@@ -124,6 +124,7 @@ TEST_F(FontTest, GlyphsAreTrimmedToTheirInkAndWidenedByTheKerning)
 
 TEST_F(FontTest, AverageWidthAndSpaceGlyph)
 {
+	makeData();
 	LogCapture capture;
 	// Widths 7, 8 and 10 with kerning 1, and a definition of its own for the space.
 	auto f = font({{'a', glyph(Ink6)}, {'b', glyph(Tall)}, {'c', glyph(Short)}}, 4, 12, 1);
@@ -132,9 +133,9 @@ TEST_F(FontTest, AverageWidthAndSpaceGlyph)
 
 	auto withSpace = font({{'a', glyph(Ink6)}, {' ', glyph(Short)}}, 4, 12, 1);
 	EXPECT_EQ(withSpace->getGlyph(' ')->size, (Vec2<unsigned>{4, 12}));
-	// (7 + 10) / 2: the defined space still counted.
-	EXPECT_EQ(withSpace->getEstimatedCharacters(17), 2);
-	EXPECT_EQ(withSpace->getEstimatedCharacters(16), 1);
+	// (7 + 10) / 2 = 8: the defined space still counted (without it 14 would fit 2).
+	EXPECT_EQ(withSpace->getEstimatedCharacters(16), 2);
+	EXPECT_EQ(withSpace->getEstimatedCharacters(14), 1);
 	EXPECT_EQ(capture.count(LogLevel::Error) + capture.count(LogLevel::Warning), 0u);
 }
 
@@ -291,6 +292,7 @@ TEST_F(FontTest, BrokenDefinitionsGiveNoFont)
 	const auto font = [](const std::string &attributes) {
 		return "<vantorel><morvfont " + attributes + "/></vantorel>";
 	};
+	makeData();
 	const Case cases[] = {
 	    {"broken xml", "<vantorel><morvfont>", LogLevel::Warning, "Failed to parse font file at \"fonts/test.font\" - \""},
 	    {"no root", "<fonts/>", LogLevel::Warning, "Failed to find \"vantorel\" root node in font file at \"fonts/test.font\""},
@@ -307,6 +309,13 @@ TEST_F(FontTest, BrokenDefinitionsGiveNoFont)
 	    {"negative space", font(R"(name="f" height="1" spacewidth="-2" kerning="1")"), LogLevel::Error,
 	     "morvfont \"f\" with invalid \"spacewidth\" attribute"},
 	    {"no kerning", font(R"(name="f" height="1" spacewidth="1")"), LogLevel::Error,
+	     "morvfont \"f\" with invalid \"kerning\" attribute"},
+	    // Sizes no font has would make every glyph an enormous allocation.
+	    {"huge height", font(R"(name="f" height="2000000000" spacewidth="1" kerning="1")"), LogLevel::Error,
+	     "morvfont \"f\" with invalid \"height\" attribute"},
+	    {"huge space", font(R"(name="f" height="1" spacewidth="257" kerning="1")"), LogLevel::Error,
+	     "morvfont \"f\" with invalid \"spacewidth\" attribute"},
+	    {"huge kerning", font(R"(name="f" height="1" spacewidth="1" kerning="100000")"), LogLevel::Error,
 	     "morvfont \"f\" with invalid \"kerning\" attribute"},
 	};
 	for (const auto &c : cases)

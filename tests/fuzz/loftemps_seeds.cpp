@@ -1,5 +1,5 @@
 #include "support/classic_formats.h"
-#include "support/fuzzinput.h"
+#include "support/fuzzing.h"
 
 using namespace Vantorel::TestSupport;
 
@@ -20,7 +20,7 @@ int main(int argc, char **argv)
 	appendLE32(broken.tab, 0x1000);
 	broken.tab.push_back(1);
 	broken.dat[0] = 12;
-	return writeSeedFiles(argc, argv,
+	return writeSeedCorpus(argc, argv,
 	                      {{"slices", joinFuzzParts({files.tab, files.dat})},
 	                       {"broken", joinFuzzParts({broken.tab, broken.dat})}});
 }

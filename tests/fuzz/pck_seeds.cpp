@@ -1,5 +1,5 @@
 #include "support/classic_formats.h"
-#include "support/fuzzinput.h"
+#include "support/fuzzing.h"
 
 using namespace Vantorel::TestSupport;
 
@@ -23,5 +23,5 @@ int main(int argc, char **argv)
 	                             pckRunLengthRecord(4, 4, {PckRun{645, 4, {1, 2, 3}}}),
 	                             pckBlockRecord(8, 2, {{0, {{2, 3, 0}}}, {1, {{0, 2, 1}, {1, 2, 100}}}})});
 	seeds.push_back({"mixed", joinFuzzParts({mixed.tab, {9, 8, 7, 6}, mixed.pck})});
-	return writeSeedFiles(argc, argv, seeds);
+	return writeSeedCorpus(argc, argv, seeds);
 }

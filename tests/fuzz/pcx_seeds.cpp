@@ -1,5 +1,5 @@
 #include "support/classic_formats.h"
-#include "support/fuzzinput.h"
+#include "support/fuzzing.h"
 
 using namespace Vantorel::TestSupport;
 
@@ -14,7 +14,7 @@ int main(int argc, char **argv)
 	PcxOptions offset;
 	offset.xMin = 3;
 	offset.yMin = 2;
-	return writeSeedFiles(argc, argv,
+	return writeSeedCorpus(argc, argv,
 	                      {{"pattern", encodePcx(patternPicture(32, 20, 5), palette)},
 	                       {"runs", encodePcx(runs, palette, offset)},
 	                       {"single", encodePcx(IndexedPicture(1, 1, 1), palette)}});

@@ -1,14 +1,14 @@
 // PNG pictures and PNG palettes; what loads is written back.
 #include "framework/imageloader/lodepng_image.h"
 #include "framework/imageloader_interface.h"
-#include "support/fuzzinput.h"
+#include "support/fuzzing.h"
 #include <sstream>
 
 using namespace Vantorel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	static const bool quiet = (TestSupport::discardLog(), true);
+	static const bool quiet = (TestSupport::silenceOutput(), true);
 	(void)quiet;
 	std::span<const uint8_t> bytes(data, size);
 	auto img = loadPNGImage(bytes, "fuzz.png");

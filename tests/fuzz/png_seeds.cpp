@@ -2,7 +2,7 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include "support/classic_formats.h"
-#include "support/fuzzinput.h"
+#include "support/fuzzing.h"
 #include "support/pngfiles.h"
 #include <sstream>
 
@@ -39,7 +39,7 @@ int main(int argc, char **argv)
 	std::ostringstream rgbPng;
 	writer->writeImage(rgb, rgbPng);
 
-	return writeSeedFiles(argc, argv,
+	return writeSeedCorpus(argc, argv,
 	                      {{"indexed", toBytes(indexedPng)},
 	                       {"rgb", toBytes(rgbPng)},
 	                       {"palette", encodePalettePng(patternPicture(16, 16, 7), palette->colours)}});

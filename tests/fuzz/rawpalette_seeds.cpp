@@ -1,5 +1,5 @@
 #include "support/classic_formats.h"
-#include "support/fuzzinput.h"
+#include "support/fuzzing.h"
 
 using namespace Vantorel::TestSupport;
 
@@ -11,5 +11,5 @@ int main(int argc, char **argv)
 		                   static_cast<uint8_t>(63 - i % 64)});
 	Bytes shortPalette = encodeRawPalette({{63, 32, 0}, {1, 2, 3}});
 	shortPalette.push_back(63);
-	return writeSeedFiles(argc, argv, {{"full", encodeRawPalette(entries)}, {"short", shortPalette}});
+	return writeSeedCorpus(argc, argv, {{"full", encodeRawPalette(entries)}, {"short", shortPalette}});
 }

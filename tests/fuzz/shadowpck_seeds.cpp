@@ -1,5 +1,5 @@
 #include "support/classic_formats.h"
-#include "support/fuzzinput.h"
+#include "support/fuzzing.h"
 
 using namespace Vantorel::TestSupport;
 
@@ -18,5 +18,5 @@ int main(int argc, char **argv)
 		picture.set(x, 1, 244);
 	auto encoded = joinByteOffsetRecords({encodeShadow(picture, 244)});
 	seeds.push_back({"picture", joinFuzzParts({encoded.tab, encoded.pck})});
-	return writeSeedFiles(argc, argv, seeds);
+	return writeSeedCorpus(argc, argv, seeds);
 }

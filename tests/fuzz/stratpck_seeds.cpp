@@ -1,5 +1,5 @@
 #include "support/classic_formats.h"
-#include "support/fuzzinput.h"
+#include "support/fuzzing.h"
 
 using namespace Vantorel::TestSupport;
 
@@ -9,5 +9,5 @@ int main(int argc, char **argv)
 	                              strategyRecord({{6, {1, 2, 3, 4}}, {640 * 7 + 5, {9, 9, 9, 9}}}),
 	                              strategyRecord({{0, {1, 2}}}, false)};
 	auto pack = joinByteOffsetRecords(records);
-	return writeSeedFiles(argc, argv, {{"icons", joinFuzzParts({pack.tab, pack.pck})}});
+	return writeSeedCorpus(argc, argv, {{"icons", joinFuzzParts({pack.tab, pack.pck})}});
 }

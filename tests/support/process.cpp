@@ -1,63 +1,69 @@
 #include "support/process.h"
-#include "support/tempdir.h"
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 extern char **environ;
 
 namespace Vantorel::TestSupport
 {
 
+std::filesystem::path builtProgram(const std::string &name)
+{
+	return std::filesystem::path(VANTOREL_BIN_DIR) / name;
+}
+
 RunningProgram::RunningProgram(const std::string &name, const std::vector<std::string> &arguments,
                                const std::filesystem::path &workingDir,
                                const std::map<std::string, std::string> &environment)
 {
-	const std::string program = (std::filesystem::path(VANTOREL_BIN_DIR) / name).string();
-	const std::string outputPath = (outputDir / "output.txt").string();
+	const std::string program = builtProgram(name).string();
+	const auto outPath = outputDir / "stdout", errPath = outputDir / "stderr";
 
-	// Everything the child needs is prepared before the fork.
-	std::vector<std::string> argumentStore = {program};
-	argumentStore.insert(argumentStore.end(), arguments.begin(), arguments.end());
+	std::vector<std::string> argumentTexts{program};
+	argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
 	std::vector<char *> argv;
-	for (auto &argument : argumentStore)
-		argv.push_back(argument.data());
+	for (auto &text : argumentTexts)
+		argv.push_back(text.data());
 	argv.push_back(nullptr);
 
-	std::map<std::string, std::string> merged;
-	for (char **entry = environ; *entry; entry++)
+	std::map<std::string, std::string> variables;
+	for (char **entry = environ; entry && *entry; entry++)
 	{
-		std::string text = *entry;
-		const auto equals = text.find('=');
-		if (equals != std::string::npos)
-			merged[text.substr(0, equals)] = text.substr(equals + 1);
+		const char *equals = std::strchr(*entry, '=');
+		if (equals)
+			variables[std::string(*entry, static_cast<size_t>(equals - *entry))] = equals + 1;
 	}
 	for (auto &[key, value] : environment)
-		merged[key] = value;
-	std::vector<std::string> environmentStore;
-	for (auto &[key, value] : merged)
-		environmentStore.push_back(key + "=" + value);
+		variables[key] = value;
+	std::vector<std::string> environmentTexts;
+	for (auto &[key, value] : variables)
+		environmentTexts.push_back(key + "=" + value);
 	std::vector<char *> envp;
-	for (auto &entry : environmentStore)
-		envp.push_back(entry.data());
+	for (auto &text : environmentTexts)
+		envp.push_back(text.data());
 	envp.push_back(nullptr);
-	const std::string directory = workingDir.string();
 
-	pid = fork();
-	if (pid == 0)
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+	pid_t child = 0;
+	const int spawnError = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+	posix_spawn_file_actions_destroy(&actions);
+	if (spawnError != 0)
 	{
-		const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-		if (out < 0 || chdir(directory.c_str()) != 0)
-			_exit(127);
-		dup2(out, STDOUT_FILENO);
-		dup2(out, STDERR_FILENO);
-		close(out);
-		execve(program.c_str(), argv.data(), envp.data());
-		_exit(127);
+		result.standardError = std::string("cannot start program: ") + std::strerror(spawnError);
+		result.output = result.standardError;
+		waited = true;
+		return;
 	}
+	pid = child;
 }
 
 RunningProgram::~RunningProgram() { wait(); }
@@ -81,7 +87,9 @@ ProcessResult RunningProgram::wait()
 	}
 	if (WIFEXITED(status))
 		result.exitCode = WEXITSTATUS(status);
-	result.output = readFileText(outputDir / "output.txt");
+	result.standardOutput = readFileText(outputDir / "stdout");
+	result.standardError = readFileText(outputDir / "stderr");
+	result.output = result.standardOutput + result.standardError;
 	return result;
 }
 

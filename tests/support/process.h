@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+// Running the built programs end to end, as a user would from a shell.
 namespace Vantorel::TestSupport
 {
 
@@ -13,12 +14,18 @@ struct ProcessResult
 {
 	// The exit code, or -1 when the program did not exit normally (killed, or never started).
 	int exitCode = -1;
-	// Standard output and standard error together, in the order written.
+	std::string standardOutput;
+	std::string standardError;
+	// Both streams, standard output first.
 	std::string output;
 };
 
+// The path of a program of this build (in the build's program directory).
+std::filesystem::path builtProgram(const std::string &name);
+
 // A program of the build (VANTOREL_BIN_DIR/name) started in workingDir with the environment of
-// the test plus `environment`; its output goes to a file until it has ended.
+// the test plus `environment` (which wins). Standard input is empty; both output streams go
+// to files until it has ended, so a chatty program never blocks on a full pipe.
 class RunningProgram
 {
   public:
@@ -41,8 +48,7 @@ class RunningProgram
 	ProcessResult result;
 };
 
-// Runs a program of the build (VANTOREL_BIN_DIR/name) with the arguments in workingDir, with
-// the environment of the test plus `environment`, and waits for it to end.
+// Runs a program of the build and waits for it to end (see RunningProgram).
 ProcessResult runBuiltProgram(const std::string &name, const std::vector<std::string> &arguments,
                               const std::filesystem::path &workingDir,
                               const std::map<std::string, std::string> &environment = {});

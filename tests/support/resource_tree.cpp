@@ -1,4 +1,5 @@
 #include "support/resource_tree.h"
+#include "support/smacker_writer.h"
 #include <fstream>
 #include <lodepng.h>
 #include <stdexcept>
@@ -51,6 +52,24 @@ void writeBytes(const std::filesystem::path &root, const std::string &relative, 
 }
 
 } // namespace
+
+std::vector<Colour> ClassicCdTree::rawPaletteColours() const
+{
+	// 6-bit components widened to 8 bits by repeating their top bits.
+	auto widen = [](uint8_t v) { return static_cast<uint8_t>(((v * 4) & 0xFF) | ((v / 16) & 3)); };
+	std::vector<Colour> colours;
+	for (auto &entry : rawPalette)
+		colours.push_back(Colour(widen(entry[0]), widen(entry[1]), widen(entry[2]), 255));
+	colours.at(0) = Colour(0, 0, 0, 0);
+	return colours;
+}
+
+std::vector<Colour> ClassicCdTree::pcxSpriteColours() const
+{
+	auto colours = pcxPalette;
+	colours.at(0) = Colour(0, 0, 0, 0);
+	return colours;
+}
 
 ClassicCdTree writeClassicCdTree(const std::filesystem::path &root)
 {
@@ -123,6 +142,21 @@ ClassicCdTree writeClassicCdTree(const std::filesystem::path &root)
 		tree.rawSound.push_back(static_cast<unsigned char>(128 + (i % 32) - 16));
 	writeBytes(root, "ordaxis3/rawsound/extra/textbeep.raw", tree.rawSound);
 
+	SmackerSpec video;
+	video.width = tree.videoSize.x;
+	video.height = tree.videoSize.y;
+	video.tracks[0].rate = 22050; // 8-bit mono: 2205 bytes in each 100 ms frame
+	for (unsigned f = 0; f < tree.videoFrames; f++)
+	{
+		SmackerFrame frame;
+		frame.blocks = smackerChecker(video, static_cast<uint8_t>(10 + f), static_cast<uint8_t>(200 - f), f);
+		if (f == 0)
+			frame.palette = smackerPalette(0);
+		frame.audio[0] = smackerAudioRamp(2205, static_cast<uint8_t>(f));
+		video.frames.push_back(frame);
+	}
+	writeBytes(root, "ordaxis3/smk/intro1.smk", writeSmacker(video));
+
 	return tree;
 }
 
@@ -158,5 +192,9 @@ DataDirectory writeDataDirectory(const std::filesystem::path &root)
 
 	return data;
 }
+
+ResourceTrees::ResourceTrees() : cd(writeClassicCdTree(dir / "cd")), data(writeDataDirectory(dir / "data")) {}
+
+std::vector<std::string> ResourceTrees::paths() const { return {(dir / "cd").string(), (dir / "data").string()}; }
 
 } // namespace Vantorel::TestSupport

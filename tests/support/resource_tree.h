@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/colour.h"
+#include "framework/vec.h"
 #include "support/cdimage.h"
 #include "support/classic_formats.h"
 #include "support/tempdir.h"
@@ -59,6 +60,15 @@ class ClassicCdTree
 	std::vector<VoxelPicture> voxelSlices;
 	// "ordaxis3/rawsound/extra/textbeep.raw": 8-bit unsigned mono sound bytes.
 	Bytes rawSound;
+	// "ordaxis3/smk/intro1.smk": a Smacker video of this size and frame count, with
+	// an 8-bit mono sound track.
+	Vec2<unsigned> videoSize{16, 8};
+	unsigned videoFrames = 2;
+
+	// The colours the palette readers make of "pal_01.dat" and of the PCX's palette
+	// (index 0 transparent in both, as for sprites).
+	std::vector<Colour> rawPaletteColours() const;
+	std::vector<Colour> pcxSpriteColours() const;
 };
 
 // Writes the classic CD tree below `root` and returns what it holds.
@@ -80,5 +90,21 @@ class DataDirectory
 
 // Writes the data directory below `root` (no alias files: tests add their own).
 DataDirectory writeDataDirectory(const std::filesystem::path &root);
+
+// The CD tree and the data directory written into a fresh temporary directory under a
+// PhysFS session, for fuzz targets and benchmarks that keep one resource manager for
+// their whole run.
+class ResourceTrees
+{
+  public:
+	TempDir dir;
+	PhysfsSession physfs;
+	ClassicCdTree cd;
+	DataDirectory data;
+
+	ResourceTrees();
+	// The resource paths of a resource manager over both: the CD, then the data directory.
+	std::vector<std::string> paths() const;
+};
 
 } // namespace Vantorel::TestSupport

@@ -346,4 +346,24 @@ std::vector<uint8_t> smackerAudioRamp(size_t bytes, uint8_t start)
 	return out;
 }
 
+SmackerSpec smackerCheckerVideo(uint32_t width, uint32_t height, unsigned frames, const SmackerTrack &track0)
+{
+	SmackerSpec spec;
+	spec.width = width;
+	spec.height = height;
+	spec.tracks[0] = track0;
+	unsigned frameBytes = (track0.stereo ? 2 : 1) * (track0.sixteenBit ? 2 : 1);
+	for (unsigned f = 0; f < frames; f++)
+	{
+		SmackerFrame frame;
+		frame.blocks = smackerChecker(spec, static_cast<uint8_t>(10 + f), static_cast<uint8_t>(200 - f), f);
+		if (f != 1)
+			frame.palette = smackerPalette(static_cast<uint8_t>(f * 5));
+		if (track0.rate)
+			frame.audio[0] = smackerAudioRamp((f + 1 == frames ? 100 : 2205) * frameBytes, static_cast<uint8_t>(f * 3));
+		spec.frames.push_back(frame);
+	}
+	return spec;
+}
+
 } // namespace Vantorel::TestSupport

@@ -58,5 +58,9 @@ std::vector<uint8_t> smackerChecker(const SmackerSpec &spec, uint8_t a, uint8_t 
 std::array<uint8_t, 768> smackerPalette(uint8_t shift);
 // `bytes` bytes of a ramp that starts at `start`.
 std::vector<uint8_t> smackerAudioRamp(size_t bytes, uint8_t start);
+// A width x height video of `frames` frames: a checker that moves and changes colour every
+// frame, a new palette on every frame but frame 1, and (when track 0 has a rate) 2205
+// sample frames of a ramp per frame, 100 in the last one.
+SmackerSpec smackerCheckerVideo(uint32_t width, uint32_t height, unsigned frames, const SmackerTrack &track0);
 
 } // namespace Vantorel::TestSupport

@@ -908,6 +908,12 @@ void OGL20Renderer::drawRect(Vec2<float> position, Vec2<float> size, Colour colo
 
 void OGL20Renderer::drawLine(Vec2<float> p1, Vec2<float> p2, Colour colour, float thickness)
 {
+	// GL refuses a line width that is not positive; the GLES renderer draws nothing then too.
+	if (!(thickness > 0.0f))
+	{
+		LogWarning("Line thickness {0} draws nothing", thickness);
+		return;
+	}
 	auto &program = programs->colour;
 	useProgram(program.prog);
 	program.setUniforms(currentSurface->size, colour, flipY());

@@ -41,7 +41,7 @@ std::unique_ptr<Renderer> OGLES30RendererFactory::create()
 		LogInfo("Failed to find ES3-compatible device");
 		return nullptr;
 	}
-	return std::make_unique<OGLES30Renderer>();
+	return std::make_unique<OGLES30Renderer>(OGLES30Renderer::Settings(), true);
 }
 
 namespace
@@ -61,8 +61,10 @@ void deleteFramebuffer(uint32_t name)
 
 OGLES30Renderer::OGLES30Renderer() : OGLES30Renderer(Settings()) {}
 
-OGLES30Renderer::OGLES30Renderer(Settings settingsIn) : settings(settingsIn)
+OGLES30Renderer::OGLES30Renderer(Settings settingsIn, bool ownsGLTable)
+    : settings(settingsIn), ownsGLTable(ownsGLTable)
 {
+	LogAssert(gl != nullptr);
 	releaseQueue = std::make_shared<GLReleaseQueue>(deleteTexture, deleteFramebuffer);
 
 	GLint viewportValues[4] = {0, 0, 0, 0};
@@ -115,7 +117,8 @@ OGLES30Renderer::~OGLES30Renderer()
 	colouredMachine.reset();
 	texturedMachine.reset();
 	spriteMachine.reset();
-	gl.reset();
+	if (ownsGLTable)
+		gl.reset();
 }
 
 Vec2<unsigned> OGLES30Renderer::viewport() const { return currentSurface->size; }

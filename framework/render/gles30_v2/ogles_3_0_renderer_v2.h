@@ -44,8 +44,10 @@ class OGLES30Renderer : public Renderer
 		uint64_t drawCalls() const { return spriteDrawCalls + texturedDrawCalls + colouredDrawCalls; }
 	};
 
+	// Draws through the process-wide GL table, which must be installed. A renderer that owns
+	// the table (the factory's) uninstalls it when it is destroyed.
 	OGLES30Renderer();
-	explicit OGLES30Renderer(Settings settings);
+	explicit OGLES30Renderer(Settings settings, bool ownsGLTable = false);
 	~OGLES30Renderer() override;
 
 	void setSurface(std::shared_ptr<Surface> surface) override;
@@ -92,6 +94,7 @@ class OGLES30Renderer : public Renderer
 	int maxSpriteBuffers = 0;
 	int maxTexturedBuffers = 0;
 	int maxColouredBuffers = 0;
+	bool ownsGLTable = false;
 };
 
 } // namespace Vantorel

@@ -89,12 +89,11 @@ TEST(DataThreadsTest, EightThreadsMixingKinds)
 				}
 				case 7:
 				{
-					const UString text = "text " + std::to_string(i);
+					// Each thread has texts of its own: the entry it reads back is the image it holds.
+					const UString text = "text " + std::to_string(thread) + "/" + std::to_string(i);
 					auto image = std::make_shared<PaletteImage>(Vec2<unsigned>{4, 4});
 					data.putFontStringCacheEntry("font", text, image);
-					auto cached = data.getFontStringCacheEntry("font", text);
-					// Another thread may have put its own image under the same text.
-					expect(cached != nullptr);
+					expect(data.getFontStringCacheEntry("font", text) == image);
 					break;
 				}
 				case 8:

@@ -224,6 +224,32 @@ TEST(PckLoader, BadRecordsLeaveTheirEntryEmptyAndLoadingGoesOn)
 	EXPECT_EQ(set->maxSize, Vec2<unsigned>(16, 8));
 }
 
+TEST(PckLoader, PacksOfMorePixelsThanTheLargestImageAreRefused)
+{
+	// Each image is of an accepted size, but together they pass the limit. Both TAB
+	// entries may name the same record.
+	const Bytes rle = pckRunLengthRecord(16384, 16384, {});
+	const Bytes small = pckRunLengthRecord(1, 1, {});
+	auto ordinary = joinPckRecords({rle, small}, 1);
+	auto shadow = joinByteOffsetRecords({shadowRecord(16384, 16384, {}), shadowRecord(1, 1, {})});
+	{
+		LogCapture log;
+		EXPECT_FALSE(PCKLoader::load(bytesOf(ordinary.pck), bytesOf(ordinary.tab), noBlocks, "big.tab"));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Image pack \"big.tab\" holds more than 268435456 pixels"));
+	}
+	{
+		LogCapture log;
+		EXPECT_FALSE(PCKLoader::loadShadow(bytesOf(shadow.pck), bytesOf(shadow.tab), 244, "big.tab"));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "holds more than 268435456 pixels"));
+	}
+	// One image of the largest size alone is accepted.
+	auto one = joinPckRecords({rle}, 1);
+	auto set = PCKLoader::load(bytesOf(one.pck), bytesOf(one.tab), noBlocks, "one.tab");
+	ASSERT_TRUE(set);
+	ASSERT_TRUE(set->images[0]);
+	EXPECT_EQ(set->images[0]->size, Vec2<unsigned>(16384, 16384));
+}
+
 TEST(PckLoader, ATabEntryBeyondThePackEndsTheSet)
 {
 	auto pictures = std::vector<IndexedPicture>{patternPicture(8, 8, 1), patternPicture(9, 4, 2)};

@@ -191,6 +191,42 @@ TEST_F(DiskAudioTest, MusicIsStreamedAtMusicAndGlobalGain)
 	EXPECT_FALSE(capture.contains(LogLevel::Warning, "Failed to convert music data"));
 }
 
+TEST_F(DiskAudioTest, NextTrackSetWhenOneEndsFollowsItsWholeSound)
+{
+	// The first track ends in its second buffer; the finished callback sets the second
+	// track while the first one's earlier buffer is still queued.
+	auto first = std::make_shared<TestSupport::ConstantMusicTrack>("first", 1000, 3000);
+	auto second = std::make_shared<TestSupport::ConstantMusicTrack>("second", 3000, 3000);
+	std::promise<void> bothEnded;
+	struct Ctx
+	{
+		SDLRawBackend *backend;
+		std::shared_ptr<MusicTrack> next;
+		std::promise<void> *done;
+		int calls = 0;
+	};
+	{
+		auto backend = makeBackend();
+		ASSERT_TRUE(backend);
+		Ctx ctx{backend.get(), second, &bothEnded};
+		backend->setTrack(first);
+		backend->playMusic(
+		    [](void *data) {
+			    auto *c = static_cast<Ctx *>(data);
+			    if (c->calls++ == 0)
+				    c->backend->setTrack(c->next);
+			    else
+				    c->done->set_value();
+		    },
+		    &ctx);
+		ASSERT_EQ(bothEnded.get_future().wait_for(3s), std::future_status::ready);
+		std::this_thread::sleep_for(400ms);
+	}
+	EXPECT_EQ(level(1000).near, 6000u) << "every frame of the first track is played";
+	EXPECT_EQ(level(3000).near, 6000u);
+	EXPECT_EQ(level(1000).nonSilent, 12000u);
+}
+
 TEST_F(DiskAudioTest, StopMusicWaitsForARunningRefill)
 {
 	auto backend = makeBackend();

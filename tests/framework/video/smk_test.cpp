@@ -21,24 +21,7 @@ const SmackerTrack raw8Mono = {22050, false, false, false, false};
 // moves and changes colour each frame, the palette replaced on frames 0 and 2.
 SmackerSpec checkerVideo(SmackerTrack track0 = raw8Mono)
 {
-	SmackerSpec spec;
-	spec.width = 24;
-	spec.height = 16;
-	spec.tracks[0] = track0;
-	unsigned frameBytes = (track0.stereo ? 2 : 1) * (track0.sixteenBit ? 2 : 1);
-	for (unsigned f = 0; f < 3; f++)
-	{
-		SmackerFrame frame;
-		frame.blocks = TestSupport::smackerChecker(spec, static_cast<uint8_t>(10 + f),
-		                                           static_cast<uint8_t>(200 - f), f);
-		if (f != 1)
-			frame.palette = TestSupport::smackerPalette(static_cast<uint8_t>(f * 5));
-		if (track0.rate)
-			frame.audio[0] =
-			    TestSupport::smackerAudioRamp((f == 2 ? 100 : 2205) * frameBytes, static_cast<uint8_t>(f * 3));
-		spec.frames.push_back(frame);
-	}
-	return spec;
+	return TestSupport::smackerCheckerVideo(24, 16, 3, track0);
 }
 
 std::shared_ptr<SMKVideo> loadSpec(const SmackerSpec &spec)
