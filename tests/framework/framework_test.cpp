@@ -400,6 +400,26 @@ TEST_F(FrameworkTest, WindowCloseClearsTheStackAndDropsLaterEvents)
 	}
 }
 
+TEST_F(FrameworkTest, AStallIsCaughtUpWithOneWarning)
+{
+	parse({"--Framework.TargetFPS=100", "--Framework.FrameLimit=30"});
+	Framework fw("Vantorel", true);
+	auto stage = std::make_shared<ScriptStage>();
+	stage->script = [&](int frame)
+	{
+		// Two stalls of many periods each: the warning comes once per run.
+		if (frame == 2 || frame == 20)
+			std::this_thread::sleep_for(std::chrono::milliseconds(120));
+	};
+	fw.run(stage);
+	EXPECT_EQ(stage->updates, 30);
+	size_t warnings = 0;
+	for (auto &record : log())
+		if (record.text == "Over 5 frames behind - likely vsync limited?")
+			warnings++;
+	EXPECT_EQ(warnings, 1u);
+}
+
 TEST_F(FrameworkTest, QueuedEventsAndANullEntryReachTheStage)
 {
 	parse({"--Framework.FrameLimit=2"});
