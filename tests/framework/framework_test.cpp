@@ -1,3 +1,4 @@
+#include "framework/configfile.h"
 #include "framework/cursor.h"
 #include "framework/data.h"
 #include "framework/event.h"
@@ -617,6 +618,21 @@ TEST_F(FrameworkTest, TooltipHandOverRacingTheTimerThread)
 	EXPECT_LE(count, 201u);
 	ASSERT_NE(last, nullptr);
 	EXPECT_EQ(last->type(), EventType::KeyUp);
+}
+
+TEST_F(FrameworkTest, MouseCaptureFollowsTheOption)
+{
+	parse();
+	Framework fw("Vantorel", true);
+	EXPECT_FALSE(SDL_GetRelativeMouseMode());
+	for (bool capture : {true, false})
+	{
+		ASSERT_TRUE(config().set("Framework.MouseCapture", capture));
+		fw.applyMouseCapture();
+		// (The grab itself only takes hold on a focused window, which Xvfb without a window
+		// manager never gives.)
+		EXPECT_EQ(SDL_GetRelativeMouseMode() == SDL_TRUE, capture);
+	}
 }
 
 TEST_F(FrameworkTest, ClipboardAndTextInput)
