@@ -210,6 +210,8 @@ TEST_F(FrameworkTest, StartsAndStopsInOrder)
 		ASSERT_GE(found, 0) << "missing or out of order: " << step;
 		at = found;
 	}
+	// Everything the renderer made went before it.
+	EXPECT_FALSE(logged("being destroyed after renderer"));
 	// The fixture CD holds "music", so the check passes quietly.
 	EXPECT_FALSE(logged("Failed to open \"music\""));
 	EXPECT_FALSE(logged("Succeeded in opening"));
