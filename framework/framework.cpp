@@ -136,20 +136,13 @@ Framework::Framework(const UString programName, bool createWindow)
 	LogInfo("Loading config\n");
 	p->quitProgram = false;
 
-	UString logDirectory;
-	if (std::ifstream("./portable.txt").good())
-	{
-		logDirectory = ".";
-	}
-	else if (const char *prefDir = PHYSFS_getPrefDir("Vantorel", "Vantorel"))
-	{
-		logDirectory = prefDir;
-	}
-	else
+	const bool portable = std::ifstream("./portable.txt").good();
+	const char *prefDir = portable ? nullptr : PHYSFS_getPrefDir("Vantorel", "Vantorel");
+	if (!portable && !prefDir)
 	{
 		LogError("No preference directory for the log file, writing it to \".\"");
-		logDirectory = ".";
 	}
+	UString logDirectory(prefDir ? prefDir : ".");
 	// The preference directory comes with a trailing separator.
 	if (logDirectory.size() > 1 && logDirectory.back() == '/')
 	{

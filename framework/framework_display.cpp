@@ -143,6 +143,9 @@ void Framework::displayShutdown()
 	p->defaultSurface.reset();
 	// The tooltip may hold renderer data too.
 	p->tooltipImage.reset();
+	// The palette last set is often held by nothing else any more (the resource manager is
+	// gone): let its GL data go while the renderer can still delete it.
+	renderer->setPalette(nullptr);
 	renderer.reset();
 	SDL_GL_DeleteContext(p->context);
 	p->context = nullptr;

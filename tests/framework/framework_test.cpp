@@ -1,3 +1,4 @@
+#include "framework/configfile.h"
 #include "framework/cursor.h"
 #include "framework/data.h"
 #include "framework/event.h"
@@ -209,6 +210,8 @@ TEST_F(FrameworkTest, StartsAndStopsInOrder)
 		ASSERT_GE(found, 0) << "missing or out of order: " << step;
 		at = found;
 	}
+	// Everything the renderer made went before it.
+	EXPECT_FALSE(logged("being destroyed after renderer"));
 	// The fixture CD holds "music", so the check passes quietly.
 	EXPECT_FALSE(logged("Failed to open \"music\""));
 	EXPECT_FALSE(logged("Succeeded in opening"));
@@ -617,6 +620,21 @@ TEST_F(FrameworkTest, TooltipHandOverRacingTheTimerThread)
 	EXPECT_LE(count, 201u);
 	ASSERT_NE(last, nullptr);
 	EXPECT_EQ(last->type(), EventType::KeyUp);
+}
+
+TEST_F(FrameworkTest, MouseCaptureFollowsTheOption)
+{
+	parse();
+	Framework fw("Vantorel", true);
+	EXPECT_FALSE(SDL_GetRelativeMouseMode());
+	for (bool capture : {true, false})
+	{
+		ASSERT_TRUE(config().set("Framework.MouseCapture", capture));
+		fw.applyMouseCapture();
+		// (The grab itself only takes hold on a focused window, which Xvfb without a window
+		// manager never gives.)
+		EXPECT_EQ(SDL_GetRelativeMouseMode() == SDL_TRUE, capture);
+	}
 }
 
 TEST_F(FrameworkTest, ClipboardAndTextInput)

@@ -1,6 +1,8 @@
 // vantorel_fixture_tree DIRECTORY: writes the tests' classic CD tree to DIRECTORY/cd and
-// their data directory to DIRECTORY/data.
+// their data directory to DIRECTORY/data, and what the game opens while it starts (a CUE/BIN
+// image and a data directory) to DIRECTORY/startup.
 #include "support/resource_tree.h"
+#include "support/startup_cd.h"
 #include <exception>
 #include <iostream>
 
@@ -16,6 +18,9 @@ int main(int argc, char **argv)
 	{
 		Vantorel::TestSupport::writeClassicCdTree(root / "cd");
 		Vantorel::TestSupport::writeDataDirectory(root / "data");
+		const auto startup = Vantorel::TestSupport::writeStartupFixture(root / "startup");
+		std::cout << "Start-up CD image " << startup.cuePath.string() << ", data directory "
+		          << startup.dataDir.string() << "\n";
 	}
 	catch (const std::exception &e)
 	{
