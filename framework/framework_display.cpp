@@ -6,6 +6,7 @@
 #include "framework/framework_private.h"
 #include "framework/image.h"
 #include "framework/logger.h"
+#include "framework/logger_sdldialog.h"
 #include "framework/options.h"
 #include "framework/renderer.h"
 #include "framework/sound.h"
@@ -149,6 +150,7 @@ void Framework::displayShutdown()
 	renderer.reset();
 	SDL_GL_DeleteContext(p->context);
 	p->context = nullptr;
+	forgetSDLDialogWindow();
 	SDL_DestroyWindow(p->window);
 	p->window = nullptr;
 }

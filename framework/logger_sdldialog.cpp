@@ -12,6 +12,7 @@ namespace
 
 struct DialogLoggerState
 {
+	std::atomic<bool> enabled = false;
 	std::atomic<SDL_Window *> window = nullptr;
 	LogFunction previous;
 	int dialogLevel = 1;
@@ -41,12 +42,12 @@ void enableSDLDialogLogger(SDL_Window *win)
 {
 	LogAssert(win != nullptr);
 	auto &logger = state();
-	SDL_Window *expected = nullptr;
-	if (!logger.window.compare_exchange_strong(expected, win))
+	if (logger.enabled.exchange(true))
 	{
 		LogError("SDL Dialog already enabled");
 		return;
 	}
+	logger.window = win;
 	try
 	{
 		logger.dialogLevel = Options::dialogLogLevelOption.get();
@@ -57,6 +58,11 @@ void enableSDLDialogLogger(SDL_Window *win)
 	}
 	logger.previous = getLogFunction();
 	setLogFunction(dialogLogFunction);
+}
+
+void forgetSDLDialogWindow()
+{
+	state().window = nullptr;
 }
 
 void setDialogFunctionForTesting(DialogFunction function)

@@ -105,6 +105,23 @@ TEST_F(DialogLoggerTest, ASecondInstallationIsRefusedAndTheFirstWindowStays)
 	                  "box Vantorel error|void caller(): later|first\n");
 }
 
+TEST_F(DialogLoggerTest, BoxesAfterTheWindowIsForgottenHaveNoParentAndReinstallingIsRefused)
+{
+	const std::string events = inChild({},
+	                                   []
+	                                   {
+		                                   enableSDLDialogLogger(firstWindow);
+		                                   forgetSDLDialogWindow();
+		                                   logMessage(LogLevel::Error, "void caller()", "after shutdown");
+		                                   enableSDLDialogLogger(secondWindow);
+	                                   });
+	// Once forgotten, the old window is never handed to a box again; still one box a record.
+	EXPECT_EQ(events, "log E after shutdown\n"
+	                  "box Vantorel error|void caller(): after shutdown|other\n"
+	                  "log E SDL Dialog already enabled\n"
+	                  "box Vantorel error|void Vantorel::enableSDLDialogLogger(SDL_Window*): SDL Dialog already enabled|other\n");
+}
+
 TEST(DialogLoggerDeathTest, NullWindowIsAnAssertion)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
