@@ -638,6 +638,38 @@ TEST_F(RendererTest, EmptyImagesAndPaletteImagesWithoutAPaletteDrawNothing)
 	EXPECT_TRUE(imagesMatch(readBack(surface), ReferenceCanvas({16, 16}, background).toImage(), 0, testName()));
 }
 
+TEST_F(RendererTest, DrawingIntoAnEmptySurfaceIsHarmless)
+{
+	auto palette = testPalette();
+	renderer->setPalette(palette);
+	const Colour background(0, 0, 255, 255);
+	auto outer = target({16, 16}, background);
+	auto sprite = paletteImage({4, 4}, [](unsigned, unsigned) { return uint8_t(7); });
+	auto rgb = rgbImage({4, 4}, [](unsigned, unsigned) { return white; });
+	for (const Vec2<unsigned> size : {Vec2<unsigned>{0, 0}, Vec2<unsigned>{0, 5}, Vec2<unsigned>{5, 0}})
+	{
+		auto empty = std::make_shared<Surface>(size);
+		LogCapture capture;
+		{
+			RendererSurfaceBinding binding(*renderer, empty);
+			EXPECT_EQ(renderer->getSurface(), empty);
+			renderer->clear(Colour(255, 0, 0, 255));
+			renderer->draw(sprite, {0, 0});
+			renderer->drawScaled(rgb, {0, 0}, {8, 8}, Renderer::Scaler::Linear);
+			renderer->drawRotated(rgb, {0, 0}, {1, 1}, 0.5f);
+			renderer->drawRect({0, 0}, {4, 4}, white, 1.0f);
+			renderer->drawLine({0, 0}, {4, 4}, white, 1.0f);
+		}
+		EXPECT_TRUE(capture.contains(LogLevel::Error, "Surface of size " + std::to_string(size.x) + "x" +
+		                                                  std::to_string(size.y) + " has nothing to draw into"));
+		EXPECT_EQ(renderer->getSurface(), outer);
+		auto back = readBack(empty);
+		ASSERT_TRUE(back);
+		EXPECT_EQ(back->size, size);
+	}
+	EXPECT_TRUE(imagesMatch(readBack(outer), ReferenceCanvas({16, 16}, background).toImage(), 0, testName()));
+}
+
 TEST_F(RendererTest, UnknownScalerDrawsNearestAndOnlySurfacesReadBack)
 {
 	auto rgb = rgbImage({4, 4}, [](unsigned x, unsigned y) { return Colour(x * 60, y * 60, 100, 255); });
