@@ -593,6 +593,28 @@ TEST_F(CueArchiverTest, FilesBeyondFourGibibytesOfImageRead)
 	ASSERT_TRUE(PHYSFS_unmount(cue.string().c_str()));
 }
 
+TEST_F(CueArchiverTest, MountLogsEachStepInOrder)
+{
+	auto image = buildIsoImage(isoEntriesFor(sampleTree()));
+	auto raw = wrapSectors(image.bytes, CueTrackMode::Mode1_2352);
+	auto cue = writeCdImage(dir.path(), "cd.bin", raw, CueTrackMode::Mode1_2352);
+	LogCapture capture;
+	ASSERT_TRUE(fs.addPath(cue.string()));
+	auto bin = (dir / "cd.bin").string();
+	EXPECT_TRUE(capture.containsInOrder({
+	    {LogLevel::Warning, "Opening \"" + cue.string() + "\""},
+	    {LogLevel::Info, "Reading from \"cd.bin\""},
+	    {LogLevel::Info, "Opening file " + bin + " of size " + std::to_string(raw.size())},
+	    {LogLevel::Info, "Reading ISO volume descriptor"},
+	    {LogLevel::Info, "CD magic: C, D, 0, 0, 1"},
+	    {LogLevel::Info, "Descriptor type: 1"},
+	    {LogLevel::Info, "Volume ID: VANTOREL_TEST"},
+	    {LogLevel::Info, "Root dirent length: 34"},
+	    {LogLevel::Info, "Resource dir \"" + cue.string() + "\" mounted to \"/\""},
+	}));
+	EXPECT_EQ(capture.count(LogLevel::Error), 0u);
+}
+
 TEST_F(CueArchiverTest, BadMagicIsReportedAndTheMountGoesOn)
 {
 	auto image = buildIsoImage(isoEntriesFor(sampleTree()));

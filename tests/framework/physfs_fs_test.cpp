@@ -60,11 +60,17 @@ TEST_F(FileSystemTest, LaterMountsHideEarlierOnesAndThePreferenceDirectoryComesB
 {
 	LogCapture capture;
 	FileSystem fs({cue.string(), data.string()});
-	EXPECT_TRUE(capture.contains(LogLevel::Info, "Registering external archivers..."));
-	EXPECT_TRUE(capture.contains(LogLevel::Info, "Resource dir \"" + data.string() + "\" mounted to \"/\""));
-	EXPECT_TRUE(capture.contains(LogLevel::Info, "Physfs search dirs:"));
-	EXPECT_TRUE(capture.contains(LogLevel::Info, "1: \"" + cue.string() + "\""));
-	EXPECT_TRUE(capture.contains(LogLevel::Info, "Setting write directory to \""));
+	auto current = std::filesystem::canonical(std::filesystem::current_path()).string();
+	EXPECT_TRUE(capture.containsInOrder({
+	    {LogLevel::Info, "Registering external archivers..."},
+	    {LogLevel::Info, "Resource dir \"" + cue.string() + "\" mounted to \"/\""},
+	    {LogLevel::Info, "Resource dir \"" + data.string() + "\" mounted to \"/\""},
+	    {LogLevel::Info, "Current path: \"" + current + "\""},
+	    {LogLevel::Info, "Physfs search dirs:"},
+	    {LogLevel::Info, "0: \"" + data.string() + "\""},
+	    {LogLevel::Info, "1: \"" + cue.string() + "\""},
+	    {LogLevel::Info, "Setting write directory to \""},
+	}));
 
 	// The preference directory is searched first, then the data directory, then the CD.
 	auto searchPath = PHYSFS_getSearchPath();
@@ -267,6 +273,8 @@ TEST_F(FileSystemTest, WritingThroughTheStreamEndsTheProgram)
 	ASSERT_TRUE(file);
 	EXPECT_DEATH(file.rdbuf()->sputc('x'), "overflow called on read-only IFile");
 	EXPECT_DEATH(file.rdbuf()->pubseekoff(0, std::ios::beg, std::ios::out), "ios::out set on read-only IFile");
+	EXPECT_DEATH(file.rdbuf()->pubseekoff(0, static_cast<std::ios::seekdir>(42), std::ios::in),
+	             "Unknown direction in seekoff \\(42\\)");
 }
 
 } // namespace Vantorel

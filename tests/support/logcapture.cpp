@@ -47,6 +47,16 @@ size_t LogCapture::count(LogLevel level) const
 	return n;
 }
 
+bool LogCapture::containsInOrder(const std::vector<std::pair<LogLevel, std::string>> &expected) const
+{
+	std::lock_guard<std::mutex> lock(mutex);
+	auto next = expected.begin();
+	for (auto &r : captured)
+		if (next != expected.end() && r.level == next->first && r.text.find(next->second) != std::string::npos)
+			++next;
+	return next == expected.end();
+}
+
 void LogCapture::clear()
 {
 	std::lock_guard<std::mutex> lock(mutex);

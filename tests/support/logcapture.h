@@ -3,6 +3,7 @@
 #include "framework/logger.h"
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantorel::TestSupport
@@ -30,6 +31,9 @@ class LogCapture
 	bool contains(LogLevel level, const std::string &text) const;
 	bool containsText(const std::string &text) const;
 	size_t count(LogLevel level) const;
+	// True when records of these levels containing these texts came in this order, with
+	// any other records between them.
+	bool containsInOrder(const std::vector<std::pair<LogLevel, std::string>> &expected) const;
 	void clear();
 
   private:
