@@ -3,6 +3,7 @@
 #include "framework/logger.h"
 #include "framework/render/gl20/ogl_2_0_renderer.h"
 #include "framework/render/gles30_v2/ogles_3_0_renderer_v2.h"
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -28,6 +29,14 @@ RendererSurfaceBinding::RendererSurfaceBinding(Renderer &renderer, std::shared_p
 }
 
 RendererSurfaceBinding::~RendererSurfaceBinding() { renderer.setSurface(previous); }
+
+Vec2<unsigned> surfaceStorageSize(Vec2<unsigned> size)
+{
+	if (size.x > 0 && size.y > 0)
+		return size;
+	LogError("Surface of size {0}x{1} has nothing to draw into", size.x, size.y);
+	return {std::max(size.x, 1u), std::max(size.y, 1u)};
+}
 
 std::map<UString, std::unique_ptr<RendererFactory>> createRendererFactories()
 {

@@ -88,6 +88,11 @@ class RendererFactory
 	virtual ~RendererFactory();
 };
 
+// The size of the GL storage behind an off-screen surface. An empty surface (a control
+// laid out with no width, say) is logged and gets one texel, so that drawing into it is
+// harmless: its viewport is empty and nothing is rasterised.
+Vec2<unsigned> surfaceStorageSize(Vec2<unsigned> size);
+
 // A new factory of every kind by name: "GLES_3_0" and "GL_2_0".
 std::map<UString, std::unique_ptr<RendererFactory>> createRendererFactories();
 

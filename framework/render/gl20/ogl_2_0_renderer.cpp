@@ -507,9 +507,10 @@ FBOData::FBOData(Vec2<unsigned> size, OGL20Renderer &owner, bool window)
 {
 	if (window)
 		return;
+	const Vec2<unsigned> storage = surfaceStorageSize(size);
 	gl20::GenTextures(1, &tex);
 	owner.bindTexture(0, GL_TEXTURE_2D, tex);
-	gl20::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+	gl20::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, storage.x, storage.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -231,14 +231,14 @@ GLuint CompileProgram(const UString &vertexSource, const UString &fragmentSource
 GLSurface::GLSurface(Vec2<unsigned> size, std::shared_ptr<GLReleaseQueue> releaseQueue)
     : size(size), releaseQueue(std::move(releaseQueue))
 {
-	LogAssert(size.x > 0 && size.y > 0);
+	const Vec2<unsigned> storage = surfaceStorageSize(size);
 	GLint previous = 0;
 	gl->GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
 	gl->ActiveTexture(GL_TEXTURE3);
 	gl->GenTextures(1, &tex);
 	gl->BindTexture(GL_TEXTURE_2D, tex);
 	setupTexture(GL_TEXTURE_2D);
-	gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+	gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, storage.x, storage.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 	gl->GenFramebuffers(1, &fbo);
 	gl->BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
 	gl->FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);

@@ -276,6 +276,30 @@ TEST_F(RendererTest, PaletteIndexZeroIsTransparentWhateverThePaletteHolds)
 	EXPECT_TRUE(imagesMatch(readBack(surface), ReferenceCanvas({8, 8}, background).toImage(), 0, testName()));
 }
 
+TEST_F(RendererTest, APaletteChangeAppliesToLaterDrawsOnly)
+{
+	auto first = testPalette();
+	auto second = std::make_shared<Palette>();
+	for (unsigned i = 0; i < 256; i++)
+		second->colours[i] = Colour(uint8_t(255 - i), 40, uint8_t(i), 255);
+	const Colour background(0, 0, 0, 255);
+	auto surface = target({24, 8}, background);
+	auto sprite = paletteImage({4, 4}, [](unsigned x, unsigned) { return uint8_t(x == 0 ? 0 : 7 + x); });
+	auto big = paletteImage({260, 4}, [](unsigned x, unsigned) { return uint8_t(20 + x % 3); });
+	ReferenceCanvas expected({24, 8}, background);
+	// Sheet and single-texture draws on either side of each change, back to the first at the end.
+	const std::shared_ptr<Palette> order[] = {first, second, first};
+	for (int i = 0; i < 3; i++)
+	{
+		renderer->setPalette(order[i]);
+		renderer->draw(sprite, {float(i * 8), 0});
+		expected.draw(sprite, *order[i], {i * 8, 0});
+		renderer->draw(big, {float(i * 8 - 252), 4});
+		expected.draw(big, *order[i], {i * 8 - 252, 4});
+	}
+	EXPECT_TRUE(imagesMatch(readBack(surface), expected.toImage(), 0, testName()));
+}
+
 TEST_F(RendererTest, DrawIsDrawScaledAtNaturalSizeWithNearest)
 {
 	auto rgb = rgbImage({10, 20}, [](unsigned x, unsigned y) { return Colour(x * 20, y * 10, (x ^ y) * 8, 255); });
@@ -638,6 +662,38 @@ TEST_F(RendererTest, EmptyImagesAndPaletteImagesWithoutAPaletteDrawNothing)
 	EXPECT_TRUE(imagesMatch(readBack(surface), ReferenceCanvas({16, 16}, background).toImage(), 0, testName()));
 }
 
+TEST_F(RendererTest, DrawingIntoAnEmptySurfaceIsHarmless)
+{
+	auto palette = testPalette();
+	renderer->setPalette(palette);
+	const Colour background(0, 0, 255, 255);
+	auto outer = target({16, 16}, background);
+	auto sprite = paletteImage({4, 4}, [](unsigned, unsigned) { return uint8_t(7); });
+	auto rgb = rgbImage({4, 4}, [](unsigned, unsigned) { return white; });
+	for (const Vec2<unsigned> size : {Vec2<unsigned>{0, 0}, Vec2<unsigned>{0, 5}, Vec2<unsigned>{5, 0}})
+	{
+		auto empty = std::make_shared<Surface>(size);
+		LogCapture capture;
+		{
+			RendererSurfaceBinding binding(*renderer, empty);
+			EXPECT_EQ(renderer->getSurface(), empty);
+			renderer->clear(Colour(255, 0, 0, 255));
+			renderer->draw(sprite, {0, 0});
+			renderer->drawScaled(rgb, {0, 0}, {8, 8}, Renderer::Scaler::Linear);
+			renderer->drawRotated(rgb, {0, 0}, {1, 1}, 0.5f);
+			renderer->drawRect({0, 0}, {4, 4}, white, 1.0f);
+			renderer->drawLine({0, 0}, {4, 4}, white, 1.0f);
+		}
+		EXPECT_TRUE(capture.contains(LogLevel::Error, "Surface of size " + std::to_string(size.x) + "x" +
+		                                                  std::to_string(size.y) + " has nothing to draw into"));
+		EXPECT_EQ(renderer->getSurface(), outer);
+		auto back = readBack(empty);
+		ASSERT_TRUE(back);
+		EXPECT_EQ(back->size, size);
+	}
+	EXPECT_TRUE(imagesMatch(readBack(outer), ReferenceCanvas({16, 16}, background).toImage(), 0, testName()));
+}
+
 TEST_F(RendererTest, UnknownScalerDrawsNearestAndOnlySurfacesReadBack)
 {
 	auto rgb = rgbImage({4, 4}, [](unsigned x, unsigned y) { return Colour(x * 60, y * 60, 100, 255); });
@@ -850,6 +906,9 @@ TEST_F(RendererTest, GLESBatchesSmallSpritesIntoInstancedDraws)
 	LogCapture capture;
 	renderer->newFrame();
 	EXPECT_TRUE(capture.contains(LogLevel::Info, "New max sprite buffers: 2"));
+	// The peaks are reported once more when the renderer goes.
+	renderer.reset();
+	EXPECT_TRUE(capture.contains(LogLevel::Info, "Max 2 sprite buffers 0 textured buffers 0 coloured buffers"));
 }
 
 TEST_F(RendererTest, GLESRoutesImagesBySizeAndScaler)
@@ -890,6 +949,11 @@ TEST_F(RendererTest, GLESRoutesImagesBySizeAndScaler)
 	}
 	EXPECT_EQ(gles().palettedPageCount(), 1u);
 	EXPECT_EQ(gles().rgbPageCount(), 1u);
+
+	// A surface never drawn into has no contents yet: it is drawn all the same, with a warning.
+	LogCapture capture;
+	renderer->draw(std::make_shared<Surface>(Vec2<unsigned>{4, 4}), {0, 0});
+	EXPECT_TRUE(capture.contains(LogLevel::Warning, "Drawing using undefined surface contents"));
 }
 
 TEST_F(RendererTest, GLESSheetsGrowPagesAndReuploadLiveSprites)
