@@ -329,12 +329,10 @@ bool ConfigFileImpl::saveLocked(DeferredLog &log)
 	// Lines per section, both in byte-wise key order.
 	std::map<UString, std::vector<UString>> lines;
 	std::vector<std::pair<ConfigEntry *, UString>> written;
-	bool anyValue = false;
 	for (auto &[key, entry] : entries)
 	{
 		if (!entry.value)
 			continue;
-		anyValue = true;
 		const auto parts = split(key, ".");
 		if (parts.empty())
 		{
@@ -358,7 +356,9 @@ bool ConfigFileImpl::saveLocked(DeferredLog &log)
 		lines[section].push_back(parts.back() + "=" + text);
 		written.emplace_back(&entry, text);
 	}
-	if (!anyValue)
+	// Nothing to write: no value at all, or only values that were refused above and that
+	// the file never named.
+	if (lines.empty())
 		return true;
 	if (path.empty())
 	{

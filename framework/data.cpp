@@ -435,17 +435,15 @@ std::shared_ptr<Sample> DataImpl::loadSample(UString path)
 		return nullptr;
 	const UString &name = *resolved;
 
-	auto cached = sampleCache.find(name);
-	if (cached != sampleCache.end())
-		if (auto live = cached->second.lock())
-			return live;
+	if (auto live = sampleCache.find(name))
+		return live;
 
 	for (auto &[loaderName, loader] : sampleLoaders)
 	{
 		auto sample = loader->loadSample(name);
 		if (sample)
 		{
-			sampleCache[toUpper(name)] = sample;
+			sampleCache.store(name, sample);
 			sample->path = name;
 			return sample;
 		}
@@ -501,16 +499,14 @@ std::shared_ptr<Image> DataImpl::loadResolvedImage(const UString &name, bool laz
 		return lazyImage;
 	}
 
-	auto cached = imageCache.find(name);
-	if (cached != imageCache.end())
-		if (auto live = cached->second.lock())
-			return live;
+	if (auto live = imageCache.find(name))
+		return live;
 
 	auto image = loadImageUncached(name);
 	if (!image)
 		return nullptr;
 	imageQueue.push(image);
-	imageCache[toUpper(name)] = image;
+	imageCache.store(name, image);
 	image->path = name;
 	return image;
 }
@@ -666,16 +662,14 @@ std::shared_ptr<ImageSet> DataImpl::loadImageSet(const UString &path)
 		return nullptr;
 	const UString &name = *resolved;
 
-	auto cached = imageSetCache.find(name);
-	if (cached != imageSetCache.end())
-		if (auto live = cached->second.lock())
-			return live;
+	if (auto live = imageSetCache.find(name))
+		return live;
 
 	auto set = loadImageSetUncached(name);
 	if (!set)
 		return nullptr;
 	imageSetQueue.push(set);
-	imageSetCache[toUpper(name)] = set;
+	imageSetCache.store(name, set);
 	set->path = name;
 	return set;
 }
@@ -729,16 +723,14 @@ std::shared_ptr<Palette> DataImpl::loadPalette(const UString &path)
 		return nullptr;
 	const UString &name = *resolved;
 
-	auto cached = paletteCache.find(name);
-	if (cached != paletteCache.end())
-		if (auto live = cached->second.lock())
-			return live;
+	if (auto live = paletteCache.find(name))
+		return live;
 
 	auto palette = loadPaletteUncached(name);
 	if (!palette)
 		return nullptr;
 	paletteQueue.push(palette);
-	paletteCache[toUpper(name)] = palette;
+	paletteCache.store(name, palette);
 	return palette;
 }
 
@@ -782,10 +774,8 @@ std::shared_ptr<LOFTemps> DataImpl::loadLOFTemps(const std::vector<UString> &fie
 {
 	// The key keeps the two file names apart, so "a:bc" and "ab:c" are different pairs.
 	const UString key = toUpper(joinFields(fields, 3));
-	auto cached = voxelCache.find(key);
-	if (cached != voxelCache.end())
-		if (auto live = cached->second.lock())
-			return live;
+	if (auto live = voxelCache.find(key))
+		return live;
 
 	auto datFile = fs.open(fields[1]);
 	if (!datFile)
@@ -800,7 +790,7 @@ std::shared_ptr<LOFTemps> DataImpl::loadLOFTemps(const std::vector<UString> &fie
 		return nullptr;
 	}
 	auto lofTemps = std::make_shared<LOFTemps>(datFile, tabFile);
-	voxelCache[key] = lofTemps;
+	voxelCache.store(key, lofTemps);
 	voxelQueue.push(lofTemps);
 	return lofTemps;
 }
@@ -885,6 +875,19 @@ std::shared_ptr<Video> DataImpl::loadVideo(const UString &path)
 
 // Rendered font strings
 
+namespace
+{
+// One key for a font name and a text: the name's length first, so no two pairs meet.
+UString fontStringKey(const UString &fontName, const UString &text)
+{
+	const auto length = std::to_string(fontName.size());
+	UString key;
+	key.reserve(length.size() + 1 + fontName.size() + text.size());
+	key.append(length).append(1, ':').append(fontName).append(text);
+	return key;
+}
+} // namespace
+
 std::shared_ptr<PaletteImage> DataImpl::getFontStringCacheEntry(const UString &fontName, const UString &text)
 {
 	std::lock_guard<std::recursive_mutex> lock(fontStringMutex);
@@ -895,13 +898,7 @@ std::shared_ptr<PaletteImage> DataImpl::getFontStringCacheEntry(const UString &f
 	}
 	if (text.empty())
 		return nullptr;
-	auto font = fontStringCache.find(fontName);
-	if (font == fontStringCache.end())
-		return nullptr;
-	auto entry = font->second.find(text);
-	if (entry == font->second.end())
-		return nullptr;
-	return entry->second.lock();
+	return fontStringCache.find(fontStringKey(fontName, text));
 }
 
 void DataImpl::putFontStringCacheEntry(const UString &fontName, const UString &text,
@@ -915,7 +912,7 @@ void DataImpl::putFontStringCacheEntry(const UString &fontName, const UString &t
 	}
 	if (text.empty())
 		return;
-	fontStringCache[fontName][text] = image;
+	fontStringCache.store(fontStringKey(fontName, text), image);
 	fontStringQueue.push(image);
 }
 

@@ -4,11 +4,14 @@
 #include "framework/imageloader_interface.h"
 #include "framework/musicloader_interface.h"
 #include "framework/sampleloader_interface.h"
+#include "framework/strings.h"
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 namespace Vantorel
@@ -60,8 +63,43 @@ struct AsciiCaseInsensitiveEqual
 	bool operator()(std::string_view a, std::string_view b) const noexcept;
 };
 
-template <typename T>
-using WeakCache = std::unordered_map<UString, std::weak_ptr<T>, AsciiCaseInsensitiveHash, AsciiCaseInsensitiveEqual>;
+// Weak references to loaded resources by key: by resource string in any letter case
+// (stored upper-cased), or by the exact key. Entries whose resource has died are swept out
+// now and then as the map grows, so it stays in proportion to what is alive however many
+// distinct keys are stored.
+template <typename T, bool AnyLetterCase = true> class WeakCache
+{
+  public:
+	// The live resource stored under the key, or empty.
+	std::shared_ptr<T> find(const UString &key) const
+	{
+		auto found = entries.find(key);
+		return found == entries.end() ? nullptr : found->second.lock();
+	}
+	void store(const UString &key, const std::shared_ptr<T> &resource)
+	{
+		auto found = entries.find(key);
+		if (found != entries.end())
+		{
+			found->second = resource;
+			return;
+		}
+		entries.emplace(AnyLetterCase ? toUpper(key) : key, resource);
+		if (entries.size() >= sweepAt)
+		{
+			std::erase_if(entries, [](const auto &entry) { return entry.second.expired(); });
+			sweepAt = std::max<size_t>(MinimumSweepSize, entries.size() * 2);
+		}
+	}
+	size_t size() const { return entries.size(); }
+
+  private:
+	static constexpr size_t MinimumSweepSize = 64;
+	using Hash = std::conditional_t<AnyLetterCase, AsciiCaseInsensitiveHash, std::hash<UString>>;
+	using Equal = std::conditional_t<AnyLetterCase, AsciiCaseInsensitiveEqual, std::equal_to<UString>>;
+	std::unordered_map<UString, std::weak_ptr<T>, Hash, Equal> entries;
+	size_t sweepAt = MinimumSweepSize;
+};
 
 // A fixed-length first-in first-out list of owners: every push drops the oldest entry.
 // Keeps recently loaded resources alive when nobody else holds them.
@@ -198,7 +236,8 @@ class DataImpl final : public Data
 	WeakCache<Palette> paletteCache;
 	WeakCache<LOFTemps> voxelCache;
 	WeakCache<Sample> sampleCache;
-	std::map<UString, std::map<UString, std::weak_ptr<PaletteImage>>> fontStringCache;
+	// Keyed by font name and text together (see fontStringKey in data.cpp), exactly as given.
+	WeakCache<PaletteImage, false> fontStringCache;
 
 	StrongQueue<Image> imageQueue;
 	StrongQueue<ImageSet> imageSetQueue;

@@ -322,9 +322,13 @@ void SDLRawBackend::getMoreMusic()
 			track = nullptr;
 			if (musicFinishedCallback)
 			{
-				inFinishedCallback = true;
+				struct InCallback
+				{
+					bool &flag;
+					explicit InCallback(bool &f) : flag(f) { flag = true; }
+					~InCallback() { flag = false; }
+				} inCallback(inFinishedCallback);
 				musicFinishedCallback(musicCallbackData);
-				inFinishedCallback = false;
 			}
 		}
 		musicQueue.push(data);

@@ -79,4 +79,14 @@ TEST(BacktraceTest, EveryFrameIsALineFollowedByAnEmptyLine)
 	}
 }
 
+TEST(BacktraceTest, AnotherKindOfBacktraceIsNamedInvalid)
+{
+	struct Foreign : backtrace
+	{
+	};
+	std::ostringstream out;
+	out << Foreign();
+	EXPECT_EQ(out.str(), "invalid backtrace object");
+}
+
 } // namespace Vantorel::BacktraceTest

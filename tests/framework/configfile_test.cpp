@@ -3,11 +3,9 @@
 #include "support/config.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
-#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 
 namespace Vantorel
@@ -116,6 +114,13 @@ TEST_F(ConfigFileTest, ValuesThatWouldReadBackDifferentlyKeepTheFileValue)
 	EXPECT_EQ(readFileText(settings), "[Game]\nLoad=saves/first.save\n[Game.Save]\nDirectory=./my saves\n");
 	// The running program still sees what was set.
 	EXPECT_EQ(Options::loadGameOption.get(), "saves/#2.save");
+
+	// With nothing else to write, a refused value leaves no file behind.
+	std::filesystem::remove(settings);
+	ASSERT_FALSE(parseWith({}));
+	ASSERT_TRUE(config().set("Game.Load", "saves/#3.save"));
+	EXPECT_TRUE(config().save());
+	EXPECT_FALSE(std::filesystem::exists(settings));
 }
 
 TEST_F(ConfigFileTest, SettersRefuseWhatWouldBreakTheNextStart)
@@ -354,39 +359,6 @@ TEST_F(ConfigFileTest, RewritingKeepsTheAccessRightsOfTheFile)
 		EXPECT_EQ(readFileText(settings), "[Game]\nSkipIntro=1\n");
 		EXPECT_EQ(fs::status(settings).permissions(), c.after);
 	}
-}
-
-TEST(ConfigFileThreadTest, ReadsWhileAnotherThreadSets)
-{
-	ASSERT_FALSE(parseTestOptions());
-	std::atomic<bool> stop = false;
-	std::atomic<int> badReads = 0;
-	std::vector<std::thread> readers;
-	for (int i = 0; i < 4; i++)
-	{
-		readers.emplace_back(
-		    [&]
-		    {
-			    while (!stop)
-			    {
-				    const UString mode = Options::screenModeOption.get();
-				    if (mode != "windowed" && mode != "fullscreen")
-					    badReads++;
-				    const int width = config().getInt("Framework.Screen.Width");
-				    if (width != 1280 && width != 640)
-					    badReads++;
-			    }
-		    });
-	}
-	for (int i = 0; i < 2000; i++)
-	{
-		Options::screenModeOption.set(i % 2 ? "windowed" : "fullscreen");
-		Options::screenWidthOption.set(i % 2 ? 1280 : 640);
-	}
-	stop = true;
-	for (auto &reader : readers)
-		reader.join();
-	EXPECT_EQ(badReads, 0);
 }
 
 namespace

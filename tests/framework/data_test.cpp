@@ -94,25 +94,18 @@ void expectPicture(const std::shared_ptr<Image> &image, const RGBAPicture &pictu
 class DataTest : public ::testing::Test
 {
   protected:
-	TempDir dir;
-	PhysfsSession physfs;
-	ClassicCdTree cd;
-	DataDirectory dataDir;
+	ResourceTrees trees;
+	const TempDir &dir = trees.dir;
+	const ClassicCdTree &cd = trees.cd;
+	const DataDirectory &dataDir = trees.data;
 	std::unique_ptr<DataImpl> data;
 
-	void SetUp() override
-	{
-		cd = writeClassicCdTree(dir / "cd");
-		dataDir = writeDataDirectory(dir / "data");
-	}
 	void TearDown() override { data.reset(); }
-
-	std::vector<UString> paths() const { return {(dir / "cd").string(), (dir / "data").string()}; }
 
 	DataImpl &makeData(DataCacheSizes sizes = DataCacheSizes(), DataRegistry registry = DataRegistry::standard())
 	{
 		data.reset();
-		data = std::make_unique<DataImpl>(paths(), std::move(registry), sizes);
+		data = std::make_unique<DataImpl>(trees.paths(), std::move(registry), sizes);
 		return *data;
 	}
 
@@ -349,6 +342,39 @@ TEST(CacheKeyTest, OnlyAsciiLettersFoldAcrossEveryLength)
 		}
 		EXPECT_EQ(equal(toUpper(c.a), c.b), c.same) << "the cache stores keys upper-cased";
 	}
+}
+
+TEST(WeakCacheTest, DeadEntriesAreSweptAsTheMapGrows)
+{
+	WeakCache<int> cache;
+	std::vector<std::shared_ptr<int>> held;
+	for (int i = 0; i < 1000; i++)
+	{
+		auto value = std::make_shared<int>(i);
+		cache.store("key" + std::to_string(i), value);
+		if (i % 100 == 0)
+			held.push_back(value);
+	}
+	// Ten live entries; the dead ones do not pile up.
+	EXPECT_LT(cache.size(), 200u);
+	for (int i = 0; i < 1000; i += 100)
+	{
+		auto live = cache.find("KEY" + std::to_string(i));
+		ASSERT_TRUE(live);
+		EXPECT_EQ(*live, i);
+	}
+	EXPECT_FALSE(cache.find("key1"));
+
+	// Storing under a key in another letter case replaces the entry.
+	auto replacement = std::make_shared<int>(-1);
+	cache.store("Key0", replacement);
+	EXPECT_EQ(cache.find("key0"), replacement);
+
+	WeakCache<int, false> exact;
+	auto value = std::make_shared<int>(1);
+	exact.store("Text", value);
+	EXPECT_EQ(exact.find("Text"), value);
+	EXPECT_FALSE(exact.find("TEXT"));
 }
 
 TEST_F(DataTest, CachedImagesAreSharedInAnyLetterCase)
@@ -910,6 +936,8 @@ TEST_F(DataTest, FontStringCache)
 	EXPECT_EQ(d.getFontStringCacheEntry("font", "text"), image);
 	EXPECT_FALSE(d.getFontStringCacheEntry("font", "Text")) << "texts are compared exactly";
 	EXPECT_FALSE(d.getFontStringCacheEntry("FONT", "text")) << "font names are compared exactly";
+	EXPECT_FALSE(d.getFontStringCacheEntry("fon", "ttext")) << "a name and a text do not run together";
+	EXPECT_FALSE(d.getFontStringCacheEntry("fontt", "ext"));
 
 	std::weak_ptr<PaletteImage> weak = image;
 	image.reset();
@@ -1047,7 +1075,7 @@ TEST_F(DataTest, FailedWritesLeaveTheTargetAsItWas)
 	DataRegistry registry;
 	registry.imageWriters["failing"] = std::make_unique<FailingWriterFactory>();
 	data.reset();
-	data = std::make_unique<DataImpl>(paths(), std::move(registry), DataCacheSizes());
+	data = std::make_unique<DataImpl>(trees.paths(), std::move(registry), DataCacheSizes());
 	EXPECT_FALSE(data->writeImage(target.string(), std::make_shared<RGBImage>(Vec2<unsigned>{2, 2}), nullptr));
 	EXPECT_TRUE(capture.contains(LogLevel::Warning, "No writes succeeded for image \""));
 	EXPECT_EQ(readFileText(target), "previous content");

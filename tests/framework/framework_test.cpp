@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Vantorel
@@ -399,6 +400,26 @@ TEST_F(FrameworkTest, WindowCloseClearsTheStackAndDropsLaterEvents)
 	}
 }
 
+TEST_F(FrameworkTest, AStallIsCaughtUpWithOneWarning)
+{
+	parse({"--Framework.TargetFPS=100", "--Framework.FrameLimit=30"});
+	Framework fw("Vantorel", true);
+	auto stage = std::make_shared<ScriptStage>();
+	stage->script = [&](int frame)
+	{
+		// Two stalls of many periods each: the warning comes once per run.
+		if (frame == 2 || frame == 20)
+			std::this_thread::sleep_for(std::chrono::milliseconds(120));
+	};
+	fw.run(stage);
+	EXPECT_EQ(stage->updates, 30);
+	size_t warnings = 0;
+	for (auto &record : log())
+		if (record.text == "Over 5 frames behind - likely vsync limited?")
+			warnings++;
+	EXPECT_EQ(warnings, 1u);
+}
+
 TEST_F(FrameworkTest, QueuedEventsAndANullEntryReachTheStage)
 {
 	parse({"--Framework.FrameLimit=2"});
@@ -503,23 +524,33 @@ TEST_F(FrameworkTest, CursorSpriteChoiceTooltipAndAnUnknownIndex)
 	EXPECT_NE(none.at(500, 400), tooltipColour);
 }
 
-TEST_F(FrameworkTest, ScalingMapsMousePositionsToTheLogicalScreen)
+TEST_F(FrameworkTest, ScalingMapsMousePositionsAndStretchesTheLogicalScreen)
 {
 	parse({"--Framework.Screen.Width=1280", "--Framework.Screen.Height=720", "--Framework.Screen.ScaleX=50",
-	       "--Framework.Screen.ScaleY=100", "--Framework.FrameLimit=3"});
-	Framework fw("Vantorel", true);
-	EXPECT_EQ(fw.windowSize(), Vec2<int>(640, 720));
-	EXPECT_EQ(fw.realWindowSize(), Vec2<int>(1280, 720));
-	auto stage = std::make_shared<ScriptStage>();
-	stage->script = [&](int frame)
+	       "--Framework.Screen.ScaleY=100", "--Framework.FrameLimit=6"});
 	{
-		if (frame == 1)
-			pushMouseMotion(640, 360);
-	};
-	fw.run(stage);
-	EXPECT_TRUE(stage->sawMouseAt(320, 360));
-	EXPECT_EQ(fw.cursorObject().position, Vec2<int>(320, 360));
+		Framework fw("Vantorel", true);
+		EXPECT_EQ(fw.windowSize(), Vec2<int>(640, 720));
+		EXPECT_EQ(fw.realWindowSize(), Vec2<int>(1280, 720));
+		auto stage = std::make_shared<ScriptStage>();
+		stage->script = [&](int frame)
+		{
+			if (frame == 1)
+				pushMouseMotion(640, 360);
+			if (frame == 3)
+				pushKeyDown(SDLK_PRINTSCREEN);
+		};
+		fw.run(stage);
+		EXPECT_TRUE(stage->sawMouseAt(320, 360));
+		EXPECT_EQ(fw.cursorObject().position, Vec2<int>(320, 360));
+	}
 	EXPECT_TRUE(logged("Scaling from {640,720} to {1280,720}"));
+	// The cursor is drawn on the logical screen, which is stretched twice as wide.
+	const auto shot = decodePngFile(root / "work/screenshot000.png");
+	ASSERT_EQ(shot.width, 1280u);
+	const Colour sprite = StartupFixture::colourOf(fixture.cursorPalette[5]);
+	EXPECT_EQ(shot.at((320 + 12) * 2, 360 + 12), sprite);
+	EXPECT_NE(shot.at(320 + 12, 360 + 12), sprite);
 }
 
 TEST_F(FrameworkTest, UnscaledWindowIsItsOwnLogicalScreen)
@@ -557,6 +588,35 @@ TEST_F(FrameworkTest, TooltipTimerDeliversOnceAndStopCancels)
 	};
 	fw.run(stage);
 	EXPECT_EQ(stage->madeEvents(), std::vector<EventType>{EventType::TextInput});
+}
+
+TEST_F(FrameworkTest, TooltipHandOverRacingTheTimerThread)
+{
+	// No window needed: the timer and the queue are all there is to it.
+	parse({"--Options.Misc.ToolTipDelay=1"});
+	Framework fw("Vantorel", false);
+	for (int round = 0; round < 200; round++)
+	{
+		fw.startTooltipTimer(std::make_unique<TextEvent>());
+		if (round % 3 == 0)
+			std::this_thread::sleep_for(std::chrono::microseconds(900 + round));
+		if (round % 2 == 0)
+			fw.stopTooltipTimer();
+	}
+	fw.startTooltipTimer(std::make_unique<KeyboardEvent>(EventType::KeyUp));
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	std::unique_ptr<Event> event, last;
+	size_t count = 0;
+	while (fw.p->eventQueue.pop(event))
+	{
+		ASSERT_NE(event, nullptr);
+		count++;
+		last = std::move(event);
+	}
+	// Never more events than starts, and the last start always delivers.
+	EXPECT_LE(count, 201u);
+	ASSERT_NE(last, nullptr);
+	EXPECT_EQ(last->type(), EventType::KeyUp);
 }
 
 TEST_F(FrameworkTest, ClipboardAndTextInput)

@@ -184,4 +184,11 @@ TEST(RngTest, PickRandom)
 	EXPECT_EQ(pickRandom(rng, three), index + 1);
 }
 
+TEST(RngTest, SplitMix64NextMatchesTheReferenceSequence)
+{
+	// The first two outputs of the reference SplitMix64 generator started at 0.
+	EXPECT_EQ(splitMix64Next(0), 0xE220A8397B1DCDAFull);
+	EXPECT_EQ(splitMix64Next(0x9E3779B97F4A7C15ull), 0x6E789E6AA1B965F4ull);
+}
+
 } // namespace Vantorel

@@ -27,10 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		else
 			arguments.back() += static_cast<char>(data[i]);
 	}
-	// The settings file is never read here: the configuration-file target covers it.
+	// The settings file is never read here: the configuration-file target covers it. Long
+	// options may be shortened to a prefix, so any "Config." form is taken out.
 	for (auto &argument : arguments)
 	{
-		if (argument.rfind("--Config.", 0) == 0)
+		const size_t name = argument.find_first_not_of('-');
+		if (name != std::string::npos && argument.compare(name, 7, "Config.") == 0)
 			argument = "--Config.Read=0";
 	}
 	if (TestSupport::parseTestOptions(arguments))

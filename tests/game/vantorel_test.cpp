@@ -106,6 +106,9 @@ TEST_F(GameProgramTest, RunsItsFramesAndShutsDownInOrder)
 	                     "Shutdown Audio", "Stopping threadpool", "Clearing stages", "Saving config",
 	                     "Shutdown Display", "SDL shutdown"}));
 	EXPECT_EQ(logText.find("Starting framework"), std::string::npos);
+	// The first screen mounts the mods and sets the icon shipped in the data directory.
+	EXPECT_NE(logText.find("Loading mod data \"base\""), std::string::npos);
+	EXPECT_EQ(logText.find("No window icon"), std::string::npos);
 	EXPECT_EQ(logText.find("Failed to open \"music\""), std::string::npos);
 }
 

@@ -176,7 +176,11 @@ void put32(std::vector<unsigned char> &out, uint32_t v)
 	put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-void putTag(std::vector<unsigned char> &out, const char *tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<unsigned char> &out, const char *tag)
+{
+	for (int i = 0; i < 4; i++)
+		out.push_back(static_cast<unsigned char>(tag[i]));
+}
 
 } // namespace
 

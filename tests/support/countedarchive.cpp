@@ -1,4 +1,5 @@
 #include "support/countedarchive.h"
+#include <string_view>
 #include "support/classic_formats.h"
 #include <algorithm>
 #include <cstring>
@@ -93,8 +94,8 @@ PHYSFS_Io *makeCountingIo(std::unique_ptr<CountingStream> stream)
 std::vector<uint8_t> groupArchive(const std::map<std::string, std::vector<uint8_t>> &files)
 {
 	std::vector<uint8_t> out;
-	const char *signature = "KenSilverman";
-	out.insert(out.end(), signature, signature + 12);
+	for (const char c : std::string_view("KenSilverman"))
+		out.push_back(static_cast<uint8_t>(c));
 	appendLE32(out, static_cast<uint32_t>(files.size()));
 	for (const auto &[name, bytes] : files)
 	{

@@ -258,47 +258,63 @@ void sendTint(GLint location, Colour tint)
 	gl20::Uniform4f(location, tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, tint.a / 255.0f);
 }
 
+// The last values sent to a program's uniforms; each is sent again only when it changes.
+template <typename T> bool changed(T &cached, const T &value)
+{
+	if (cached == value)
+		return false;
+	cached = value;
+	return true;
+}
+
+struct UniformCache
+{
+	Vec2<unsigned> screenSize = {0, 0};
+	bool flipY = false;
+	GLint texUnit = 0;
+	GLint palUnit = 0;
+	Colour tint = {0, 0, 0, 0};
+
+	void screen(GLint location, Vec2<unsigned> size)
+	{
+		if (changed(screenSize, size))
+			gl20::Uniform2f(location, static_cast<float>(size.x), static_cast<float>(size.y));
+	}
+	void flip(GLint location, bool value)
+	{
+		if (changed(flipY, value))
+			gl20::Uniform1i(location, value ? 1 : 0);
+	}
+	void colour(GLint location, Colour value)
+	{
+		if (changed(tint, value))
+			sendTint(location, value);
+	}
+	static void unit(GLint location, GLint &cached, GLint value)
+	{
+		if (changed(cached, value))
+			gl20::Uniform1i(location, value);
+	}
+};
+
 class RGBProgram : public SpriteProgram
 {
-	Vec2<unsigned> currentScreenSize = {0, 0};
-	bool currentFlipY = false;
-	GLint currentTexUnit = 0;
-	Colour currentTint = {0, 0, 0, 0};
+	UniformCache cache;
 
   public:
 	RGBProgram() : SpriteProgram(rgbFragmentSource, true) {}
 	void setUniforms(Vec2<unsigned> screenSize, bool flipY, GLint texUnit, Colour tint)
 	{
-		if (screenSize != currentScreenSize)
-		{
-			currentScreenSize = screenSize;
-			gl20::Uniform2f(screenSizeLoc, static_cast<float>(screenSize.x), static_cast<float>(screenSize.y));
-		}
-		if (texUnit != currentTexUnit)
-		{
-			currentTexUnit = texUnit;
-			gl20::Uniform1i(texLoc, texUnit);
-		}
-		if (flipY != currentFlipY)
-		{
-			currentFlipY = flipY;
-			gl20::Uniform1i(flipYLoc, flipY ? 1 : 0);
-		}
-		if (!(tint == currentTint))
-		{
-			currentTint = tint;
-			sendTint(tintLoc, tint);
-		}
+		cache.screen(screenSizeLoc, screenSize);
+		UniformCache::unit(texLoc, cache.texUnit, texUnit);
+		cache.flip(flipYLoc, flipY);
+		cache.colour(tintLoc, tint);
 	}
 };
 
 class PaletteProgram : public SpriteProgram
 {
-	Vec2<unsigned> currentScreenSize = {0, 0};
-	bool currentFlipY = false;
-	GLint currentTexUnit = 0;
-	GLint currentPalUnit = 0;
-	Colour currentTint = {0, 0, 0, 0};
+	UniformCache cache;
 
   public:
 	GLint palLoc = -1;
@@ -308,39 +324,17 @@ class PaletteProgram : public SpriteProgram
 	}
 	void setUniforms(Vec2<unsigned> screenSize, bool flipY, Colour tint)
 	{
-		if (screenSize != currentScreenSize)
-		{
-			currentScreenSize = screenSize;
-			gl20::Uniform2f(screenSizeLoc, static_cast<float>(screenSize.x), static_cast<float>(screenSize.y));
-		}
-		if (currentTexUnit != 0)
-		{
-			currentTexUnit = 0;
-			gl20::Uniform1i(texLoc, 0);
-		}
-		if (currentPalUnit != 1)
-		{
-			currentPalUnit = 1;
-			gl20::Uniform1i(palLoc, 1);
-		}
-		if (flipY != currentFlipY)
-		{
-			currentFlipY = flipY;
-			gl20::Uniform1i(flipYLoc, flipY ? 1 : 0);
-		}
-		if (!(tint == currentTint))
-		{
-			currentTint = tint;
-			sendTint(tintLoc, tint);
-		}
+		cache.screen(screenSizeLoc, screenSize);
+		UniformCache::unit(texLoc, cache.texUnit, 0);
+		UniformCache::unit(palLoc, cache.palUnit, 1);
+		cache.flip(flipYLoc, flipY);
+		cache.colour(tintLoc, tint);
 	}
 };
 
 class SolidColourProgram : public Program
 {
-	Vec2<unsigned> currentScreenSize = {0, 0};
-	bool currentFlipY = false;
-	Colour currentColour = {0, 0, 0, 0};
+	UniformCache cache;
 
   public:
 	GLint posLoc = -1, screenSizeLoc = -1, colourLoc = -1, flipYLoc = -1;
@@ -353,21 +347,9 @@ class SolidColourProgram : public Program
 	}
 	void setUniforms(Vec2<unsigned> screenSize, Colour colour, bool flipY)
 	{
-		if (screenSize != currentScreenSize)
-		{
-			currentScreenSize = screenSize;
-			gl20::Uniform2f(screenSizeLoc, static_cast<float>(screenSize.x), static_cast<float>(screenSize.y));
-		}
-		if (!(colour == currentColour))
-		{
-			currentColour = colour;
-			sendTint(colourLoc, colour);
-		}
-		if (flipY != currentFlipY)
-		{
-			currentFlipY = flipY;
-			gl20::Uniform1i(flipYLoc, flipY ? 1 : 0);
-		}
+		cache.screen(screenSizeLoc, screenSize);
+		cache.colour(colourLoc, colour);
+		cache.flip(flipYLoc, flipY);
 	}
 };
 
@@ -774,7 +756,9 @@ void OGL20Renderer::drawRotated(std::shared_ptr<Image> image, Vec2<float> center
 void OGL20Renderer::drawScaledImage(std::shared_ptr<Image> image, Vec2<float> position, Vec2<float> size,
                                     Scaler scaler, Colour tint, Vec2<float> center, float angle)
 {
-	if (!image)
+	// An empty image has no texels: it draws nothing (sampling an empty texture would give
+	// an opaque black quad, and an empty surface has no complete framebuffer).
+	if (!image || image->size.x == 0 || image->size.y == 0)
 		return;
 	if (auto rgb = std::dynamic_pointer_cast<RGBImage>(image))
 	{

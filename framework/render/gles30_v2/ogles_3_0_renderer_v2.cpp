@@ -129,6 +129,16 @@ bool OGLES30Renderer::fitsSheet(Vec2<unsigned> size) const
 	       size.x < settings.spritesheetPageSize.x && size.y < settings.spritesheetPageSize.y;
 }
 
+bool OGLES30Renderer::hasPalette() const
+{
+	// Without one the shaders would read an empty texture and draw opaque black; the GL 2.0
+	// renderer draws nothing then, and so does this one.
+	if (currentPalette)
+		return true;
+	LogError("Drawing a palette image without a palette");
+	return false;
+}
+
 void OGLES30Renderer::startBatch()
 {
 	if (batchingState != 1)
@@ -212,12 +222,12 @@ void OGLES30Renderer::drawTinted(std::shared_ptr<Image> image, Vec2<float> posit
 void OGLES30Renderer::drawImage(std::shared_ptr<Image> image, Vec2<float> position, Vec2<float> size,
                                 Scaler scaler, Colour tint, bool ignoreUnknown)
 {
-	if (!image)
-		return;
-	if (image->size.x == 0 || image->size.y == 0)
+	if (!image || image->size.x == 0 || image->size.y == 0)
 		return;
 	if (auto pal = std::dynamic_pointer_cast<PaletteImage>(image))
 	{
+		if (!hasPalette())
+			return;
 		if (!fitsSheet(image->size))
 		{
 			flush();
@@ -253,12 +263,15 @@ void OGLES30Renderer::drawRotated(std::shared_ptr<Image> image, Vec2<float> cent
                                   float angle)
 {
 	flush();
-	if (!image)
+	if (!image || image->size.x == 0 || image->size.y == 0)
 		return;
 	const Colour white(255, 255, 255, 255);
 	const Vec2<float> size(image->size);
 	if (auto pal = std::dynamic_pointer_cast<PaletteImage>(image))
-		texturedMachine->draw(pal, position, size, viewport(), flipY(), center, angle, white);
+	{
+		if (hasPalette())
+			texturedMachine->draw(pal, position, size, viewport(), flipY(), center, angle, white);
+	}
 	else if (auto rgb = std::dynamic_pointer_cast<RGBImage>(image))
 		texturedMachine->draw(rgb, position, size, Scaler::Linear, viewport(), flipY(), center, angle, white);
 	else if (auto surface = std::dynamic_pointer_cast<Surface>(image))

@@ -79,6 +79,8 @@ class OGLES30Renderer : public Renderer
 	               Colour tint, bool ignoreUnknown);
 	void startBatch();
 	bool fitsSheet(Vec2<unsigned> size) const;
+	// Logs and answers false when no palette is set.
+	bool hasPalette() const;
 	Vec2<unsigned> viewport() const;
 	bool flipY() const { return currentSurface == defaultSurface; }
 

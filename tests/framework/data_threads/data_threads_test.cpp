@@ -5,7 +5,6 @@
 #include "framework/sound.h"
 #include "framework/voxel.h"
 #include "support/resource_tree.h"
-#include "support/tempdir.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -21,11 +20,8 @@ using namespace TestSupport;
 // while other threads look them up.
 TEST(DataThreadsTest, EightThreadsMixingKinds)
 {
-	TempDir dir;
-	PhysfsSession physfs;
-	writeClassicCdTree(dir / "cd");
-	writeDataDirectory(dir / "data");
-	dir.write("data/aliases/threads.alias",
+	ResourceTrees trees;
+	trees.dir.write("data/aliases/threads.alias",
 	          "<vantorel><alias id=\"logo\" type=\"image\">images/rgb.png</alias>"
 	          "<alias id=\"pal\" type=\"palette\">ordaxis3/citydata/base.pcx</alias></vantorel>");
 
@@ -35,7 +31,7 @@ TEST(DataThreadsTest, EightThreadsMixingKinds)
 	sizes.palette = 1;
 	sizes.voxel = 1;
 	sizes.fontString = 2;
-	DataImpl data({(dir / "cd").string(), (dir / "data").string()}, DataRegistry::standard(), sizes);
+	DataImpl data(trees.paths(), DataRegistry::standard(), sizes);
 
 	const UString pack = "ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab";
 	const UString lofTemps = "LOFTEMPS:ordaxis3/tacdata/loftemps.dat:ordaxis3/tacdata/loftemps.tab:";

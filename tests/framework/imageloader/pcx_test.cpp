@@ -137,13 +137,15 @@ TEST(PcxLoader, RefusesWhatIsNotAnEightBitRunLengthPcx)
 		if (std::string(c.name) == "ends inside a run")
 		{
 			// 896 bytes: the header (its last byte doubling as the palette identifier),
-			// then zero-count runs up to a last run byte without its index.
+			// one literal pixel, zero-count runs, then a last run byte without its index.
 			c.file = encodePcx(IndexedPicture(64, 64, 1), testPalette());
 			c.file.resize(128);
 			c.file[127] = 12;
-			for (unsigned i = 0; i < 767; i++)
+			c.file.push_back(1);
+			for (unsigned i = 0; i < 766; i++)
 				c.file.push_back(0xC0);
 			c.file.push_back(0xC1);
+			ASSERT_EQ(c.file.size(), 896u);
 		}
 		LogCapture log;
 		EXPECT_FALSE(loadPCXImage(c.file, "bad.pcx"));

@@ -603,6 +603,69 @@ TEST_F(RendererTest, SurfacesThatCannotBeSourcesAreRefused)
 	EXPECT_TRUE(imagesMatch(readBack(surface), ReferenceCanvas({8, 8}, Colour(0, 0, 255, 255)).toImage(), 0, testName()));
 }
 
+TEST_F(RendererTest, EmptyImagesAndPaletteImagesWithoutAPaletteDrawNothing)
+{
+	const Colour background(0, 0, 255, 255);
+	renderer->setPalette(testPalette());
+	auto surface = target({16, 16}, background);
+	{
+		const std::shared_ptr<Image> empties[] = {
+		    rgbImage({0, 4}, [](unsigned, unsigned) { return white; }),
+		    paletteImage({4, 0}, [](unsigned, unsigned) { return uint8_t(7); }),
+		    std::make_shared<Surface>(Vec2<unsigned>{0, 0}),
+		};
+		LogCapture capture;
+		for (const auto &image : empties)
+		{
+			for (auto scaler : {Renderer::Scaler::Nearest, Renderer::Scaler::Linear})
+				renderer->drawScaled(image, {2, 2}, {8, 8}, scaler);
+			renderer->drawTinted(image, {2, 2}, white);
+			renderer->drawRotated(image, {0, 0}, {2, 2}, 0.5f);
+		}
+		EXPECT_EQ(capture.count(LogLevel::Error), 0u);
+	}
+	renderer->setPalette(nullptr);
+	{
+		auto small = paletteImage({4, 4}, [](unsigned, unsigned) { return uint8_t(7); });
+		auto large = paletteImage({300, 2}, [](unsigned, unsigned) { return uint8_t(7); });
+		LogCapture capture;
+		renderer->draw(small, {1, 1});
+		renderer->drawTinted(small, {6, 1}, white);
+		renderer->draw(large, {-100, 10});
+		renderer->drawRotated(small, {0, 0}, {8, 8}, 0.5f);
+		EXPECT_TRUE(capture.contains(LogLevel::Error, "Drawing a palette image without a palette"));
+	}
+	EXPECT_TRUE(imagesMatch(readBack(surface), ReferenceCanvas({16, 16}, background).toImage(), 0, testName()));
+}
+
+TEST_F(RendererTest, UnknownScalerDrawsNearestAndOnlySurfacesReadBack)
+{
+	auto rgb = rgbImage({4, 4}, [](unsigned x, unsigned y) { return Colour(x * 60, y * 60, 100, 255); });
+	auto nearest = target({16, 16}, Colour(0, 0, 0, 255));
+	renderer->drawScaled(rgb, {0, 0}, {16, 16}, Renderer::Scaler::Nearest);
+	auto unknown = target({16, 16}, Colour(0, 0, 0, 255));
+	{
+		LogCapture capture;
+		renderer->drawScaled(rgb, {0, 0}, {16, 16}, static_cast<Renderer::Scaler>(7));
+		if (isGL2)
+		{
+			EXPECT_TRUE(capture.contains(LogLevel::Error, "Unknown scaler requested"));
+		}
+	}
+	EXPECT_TRUE(imagesMatch(readBack(unknown), readBack(nearest), 0, testName()));
+
+	// The data of images and palettes holds no picture to give back.
+	auto palette = testPalette();
+	renderer->setPalette(palette);
+	for (const auto &data : {rgb->rendererPrivateData, palette->rendererPrivateData})
+	{
+		ASSERT_TRUE(data);
+		LogCapture capture;
+		EXPECT_EQ(data->readBack(), nullptr);
+		EXPECT_TRUE(capture.contains(LogLevel::Warning, "NOT IMPLEMENTED"));
+	}
+}
+
 // The GL names an image's data holds, for the release tests.
 std::vector<unsigned> texturesOf(const std::shared_ptr<Image> &image)
 {

@@ -42,7 +42,7 @@ size_t loaderRecords(const LogCapture &capture)
 {
 	size_t n = 0;
 	for (const auto &record : capture.records())
-		if (record.prefix.find("Sample") != std::string::npos)
+		if (record.prefix.find("FileSystem") == std::string::npos)
 			n++;
 	return n;
 }
@@ -139,6 +139,12 @@ TEST_F(SampleLoaderTest, WavRefusals)
 	write("stereo.wav", makeWav(2, 16, 22050, std::vector<unsigned char>(16, 1)));
 	write("wide.wav", makeWav(1, 32, 22050, std::vector<unsigned char>(16, 1)));
 	write("noise.wav", ramp(100));
+	// A data chunk that claims 4 GB (SDL would allocate it before reading).
+	auto huge = makeWav(1, 16, 22050, {1, 2, 3, 4});
+	huge[40] = huge[41] = huge[42] = huge[43] = 0xff;
+	write("huge.wav", huge);
+	// The same without its RIFF header, which SDL also reads.
+	write("bare.wav", std::vector<unsigned char>(huge.begin() + 8, huge.end()));
 	auto loader = getWavSampleLoaderFactory()->create(makeData());
 	const auto host = (dir / "data").string();
 	struct Case
@@ -153,6 +159,9 @@ TEST_F(SampleLoaderTest, WavRefusals)
 	    {"WAV:wide.wav", LogLevel::Warning,
 	     "Failed to open WAV file at \"" + host + "/wide.wav\" - unsupported SDL format 00008020"},
 	    {"WAV:noise.wav", LogLevel::Warning, "Failed to open WAV file at \"" + host + "/noise.wav\" - \""},
+	    {"WAV:huge.wav", LogLevel::Warning,
+	     "Failed to open WAV file at \"" + host + "/huge.wav\" - chunk \"data\" of 4294967295 bytes runs past the end"},
+	    {"WAV:bare.wav", LogLevel::Warning, "/bare.wav\" - chunk \"data\" of 4294967295 bytes runs past the end"},
 	    {"WAV:missing.wav", LogLevel::Warning, "wav \"WAV:missing.wav\" failed to open file \"missing.wav\""},
 	    {"wav:stereo.wav", LogLevel::Info, "String \"wav:stereo.wav\" doesn't look like a wav - no WAV prefix"},
 	    {"RAWSOUND:stereo.wav:22050", LogLevel::Info,

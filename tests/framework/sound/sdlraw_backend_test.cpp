@@ -1,4 +1,7 @@
+#include "framework/data_internal.h"
+#include "framework/musicloader_interface.h"
 #include "framework/sound/sdlraw_backend.h"
+#include "support/cdimage.h"
 #include "support/audio.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
@@ -225,6 +228,69 @@ TEST_F(DiskAudioTest, NextTrackSetWhenOneEndsFollowsItsWholeSound)
 	EXPECT_EQ(level(1000).near, 6000u) << "every frame of the first track is played";
 	EXPECT_EQ(level(3000).near, 6000u);
 	EXPECT_EQ(level(1000).nonSilent, 12000u);
+}
+
+// Tracks of the music loaders played through the device: a raw stretch of a file at
+// its own rate, and a 44100 Hz mono Vorbis file converted to the device's format.
+TEST_F(DiskAudioTest, LoadedMusicPlaysThroughTheDevice)
+{
+	TestSupport::PhysfsSession physfs;
+	std::vector<unsigned char> raw;
+	for (int i = 0; i < 4410 * 2; i++)
+	{
+		raw.push_back(0xd0); // 2000 = 0x07d0
+		raw.push_back(0x07);
+	}
+	dir.write("data/music.raw", raw);
+	dir.write("data/tone.ogg", TestSupport::encodeVorbisTone(44100, 1, 8820));
+	DataImpl data({(dir / "data").string()}, DataRegistry(), DataCacheSizes());
+	struct Case
+	{
+		std::string path;
+		std::unique_ptr<MusicLoaderFactory> factory;
+	};
+	Case cases[] = {{"rawmusic:music.raw:0:" + std::to_string(raw.size()), getRawMusicLoaderFactory()},
+	                {"ogg:tone.ogg", getVorbisMusicLoaderFactory()}};
+	for (auto &c : cases)
+	{
+		SCOPED_TRACE(c.path);
+		auto track = c.factory->create(data)->loadMusic(c.path);
+		ASSERT_TRUE(track);
+		std::filesystem::remove(outFile());
+		std::promise<void> ended;
+		{
+			auto backend = makeBackend();
+			ASSERT_TRUE(backend);
+			backend->setGain(SoundBackend::Gain::Music, 0.5f);
+			backend->setTrack(track);
+			backend->playMusic([](void *done) { static_cast<std::promise<void> *>(done)->set_value(); }, &ended);
+			ASSERT_EQ(ended.get_future().wait_for(3s), std::future_status::ready);
+			std::this_thread::sleep_for(400ms);
+		}
+		if (c.path.starts_with("rawmusic"))
+		{
+			// 4410 frames of 2000 on both channels at half volume.
+			auto found = level(1000);
+			EXPECT_EQ(found.near, 8820u);
+			EXPECT_EQ(found.nonSilent, 8820u);
+		}
+		else
+		{
+			// 0.2 s of sound at 22050 Hz on two channels, peaking near half of full scale
+			// at half volume.
+			int peak = 0;
+			size_t nonSilent = 0;
+			for (auto [value, count] : levels())
+				if (value != 0)
+				{
+					nonSilent += count;
+					peak = std::max(peak, std::abs(static_cast<int>(value)));
+				}
+			EXPECT_NEAR(static_cast<double>(nonSilent), 8820.0, 200.0);
+			EXPECT_GT(peak, 7000);
+			EXPECT_LT(peak, 9500);
+		}
+	}
 }
 
 TEST_F(DiskAudioTest, StopMusicWaitsForARunningRefill)
