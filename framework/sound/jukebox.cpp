@@ -170,6 +170,8 @@ void JukeBoxImpl::loadPlaylists()
 	    {PlayList::Action, "playlists/action.xml"},
 	    {PlayList::Alien, "playlists/alien.xml"},
 	};
+	// Loading again reads the files afresh instead of adding to what was read before.
+	playlists.clear();
 	for (const auto &[list, fileName] : files)
 	{
 		auto file = data.fs.open(fileName);

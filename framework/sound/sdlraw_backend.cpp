@@ -294,6 +294,10 @@ void SDLRawBackend::getMoreMusic()
 		return;
 	}
 	unsigned deviceBytesPerFrame = ((SDL_AUDIO_BITSIZE(have.format) / 8) & 0x1f) * have.channels;
+	// Tracks that give no sound (a music file that is missing, say) are not queued: empty
+	// buffers would send the mixer straight back for more, flooding the log with the same
+	// errors many times a second. A refill that meets nothing but them gives up.
+	unsigned silentFills = 0;
 	while (musicQueue.size() < musicQueueSize && track)
 	{
 		auto playingTrack = track;
@@ -311,8 +315,11 @@ void SDLRawBackend::getMoreMusic()
 			LogError("Music track \"{0}\" has no fill callback", playingTrack->getName());
 		// A callback may not claim more than it was given room for.
 		returnedSamples = std::min(returnedSamples, request);
-		if (!ConvertAudio(playingTrack->format, have,
-		                  static_cast<size_t>(sourceBytesPerFrame) * returnedSamples, data->samples))
+		if (returnedSamples == 0)
+			data->samples.clear();
+		else if (!ConvertAudio(playingTrack->format, have,
+		                       static_cast<size_t>(sourceBytesPerFrame) * returnedSamples,
+		                       data->samples))
 		{
 			LogWarning("Failed to convert music data");
 			data->samples.resize(static_cast<size_t>(sourceBytesPerFrame) * returnedSamples);
@@ -331,6 +338,16 @@ void SDLRawBackend::getMoreMusic()
 				musicFinishedCallback(musicCallbackData);
 			}
 		}
+		if (data->samples.empty())
+		{
+			if (++silentFills >= maxSilentFills)
+			{
+				LogWarning("No music in {0} fills in a row - music stopped", silentFills);
+				track = nullptr;
+			}
+			continue;
+		}
+		silentFills = 0;
 		musicQueue.push(data);
 	}
 }

@@ -56,6 +56,9 @@ class SDLRawBackend final : public SoundBackend
 	// The mixing volume (0..128) for a product of gains.
 	static int mixVolume(float gain);
 
+	// Fills in a row that may give no sound before a refill gives the music up.
+	static constexpr unsigned int maxSilentFills = 64;
+
   private:
 	struct PlayingSample
 	{

@@ -151,6 +151,23 @@ TEST_F(JukeBoxTest, PlaylistsRestartOnlyWhenAnotherIsAsked)
 	EXPECT_EQ(backend.stopMusicCalls, 3) << "the jukebox stops the music when it goes";
 }
 
+TEST_F(JukeBoxTest, LoadingPlaylistsAgainReadsTheFilesAfresh)
+{
+	dir.write("data/playlists/city.xml", playlistXml(trackNames(2)));
+	auto jukebox = makeJukebox();
+	jukebox->loadPlaylists();
+	jukebox->loadPlaylists();
+	jukebox->play(JukeBox::PlayList::City, JukeBox::PlayMode::Once);
+	EXPECT_EQ(advance(3), (std::vector<std::string>{trackName(1)})) << "each entry once";
+
+	dir.write("data/playlists/city.xml", playlistXml({trackName(3)}));
+	jukebox->loadPlaylists();
+	jukebox->stop();
+	jukebox->play(JukeBox::PlayList::City, JukeBox::PlayMode::Once);
+	EXPECT_EQ(tracksSet().back(), trackName(3));
+	EXPECT_TRUE(advance(2).empty());
+}
+
 TEST_F(JukeBoxTest, BrokenPlaylistFilesLeaveTheirListsEmpty)
 {
 	dir.write("data/playlists/city.xml", playlistXml({trackName(0), "ogg:missing.ogg", trackName(1)}));

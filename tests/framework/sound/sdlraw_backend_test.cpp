@@ -230,6 +230,61 @@ TEST_F(DiskAudioTest, NextTrackSetWhenOneEndsFollowsItsWholeSound)
 	EXPECT_EQ(level(1000).nonSilent, 12000u);
 }
 
+// Tracks that give no sound (their music file is missing, say) in a looping playlist:
+// the refill gives the music up after a bounded run of them instead of coming back for
+// more at every device buffer; a track with sound after a few silent ones still plays.
+TEST_F(DiskAudioTest, TracksWithoutSoundAreSkippedAndALoopOfThemGivesUp)
+{
+	struct Case
+	{
+		int silentTracksBeforeSound; // -1: silent tracks only
+	};
+	for (auto c : {Case{-1}, Case{5}})
+	{
+		SCOPED_TRACE(c.silentTracksBeforeSound);
+		TestSupport::LogCapture capture;
+		auto silent = std::make_shared<TestSupport::ConstantMusicTrack>("silent", 1, 0);
+		auto loud = std::make_shared<TestSupport::ConstantMusicTrack>("loud", 2000, 3000);
+		struct Ctx
+		{
+			SDLRawBackend *backend;
+			std::shared_ptr<MusicTrack> silent, loud;
+			int silentBeforeSound;
+			std::atomic<int> calls = 0;
+		};
+		{
+			auto backend = makeBackend();
+			ASSERT_TRUE(backend);
+			Ctx ctx{backend.get(), silent, loud, c.silentTracksBeforeSound};
+			backend->setTrack(silent);
+			backend->playMusic(
+			    [](void *data) {
+				    auto *x = static_cast<Ctx *>(data);
+				    int ends = x->calls++;
+				    if (x->silentBeforeSound < 0 || ends < x->silentBeforeSound)
+					    x->backend->setTrack(x->silent);
+				    else if (ends == x->silentBeforeSound)
+					    x->backend->setTrack(x->loud);
+			    },
+			    &ctx);
+			std::this_thread::sleep_for(600ms);
+			backend->stopMusic();
+		}
+		EXPECT_LE(silent->fills.load(), static_cast<int>(SDLRawBackend::maxSilentFills));
+		if (c.silentTracksBeforeSound < 0)
+		{
+			EXPECT_TRUE(capture.contains(LogLevel::Warning, "No music in 64 fills in a row - music stopped"));
+			EXPECT_FALSE(capture.contains(LogLevel::Warning, "Music underrun!"));
+			EXPECT_EQ(level(0).nonSilent, 0u);
+		}
+		else
+		{
+			EXPECT_EQ(level(2000).near, 6000u) << "the track with sound plays whole";
+			EXPECT_FALSE(capture.contains(LogLevel::Warning, "No music in 64 fills in a row - music stopped"));
+		}
+	}
+}
+
 // Tracks of the music loaders played through the device: a raw stretch of a file at
 // its own rate, and a 44100 Hz mono Vorbis file converted to the device's format.
 TEST_F(DiskAudioTest, LoadedMusicPlaysThroughTheDevice)
