@@ -1042,6 +1042,12 @@ TEST_F(DataTest, WriteImage)
 	EXPECT_EQ(decoded.rgba[4 * 1 + 0], dataDir.rgbPicture.at(1, 0).r);
 	EXPECT_TRUE(onlyFile(dir / "out/deeper", "rgb.png"));
 
+	// A name as long as the file system allows.
+	const std::string longName = std::string(251, 'n') + ".png";
+	ASSERT_TRUE(d.writeImage((dir / "out/long" / longName).string(), rgb, nullptr));
+	EXPECT_EQ(decodePng(dir / "out/long" / longName).width, 3u);
+	EXPECT_TRUE(onlyFile(dir / "out/long", longName));
+
 	// A palette image without a palette is written with the default one.
 	auto indexed = d.loadImage("RAW:ordaxis3/citydata/isobord1.dat:16:8");
 	const auto paletteTarget = dir / "out/indexed.png";
