@@ -939,10 +939,11 @@ bool DataImpl::writeImage(UString systemPath, std::shared_ptr<Image> image, std:
 	}
 
 	// The image goes to a temporary file beside the target, renamed over it only once
-	// it is complete: a failed write leaves the target as it was.
+	// it is complete: a failed write leaves the target as it was. Its name is short, so
+	// any target name the file system takes can be written.
 	static std::atomic<uint64_t> temporaryCounter = 0;
-	const auto suffix = format(".{0:x}{1}.tmp", std::random_device{}(), temporaryCounter++);
-	const stdfs::path temporary = stdfs::path(systemPath + suffix);
+	const stdfs::path temporary =
+	    directory / format(".image-{0:x}-{1}.tmp", std::random_device{}(), temporaryCounter++);
 	std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
 	if (!out)
 	{

@@ -101,24 +101,26 @@ template <typename T, bool AnyLetterCase = true> class WeakCache
 	size_t sweepAt = MinimumSweepSize;
 };
 
-// A fixed-length first-in first-out list of owners: every push drops the oldest entry.
-// Keeps recently loaded resources alive when nobody else holds them.
+// A fixed-length first-in first-out list of owners: once it is full, every push drops the
+// oldest entry. Keeps recently loaded resources alive when nobody else holds them. It
+// fills up as resources come in, so a length far beyond what is ever loaded (a typing
+// slip in the configuration file) costs nothing up front.
 template <typename T> class StrongQueue
 {
   public:
-	explicit StrongQueue(int length)
-	{
-		for (int i = 0; i < length; i++)
-			entries.emplace_back();
-	}
+	explicit StrongQueue(int length) : length(length > 0 ? static_cast<size_t>(length) : 0) {}
 	void push(std::shared_ptr<T> entry)
 	{
+		if (length == 0)
+			return;
+		if (entries.size() == length)
+			entries.pop_front();
 		entries.push_back(std::move(entry));
-		entries.pop_front();
 	}
 	size_t size() const { return entries.size(); }
 
   private:
+	size_t length;
 	std::deque<std::shared_ptr<T>> entries;
 };
 

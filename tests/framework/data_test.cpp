@@ -12,6 +12,7 @@
 #include "support/tempdir.h"
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <lodepng.h>
 
 namespace Vantorel
@@ -427,15 +428,28 @@ TEST_F(DataTest, ImageStrongQueueLength)
 		              std::string(static_cast<size_t>(i / 20), '0'), i % 20);
 	};
 
+	for (int length : {0, -5})
 	{
+		SCOPED_TRACE(length);
 		DataCacheSizes sizes;
-		sizes.image = 0;
+		sizes.image = length;
 		auto &d = makeData(sizes);
 		std::weak_ptr<Image> weak = d.loadImage(distinct(0));
-		EXPECT_TRUE(weak.expired()) << "nothing keeps an image with a queue of length 0";
+		EXPECT_TRUE(weak.expired()) << "nothing keeps an image with a queue of length 0 or less";
 		auto again = d.loadImage(distinct(0));
 		ASSERT_TRUE(again);
 		EXPECT_EQ(again->path, distinct(0));
+	}
+	{
+		// Lengths far beyond anything loaded cost nothing at start and keep everything.
+		DataCacheSizes sizes;
+		sizes.image = sizes.imageSet = sizes.palette = sizes.voxel = sizes.fontString =
+		    std::numeric_limits<int>::max();
+		auto &d = makeData(sizes);
+		std::weak_ptr<Image> first = d.loadImage(distinct(0));
+		for (int i = 1; i <= 150; i++)
+			ASSERT_TRUE(d.loadImage(distinct(i)));
+		EXPECT_FALSE(first.expired());
 	}
 	{
 		auto &d = makeData();
@@ -1027,6 +1041,12 @@ TEST_F(DataTest, WriteImage)
 	EXPECT_EQ(decoded.height, 2u);
 	EXPECT_EQ(decoded.rgba[4 * 1 + 0], dataDir.rgbPicture.at(1, 0).r);
 	EXPECT_TRUE(onlyFile(dir / "out/deeper", "rgb.png"));
+
+	// A name as long as the file system allows.
+	const std::string longName = std::string(251, 'n') + ".png";
+	ASSERT_TRUE(d.writeImage((dir / "out/long" / longName).string(), rgb, nullptr));
+	EXPECT_EQ(decodePng(dir / "out/long" / longName).width, 3u);
+	EXPECT_TRUE(onlyFile(dir / "out/long", longName));
 
 	// A palette image without a palette is written with the default one.
 	auto indexed = d.loadImage("RAW:ordaxis3/citydata/isobord1.dat:16:8");
