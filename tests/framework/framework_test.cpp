@@ -680,6 +680,41 @@ TEST_F(FrameworkTest, ModsAreMountedInFrontOfTheData)
 	EXPECT_EQ(fw.data->fs.open("ordaxis3/tacdata/mouse.dat").size(), 576u);
 }
 
+TEST_F(FrameworkTest, ModPathsThatLeaveTheModDirectoryAreNotMounted)
+{
+	// Host files beside the mods that no mod may put into the search path.
+	root.write("data/outside/host-file.txt", std::string("host"));
+	struct Case
+	{
+		const char *mod;
+		const char *dataPath;
+		bool mounted;
+	};
+	const std::vector<Case> cases = {{"climbs", "../../outside", false},
+	                                 {"climbsLater", "files/../../../outside", false},
+	                                 {"staysInside", "files/../files", true}};
+	std::string mods;
+	for (const auto &c : cases)
+	{
+		root.write(std::string("data/mods/") + c.mod + "/modinfo.xml",
+		           std::string("<?xml version=\"1.0\"?>\n<vantorel_modinfo><id>") + c.mod + "</id><datapath>" +
+		               c.dataPath + "</datapath></vantorel_modinfo>\n");
+		mods += std::string(mods.empty() ? "" : ":") + c.mod;
+	}
+	root.write("data/mods/staysInside/files/in-mod.txt", std::string("mod"));
+	parse({"--Game.Mods=" + mods});
+	Framework fw("Vantorel", false);
+	fw.setupModDataPaths();
+	EXPECT_FALSE(fw.data->fs.open("host-file.txt"));
+	EXPECT_TRUE(fw.data->fs.open("in-mod.txt"));
+	for (const auto &c : cases)
+	{
+		const bool refused = processLog().contains(
+		    LogLevel::Error, std::string("Mod \"") + c.mod + "\" names the path \"" + c.dataPath + "\" outside its directory");
+		EXPECT_EQ(refused, !c.mounted) << c.mod;
+	}
+}
+
 TEST(ThreadPoolSizeTest, OptionThenHardwareThenTwo)
 {
 	struct Case
