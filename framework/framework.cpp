@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <physfs.h>
+#include <stdexcept>
 #include <thread>
 
 namespace Vantorel
@@ -469,10 +470,29 @@ std::shared_ptr<Stage> Framework::previousStage(std::shared_ptr<Stage> stage)
 	return p->stageStack.getPrevious(stage);
 }
 
-void Framework::enqueuePoolTask(std::function<void()> task) { p->threadPool->enqueue(std::move(task)); }
+// Once shutdown has stopped the pool (stages are finished after it), a task can no longer run.
+// Throwing as a stopped pool does would end the program from inside the destructor, so the
+// task is reported and dropped; a future carries the same error.
+void Framework::enqueuePoolTask(std::function<void()> task)
+{
+	if (!p->threadPool)
+	{
+		LogError("Exception occurred in threadpool: {0}", "enqueue on stopped ThreadPool");
+		return;
+	}
+	p->threadPool->enqueue(std::move(task));
+}
 
 std::shared_future<void> Framework::threadPoolEnqueue(std::function<void()> task)
 {
+	if (!p->threadPool)
+	{
+		auto error = std::make_exception_ptr(std::runtime_error("enqueue on stopped ThreadPool"));
+		ThreadPool::logTaskException(error);
+		std::promise<void> failed;
+		failed.set_exception(error);
+		return failed.get_future().share();
+	}
 	return p->threadPool->enqueueWithFuture(std::move(task));
 }
 

@@ -661,6 +661,40 @@ TEST_F(FrameworkTest, PoolFuturesCarryTaskExceptions)
 	EXPECT_TRUE(processLog().contains(LogLevel::Error, "Exception occurred in threadpool: task broke"));
 }
 
+TEST_F(FrameworkTest, PoolTasksFromStagesFinishedAtShutdownAreRefusedNotRun)
+{
+	parse();
+	bool ran = false;
+	bool futureFailed = false;
+	{
+		Framework fw("Vantorel", false);
+		// The stages are finished after the pool has stopped.
+		struct Finishing : ScriptStage
+		{
+			std::function<void()> onFinish;
+			void finish() override { onFinish(); }
+		};
+		auto finishing = std::make_shared<Finishing>();
+		finishing->onFinish = [&]
+		{
+			fw.enqueuePoolTask([&] { ran = true; });
+			auto future = fw.threadPoolEnqueue([&] { ran = true; });
+			try
+			{
+				future.get();
+			}
+			catch (const std::runtime_error &e)
+			{
+				futureFailed = std::string(e.what()) == "enqueue on stopped ThreadPool";
+			}
+		};
+		fw.p->stageStack.push(finishing);
+	}
+	EXPECT_FALSE(ran);
+	EXPECT_TRUE(futureFailed);
+	EXPECT_TRUE(processLog().contains(LogLevel::Error, "Exception occurred in threadpool: enqueue on stopped ThreadPool"));
+}
+
 TEST_F(FrameworkTest, ModsAreMountedInFrontOfTheData)
 {
 	root.write("data/mods/extra/modinfo.xml",
