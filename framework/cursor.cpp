@@ -28,6 +28,12 @@ MorvCursor::MorvCursor(const FileSystem &fs, std::shared_ptr<Palette> palette)
 		LogError("Failed to open {0}", CursorFile);
 		return;
 	}
+	if (!palette)
+	{
+		// The palette file is missing or unreadable: without colours there are no sprites.
+		LogError("No palette for the cursor sprites of {0}", CursorFile);
+		return;
+	}
 	constexpr size_t spriteBytes = SpriteSize * SpriteSize;
 	const size_t count = file.size() / spriteBytes;
 	std::vector<char> row(SpriteSize);

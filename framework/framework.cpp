@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <physfs.h>
+#include <stdexcept>
 #include <thread>
 
 namespace Vantorel
@@ -71,6 +72,28 @@ UString nextScreenshotName(unsigned &counter)
 			return name;
 		}
 	}
+}
+
+// A mod's data and language directories are named relative to the mod's own directory; one
+// that climbs out of it (a downloaded mod naming "../../somewhere") would put files of the host
+// that are not the mod's into the game's search path.
+bool staysInsideModDirectory(const UString &relativePath)
+{
+	const auto normal = std::filesystem::path(relativePath).lexically_normal();
+	return normal.empty() || *normal.begin() != "..";
+}
+
+// Mounts one directory of a mod unless it leads outside the mod's directory.
+void mountModDirectory(Data &data, const UString &modName, const UString &modDirectory,
+                       const UString &relativePath)
+{
+	if (!staysInsideModDirectory(relativePath))
+	{
+		LogError("Mod \"{0}\" names the path \"{1}\" outside its directory \"{2}\" - not mounted", modName,
+		         relativePath, modDirectory);
+		return;
+	}
+	data.fs.addPath(modDirectory + "/" + relativePath);
 }
 
 } // namespace
@@ -447,10 +470,29 @@ std::shared_ptr<Stage> Framework::previousStage(std::shared_ptr<Stage> stage)
 	return p->stageStack.getPrevious(stage);
 }
 
-void Framework::enqueuePoolTask(std::function<void()> task) { p->threadPool->enqueue(std::move(task)); }
+// Once shutdown has stopped the pool (stages are finished after it), a task can no longer run.
+// Throwing as a stopped pool does would end the program from inside the destructor, so the
+// task is reported and dropped; a future carries the same error.
+void Framework::enqueuePoolTask(std::function<void()> task)
+{
+	if (!p->threadPool)
+	{
+		LogError("Exception occurred in threadpool: {0}", "enqueue on stopped ThreadPool");
+		return;
+	}
+	p->threadPool->enqueue(std::move(task));
+}
 
 std::shared_future<void> Framework::threadPoolEnqueue(std::function<void()> task)
 {
+	if (!p->threadPool)
+	{
+		auto error = std::make_exception_ptr(std::runtime_error("enqueue on stopped ThreadPool"));
+		ThreadPool::logTaskException(error);
+		std::promise<void> failed;
+		failed.set_exception(error);
+		return failed.get_future().share();
+	}
 	return p->threadPool->enqueueWithFuture(std::move(task));
 }
 
@@ -556,9 +598,8 @@ void Framework::setupModDataPaths()
 		LogInfo("Loaded modinfo for mod ID \"{0}\"", info->id);
 		if (!info->dataPath.empty())
 		{
-			const UString dataPath = modDirectory + "/" + info->dataPath;
-			LogInfo("Appending data path \"{0}\"", dataPath);
-			data->fs.addPath(dataPath);
+			LogInfo("Appending data path \"{0}\"", modDirectory + "/" + info->dataPath);
+			mountModDirectory(*data, modName, modDirectory, info->dataPath);
 		}
 		LogInfo("Loading FW mod language");
 		if (auto modLanguage = getModLanguageInfo(*info))
@@ -566,9 +607,9 @@ void Framework::setupModDataPaths()
 			LogInfo("Loading mod language ID {0}", modLanguage->id);
 			if (!modLanguage->dataPath.empty())
 			{
-				const UString languagePath = modDirectory + "/" + modLanguage->dataPath;
-				LogInfo("Appending mod language data path \"{0}\" from \"{1}\"", languagePath, modDirectory);
-				data->fs.addPath(languagePath);
+				LogInfo("Appending mod language data path \"{0}\" from \"{1}\"",
+				        modDirectory + "/" + modLanguage->dataPath, modDirectory);
+				mountModDirectory(*data, modName, modDirectory, modLanguage->dataPath);
 			}
 		}
 		LogInfo("Loading FW mod language");

@@ -14,9 +14,12 @@ int main(int argc, char **argv)
 	LogInfo("Starting Vantorel \"{0}\"", VANTOREL_VERSION);
 
 	auto fw = std::make_unique<Framework>(argc > 0 && argv[0] ? argv[0] : "Vantorel", true);
+	// Before the loop only a failed start of SDL has set the quit flag: the loop is still entered
+	// (it returns at once), but the program does not report success.
+	const bool startFailed = fw->isQuitting();
 	fw->run(std::make_shared<BootUp>());
 	// The forms UI singleton is destroyed here, before the framework, once the forms library
 	// exists (there is none to destroy yet).
 	fw.reset();
-	return 0;
+	return startFailed ? 1 : 0;
 }

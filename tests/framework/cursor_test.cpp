@@ -69,13 +69,25 @@ TEST(MorvCursorTest, SpritesAreWholeRecordsInFileOrderInTheGivenPalette)
 	}
 }
 
-TEST(MorvCursorTest, MissingFileLeavesNoSprites)
+TEST(MorvCursorTest, MissingFileOrPaletteLeavesNoSprites)
 {
-	MountedDir mounted;
-	LogCapture log;
-	MorvCursor cursor(mounted.fs(), greyPalette());
-	EXPECT_TRUE(cursor.images.empty());
-	EXPECT_TRUE(log.contains(LogLevel::Error, "Failed to open ordaxis3/tacdata/mouse.dat"));
+	struct Case
+	{
+		bool file;
+		bool palette;
+		const char *error;
+	};
+	for (auto c : {Case{false, true, "Failed to open ordaxis3/tacdata/mouse.dat"},
+	               Case{true, false, "No palette for the cursor sprites of ordaxis3/tacdata/mouse.dat"}})
+	{
+		MountedDir mounted;
+		if (c.file)
+			mounted.write(CursorFile, spriteFile(2, 0));
+		LogCapture log;
+		MorvCursor cursor(mounted.fs(), c.palette ? greyPalette() : nullptr);
+		EXPECT_TRUE(cursor.images.empty()) << c.error;
+		EXPECT_TRUE(log.contains(LogLevel::Error, c.error));
+	}
 }
 
 TEST(MorvCursorTest, OnlyMouseMovesMoveIt)

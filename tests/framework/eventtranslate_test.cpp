@@ -102,6 +102,20 @@ TEST(EventTranslateTest, MouseKeysAndText)
 	EXPECT_EQ(m.y, 719);
 	EXPECT_EQ(m.button, 0b100);
 
+	// The wheel's own axes: vertical from y, horizontal from x.
+	SDL_Event wheel{};
+	wheel.type = SDL_MOUSEWHEEL;
+	wheel.wheel.x = -2;
+	wheel.wheel.y = 3;
+	e = translateSdlEvent(wheel, scaledWindow());
+	ASSERT_NE(e, nullptr);
+	EXPECT_EQ(e->type(), EventType::MouseScroll);
+	m = static_cast<MouseEvent &>(*e).mouse();
+	EXPECT_EQ(m.wheelVertical, 3);
+	EXPECT_EQ(m.wheelHorizontal, -2);
+	EXPECT_EQ(m.deltaX, 0);
+	EXPECT_EQ(m.deltaY, 0);
+
 	SDL_Event key{};
 	key.type = SDL_KEYDOWN;
 	key.key.keysym.sym = SDLK_PRINTSCREEN;

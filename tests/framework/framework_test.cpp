@@ -661,6 +661,40 @@ TEST_F(FrameworkTest, PoolFuturesCarryTaskExceptions)
 	EXPECT_TRUE(processLog().contains(LogLevel::Error, "Exception occurred in threadpool: task broke"));
 }
 
+TEST_F(FrameworkTest, PoolTasksFromStagesFinishedAtShutdownAreRefusedNotRun)
+{
+	parse();
+	bool ran = false;
+	bool futureFailed = false;
+	{
+		Framework fw("Vantorel", false);
+		// The stages are finished after the pool has stopped.
+		struct Finishing : ScriptStage
+		{
+			std::function<void()> onFinish;
+			void finish() override { onFinish(); }
+		};
+		auto finishing = std::make_shared<Finishing>();
+		finishing->onFinish = [&]
+		{
+			fw.enqueuePoolTask([&] { ran = true; });
+			auto future = fw.threadPoolEnqueue([&] { ran = true; });
+			try
+			{
+				future.get();
+			}
+			catch (const std::runtime_error &e)
+			{
+				futureFailed = std::string(e.what()) == "enqueue on stopped ThreadPool";
+			}
+		};
+		fw.p->stageStack.push(finishing);
+	}
+	EXPECT_FALSE(ran);
+	EXPECT_TRUE(futureFailed);
+	EXPECT_TRUE(processLog().contains(LogLevel::Error, "Exception occurred in threadpool: enqueue on stopped ThreadPool"));
+}
+
 TEST_F(FrameworkTest, ModsAreMountedInFrontOfTheData)
 {
 	root.write("data/mods/extra/modinfo.xml",
@@ -678,6 +712,41 @@ TEST_F(FrameworkTest, ModsAreMountedInFrontOfTheData)
 	EXPECT_TRUE(fw.data->fs.open("only-in-mod.txt"));
 	// The mod's file hides the CD's one.
 	EXPECT_EQ(fw.data->fs.open("ordaxis3/tacdata/mouse.dat").size(), 576u);
+}
+
+TEST_F(FrameworkTest, ModPathsThatLeaveTheModDirectoryAreNotMounted)
+{
+	// Host files beside the mods that no mod may put into the search path.
+	root.write("data/outside/host-file.txt", std::string("host"));
+	struct Case
+	{
+		const char *mod;
+		const char *dataPath;
+		bool mounted;
+	};
+	const std::vector<Case> cases = {{"climbs", "../../outside", false},
+	                                 {"climbsLater", "files/../../../outside", false},
+	                                 {"staysInside", "files/../files", true}};
+	std::string mods;
+	for (const auto &c : cases)
+	{
+		root.write(std::string("data/mods/") + c.mod + "/modinfo.xml",
+		           std::string("<?xml version=\"1.0\"?>\n<vantorel_modinfo><id>") + c.mod + "</id><datapath>" +
+		               c.dataPath + "</datapath></vantorel_modinfo>\n");
+		mods += std::string(mods.empty() ? "" : ":") + c.mod;
+	}
+	root.write("data/mods/staysInside/files/in-mod.txt", std::string("mod"));
+	parse({"--Game.Mods=" + mods});
+	Framework fw("Vantorel", false);
+	fw.setupModDataPaths();
+	EXPECT_FALSE(fw.data->fs.open("host-file.txt"));
+	EXPECT_TRUE(fw.data->fs.open("in-mod.txt"));
+	for (const auto &c : cases)
+	{
+		const bool refused = processLog().contains(
+		    LogLevel::Error, std::string("Mod \"") + c.mod + "\" names the path \"" + c.dataPath + "\" outside its directory");
+		EXPECT_EQ(refused, !c.mounted) << c.mod;
+	}
 }
 
 TEST(ThreadPoolSizeTest, OptionThenHardwareThenTwo)

@@ -162,6 +162,17 @@ TEST_F(GameProgramTest, ClosingTheWindowEndsItCleanlyAndSavesTheConfiguration)
 	EXPECT_NE(readFileText(settings).find("Width=800"), std::string::npos);
 }
 
+TEST_F(GameProgramTest, AVideoSystemThatCannotStartEndsWithAFailure)
+{
+	auto environment = gameEnvironment();
+	environment["SDL_VIDEODRIVER"] = "no-such-driver";
+	const auto run = runBuiltProgram("Vantorel", gameArguments({"--Config.Read=0", "--Config.Save=0"}),
+	                                 root / "work", environment);
+	EXPECT_EQ(run.exitCode, 1) << run.output;
+	EXPECT_NE(run.output.find("Cannot init SDL_VIDEO"), std::string::npos) << run.output;
+	EXPECT_EQ(run.output.find("Program loop started"), std::string::npos);
+}
+
 TEST_F(GameProgramTest, HelpEndsBeforeTheFramework)
 {
 	const auto run = runGame({"--help"});
