@@ -17,6 +17,7 @@
 #include <physfs.h>
 #include <shared_mutex>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -612,9 +613,17 @@ bool ConfigFile::parseOptions(int argc, const char *const argv[])
 	const auto filePath = impl.effective("Config.File");
 	if (readFile && std::get<bool>(*readFile) && filePath && !std::get<UString>(*filePath).empty())
 	{
-		std::ifstream file(std::get<UString>(*filePath));
+		std::ifstream file(std::get<UString>(*filePath), std::ios::binary);
 		if (file)
 		{
+			// Editors on Windows often begin a UTF-8 file with a byte order mark; it is not
+			// part of the first line.
+			char mark[3] = {};
+			if (!file.read(mark, 3) || std::string_view(mark, 3) != "\xEF\xBB\xBF")
+			{
+				file.clear();
+				file.seekg(0);
+			}
 			try
 			{
 				auto parsedFile = po::parse_config_file(file, *impl.allOptions, false);

@@ -177,6 +177,29 @@ TEST_F(ConfigFileTest, FileErrorsStopStartUp)
 	}
 }
 
+TEST_F(ConfigFileTest, FilesSavedByWindowsEditorsAreRead)
+{
+	struct Case
+	{
+		const char *what;
+		std::string file;
+		int width;
+	};
+	const Case cases[] = {
+	    {"byte order mark", "\xEF\xBB\xBF[Framework.Screen]\nWidth=1024\n", 1024},
+	    {"byte order mark and CR LF line ends", "\xEF\xBB\xBF[Framework.Screen]\r\nWidth=900\r\n", 900},
+	    {"only a byte order mark", "\xEF\xBB\xBF", 1280},
+	    {"shorter than a byte order mark", "\n", 1280},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		writeSettings(c.file);
+		ASSERT_FALSE(parseWith({}));
+		EXPECT_EQ(Options::screenWidthOption.get(), c.width);
+	}
+}
+
 TEST_F(ConfigFileTest, CommandLineErrorsStopStartUp)
 {
 	const std::vector<std::vector<std::string>> lines = {
