@@ -17,6 +17,7 @@
 #include <physfs.h>
 #include <shared_mutex>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -389,9 +390,49 @@ bool ConfigFileImpl::saveLocked(DeferredLog &log)
 			contents += line + "\n";
 	}
 
+	const auto rememberWritten = [&]
+	{
+		for (auto &[entry, text] : written)
+			entry->fileText = text;
+	};
+
+	// A settings file reached through a symbolic link is replaced where the link points, so
+	// the link stays. A path that names no regular file (a device such as /dev/null, a pipe)
+	// is written in place: renaming over it would replace the device itself.
+	fs::path target = filePath;
+	std::error_code statusError;
+	if (fs::is_symlink(fs::symlink_status(filePath, statusError)))
+	{
+		const fs::path resolved = fs::canonical(filePath, statusError);
+		if (!statusError)
+			target = resolved;
+	}
+	const auto targetStatus = fs::status(target, statusError);
+	if (fs::exists(targetStatus) && !fs::is_regular_file(targetStatus) && !fs::is_directory(targetStatus))
+	{
+		std::ofstream out(target, std::ios::out | std::ios::trunc | std::ios::binary);
+		if (!out)
+		{
+			std::cerr << "Failed to open config file \"" << std::quoted(path) << "\" for writing"
+			          << std::endl;
+			return false;
+		}
+		out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+		out.flush();
+		if (!out)
+		{
+			std::cerr << "Failed to write config file \"" << path << "\" : \"" << std::strerror(EIO)
+			          << "\"" << std::endl;
+			return false;
+		}
+		rememberWritten();
+		return true;
+	}
+
 	// Written beside the target and renamed over it: a crash or a full disk leaves the old
 	// file as it was.
-	std::string tempName = (parent.empty() ? fs::path(".") : parent) / (filePath.filename().string() + ".tmp-XXXXXX");
+	const fs::path targetParent = target.parent_path();
+	std::string tempName = (targetParent.empty() ? fs::path(".") : targetParent) / (target.filename().string() + ".tmp-XXXXXX");
 	std::vector<char> tempBuffer(tempName.begin(), tempName.end());
 	tempBuffer.push_back('\0');
 	const int fd = mkstemp(tempBuffer.data());
@@ -404,7 +445,7 @@ bool ConfigFileImpl::saveLocked(DeferredLog &log)
 	tempName = tempBuffer.data();
 	// The new file keeps the access rights of the one it replaces.
 	struct stat existing = {};
-	fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+	fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
 	bool ok = true;
 	size_t done = 0;
 	while (ok && done < contents.size())
@@ -428,7 +469,7 @@ bool ConfigFileImpl::saveLocked(DeferredLog &log)
 		ok = false;
 		savedErrno = errno;
 	}
-	if (ok && std::rename(tempName.c_str(), path.c_str()) != 0)
+	if (ok && std::rename(tempName.c_str(), target.c_str()) != 0)
 	{
 		ok = false;
 		savedErrno = errno;
@@ -440,8 +481,7 @@ bool ConfigFileImpl::saveLocked(DeferredLog &log)
 		          << std::strerror(savedErrno ? savedErrno : EIO) << "\"" << std::endl;
 		return false;
 	}
-	for (auto &[entry, text] : written)
-		entry->fileText = text;
+	rememberWritten();
 	return true;
 }
 
@@ -612,9 +652,17 @@ bool ConfigFile::parseOptions(int argc, const char *const argv[])
 	const auto filePath = impl.effective("Config.File");
 	if (readFile && std::get<bool>(*readFile) && filePath && !std::get<UString>(*filePath).empty())
 	{
-		std::ifstream file(std::get<UString>(*filePath));
+		std::ifstream file(std::get<UString>(*filePath), std::ios::binary);
 		if (file)
 		{
+			// Editors on Windows often begin a UTF-8 file with a byte order mark; it is not
+			// part of the first line.
+			char mark[3] = {};
+			if (!file.read(mark, 3) || std::string_view(mark, 3) != "\xEF\xBB\xBF")
+			{
+				file.clear();
+				file.seekg(0);
+			}
 			try
 			{
 				auto parsedFile = po::parse_config_file(file, *impl.allOptions, false);

@@ -12,7 +12,9 @@ namespace
 
 void defaultLogFunction(LogLevel level, UString prefix, const UString &text)
 {
-	if (level != LogLevel::Error && level != LogLevel::Warning)
+	// Info, Debug and anything past them stay off the terminal; every more severe level,
+	// unknown ones included, is written (with the letter U).
+	if (static_cast<int>(level) >= static_cast<int>(LogLevel::Info))
 		return;
 	std::fprintf(stderr, "%s %s %s\n", logLevelLetter(level), prefix.c_str(), text.c_str());
 	std::fflush(stderr);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vantorel
@@ -174,6 +176,29 @@ TEST_F(ConfigFileTest, FileErrorsStopStartUp)
 		const std::string out = testing::internal::GetCapturedStdout();
 		EXPECT_EQ(err.rfind("Failed to parse config options: \"", 0), 0u) << err;
 		EXPECT_NE(out.find("Usage: VantorelTest [options]"), std::string::npos);
+	}
+}
+
+TEST_F(ConfigFileTest, FilesSavedByWindowsEditorsAreRead)
+{
+	struct Case
+	{
+		const char *what;
+		std::string file;
+		int width;
+	};
+	const Case cases[] = {
+	    {"byte order mark", "\xEF\xBB\xBF[Framework.Screen]\nWidth=1024\n", 1024},
+	    {"byte order mark and CR LF line ends", "\xEF\xBB\xBF[Framework.Screen]\r\nWidth=900\r\n", 900},
+	    {"only a byte order mark", "\xEF\xBB\xBF", 1280},
+	    {"shorter than a byte order mark", "\n", 1280},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		writeSettings(c.file);
+		ASSERT_FALSE(parseWith({}));
+		EXPECT_EQ(Options::screenWidthOption.get(), c.width);
 	}
 }
 
@@ -359,6 +384,45 @@ TEST_F(ConfigFileTest, RewritingKeepsTheAccessRightsOfTheFile)
 		EXPECT_EQ(readFileText(settings), "[Game]\nSkipIntro=1\n");
 		EXPECT_EQ(fs::status(settings).permissions(), c.after);
 	}
+}
+
+TEST_F(ConfigFileTest, ALinkedSettingsFileStaysALink)
+{
+	namespace fs = std::filesystem;
+	dir.write("dotfiles/settings.conf", "[Game]\nSkipIntro=0\n");
+	fs::create_symlink(dir / "dotfiles/settings.conf", settings);
+	ASSERT_FALSE(parseWith({}));
+	ASSERT_TRUE(config().set("Game.SkipIntro", true));
+	ASSERT_TRUE(config().save());
+	EXPECT_TRUE(fs::is_symlink(fs::symlink_status(settings)));
+	EXPECT_EQ(readFileText(dir / "dotfiles/settings.conf"), "[Game]\nSkipIntro=1\n");
+	size_t entries = 0;
+	for (auto &entry : fs::directory_iterator(dir / "dotfiles"))
+	{
+		(void)entry;
+		entries++;
+	}
+	EXPECT_EQ(entries, 1u) << "no temporary file is left beside the target";
+}
+
+TEST_F(ConfigFileTest, APipeOrDeviceIsWrittenInPlaceNotReplaced)
+{
+	namespace fs = std::filesystem;
+	const auto pipe = dir / "pipe.conf";
+	ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+	// A reader that does not wait for the writer, so the save can open the pipe.
+	const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+	ASSERT_GE(reader, 0);
+	ASSERT_FALSE(parseWith({}));
+	ASSERT_TRUE(config().set("Config.File", pipe.string()));
+	ASSERT_TRUE(config().set("Game.SkipIntro", true));
+	EXPECT_TRUE(config().save());
+	EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+	char buffer[512] = {};
+	const ssize_t n = ::read(reader, buffer, sizeof(buffer));
+	::close(reader);
+	EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0),
+	          "[Config]\nFile=" + pipe.string() + "\n[Game]\nSkipIntro=1\n");
 }
 
 namespace

@@ -74,7 +74,8 @@ TEST_F(FileLoggerTest, LevelsReachTheirSinks)
 	    {"debug at file level 4", {"--Logger.FileLevel=4"}, 4, true, false, false},
 	    {"file level 0 still writes the backtrace", {"--Logger.FileLevel=0"}, 1, false, true, true},
 	    {"info with backtraces up to info", {"--Logger.BacktraceLevel=3"}, 3, true, true, false},
-	    {"level 0 passes every threshold", {}, 0, true, true, false},
+	    {"level 0 passes every threshold", {}, 0, true, true, true},
+	    {"a negative level passes every threshold", {}, -2, true, true, true},
 	    {"level 7 passes none", {}, 7, false, false, false},
 	};
 	for (const auto &c : cases)

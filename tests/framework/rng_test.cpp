@@ -91,6 +91,13 @@ TEST(RngTest, BoundsAndTheDrawsTheyTake)
 		     EXPECT_EQ(randBoundsExclusive(r, 0u, 0u), static_cast<uint32_t>(copy()));
 	     },
 	     1},
+	    {"a power of two never rejects: the top bits of one output",
+	     [](auto &r)
+	     {
+		     auto copy = r;
+		     EXPECT_EQ(randomBelow(r, 1u << 30), static_cast<uint32_t>(copy()) >> 2);
+	     },
+	     1},
 	    {"distribution of one value still draws",
 	     [](auto &r) { EXPECT_EQ(UniformIntDistribution<int>(4, 4)(r), 4); }, 1},
 	    {"64-bit distribution over the whole range takes two",
