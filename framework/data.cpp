@@ -53,6 +53,25 @@ class LoadNesting
 	const bool refused;
 };
 
+// Makes one of each registered factory's products, in registry order, skipping
+// (with a warning) a missing factory or one that makes nothing.
+template <typename Factories, typename Made, typename Create>
+void createEach(const Factories &factories, std::vector<std::pair<UString, Made>> &made, const char *kind,
+                Create create)
+{
+	for (auto &[name, factory] : factories)
+	{
+		Made item = factory ? create(*factory) : nullptr;
+		if (!item)
+		{
+			LogWarning("Failed to load {0} {1}", kind, name);
+			continue;
+		}
+		LogInfo("Initialised {0} {1}", kind, name);
+		made.emplace_back(name, std::move(item));
+	}
+}
+
 UString joinFields(const std::vector<UString> &fields, size_t count)
 {
 	UString joined = fields[0];
@@ -203,50 +222,14 @@ DataImpl::DataImpl(std::vector<UString> paths, DataRegistry registry, DataCacheS
       imageSetQueue(cacheSizes.imageSet), voxelQueue(cacheSizes.voxel), fontStringQueue(cacheSizes.fontString),
       paletteQueue(cacheSizes.palette)
 {
-	for (auto &[name, factory] : this->registry.imageLoaders)
-	{
-		auto loader = factory ? factory->create() : nullptr;
-		if (!loader)
-		{
-			LogWarning("Failed to load image loader {0}", name);
-			continue;
-		}
-		LogInfo("Initialised image loader {0}", name);
-		imageLoaders.emplace_back(name, std::move(loader));
-	}
-	for (auto &[name, factory] : this->registry.imageWriters)
-	{
-		auto writer = factory ? factory->create() : nullptr;
-		if (!writer)
-		{
-			LogWarning("Failed to load image writer {0}", name);
-			continue;
-		}
-		LogInfo("Initialised image writer {0}", name);
-		imageWriters.emplace_back(name, std::move(writer));
-	}
-	for (auto &[name, factory] : this->registry.sampleLoaders)
-	{
-		auto loader = factory ? factory->create(*this) : nullptr;
-		if (!loader)
-		{
-			LogWarning("Failed to load sample loader {0}", name);
-			continue;
-		}
-		LogInfo("Initialised sample loader {0}", name);
-		sampleLoaders.emplace_back(name, std::move(loader));
-	}
-	for (auto &[name, factory] : this->registry.musicLoaders)
-	{
-		auto loader = factory ? factory->create(*this) : nullptr;
-		if (!loader)
-		{
-			LogWarning("Failed to load music loader {0}", name);
-			continue;
-		}
-		LogInfo("Initialised music loader {0}", name);
-		musicLoaders.emplace_back(name, std::move(loader));
-	}
+	createEach(this->registry.imageLoaders, imageLoaders, "image loader",
+	           [](ImageLoaderFactory &factory) { return factory.create(); });
+	createEach(this->registry.imageWriters, imageWriters, "image writer",
+	           [](ImageWriterFactory &factory) { return factory.create(); });
+	createEach(this->registry.sampleLoaders, sampleLoaders, "sample loader",
+	           [this](SampleLoaderFactory &factory) { return factory.create(*this); });
+	createEach(this->registry.musicLoaders, musicLoaders, "music loader",
+	           [this](MusicLoaderFactory &factory) { return factory.create(*this); });
 
 	lazyImageLoader = this;
 	LazyImage::setLoadFunction([](const UString &path) -> std::shared_ptr<Image> {
