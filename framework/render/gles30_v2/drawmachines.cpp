@@ -3,6 +3,7 @@
 #include "framework/logger.h"
 #include "framework/palette.h"
 #include "framework/render/glreleasequeue.h"
+#include "framework/render/glshaders.h"
 #include <cmath>
 #include <cstddef>
 
@@ -171,59 +172,12 @@ GLint uniformLocation(GLuint program, const char *name)
 
 GLuint CreateShader(GLenum type, const UString &source)
 {
-	GLuint shader = gl->CreateShader(type);
-	const char *text = source.c_str();
-	gl->ShaderSource(shader, 1, &text, nullptr);
-	gl->CompileShader(shader);
-	GLint status = GL_FALSE;
-	gl->GetShaderiv(shader, GL_COMPILE_STATUS, &status);
-	if (status != GL_TRUE)
-	{
-		GLint length = 0;
-		gl->GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-		std::vector<char> log(std::max(length, 1) + 1, '\0');
-		gl->GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-		LogError("Shader compile error: {0}", log.data());
-		gl->DeleteShader(shader);
-		return 0;
-	}
-	return shader;
+	return GlShaders::compileShader(*gl, type, source.c_str());
 }
 
 GLuint CompileProgram(const UString &vertexSource, const UString &fragmentSource)
 {
-	GLuint vertex = CreateShader(GL_VERTEX_SHADER, vertexSource);
-	if (!vertex)
-	{
-		LogError("Failed to compile vertex shader");
-		return 0;
-	}
-	GLuint fragment = CreateShader(GL_FRAGMENT_SHADER, fragmentSource);
-	if (!fragment)
-	{
-		LogError("Failed to compile fragment shader");
-		gl->DeleteShader(vertex);
-		return 0;
-	}
-	GLuint program = gl->CreateProgram();
-	gl->AttachShader(program, vertex);
-	gl->AttachShader(program, fragment);
-	gl->DeleteShader(vertex);
-	gl->DeleteShader(fragment);
-	gl->LinkProgram(program);
-	GLint status = GL_FALSE;
-	gl->GetProgramiv(program, GL_LINK_STATUS, &status);
-	if (status != GL_TRUE)
-	{
-		GLint length = 0;
-		gl->GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-		std::vector<char> log(std::max(length, 1) + 1, '\0');
-		gl->GetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-		LogError("Program link error: {0}", log.data());
-		gl->DeleteProgram(program);
-		return 0;
-	}
-	return program;
+	return GlShaders::buildProgram(*gl, vertexSource.c_str(), fragmentSource.c_str());
 }
 
 // ---- GPU data ----
