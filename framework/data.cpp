@@ -72,6 +72,21 @@ void createEach(const Factories &factories, std::vector<std::pair<UString, Made>
 	}
 }
 
+// The live resource cached under the name, or a fresh load of it, which is then
+// cached and kept alive for a while.
+template <typename T, typename Load>
+std::shared_ptr<T> findOrLoad(WeakCache<T> &cache, StrongQueue<T> &queue, const UString &name, Load load)
+{
+	if (auto live = cache.find(name))
+		return live;
+	std::shared_ptr<T> loaded = load(name);
+	if (!loaded)
+		return nullptr;
+	queue.push(loaded);
+	cache.store(name, loaded);
+	return loaded;
+}
+
 UString joinFields(const std::vector<UString> &fields, size_t count)
 {
 	UString joined = fields[0];
@@ -482,16 +497,12 @@ std::shared_ptr<Image> DataImpl::loadResolvedImage(const UString &name, bool laz
 		return lazyImage;
 	}
 
-	if (auto live = imageCache.find(name))
-		return live;
-
-	auto image = loadImageUncached(name);
-	if (!image)
-		return nullptr;
-	imageQueue.push(image);
-	imageCache.store(name, image);
-	image->path = name;
-	return image;
+	return findOrLoad(imageCache, imageQueue, name, [this](const UString &key) {
+		auto image = loadImageUncached(key);
+		if (image)
+			image->path = key;
+		return image;
+	});
 }
 
 std::shared_ptr<Image> DataImpl::loadImageUncached(const UString &path)
@@ -643,18 +654,13 @@ std::shared_ptr<ImageSet> DataImpl::loadImageSet(const UString &path)
 	const UString *resolved = imageSetAliases.resolve(path);
 	if (!resolved)
 		return nullptr;
-	const UString &name = *resolved;
 
-	if (auto live = imageSetCache.find(name))
-		return live;
-
-	auto set = loadImageSetUncached(name);
-	if (!set)
-		return nullptr;
-	imageSetQueue.push(set);
-	imageSetCache.store(name, set);
-	set->path = name;
-	return set;
+	return findOrLoad(imageSetCache, imageSetQueue, *resolved, [this](const UString &name) {
+		auto set = loadImageSetUncached(name);
+		if (set)
+			set->path = name;
+		return set;
+	});
 }
 
 std::shared_ptr<ImageSet> DataImpl::loadImageSetUncached(const UString &path)
@@ -704,17 +710,9 @@ std::shared_ptr<Palette> DataImpl::loadPalette(const UString &path)
 	const UString *resolved = paletteAliases.resolve(path);
 	if (!resolved)
 		return nullptr;
-	const UString &name = *resolved;
 
-	if (auto live = paletteCache.find(name))
-		return live;
-
-	auto palette = loadPaletteUncached(name);
-	if (!palette)
-		return nullptr;
-	paletteQueue.push(palette);
-	paletteCache.store(name, palette);
-	return palette;
+	return findOrLoad(paletteCache, paletteQueue, *resolved,
+	                  [this](const UString &name) { return loadPaletteUncached(name); });
 }
 
 std::shared_ptr<Palette> DataImpl::loadPaletteUncached(const UString &path)
