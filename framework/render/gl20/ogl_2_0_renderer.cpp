@@ -338,6 +338,21 @@ void buildQuad(float out[8], Vec2<float> p0, Vec2<float> size, Vec2<float> cente
 
 const float quadTexcoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 
+// Draws the whole bound texture over the quad through the sprite program in use.
+void drawSpriteQuad(const SpriteProgram &program, Vec2<float> position, Vec2<float> size, Vec2<float> center,
+                    float angle)
+{
+	float vertices[8];
+	buildQuad(vertices, position, size, center, angle);
+	gl20::EnableVertexAttribArray(program.posLoc);
+	gl20::EnableVertexAttribArray(program.texcoordLoc);
+	gl20::VertexAttribPointer(program.posLoc, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+	gl20::VertexAttribPointer(program.texcoordLoc, 2, GL_FLOAT, GL_FALSE, 0, quadTexcoords);
+	gl20::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	gl20::DisableVertexAttribArray(program.texcoordLoc);
+	gl20::DisableVertexAttribArray(program.posLoc);
+}
+
 void deleteTexture(uint32_t name)
 {
 	GLuint id = name;
@@ -759,16 +774,8 @@ void OGL20Renderer::drawTexturedQuad(unsigned texture, Vec2<float> position, Vec
 	program.setUniforms(currentSurface->size, flipY(), 0, tint);
 	bindTexture(0, GL_TEXTURE_2D, texture);
 	setFilter(GL_TEXTURE_2D, scaler);
-	float vertices[8];
-	buildQuad(vertices, position, size, center, angle);
-	gl20::EnableVertexAttribArray(program.posLoc);
-	gl20::EnableVertexAttribArray(program.texcoordLoc);
-	gl20::VertexAttribPointer(program.posLoc, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-	gl20::VertexAttribPointer(program.texcoordLoc, 2, GL_FLOAT, GL_FALSE, 0, quadTexcoords);
-	gl20::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	drawSpriteQuad(program, position, size, center, angle);
 	stats.drawCalls++;
-	gl20::DisableVertexAttribArray(program.texcoordLoc);
-	gl20::DisableVertexAttribArray(program.posLoc);
 }
 
 void OGL20Renderer::drawRgb(GLRGBImage &img, Vec2<float> position, Vec2<float> size, Scaler scaler,
@@ -808,16 +815,8 @@ void OGL20Renderer::drawPalette(GLPaletteImage &img, Vec2<float> position, Vec2<
 	program.setUniforms(currentSurface->size, flipY(), tint);
 	bindTexture(0, GL_TEXTURE_2D, img.texID);
 	bindTexture(1, GL_TEXTURE_2D, palData->texID);
-	float vertices[8];
-	buildQuad(vertices, position, size, center, angle);
-	gl20::EnableVertexAttribArray(program.posLoc);
-	gl20::EnableVertexAttribArray(program.texcoordLoc);
-	gl20::VertexAttribPointer(program.posLoc, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-	gl20::VertexAttribPointer(program.texcoordLoc, 2, GL_FLOAT, GL_FALSE, 0, quadTexcoords);
-	gl20::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	drawSpriteQuad(program, position, size, center, angle);
 	stats.drawCalls++;
-	gl20::DisableVertexAttribArray(program.texcoordLoc);
-	gl20::DisableVertexAttribArray(program.posLoc);
 }
 
 void OGL20Renderer::drawFilledRect(Vec2<float> position, Vec2<float> size, Colour colour)
@@ -836,11 +835,7 @@ void OGL20Renderer::drawFilledRect(Vec2<float> position, Vec2<float> size, Colou
 
 void OGL20Renderer::drawRect(Vec2<float> position, Vec2<float> size, Colour colour, float thickness)
 {
-	const float t = thickness;
-	drawFilledRect(position, {size.x - t, t}, colour);
-	drawFilledRect({position.x + size.x - t, position.y}, {t, size.y - t}, colour);
-	drawFilledRect({position.x + t, position.y + size.y - t}, {size.x - t, t}, colour);
-	drawFilledRect({position.x, position.y + t}, {t, size.y - t}, colour);
+	drawRectBands(position, size, colour, thickness);
 }
 
 void OGL20Renderer::drawLine(Vec2<float> p1, Vec2<float> p2, Colour colour, float thickness)
