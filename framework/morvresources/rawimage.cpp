@@ -31,6 +31,27 @@ std::optional<IFile> openRaw(const FileSystem &fs, const UString &filename, cons
 	return file;
 }
 
+// Reads the next image of the given size; nothing (logged) when the file ends first.
+// `index` comes before the position in the log line: "" for a lone image, "3:" for the
+// fourth of a set.
+std::shared_ptr<PaletteImage> readRawImage(IFile &file, const UString &filename, const Vec2<int> &size,
+                                           const UString &index)
+{
+	const uint64_t pixels = uint64_t(size.x) * uint64_t(size.y);
+	auto img = newPaletteImage({uint64_t(size.x), uint64_t(size.y)}, format("RAW \"{0}\"", filename));
+	if (!img)
+		return nullptr;
+	file.read(reinterpret_cast<char *>(img->data.get()), static_cast<std::streamsize>(pixels));
+	const uint64_t got = static_cast<uint64_t>(file.gcount());
+	if (got < pixels)
+	{
+		LogError("Unexpected EOF in file \"{0}\" at {{{1}{2},{3}}}", filename, index, got % uint64_t(size.x),
+		         got / uint64_t(size.x));
+		return nullptr;
+	}
+	return img;
+}
+
 } // namespace
 
 std::shared_ptr<PaletteImage> RawImage::load(const FileSystem &fs, const UString &filename, const Vec2<int> &size)
@@ -49,18 +70,7 @@ std::shared_ptr<PaletteImage> RawImage::load(const FileSystem &fs, const UString
 		         fileSize / uint64_t(size.x));
 		return nullptr;
 	}
-	auto img = newPaletteImage({uint64_t(size.x), uint64_t(size.y)}, format("RAW \"{0}\"", filename));
-	if (!img)
-		return nullptr;
-	file->read(reinterpret_cast<char *>(img->data.get()), static_cast<std::streamsize>(pixels));
-	const uint64_t got = static_cast<uint64_t>(file->gcount());
-	if (got < pixels)
-	{
-		LogError("Unexpected EOF in file \"{0}\" at {{{1},{2}}}", filename, got % uint64_t(size.x),
-		         got / uint64_t(size.x));
-		return nullptr;
-	}
-	return img;
+	return readRawImage(*file, filename, size, "");
 }
 
 std::shared_ptr<ImageSet> RawImage::loadSet(const FileSystem &fs, const UString &filename, const Vec2<int> &size)
@@ -79,17 +89,9 @@ std::shared_ptr<ImageSet> RawImage::loadSet(const FileSystem &fs, const UString 
 	imageSet->images.resize(count);
 	for (uint64_t i = 0; i < count; i++)
 	{
-		auto img = newPaletteImage({uint64_t(size.x), uint64_t(size.y)}, format("RAW \"{0}\"", filename));
+		auto img = readRawImage(*file, filename, size, format("{0}:", i));
 		if (!img)
 			return nullptr;
-		file->read(reinterpret_cast<char *>(img->data.get()), static_cast<std::streamsize>(pixels));
-		const uint64_t got = static_cast<uint64_t>(file->gcount());
-		if (got < pixels)
-		{
-			LogError("Unexpected EOF in file \"{0}\" at {{{1}:{2},{3}}}", filename, i, got % uint64_t(size.x),
-			         got / uint64_t(size.x));
-			return nullptr;
-		}
 		img->owningSet = imageSet;
 		img->indexInSet = static_cast<unsigned>(i);
 		imageSet->images[i] = std::move(img);
