@@ -175,7 +175,8 @@ class Program
 {
   public:
 	GLuint prog = 0;
-	Program(const char *vertexSource, const char *fragmentSource) : prog(GlShaders::buildProgram(gl20Entries, vertexSource, fragmentSource))
+	Program(const char *vertexSource, const char *fragmentSource)
+	    : prog(GlShaders::buildProgram(gl20Entries, vertexSource, fragmentSource))
 	{
 	}
 	virtual ~Program()
