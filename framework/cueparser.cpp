@@ -47,8 +47,13 @@ bool CueParser::parse(UString path)
 		return false;
 
 	UString line;
+	bool firstLine = true;
 	while (state != CueParserState::Done && state != CueParserState::Error && std::getline(sheet, line))
 	{
+		// Some ripping tools begin the sheet with a UTF-8 byte order mark.
+		if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+			line.erase(0, 3);
+		firstLine = false;
 		size_t commandStart = skipWhite(line);
 		if (commandStart == line.size())
 			continue;

@@ -92,6 +92,8 @@ std::vector<SheetCase> sheetCases()
 	     "FILE \"a.bin\" BINARY\n  TRACK 01 MODE2/2336\n    INDEX 01 00:00:00\nFILE \"b.bin\" WAVE\n"
 	     "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
 	     S::Done, "a.bin", F::Binary, M::Mode2_2336, {}},
+	    {"UTF-8 byte order mark before FILE", "\xEF\xBB\xBF" "FILE \"cd.bin\" BINARY\n" + track + index, S::Done,
+	     "cd.bin", F::Binary, M::Mode1_2352, {}},
 	    {"CRLF line ends", "FILE \"cd.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n", S::Done,
 	     "cd.bin", F::Binary, M::Mode1_2352, {}},
 	    {"last line without line feed", "FILE \"cd.bin\" BINARY\n" + track + "INDEX 01 00:00:00", S::Done,

@@ -23,10 +23,11 @@ namespace
 const CueTrackMode allModes[] = {CueTrackMode::Mode1_2048, CueTrackMode::Mode1_2352, CueTrackMode::Mode2_2048,
                                  CueTrackMode::Mode2_2324, CueTrackMode::Mode2_2336, CueTrackMode::Mode2_2352};
 
-// Sizes around the sector boundaries, a zero-length file and nested directories.
+// Sizes around the sector boundaries, a zero-length file, nested directories and a
+// directory whose records fill several sectors.
 HostTree sampleTree()
 {
-	return {
+	HostTree tree = {
 	    {"readme.txt", patternBytes(1, 1)},
 	    {"empty.dat", {}},
 	    {"data/one.bin", patternBytes(2047, 2)},
@@ -36,6 +37,9 @@ HostTree sampleTree()
 	    {"data/deep/five.bin", patternBytes(3 * 2048 + 17, 6)},
 	    {"music/track.raw", patternBytes(20000, 7)},
 	};
+	for (int i = 0; i < 80; i++)
+		tree["many/file" + std::to_string(100 + i) + ".txt"] = patternBytes(static_cast<size_t>(i) * 37, 100 + i);
+	return tree;
 }
 
 Bytes toBytes(const std::unique_ptr<char[]> &data, size_t size)

@@ -1,5 +1,6 @@
 // Writes the seed corpus of the CD image fuzz target: small images from the fixture
-// writer, plain and with System Use data, and the damaged forms the archiver must survive.
+// writer (one directory spanning two sectors), plain and with System Use data, and the
+// damaged forms the archiver must survive.
 #include "support/cdimage.h"
 #include <cstdio>
 #include <filesystem>
@@ -14,12 +15,16 @@ namespace
 
 HostTree seedTree()
 {
-	return {
+	HostTree tree = {
 	    {"readme.txt", patternBytes(5, 1)},
 	    {"empty.dat", {}},
 	    {"data/one.bin", patternBytes(2049, 2)},
 	    {"data/deep/two.bin", patternBytes(300, 3)},
 	};
+	// Empty files take no sectors of their own but fill a second sector of their directory.
+	for (int i = 0; i < 60; i++)
+		tree["list/entry" + std::to_string(100 + i) + ".txt"] = {};
+	return tree;
 }
 
 } // namespace
