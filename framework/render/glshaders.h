@@ -11,15 +11,21 @@
 namespace Vantorel::GlShaders
 {
 
-// The info log of a shader or program, for an error line.
-template <typename GetLength, typename GetLog>
-std::vector<char> infoLog(GLuint object, GetLength getLength, GetLog getLog)
+// True when the shader or program reached the status; otherwise its info log is logged
+// as an error after `what`.
+template <typename GetIv, typename GetLog>
+bool reached(GLuint object, GLenum statusName, GetIv getIv, GetLog getLog, const char *what)
 {
+	GLint status = GL_FALSE;
+	getIv(object, statusName, &status);
+	if (status == GL_TRUE)
+		return true;
 	GLint length = 0;
-	getLength(object, GL_INFO_LOG_LENGTH, &length);
+	getIv(object, GL_INFO_LOG_LENGTH, &length);
 	std::vector<char> log(std::max(length, 1) + 1, '\0');
 	getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
-	return log;
+	LogError("{0}: {1}", what, log.data());
+	return false;
 }
 
 // Compiles one shader; 0 (with the compiler's log) when it does not compile.
@@ -28,11 +34,8 @@ template <typename Gl> GLuint compileShader(Gl &gl, GLenum type, const char *sou
 	GLuint shader = gl.CreateShader(type);
 	gl.ShaderSource(shader, 1, &source, nullptr);
 	gl.CompileShader(shader);
-	GLint status = GL_FALSE;
-	gl.GetShaderiv(shader, GL_COMPILE_STATUS, &status);
-	if (status != GL_TRUE)
+	if (!reached(shader, GL_COMPILE_STATUS, gl.GetShaderiv, gl.GetShaderInfoLog, "Shader compile error"))
 	{
-		LogError("Shader compile error: {0}", infoLog(shader, gl.GetShaderiv, gl.GetShaderInfoLog).data());
 		gl.DeleteShader(shader);
 		return 0;
 	}
@@ -61,11 +64,8 @@ template <typename Gl> GLuint buildProgram(Gl &gl, const char *vertexSource, con
 	gl.DeleteShader(vertex);
 	gl.DeleteShader(fragment);
 	gl.LinkProgram(program);
-	GLint status = GL_FALSE;
-	gl.GetProgramiv(program, GL_LINK_STATUS, &status);
-	if (status != GL_TRUE)
+	if (!reached(program, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, "Program link error"))
 	{
-		LogError("Program link error: {0}", infoLog(program, gl.GetProgramiv, gl.GetProgramInfoLog).data());
 		gl.DeleteProgram(program);
 		return 0;
 	}
