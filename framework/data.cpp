@@ -53,6 +53,40 @@ class LoadNesting
 	const bool refused;
 };
 
+// Makes one of each registered factory's products, in registry order, skipping
+// (with a warning) a missing factory or one that makes nothing.
+template <typename Factories, typename Made, typename Create>
+void createEach(const Factories &factories, std::vector<std::pair<UString, Made>> &made, const char *kind,
+                Create create)
+{
+	for (auto &[name, factory] : factories)
+	{
+		Made item = factory ? create(*factory) : nullptr;
+		if (!item)
+		{
+			LogWarning("Failed to load {0} {1}", kind, name);
+			continue;
+		}
+		LogInfo("Initialised {0} {1}", kind, name);
+		made.emplace_back(name, std::move(item));
+	}
+}
+
+// The live resource cached under the name, or a fresh load of it, which is then
+// cached and kept alive for a while.
+template <typename T, typename Load>
+std::shared_ptr<T> findOrLoad(WeakCache<T> &cache, StrongQueue<T> &queue, const UString &name, Load load)
+{
+	if (auto live = cache.find(name))
+		return live;
+	std::shared_ptr<T> loaded = load(name);
+	if (!loaded)
+		return nullptr;
+	queue.push(loaded);
+	cache.store(name, loaded);
+	return loaded;
+}
+
 UString joinFields(const std::vector<UString> &fields, size_t count)
 {
 	UString joined = fields[0];
@@ -203,50 +237,14 @@ DataImpl::DataImpl(std::vector<UString> paths, DataRegistry registry, DataCacheS
       imageSetQueue(cacheSizes.imageSet), voxelQueue(cacheSizes.voxel), fontStringQueue(cacheSizes.fontString),
       paletteQueue(cacheSizes.palette)
 {
-	for (auto &[name, factory] : this->registry.imageLoaders)
-	{
-		auto loader = factory ? factory->create() : nullptr;
-		if (!loader)
-		{
-			LogWarning("Failed to load image loader {0}", name);
-			continue;
-		}
-		LogInfo("Initialised image loader {0}", name);
-		imageLoaders.emplace_back(name, std::move(loader));
-	}
-	for (auto &[name, factory] : this->registry.imageWriters)
-	{
-		auto writer = factory ? factory->create() : nullptr;
-		if (!writer)
-		{
-			LogWarning("Failed to load image writer {0}", name);
-			continue;
-		}
-		LogInfo("Initialised image writer {0}", name);
-		imageWriters.emplace_back(name, std::move(writer));
-	}
-	for (auto &[name, factory] : this->registry.sampleLoaders)
-	{
-		auto loader = factory ? factory->create(*this) : nullptr;
-		if (!loader)
-		{
-			LogWarning("Failed to load sample loader {0}", name);
-			continue;
-		}
-		LogInfo("Initialised sample loader {0}", name);
-		sampleLoaders.emplace_back(name, std::move(loader));
-	}
-	for (auto &[name, factory] : this->registry.musicLoaders)
-	{
-		auto loader = factory ? factory->create(*this) : nullptr;
-		if (!loader)
-		{
-			LogWarning("Failed to load music loader {0}", name);
-			continue;
-		}
-		LogInfo("Initialised music loader {0}", name);
-		musicLoaders.emplace_back(name, std::move(loader));
-	}
+	createEach(this->registry.imageLoaders, imageLoaders, "image loader",
+	           [](ImageLoaderFactory &factory) { return factory.create(); });
+	createEach(this->registry.imageWriters, imageWriters, "image writer",
+	           [](ImageWriterFactory &factory) { return factory.create(); });
+	createEach(this->registry.sampleLoaders, sampleLoaders, "sample loader",
+	           [this](SampleLoaderFactory &factory) { return factory.create(*this); });
+	createEach(this->registry.musicLoaders, musicLoaders, "music loader",
+	           [this](MusicLoaderFactory &factory) { return factory.create(*this); });
 
 	lazyImageLoader = this;
 	LazyImage::setLoadFunction([](const UString &path) -> std::shared_ptr<Image> {
@@ -499,16 +497,12 @@ std::shared_ptr<Image> DataImpl::loadResolvedImage(const UString &name, bool laz
 		return lazyImage;
 	}
 
-	if (auto live = imageCache.find(name))
-		return live;
-
-	auto image = loadImageUncached(name);
-	if (!image)
-		return nullptr;
-	imageQueue.push(image);
-	imageCache.store(name, image);
-	image->path = name;
-	return image;
+	return findOrLoad(imageCache, imageQueue, name, [this](const UString &key) {
+		auto image = loadImageUncached(key);
+		if (image)
+			image->path = key;
+		return image;
+	});
 }
 
 std::shared_ptr<Image> DataImpl::loadImageUncached(const UString &path)
@@ -660,18 +654,13 @@ std::shared_ptr<ImageSet> DataImpl::loadImageSet(const UString &path)
 	const UString *resolved = imageSetAliases.resolve(path);
 	if (!resolved)
 		return nullptr;
-	const UString &name = *resolved;
 
-	if (auto live = imageSetCache.find(name))
-		return live;
-
-	auto set = loadImageSetUncached(name);
-	if (!set)
-		return nullptr;
-	imageSetQueue.push(set);
-	imageSetCache.store(name, set);
-	set->path = name;
-	return set;
+	return findOrLoad(imageSetCache, imageSetQueue, *resolved, [this](const UString &name) {
+		auto set = loadImageSetUncached(name);
+		if (set)
+			set->path = name;
+		return set;
+	});
 }
 
 std::shared_ptr<ImageSet> DataImpl::loadImageSetUncached(const UString &path)
@@ -721,17 +710,9 @@ std::shared_ptr<Palette> DataImpl::loadPalette(const UString &path)
 	const UString *resolved = paletteAliases.resolve(path);
 	if (!resolved)
 		return nullptr;
-	const UString &name = *resolved;
 
-	if (auto live = paletteCache.find(name))
-		return live;
-
-	auto palette = loadPaletteUncached(name);
-	if (!palette)
-		return nullptr;
-	paletteQueue.push(palette);
-	paletteCache.store(name, palette);
-	return palette;
+	return findOrLoad(paletteCache, paletteQueue, *resolved,
+	                  [this](const UString &name) { return loadPaletteUncached(name); });
 }
 
 std::shared_ptr<Palette> DataImpl::loadPaletteUncached(const UString &path)

@@ -20,6 +20,15 @@ Renderer::~Renderer() = default;
 
 void Renderer::newFrame() {}
 
+void Renderer::drawRectBands(Vec2<float> position, Vec2<float> size, Colour colour, float thickness)
+{
+	const float t = thickness;
+	drawFilledRect(position, {size.x - t, t}, colour);
+	drawFilledRect({position.x + size.x - t, position.y}, {t, size.y - t}, colour);
+	drawFilledRect({position.x + t, position.y + size.y - t}, {size.x - t, t}, colour);
+	drawFilledRect({position.x, position.y + t}, {t, size.y - t}, colour);
+}
+
 RendererFactory::~RendererFactory() = default;
 
 RendererSurfaceBinding::RendererSurfaceBinding(Renderer &renderer, std::shared_ptr<Surface> surface)

@@ -60,6 +60,10 @@ class Renderer
 	virtual void newFrame();
 	// The surface that stands for the window.
 	virtual std::shared_ptr<Surface> getDefaultSurface() = 0;
+
+  protected:
+	// drawRect as the four bands drawn with drawFilledRect.
+	void drawRectBands(Vec2<float> position, Vec2<float> size, Colour colour, float thickness);
 };
 
 // A scoped change of render target: the surface current before is made current

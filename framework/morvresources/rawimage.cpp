@@ -3,6 +3,7 @@
 #include "framework/logger.h"
 #include "framework/morvresources/bytereader.h"
 #include <cstring>
+#include <optional>
 
 namespace Vantorel
 {
@@ -12,22 +13,53 @@ namespace
 
 UString sizeText(const Vec2<int> &size) { return format("{{{0},{1}}}", size.x, size.y); }
 
-} // namespace
-
-std::shared_ptr<PaletteImage> RawImage::load(const FileSystem &fs, const UString &filename, const Vec2<int> &size)
+// Opens a raw file for images of the given size; nothing (logged) when it does not
+// open or the size is not positive. `what` names the images in the log line.
+std::optional<IFile> openRaw(const FileSystem &fs, const UString &filename, const Vec2<int> &size, const char *what)
 {
 	auto file = fs.open(filename);
 	if (!file)
 	{
 		LogWarning("Failed to open file \"{0}\"", filename);
-		return nullptr;
+		return std::nullopt;
 	}
 	if (size.x <= 0 || size.y <= 0)
 	{
-		LogWarning("Trying to read image of invalid size {{{0},{1}}}", size.x, size.y);
+		LogWarning("Trying to read {0} of invalid size {1}", what, sizeText(size));
+		return std::nullopt;
+	}
+	return file;
+}
+
+// Reads the next image of the given size; nothing (logged) when the file ends first.
+// `index` comes before the position in the log line: "" for a lone image, "3:" for the
+// fourth of a set.
+std::shared_ptr<PaletteImage> readRawImage(IFile &file, const UString &filename, const Vec2<int> &size,
+                                           const UString &index)
+{
+	const uint64_t pixels = uint64_t(size.x) * uint64_t(size.y);
+	auto img = newPaletteImage({uint64_t(size.x), uint64_t(size.y)}, format("RAW \"{0}\"", filename));
+	if (!img)
+		return nullptr;
+	file.read(reinterpret_cast<char *>(img->data.get()), static_cast<std::streamsize>(pixels));
+	const uint64_t got = static_cast<uint64_t>(file.gcount());
+	if (got < pixels)
+	{
+		LogError("Unexpected EOF in file \"{0}\" at {{{1}{2},{3}}}", filename, index, got % uint64_t(size.x),
+		         got / uint64_t(size.x));
 		return nullptr;
 	}
-	const uint64_t fileSize = file.size();
+	return img;
+}
+
+} // namespace
+
+std::shared_ptr<PaletteImage> RawImage::load(const FileSystem &fs, const UString &filename, const Vec2<int> &size)
+{
+	auto file = openRaw(fs, filename, size, "image");
+	if (!file)
+		return nullptr;
+	const uint64_t fileSize = file->size();
 	const uint64_t pixels = uint64_t(size.x) * uint64_t(size.y);
 	if (fileSize != pixels)
 		LogWarning("File \"{0}\" has incorrect size for raw image of size {1}", filename, sizeText(size));
@@ -38,34 +70,15 @@ std::shared_ptr<PaletteImage> RawImage::load(const FileSystem &fs, const UString
 		         fileSize / uint64_t(size.x));
 		return nullptr;
 	}
-	auto img = newPaletteImage({uint64_t(size.x), uint64_t(size.y)}, format("RAW \"{0}\"", filename));
-	if (!img)
-		return nullptr;
-	file.read(reinterpret_cast<char *>(img->data.get()), static_cast<std::streamsize>(pixels));
-	const uint64_t got = static_cast<uint64_t>(file.gcount());
-	if (got < pixels)
-	{
-		LogError("Unexpected EOF in file \"{0}\" at {{{1},{2}}}", filename, got % uint64_t(size.x),
-		         got / uint64_t(size.x));
-		return nullptr;
-	}
-	return img;
+	return readRawImage(*file, filename, size, "");
 }
 
 std::shared_ptr<ImageSet> RawImage::loadSet(const FileSystem &fs, const UString &filename, const Vec2<int> &size)
 {
-	auto file = fs.open(filename);
+	auto file = openRaw(fs, filename, size, "images");
 	if (!file)
-	{
-		LogWarning("Failed to open file \"{0}\"", filename);
 		return nullptr;
-	}
-	if (size.x <= 0 || size.y <= 0)
-	{
-		LogWarning("Trying to read images of invalid size {0}", sizeText(size));
-		return nullptr;
-	}
-	const uint64_t fileSize = file.size();
+	const uint64_t fileSize = file->size();
 	const uint64_t pixels = uint64_t(size.x) * uint64_t(size.y);
 	if (fileSize % pixels != 0)
 		LogWarning("File \"{0}\" has incorrect size for raw images of size {1}", filename, sizeText(size));
@@ -76,17 +89,9 @@ std::shared_ptr<ImageSet> RawImage::loadSet(const FileSystem &fs, const UString 
 	imageSet->images.resize(count);
 	for (uint64_t i = 0; i < count; i++)
 	{
-		auto img = newPaletteImage({uint64_t(size.x), uint64_t(size.y)}, format("RAW \"{0}\"", filename));
+		auto img = readRawImage(*file, filename, size, format("{0}:", i));
 		if (!img)
 			return nullptr;
-		file.read(reinterpret_cast<char *>(img->data.get()), static_cast<std::streamsize>(pixels));
-		const uint64_t got = static_cast<uint64_t>(file.gcount());
-		if (got < pixels)
-		{
-			LogError("Unexpected EOF in file \"{0}\" at {{{1}:{2},{3}}}", filename, i, got % uint64_t(size.x),
-			         got / uint64_t(size.x));
-			return nullptr;
-		}
 		img->owningSet = imageSet;
 		img->indexInSet = static_cast<unsigned>(i);
 		imageSet->images[i] = std::move(img);

@@ -1,4 +1,5 @@
 #include "framework/backtrace.h"
+#include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -19,15 +20,7 @@ __attribute__((noinline)) std::string captureAtDepth(int depth)
 	return out.str();
 }
 
-std::vector<std::string> linesOf(const std::string &text)
-{
-	std::vector<std::string> lines;
-	std::istringstream in(text);
-	std::string line;
-	while (std::getline(in, line))
-		lines.push_back(line);
-	return lines;
-}
+using TestSupport::linesOf;
 
 // "  0x<hex> <name>+0x<hex>"
 bool isFrameLine(const std::string &line)

@@ -14,17 +14,8 @@ namespace Vantorel
 namespace
 {
 
+using TestSupport::linesOf;
 using TestSupport::readFileText;
-
-std::vector<std::string> linesOf(const std::string &text)
-{
-	std::vector<std::string> lines;
-	std::istringstream in(text);
-	std::string line;
-	while (std::getline(in, line))
-		lines.push_back(line);
-	return lines;
-}
 
 // The file logger is installed once per process, so every case runs in a forked child;
 // the child's standard error goes to a file the test reads afterwards.

@@ -30,5 +30,7 @@ class TempDir
 
 std::vector<unsigned char> readFileBytes(const std::filesystem::path &path);
 std::string readFileText(const std::filesystem::path &path);
+// The lines of a text, without their line breaks.
+std::vector<std::string> linesOf(const std::string &text);
 
 } // namespace Vantorel::TestSupport

@@ -7,6 +7,7 @@
 #include "framework/palette.h"
 #include "framework/render/gl20/ogl_2_0_renderer.h"
 #include "framework/render/glreleasequeue.h"
+#include "framework/render/glshaders.h"
 #include <SDL.h>
 #include <atomic>
 #include <cctype>
@@ -71,6 +72,14 @@ namespace gl20
 #define X(name) decltype(&::gl##name) name = nullptr;
 VANTOREL_GL20_ENTRIES
 #undef X
+
+// The table as one object, for code shared with the other GL renderers.
+struct Entries
+{
+#define X(name) static constexpr auto &name = gl20::name;
+	VANTOREL_GL20_ENTRIES
+#undef X
+};
 
 constexpr GLenum FRAMEBUFFER_EXT = GL_FRAMEBUFFER_EXT;
 constexpr GLenum FRAMEBUFFER_COMPLETE_EXT = GL_FRAMEBUFFER_COMPLETE_EXT;
@@ -148,70 +157,26 @@ const char *solidFragmentSource = "#version 110\n"
                                   " gl_FragColor = colour;\n"
                                   "}\n";
 
+gl20::Entries gl20Entries;
+
 // Set false at the end of construction, true at the start of destruction.
 std::atomic<bool> rendererDestroyed{true};
 
-GLuint compileShader(GLenum type, const char *source)
+// The bound 2D texture samples its nearest texel and clamps at the edges.
+void setNearestClamped()
 {
-	GLuint shader = gl20::CreateShader(type);
-	gl20::ShaderSource(shader, 1, &source, nullptr);
-	gl20::CompileShader(shader);
-	GLint status = GL_FALSE;
-	gl20::GetShaderiv(shader, GL_COMPILE_STATUS, &status);
-	if (status != GL_TRUE)
-	{
-		GLint length = 0;
-		gl20::GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-		std::vector<char> log(std::max(length, 1) + 1, '\0');
-		gl20::GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-		LogError("Shader compile error: {0}", log.data());
-		gl20::DeleteShader(shader);
-		return 0;
-	}
-	return shader;
-}
-
-GLuint buildProgram(const char *vertexSource, const char *fragmentSource)
-{
-	GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource);
-	if (!vertex)
-	{
-		LogError("Failed to compile vertex shader");
-		return 0;
-	}
-	GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
-	if (!fragment)
-	{
-		LogError("Failed to compile fragment shader");
-		gl20::DeleteShader(vertex);
-		return 0;
-	}
-	GLuint program = gl20::CreateProgram();
-	gl20::AttachShader(program, vertex);
-	gl20::AttachShader(program, fragment);
-	gl20::DeleteShader(vertex);
-	gl20::DeleteShader(fragment);
-	gl20::LinkProgram(program);
-	GLint status = GL_FALSE;
-	gl20::GetProgramiv(program, GL_LINK_STATUS, &status);
-	if (status != GL_TRUE)
-	{
-		GLint length = 0;
-		gl20::GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-		std::vector<char> log(std::max(length, 1) + 1, '\0');
-		gl20::GetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-		LogError("Program link error: {0}", log.data());
-		gl20::DeleteProgram(program);
-		return 0;
-	}
-	return program;
+	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 class Program
 {
   public:
 	GLuint prog = 0;
-	Program(const char *vertexSource, const char *fragmentSource) : prog(buildProgram(vertexSource, fragmentSource))
+	Program(const char *vertexSource, const char *fragmentSource)
+	    : prog(GlShaders::buildProgram(gl20Entries, vertexSource, fragmentSource))
 	{
 	}
 	virtual ~Program()
@@ -374,6 +339,21 @@ void buildQuad(float out[8], Vec2<float> p0, Vec2<float> size, Vec2<float> cente
 
 const float quadTexcoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 
+// Draws the whole bound texture over the quad through the sprite program in use.
+void drawSpriteQuad(const SpriteProgram &program, Vec2<float> position, Vec2<float> size, Vec2<float> center,
+                    float angle)
+{
+	float vertices[8];
+	buildQuad(vertices, position, size, center, angle);
+	gl20::EnableVertexAttribArray(program.posLoc);
+	gl20::EnableVertexAttribArray(program.texcoordLoc);
+	gl20::VertexAttribPointer(program.posLoc, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+	gl20::VertexAttribPointer(program.texcoordLoc, 2, GL_FLOAT, GL_FALSE, 0, quadTexcoords);
+	gl20::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	gl20::DisableVertexAttribArray(program.texcoordLoc);
+	gl20::DisableVertexAttribArray(program.posLoc);
+}
+
 void deleteTexture(uint32_t name)
 {
 	GLuint id = name;
@@ -453,10 +433,7 @@ GLRGBImage::GLRGBImage(std::shared_ptr<RGBImage> image, OGL20Renderer &owner)
 	RGBImageLock lock(image, ImageLockUse::Read);
 	gl20::GenTextures(1, &texID);
 	owner.bindTexture(0, GL_TEXTURE_2D, texID);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	setNearestClamped();
 	gl20::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
 	gl20::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->size.x, image->size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
 	                 lock.getData());
@@ -471,10 +448,7 @@ GLPaletteImage::GLPaletteImage(std::shared_ptr<PaletteImage> image, OGL20Rendere
 	PaletteImageLock lock(image, ImageLockUse::Read);
 	gl20::GenTextures(1, &texID);
 	owner.bindTexture(0, GL_TEXTURE_2D, texID);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	setNearestClamped();
 	gl20::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
 	gl20::TexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, image->size.x, image->size.y, 0, GL_LUMINANCE,
 	                 GL_UNSIGNED_BYTE, lock.getData());
@@ -492,10 +466,7 @@ GLPalette::GLPalette(std::shared_ptr<Palette> palette, OGL20Renderer &owner)
 		colours[i] = palette->colours[i];
 	gl20::GenTextures(1, &texID);
 	owner.bindTexture(0, GL_TEXTURE_2D, texID);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	setNearestClamped();
 	gl20::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, colours.data());
 	owner.stats.textureUploads++;
 }
@@ -511,10 +482,7 @@ FBOData::FBOData(Vec2<unsigned> size, OGL20Renderer &owner, bool window)
 	gl20::GenTextures(1, &tex);
 	owner.bindTexture(0, GL_TEXTURE_2D, tex);
 	gl20::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, storage.x, storage.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	gl20::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	setNearestClamped();
 	gl20::GenFramebuffersEXT(1, &fbo);
 	owner.bindFramebuffer(fbo);
 	gl20::FramebufferTexture2DEXT(gl20::FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, tex, 0);
@@ -807,16 +775,8 @@ void OGL20Renderer::drawTexturedQuad(unsigned texture, Vec2<float> position, Vec
 	program.setUniforms(currentSurface->size, flipY(), 0, tint);
 	bindTexture(0, GL_TEXTURE_2D, texture);
 	setFilter(GL_TEXTURE_2D, scaler);
-	float vertices[8];
-	buildQuad(vertices, position, size, center, angle);
-	gl20::EnableVertexAttribArray(program.posLoc);
-	gl20::EnableVertexAttribArray(program.texcoordLoc);
-	gl20::VertexAttribPointer(program.posLoc, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-	gl20::VertexAttribPointer(program.texcoordLoc, 2, GL_FLOAT, GL_FALSE, 0, quadTexcoords);
-	gl20::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	drawSpriteQuad(program, position, size, center, angle);
 	stats.drawCalls++;
-	gl20::DisableVertexAttribArray(program.texcoordLoc);
-	gl20::DisableVertexAttribArray(program.posLoc);
 }
 
 void OGL20Renderer::drawRgb(GLRGBImage &img, Vec2<float> position, Vec2<float> size, Scaler scaler,
@@ -856,16 +816,8 @@ void OGL20Renderer::drawPalette(GLPaletteImage &img, Vec2<float> position, Vec2<
 	program.setUniforms(currentSurface->size, flipY(), tint);
 	bindTexture(0, GL_TEXTURE_2D, img.texID);
 	bindTexture(1, GL_TEXTURE_2D, palData->texID);
-	float vertices[8];
-	buildQuad(vertices, position, size, center, angle);
-	gl20::EnableVertexAttribArray(program.posLoc);
-	gl20::EnableVertexAttribArray(program.texcoordLoc);
-	gl20::VertexAttribPointer(program.posLoc, 2, GL_FLOAT, GL_FALSE, 0, vertices);
-	gl20::VertexAttribPointer(program.texcoordLoc, 2, GL_FLOAT, GL_FALSE, 0, quadTexcoords);
-	gl20::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	drawSpriteQuad(program, position, size, center, angle);
 	stats.drawCalls++;
-	gl20::DisableVertexAttribArray(program.texcoordLoc);
-	gl20::DisableVertexAttribArray(program.posLoc);
 }
 
 void OGL20Renderer::drawFilledRect(Vec2<float> position, Vec2<float> size, Colour colour)
@@ -884,11 +836,7 @@ void OGL20Renderer::drawFilledRect(Vec2<float> position, Vec2<float> size, Colou
 
 void OGL20Renderer::drawRect(Vec2<float> position, Vec2<float> size, Colour colour, float thickness)
 {
-	const float t = thickness;
-	drawFilledRect(position, {size.x - t, t}, colour);
-	drawFilledRect({position.x + size.x - t, position.y}, {t, size.y - t}, colour);
-	drawFilledRect({position.x + t, position.y + size.y - t}, {size.x - t, t}, colour);
-	drawFilledRect({position.x, position.y + t}, {t, size.y - t}, colour);
+	drawRectBands(position, size, colour, thickness);
 }
 
 void OGL20Renderer::drawLine(Vec2<float> p1, Vec2<float> p2, Colour colour, float thickness)

@@ -3,6 +3,7 @@
 #include "framework/logger.h"
 #include "framework/palette.h"
 #include "framework/render/glreleasequeue.h"
+#include "framework/render/glshaders.h"
 #include <cmath>
 #include <cstddef>
 
@@ -167,63 +168,39 @@ GLint uniformLocation(GLuint program, const char *name)
 	return program ? gl->GetUniformLocation(program, name) : -1;
 }
 
+// Deletes a draw machine's program and the vertex arrays and buffers of its buffers.
+template <typename Buffers> void deleteProgramAndBuffers(GLuint program, Buffers &buffers)
+{
+	gl->DeleteProgram(program);
+	for (auto &buffer : buffers)
+	{
+		gl->DeleteVertexArrays(1, &buffer.vertexArray);
+		gl->DeleteBuffers(1, &buffer.vertexBuffer);
+	}
+}
+
+// Sends the vertices into the start of the buffer and draws them; no vertex array is
+// bound afterwards.
+void streamAndDraw(GLuint vertexArray, GLuint vertexBuffer, const void *vertices, GLsizeiptr bytes, GLenum mode,
+                   GLsizei count)
+{
+	gl->BindVertexArray(vertexArray);
+	gl->BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+	gl->BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
+	gl->DrawArrays(mode, 0, count);
+	gl->BindVertexArray(0);
+}
+
 } // namespace
 
 GLuint CreateShader(GLenum type, const UString &source)
 {
-	GLuint shader = gl->CreateShader(type);
-	const char *text = source.c_str();
-	gl->ShaderSource(shader, 1, &text, nullptr);
-	gl->CompileShader(shader);
-	GLint status = GL_FALSE;
-	gl->GetShaderiv(shader, GL_COMPILE_STATUS, &status);
-	if (status != GL_TRUE)
-	{
-		GLint length = 0;
-		gl->GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-		std::vector<char> log(std::max(length, 1) + 1, '\0');
-		gl->GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-		LogError("Shader compile error: {0}", log.data());
-		gl->DeleteShader(shader);
-		return 0;
-	}
-	return shader;
+	return GlShaders::compileShader(*gl, type, source.c_str());
 }
 
 GLuint CompileProgram(const UString &vertexSource, const UString &fragmentSource)
 {
-	GLuint vertex = CreateShader(GL_VERTEX_SHADER, vertexSource);
-	if (!vertex)
-	{
-		LogError("Failed to compile vertex shader");
-		return 0;
-	}
-	GLuint fragment = CreateShader(GL_FRAGMENT_SHADER, fragmentSource);
-	if (!fragment)
-	{
-		LogError("Failed to compile fragment shader");
-		gl->DeleteShader(vertex);
-		return 0;
-	}
-	GLuint program = gl->CreateProgram();
-	gl->AttachShader(program, vertex);
-	gl->AttachShader(program, fragment);
-	gl->DeleteShader(vertex);
-	gl->DeleteShader(fragment);
-	gl->LinkProgram(program);
-	GLint status = GL_FALSE;
-	gl->GetProgramiv(program, GL_LINK_STATUS, &status);
-	if (status != GL_TRUE)
-	{
-		GLint length = 0;
-		gl->GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-		std::vector<char> log(std::max(length, 1) + 1, '\0');
-		gl->GetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-		LogError("Program link error: {0}", log.data());
-		gl->DeleteProgram(program);
-		return 0;
-	}
-	return program;
+	return GlShaders::buildProgram(*gl, vertexSource.c_str(), fragmentSource.c_str());
 }
 
 // ---- GPU data ----
@@ -565,15 +542,7 @@ TexturedDrawMachine::TexturedDrawMachine(int bufferCount, std::shared_ptr<GLRele
 	gl->Uniform1i(palette_location, 2);
 }
 
-TexturedDrawMachine::~TexturedDrawMachine()
-{
-	gl->DeleteProgram(program);
-	for (auto &buffer : buffers)
-	{
-		gl->DeleteVertexArrays(1, &buffer.vertexArray);
-		gl->DeleteBuffers(1, &buffer.vertexBuffer);
-	}
-}
+TexturedDrawMachine::~TexturedDrawMachine() { deleteProgramAndBuffers(program, buffers); }
 
 void TexturedDrawMachine::drawQuad(Vec2<float> position, Vec2<float> size, Vec2<unsigned> viewport, bool flipY,
                                    Vec2<float> center, float angle, Colour tint, bool usesPalette,
@@ -607,12 +576,8 @@ void TexturedDrawMachine::drawQuad(Vec2<float> position, Vec2<float> size, Vec2<
 	auto &buffer = buffers[currentBuffer];
 	currentBuffer = (currentBuffer + 1) % buffers.size();
 	quadsDrawnThisFrame++;
-	gl->BindVertexArray(buffer.vertexArray);
-	gl->BindBuffer(GL_ARRAY_BUFFER, buffer.vertexBuffer);
-	gl->BufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
-	gl->DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	streamAndDraw(buffer.vertexArray, buffer.vertexBuffer, vertices, sizeof(vertices), GL_TRIANGLE_STRIP, 4);
 	drawCalls++;
-	gl->BindVertexArray(0);
 }
 
 void TexturedDrawMachine::draw(const std::shared_ptr<PaletteImage> &image, Vec2<float> position, Vec2<float> size,
@@ -695,15 +660,7 @@ ColouredDrawMachine::ColouredDrawMachine(int bufferCount)
 	LogAssert(this->viewport_size_location >= 0);
 }
 
-ColouredDrawMachine::~ColouredDrawMachine()
-{
-	gl->DeleteProgram(program);
-	for (auto &buffer : buffers)
-	{
-		gl->DeleteVertexArrays(1, &buffer.vertexArray);
-		gl->DeleteBuffers(1, &buffer.vertexBuffer);
-	}
-}
+ColouredDrawMachine::~ColouredDrawMachine() { deleteProgramAndBuffers(program, buffers); }
 
 ColouredDrawMachine::Buffer &ColouredDrawMachine::nextBuffer(Vec2<unsigned> viewport, bool flipY)
 {
@@ -726,12 +683,9 @@ void ColouredDrawMachine::draw(Vec2<float> position, Vec2<float> size, Vec2<unsi
 		Vec2<float> p = position + size * corners[i];
 		buffer.vertices[i] = {{p.x, p.y}, {colour.r, colour.g, colour.b, colour.a}};
 	}
-	gl->BindVertexArray(buffer.vertexArray);
-	gl->BindBuffer(GL_ARRAY_BUFFER, buffer.vertexBuffer);
-	gl->BufferSubData(GL_ARRAY_BUFFER, 0, sizeof(buffer.vertices), buffer.vertices);
-	gl->DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+	streamAndDraw(buffer.vertexArray, buffer.vertexBuffer, buffer.vertices, sizeof(buffer.vertices),
+	              GL_TRIANGLE_STRIP, 4);
 	drawCalls++;
-	gl->BindVertexArray(0);
 }
 
 void ColouredDrawMachine::drawLine(Vec2<float> p0, Vec2<float> p1, Vec2<unsigned> viewport, bool flipY,
@@ -741,12 +695,9 @@ void ColouredDrawMachine::drawLine(Vec2<float> p0, Vec2<float> p1, Vec2<unsigned
 	buffer.vertices[0] = {{p0.x + 0.5f, p0.y + 0.5f}, {colour.r, colour.g, colour.b, colour.a}};
 	buffer.vertices[1] = {{p1.x + 0.5f, p1.y + 0.5f}, {colour.r, colour.g, colour.b, colour.a}};
 	gl->LineWidth(thickness);
-	gl->BindVertexArray(buffer.vertexArray);
-	gl->BindBuffer(GL_ARRAY_BUFFER, buffer.vertexBuffer);
-	gl->BufferSubData(GL_ARRAY_BUFFER, 0, sizeof(buffer.vertices), buffer.vertices);
-	gl->DrawArrays(GL_LINE_STRIP, 0, 2);
+	streamAndDraw(buffer.vertexArray, buffer.vertexBuffer, buffer.vertices, sizeof(buffer.vertices),
+	              GL_LINE_STRIP, 2);
 	drawCalls++;
-	gl->BindVertexArray(0);
 }
 
 } // namespace Vantorel

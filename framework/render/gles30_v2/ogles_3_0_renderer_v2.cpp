@@ -288,11 +288,7 @@ void OGLES30Renderer::drawFilledRect(Vec2<float> position, Vec2<float> size, Col
 
 void OGLES30Renderer::drawRect(Vec2<float> position, Vec2<float> size, Colour colour, float thickness)
 {
-	const float t = thickness;
-	drawFilledRect(position, {size.x - t, t}, colour);
-	drawFilledRect({position.x + size.x - t, position.y}, {t, size.y - t}, colour);
-	drawFilledRect({position.x + t, position.y + size.y - t}, {size.x - t, t}, colour);
-	drawFilledRect({position.x, position.y + t}, {t, size.y - t}, colour);
+	drawRectBands(position, size, colour, thickness);
 }
 
 void OGLES30Renderer::drawLine(Vec2<float> p1, Vec2<float> p2, Colour colour, float thickness)

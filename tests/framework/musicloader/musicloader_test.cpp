@@ -4,6 +4,7 @@
 #include "framework/sound.h"
 #include "support/audio.h"
 #include "support/cdimage.h"
+#include "support/loaderdata.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <algorithm>
@@ -19,25 +20,7 @@ using namespace TestSupport;
 namespace
 {
 
-class MusicLoaderTest : public ::testing::Test
-{
-  protected:
-	PhysfsSession physfs;
-	TempDir dir;
-	std::unique_ptr<DataImpl> data;
-
-	Data &makeData()
-	{
-		std::filesystem::create_directories(dir / "data");
-		data = std::make_unique<DataImpl>(std::vector<UString>{(dir / "data").string()}, DataRegistry(),
-		                                  DataCacheSizes());
-		return *data;
-	}
-	void write(const std::string &path, const std::vector<unsigned char> &bytes)
-	{
-		dir.write("data/" + path, bytes);
-	}
-};
+using MusicLoaderTest = LoaderDataTest;
 
 struct Fill
 {

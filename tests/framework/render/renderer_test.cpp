@@ -1037,6 +1037,50 @@ TEST_F(RendererTest, GLESReportsItsMode)
 	EXPECT_NE(gles_wrap::gl->khrDebug.DebugMessageCallback, nullptr);
 }
 
+TEST_F(RendererTest, GLESShadersThatDoNotCompileOrLinkGiveNoProgram)
+{
+	const UString vertex = "#version 300 es\n"
+	                       "in vec2 position;\n"
+	                       "void main() { gl_Position = vec4(position, 0.0, 1.0); }\n";
+	const UString fragment = "#version 300 es\n"
+	                         "precision mediump float;\n"
+	                         "out vec4 colour;\n"
+	                         "void main() { colour = vec4(1.0); }\n";
+	// Reads a varying the vertex shader never writes.
+	const UString unmatched = "#version 300 es\n"
+	                          "precision mediump float;\n"
+	                          "in vec2 missing;\n"
+	                          "out vec4 colour;\n"
+	                          "void main() { colour = vec4(missing, 0.0, 1.0); }\n";
+	const UString broken = "#version 300 es\nvoid main() { not glsl }\n";
+	struct Case
+	{
+		const char *what;
+		const UString &vertex;
+		const UString &fragment;
+		std::vector<std::string> errors;
+	};
+	const Case cases[] = {
+	    {"both compile and link", vertex, fragment, {}},
+	    {"broken vertex shader", broken, fragment, {"Shader compile error: ", "Failed to compile vertex shader"}},
+	    {"broken fragment shader", vertex, broken, {"Shader compile error: ", "Failed to compile fragment shader"}},
+	    {"inputs that do not link", vertex, unmatched, {"Program link error: "}},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		LogCapture capture;
+		const GLuint program = CompileProgram(c.vertex, c.fragment);
+		EXPECT_EQ(program != 0, c.errors.empty());
+		for (const auto &error : c.errors)
+			EXPECT_TRUE(capture.contains(LogLevel::Error, error)) << error;
+		if (program)
+			gles_wrap::gl->DeleteProgram(program);
+		// The driver may report the failed compile or link on the debug output too.
+		window->takeGLErrors();
+	}
+}
+
 #endif
 
 // ---- choosing a renderer when the driver is cut down (desktop contexts only) ----

@@ -3,9 +3,11 @@
 #include "framework/sound.h"
 #include "support/audio.h"
 #include "support/cdimage.h"
+#include "support/loaderdata.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <span>
 
 namespace Vantorel
 {
@@ -15,27 +17,7 @@ using namespace TestSupport;
 namespace
 {
 
-// A resource manager over one host directory (and optionally a CD image) with no loaders
-// of its own, so each test drives the loader it names.
-class SampleLoaderTest : public ::testing::Test
-{
-  protected:
-	PhysfsSession physfs;
-	TempDir dir;
-	std::unique_ptr<DataImpl> data;
-
-	Data &makeData(std::vector<UString> extraPaths = {})
-	{
-		std::vector<UString> paths = {(dir / "data").string()};
-		paths.insert(paths.end(), extraPaths.begin(), extraPaths.end());
-		data = std::make_unique<DataImpl>(paths, DataRegistry(), DataCacheSizes());
-		return *data;
-	}
-	void write(const std::string &path, const std::vector<unsigned char> &bytes)
-	{
-		dir.write("data/" + path, bytes);
-	}
-};
+using SampleLoaderTest = LoaderDataTest;
 
 // Log lines of the loaders themselves (the file system logs its own failures too).
 size_t loaderRecords(const LogCapture &capture)
@@ -45,6 +27,26 @@ size_t loaderRecords(const LogCapture &capture)
 		if (record.prefix.find("FileSystem") == std::string::npos)
 			n++;
 	return n;
+}
+
+// A sample string the loader refuses, and the one log line it gives for it.
+struct RefusalCase
+{
+	std::string path;
+	LogLevel level;
+	std::string message;
+};
+
+void expectRefusals(SampleLoader &loader, std::span<const RefusalCase> cases)
+{
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.path);
+		LogCapture capture;
+		EXPECT_FALSE(loader.loadSample(c.path));
+		EXPECT_TRUE(capture.contains(c.level, c.message));
+		EXPECT_EQ(loaderRecords(capture), 1u);
+	}
 }
 
 std::vector<unsigned char> ramp(size_t size)
@@ -84,13 +86,7 @@ TEST_F(SampleLoaderTest, RawSoundRefusals)
 {
 	write("beep.raw", ramp(10));
 	auto loader = getRawSampleLoaderFactory()->create(makeData());
-	struct Case
-	{
-		std::string path;
-		LogLevel level;
-		std::string message;
-	};
-	const Case cases[] = {
+	const RefusalCase cases[] = {
 	    {"RAWSOUND:beep.raw:44100", LogLevel::Warning,
 	     "Rawsound \"RAWSOUND:beep.raw:44100\" has invalid sample rate of 44100"},
 	    {"RAWSOUND:beep.raw:fast", LogLevel::Warning, "has invalid sample rate of 0"},
@@ -103,14 +99,7 @@ TEST_F(SampleLoaderTest, RawSoundRefusals)
 	     "Rawsound \"RAWSOUND:missing.raw:22050\" failed to open file \"missing.raw\""},
 	    {"WAV:beep.raw", LogLevel::Info, "need 3 elements (got 2)"},
 	};
-	for (const auto &c : cases)
-	{
-		SCOPED_TRACE(c.path);
-		LogCapture capture;
-		EXPECT_FALSE(loader->loadSample(c.path));
-		EXPECT_TRUE(capture.contains(c.level, c.message));
-		EXPECT_EQ(loaderRecords(capture), 1u);
-	}
+	expectRefusals(*loader, cases);
 }
 
 TEST_F(SampleLoaderTest, WavGivesMonoEightAndSixteenBitSamples)
@@ -147,13 +136,7 @@ TEST_F(SampleLoaderTest, WavRefusals)
 	write("bare.wav", std::vector<unsigned char>(huge.begin() + 8, huge.end()));
 	auto loader = getWavSampleLoaderFactory()->create(makeData());
 	const auto host = (dir / "data").string();
-	struct Case
-	{
-		std::string path;
-		LogLevel level;
-		std::string message;
-	};
-	const Case cases[] = {
+	const RefusalCase cases[] = {
 	    {"WAV:stereo.wav", LogLevel::Warning,
 	     "Failed to open WAV file at \"" + host + "/stereo.wav\" - only single channel samples supported"},
 	    {"WAV:wide.wav", LogLevel::Warning,
@@ -167,14 +150,7 @@ TEST_F(SampleLoaderTest, WavRefusals)
 	    {"RAWSOUND:stereo.wav:22050", LogLevel::Info,
 	     "String \"RAWSOUND:stereo.wav:22050\" doesn't look like a rawsample - need 2 elements (got 3)"},
 	};
-	for (const auto &c : cases)
-	{
-		SCOPED_TRACE(c.path);
-		LogCapture capture;
-		EXPECT_FALSE(loader->loadSample(c.path));
-		EXPECT_TRUE(capture.contains(c.level, c.message));
-		EXPECT_EQ(loaderRecords(capture), 1u);
-	}
+	expectRefusals(*loader, cases);
 }
 
 TEST_F(SampleLoaderTest, WavInsideACdImageHasNoHostFile)
