@@ -629,12 +629,17 @@ void CueArchiver::closeArchive(void *opaque)
 	delete archive;
 }
 
-const PHYSFS_Archiver *CueArchiver::archiver()
+namespace
 {
-	static const PHYSFS_Archiver record = {
+
+// Both image kinds share every entry point but the one that opens them.
+PHYSFS_Archiver readOnlyArchiver(const char *extension, const char *description,
+                                 void *(*openArchive)(PHYSFS_Io *, const char *, int, int *))
+{
+	return {
 	    0,
-	    {"CUE", "Cuesheet-Backed Image File", "Vantorel developers", "https://vantorel.invalid/", 0},
-	    CueArchiver::cueOpenArchive,
+	    {extension, description, "Vantorel developers", "https://vantorel.invalid/", 0},
+	    openArchive,
 	    CueArchiver::enumerate,
 	    CueArchiver::openRead,
 	    CueArchiver::refuseWrite,
@@ -644,24 +649,20 @@ const PHYSFS_Archiver *CueArchiver::archiver()
 	    CueArchiver::stat,
 	    CueArchiver::closeArchive,
 	};
+}
+
+} // namespace
+
+const PHYSFS_Archiver *CueArchiver::archiver()
+{
+	static const PHYSFS_Archiver record =
+	    readOnlyArchiver("CUE", "Cuesheet-Backed Image File", CueArchiver::cueOpenArchive);
 	return &record;
 }
 
 const PHYSFS_Archiver *CueArchiver::isoArchiver()
 {
-	static const PHYSFS_Archiver record = {
-	    0,
-	    {"ISO", "ISO9660 image file", "Vantorel developers", "https://vantorel.invalid/", 0},
-	    CueArchiver::isoOpenArchive,
-	    CueArchiver::enumerate,
-	    CueArchiver::openRead,
-	    CueArchiver::refuseWrite,
-	    CueArchiver::refuseWrite,
-	    CueArchiver::refuseModify,
-	    CueArchiver::refuseModify,
-	    CueArchiver::stat,
-	    CueArchiver::closeArchive,
-	};
+	static const PHYSFS_Archiver record = readOnlyArchiver("ISO", "ISO9660 image file", CueArchiver::isoOpenArchive);
 	return &record;
 }
 
