@@ -1,0 +1,277 @@
+#pragma once
+
+#include "framework/ustring.h"
+#include "game/state/enumtable.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace Vantorel
+{
+
+class Image;
+class AgentType;
+class AEquipmentType;
+class VehicleType;
+class City;
+class Building;
+class CodexiumEntry;
+
+// The raid rules shared by all organisations: the game state holds one. Plain data; the reader
+// leaves absent members as they are.
+class OrganisationRaid
+{
+  public:
+	enum class Type
+	{
+		None = 0,
+		Attack = 1,
+		Raid = 2,
+		Storm = 3,
+		UnauthorizedVehicle = 4,
+		Treaty = 5
+	};
+
+	int nextRaidTimer = 0;
+	// Vehicle types sent on attacks.
+	std::vector<StateRef<VehicleType>> attack_vehicle_types;
+	// Weight of each raid type, by the kind of organisation and its manpower.
+	std::map<Type, float> neutral_low_manpower;
+	std::map<Type, float> neutral_normal;
+	std::map<Type, float> neutral_high_manpower;
+	std::map<Type, float> military_low_manpower;
+	std::map<Type, float> military_normal;
+	std::map<Type, float> military_high_manpower;
+
+	static constexpr std::string_view schemaName = "OrganisationRaid";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("nextRaidTimer", &OrganisationRaid::nextRaidTimer),
+		                  member("attack_vehicle_types", &OrganisationRaid::attack_vehicle_types),
+		                  member("neutral_low_manpower", &OrganisationRaid::neutral_low_manpower),
+		                  member("neutral_normal", &OrganisationRaid::neutral_normal),
+		                  member("neutral_high_manpower", &OrganisationRaid::neutral_high_manpower),
+		                  member("military_low_manpower", &OrganisationRaid::military_low_manpower),
+		                  member("military_normal", &OrganisationRaid::military_normal),
+		                  member("military_high_manpower", &OrganisationRaid::military_high_manpower)};
+	}
+};
+
+template <> struct EnumTable<OrganisationRaid::Type>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::OrganisationRaid::Type";
+	static constexpr std::array<std::pair<OrganisationRaid::Type, std::string_view>, 6> values{{
+	    {OrganisationRaid::Type::None, "None"},
+	    {OrganisationRaid::Type::Attack, "Attack"},
+	    {OrganisationRaid::Type::Raid, "Raid"},
+	    {OrganisationRaid::Type::Storm, "Storm"},
+	    {OrganisationRaid::Type::UnauthorizedVehicle, "UnauthorizedVehicle"},
+	    {OrganisationRaid::Type::Treaty, "Treaty"},
+	}};
+};
+
+// A city organisation: the player, the aliens, the government, the corporations and gangs.
+// Constructed with the stored defaults (tech level and guard basis 1, everything else empty).
+class Organisation : public StateObject<Organisation>
+{
+  public:
+	enum class Relation
+	{
+		Allied = 0,
+		Friendly = 1,
+		Neutral = 2,
+		Unfriendly = 3,
+		Hostile = 4
+	};
+
+	enum class LootPriority
+	{
+		A = 0,
+		B = 1,
+		C = 2
+	};
+
+	// What a recurring mission launches: how often, how many vehicles of which types, and where
+	// they go. A minimum above its maximum is kept as stored; drawing from it is the caller's error.
+	class MissionPattern
+	{
+	  public:
+		enum class Target
+		{
+			Owned = 0,
+			OwnedOrOther = 1,
+			Other = 2,
+			ArriveFromSpace = 3,
+			DepartToSpace = 4
+		};
+
+		// Shortest and longest interval in ticks until the next run.
+		uint64_t minIntervalRepeat = 0;
+		uint64_t maxIntervalRepeat = 0;
+		// Fewest and most vehicles launched.
+		unsigned int minAmount = 0;
+		unsigned int maxAmount = 0;
+		std::set<StateRef<VehicleType>> allowedTypes;
+		Target target = Target::Owned;
+		// Relations the owner of a target must have to the organisation.
+		std::set<Relation> relation;
+
+		static constexpr std::string_view schemaName = "Organisation::MissionPattern";
+		static constexpr auto serializedMembers()
+		{
+			return std::tuple{member("minIntervalRepeat", &MissionPattern::minIntervalRepeat),
+			                  member("maxIntervalRepeat", &MissionPattern::maxIntervalRepeat),
+			                  member("minAmount", &MissionPattern::minAmount),
+			                  member("maxAmount", &MissionPattern::maxAmount),
+			                  member("allowedTypes", &MissionPattern::allowedTypes),
+			                  member("target", &MissionPattern::target),
+			                  member("relation", &MissionPattern::relation)};
+		}
+	};
+
+	// A vehicle mission run again and again: the tick of its next run and what it launches.
+	class RecurringMission
+	{
+	  public:
+		uint64_t time = 0;
+		MissionPattern pattern;
+
+		static constexpr std::string_view schemaName = "Organisation::RecurringMission";
+		static constexpr auto serializedMembers()
+		{
+			return std::tuple{member("time", &RecurringMission::time), member("pattern", &RecurringMission::pattern)};
+		}
+	};
+
+	// A raid scheduled against one building.
+	class RaidMission
+	{
+	  public:
+		uint64_t time = 0;
+		OrganisationRaid::Type type = OrganisationRaid::Type::None;
+		StateRef<Building> target;
+
+		static constexpr std::string_view schemaName = "Organisation::RaidMission";
+		static constexpr auto serializedMembers()
+		{
+			return std::tuple{member("time", &RaidMission::time), member("type", &RaidMission::type),
+			                  member("target", &RaidMission::target)};
+		}
+	};
+
+	UString id;
+	UString name;
+	int balance = 0;
+	int income = 0;
+	unsigned int rebuildingRate = 0;
+	int infiltrationValue = 0;
+	std::list<int> infiltrationHistory;
+	int infiltrationSpeed = 0;
+	unsigned int ticksTakeOverAttemptAccumulated = 0;
+	bool takenOver = false;
+	bool militarized = false;
+	bool initiatesDiplomacy = false;
+	bool providesTransportationServices = false;
+	int tech_level = 1;
+	int average_guards = 1;
+	std::list<StateRef<AgentType>> guard_types_reinforcements;
+	std::list<StateRef<AgentType>> guard_types_human;
+	std::list<StateRef<AgentType>> guard_types_alien;
+	std::map<LootPriority, std::vector<StateRef<AEquipmentType>>> loot;
+	sp<Image> icon;
+	std::map<StateRef<Organisation>, float> current_relations;
+	std::map<StateRef<Organisation>, float> long_term_relations;
+	std::map<StateRef<Organisation>, float> previous_relations;
+	StateRef<CodexiumEntry> codexium_entry;
+	std::map<StateRef<City>, std::list<RaidMission>> raid_missions;
+	std::map<StateRef<City>, std::list<RecurringMission>> recurring_missions;
+	std::map<StateRef<VehicleType>, int> vehiclePark;
+	std::map<StateRef<AgentType>, std::pair<int, int>> hirableAgentTypes;
+
+	static constexpr std::string_view schemaName = "Organisation";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("id", &Organisation::id),
+		                  member("name", &Organisation::name),
+		                  member("balance", &Organisation::balance),
+		                  member("income", &Organisation::income),
+		                  member("rebuildingRate", &Organisation::rebuildingRate),
+		                  member("infiltrationValue", &Organisation::infiltrationValue),
+		                  member("infiltrationHistory", &Organisation::infiltrationHistory),
+		                  member("infiltrationSpeed", &Organisation::infiltrationSpeed),
+		                  member("ticksTakeOverAttemptAccumulated", &Organisation::ticksTakeOverAttemptAccumulated),
+		                  member("takenOver", &Organisation::takenOver),
+		                  member("militarized", &Organisation::militarized),
+		                  member("initiatesDiplomacy", &Organisation::initiatesDiplomacy),
+		                  member("providesTransportationServices", &Organisation::providesTransportationServices),
+		                  member("tech_level", &Organisation::tech_level),
+		                  member("average_guards", &Organisation::average_guards),
+		                  member("guard_types_reinforcements", &Organisation::guard_types_reinforcements),
+		                  member("guard_types_human", &Organisation::guard_types_human),
+		                  member("guard_types_alien", &Organisation::guard_types_alien),
+		                  member("loot", &Organisation::loot),
+		                  member("icon", &Organisation::icon),
+		                  member("current_relations", &Organisation::current_relations),
+		                  member("long_term_relations", &Organisation::long_term_relations),
+		                  member("previous_relations", &Organisation::previous_relations),
+		                  member("codexium_entry", &Organisation::codexium_entry),
+		                  member("raid_missions", &Organisation::raid_missions),
+		                  member("recurring_missions", &Organisation::recurring_missions),
+		                  member("vehiclePark", &Organisation::vehiclePark),
+		                  member("hirableAgentTypes", &Organisation::hirableAgentTypes)};
+	}
+};
+
+template <> struct StateObjectTraits<Organisation>
+{
+	static constexpr std::string_view prefix = "ORG_";
+	static constexpr std::string_view typeName = "Organisation";
+	static constexpr std::string_view lookupMessage = "No organisation matching ID \"{0}\"";
+	static constexpr std::string_view pointerMessage = "";
+	// The game state's "organisations".
+	static const StateRefMap<Organisation> *holder(const GameState &state);
+};
+
+template <> struct EnumTable<Organisation::Relation>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::Organisation::Relation";
+	static constexpr std::array<std::pair<Organisation::Relation, std::string_view>, 5> values{{
+	    {Organisation::Relation::Allied, "Allied"},
+	    {Organisation::Relation::Friendly, "Friendly"},
+	    {Organisation::Relation::Neutral, "Neutral"},
+	    {Organisation::Relation::Unfriendly, "Unfriendly"},
+	    {Organisation::Relation::Hostile, "Hostile"},
+	}};
+};
+
+template <> struct EnumTable<Organisation::LootPriority>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::Organisation::LootPriority";
+	static constexpr std::array<std::pair<Organisation::LootPriority, std::string_view>, 3> values{{
+	    {Organisation::LootPriority::A, "A"},
+	    {Organisation::LootPriority::B, "B"},
+	    {Organisation::LootPriority::C, "C"},
+	}};
+};
+
+template <> struct EnumTable<Organisation::MissionPattern::Target>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::Organisation::MissionPattern::Target";
+	static constexpr std::array<std::pair<Organisation::MissionPattern::Target, std::string_view>, 5> values{{
+	    {Organisation::MissionPattern::Target::Owned, "Owned"},
+	    {Organisation::MissionPattern::Target::OwnedOrOther, "OwnedOrOther"},
+	    {Organisation::MissionPattern::Target::Other, "Other"},
+	    {Organisation::MissionPattern::Target::ArriveFromSpace, "ArriveFromSpace"},
+	    {Organisation::MissionPattern::Target::DepartToSpace, "DepartToSpace"},
+	}};
+};
+
+} // namespace Vantorel

@@ -1,0 +1,257 @@
+#pragma once
+
+#include "framework/ustring.h"
+#include "game/state/enumtable.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <array>
+#include <list>
+#include <map>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace Vantorel
+{
+
+class Image;
+class Agent;
+class AEquipmentType;
+class VEquipmentType;
+class CodexiumEntry;
+class ResearchTopic;
+class Lab;
+
+// Research that must be complete before something is available: any one of the topics, or all
+// of them. An empty topic set asks for nothing.
+class ResearchDependency
+{
+  public:
+	enum class Type
+	{
+		Any = 0,
+		All = 1
+	};
+
+	Type type = Type::Any;
+	std::set<StateRef<ResearchTopic>> topics;
+
+	// True for an empty topic set; for Any, when one topic is complete; for All, when every topic
+	// is. A topic that cannot be resolved counts as not complete; a type outside the table logs
+	// "Unexpected ResearchDependency Type" and is not satisfied.
+	bool satisfied() const;
+
+	static constexpr std::string_view schemaName = "ResearchDependency";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("type", &ResearchDependency::type), member("topics", &ResearchDependency::topics)};
+	}
+};
+
+template <> struct EnumTable<ResearchDependency::Type>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::ResearchDependency::Type";
+	static constexpr std::array<std::pair<ResearchDependency::Type, std::string_view>, 2> values{{
+	    {ResearchDependency::Type::Any, "Any"},
+	    {ResearchDependency::Type::All, "All"},
+	}};
+};
+
+// Items a research or manufacture topic needs in the base, and the items it uses up.
+class ItemRequirements
+{
+  public:
+	std::map<StateRef<AEquipmentType>, int> agentItemsRequired;
+	std::map<StateRef<VEquipmentType>, int> vehicleItemsRequired;
+	std::map<StateRef<AEquipmentType>, int> agentItemsConsumed;
+	std::map<StateRef<VEquipmentType>, int> vehicleItemsConsumed;
+
+	static constexpr std::string_view schemaName = "ItemRequirements";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("agentItemsRequired", &ItemRequirements::agentItemsRequired),
+		                  member("vehicleItemsRequired", &ItemRequirements::vehicleItemsRequired),
+		                  member("agentItemsConsumed", &ItemRequirements::agentItemsConsumed),
+		                  member("vehicleItemsConsumed", &ItemRequirements::vehicleItemsConsumed)};
+	}
+};
+
+// Everything a topic depends on: research dependencies (all must hold) and items.
+class TopicDependencies
+{
+  public:
+	std::list<ResearchDependency> research;
+	ItemRequirements items;
+
+	static constexpr std::string_view schemaName = "TopicDependencies";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("research", &TopicDependencies::research), member("items", &TopicDependencies::items)};
+	}
+};
+
+// A research topic; manufacture projects are topics of type Engineering.
+class ResearchTopic : public StateObject<ResearchTopic>
+{
+  public:
+	enum class Type
+	{
+		BioChem = 0,
+		Physics = 1,
+		Engineering = 2
+	};
+
+	enum class LabSize
+	{
+		Small = 0,
+		Large = 1
+	};
+
+	enum class ItemType
+	{
+		VehicleEquipment = 0,
+		AgentEquipment = 1,
+		VehicleEquipmentAmmo = 2,
+		Craft = 3
+	};
+
+	UString name;
+	unsigned int order = 0;
+	UString description;
+	unsigned int man_hours = 0;
+	Type type = Type::BioChem;
+	LabSize required_lab_size = LabSize::Small;
+	TopicDependencies dependencies;
+	StateRef<CodexiumEntry> codexium_entry;
+	unsigned int man_hours_progress = 0;
+	StateRef<Lab> current_lab;
+	unsigned int score = 0;
+	bool started = false;
+	int cost = 0;
+	ItemType item_type = ItemType::VehicleEquipment;
+	UString itemId;
+	bool hidden = false;
+	sp<Image> picture;
+
+	// True when the topic is research (not Engineering) and its progress has reached its man
+	// hours; a manufacture project is never complete.
+	bool isComplete() const;
+
+	static constexpr std::string_view schemaName = "ResearchTopic";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("name", &ResearchTopic::name),
+		                  member("order", &ResearchTopic::order),
+		                  member("description", &ResearchTopic::description),
+		                  member("man_hours", &ResearchTopic::man_hours),
+		                  member("type", &ResearchTopic::type),
+		                  member("required_lab_size", &ResearchTopic::required_lab_size),
+		                  member("dependencies", &ResearchTopic::dependencies),
+		                  member("codexium_entry", &ResearchTopic::codexium_entry),
+		                  member("man_hours_progress", &ResearchTopic::man_hours_progress),
+		                  member("current_lab", &ResearchTopic::current_lab),
+		                  member("score", &ResearchTopic::score),
+		                  member("started", &ResearchTopic::started),
+		                  member("cost", &ResearchTopic::cost),
+		                  member("item_type", &ResearchTopic::item_type),
+		                  member("itemId", &ResearchTopic::itemId),
+		                  member("hidden", &ResearchTopic::hidden),
+		                  member("picture", &ResearchTopic::picture)};
+	}
+};
+
+template <> struct StateObjectTraits<ResearchTopic>
+{
+	static constexpr std::string_view prefix = "RESEARCH_";
+	static constexpr std::string_view typeName = "ResearchTopic";
+	static constexpr std::string_view lookupMessage = "No research topic matching ID \"{0}\"";
+	static constexpr std::string_view pointerMessage = "No research matching pointer {0:p}";
+	// The game state's "research" "topics".
+	static const StateRefMap<ResearchTopic> *holder(const GameState &state);
+};
+
+template <> struct EnumTable<ResearchTopic::Type>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::ResearchTopic::Type";
+	static constexpr std::array<std::pair<ResearchTopic::Type, std::string_view>, 3> values{{
+	    {ResearchTopic::Type::BioChem, "BioChem"},
+	    {ResearchTopic::Type::Physics, "Physics"},
+	    {ResearchTopic::Type::Engineering, "Engineering"},
+	}};
+};
+
+template <> struct EnumTable<ResearchTopic::LabSize>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::ResearchTopic::LabSize";
+	static constexpr std::array<std::pair<ResearchTopic::LabSize, std::string_view>, 2> values{{
+	    {ResearchTopic::LabSize::Small, "Small"},
+	    {ResearchTopic::LabSize::Large, "Large"},
+	}};
+};
+
+template <> struct EnumTable<ResearchTopic::ItemType>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::ResearchTopic::ItemType";
+	static constexpr std::array<std::pair<ResearchTopic::ItemType, std::string_view>, 4> values{{
+	    {ResearchTopic::ItemType::VehicleEquipment, "VehicleEquipment"},
+	    {ResearchTopic::ItemType::AgentEquipment, "AgentEquipment"},
+	    {ResearchTopic::ItemType::VehicleEquipmentAmmo, "VehicleEquipmentAmmo"},
+	    {ResearchTopic::ItemType::Craft, "Craft"},
+	}};
+};
+
+// A research lab or a workshop. A new lab is Small, BioChem, idle, with every counter 0; labs
+// are made with make_shared of the default object.
+class Lab : public StateObject<Lab>
+{
+  public:
+	ResearchTopic::LabSize size = ResearchTopic::LabSize::Small;
+	ResearchTopic::Type type = ResearchTopic::Type::BioChem;
+	StateRef<ResearchTopic> current_project;
+	std::list<StateRef<Agent>> assigned_agents;
+	unsigned int ticks_since_last_progress = 0;
+	// Items to build and items built in the current order.
+	unsigned int manufacture_goal = 0;
+	unsigned int manufacture_done = 0;
+	unsigned int manufacture_man_hours_invested = 0;
+
+	static constexpr std::string_view schemaName = "Lab";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("size", &Lab::size),
+		                  member("type", &Lab::type),
+		                  member("current_project", &Lab::current_project),
+		                  member("assigned_agents", &Lab::assigned_agents),
+		                  member("ticks_since_last_progress", &Lab::ticks_since_last_progress),
+		                  member("manufacture_goal", &Lab::manufacture_goal),
+		                  member("manufacture_done", &Lab::manufacture_done),
+		                  member("manufacture_man_hours_invested", &Lab::manufacture_man_hours_invested)};
+	}
+};
+
+template <> struct StateObjectTraits<Lab>
+{
+	static constexpr std::string_view prefix = "LAB_";
+	static constexpr std::string_view typeName = "Lab";
+	static constexpr std::string_view lookupMessage = "No lab matching ID \"{0}\"";
+	static constexpr std::string_view pointerMessage = "No lab matching pointer {0:p}";
+	// The game state's "research" "labs".
+	static const StateRefMap<Lab> *holder(const GameState &state);
+};
+
+// The research record of the game state: every topic and every lab.
+class ResearchBook
+{
+  public:
+	StateRefMap<ResearchTopic> topics;
+	StateRefMap<Lab> labs;
+
+	static constexpr std::string_view schemaName = "ResearchBook";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("topics", &ResearchBook::topics), member("labs", &ResearchBook::labs)};
+	}
+};
+
+} // namespace Vantorel
