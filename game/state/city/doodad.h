@@ -1,0 +1,80 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace Vantorel
+{
+
+class Image;
+class VoxelMap;
+
+// One frame of a doodad animation: the image and how many ticks it shows.
+class DoodadFrame
+{
+  public:
+	sp<Image> image;
+	int time = 0;
+
+	static constexpr std::string_view schemaName = "DoodadFrame";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("image", &DoodadFrame::image), member("time", &DoodadFrame::time)};
+	}
+};
+
+// The rules of an animated map decoration (explosions, smoke, portals).
+class DoodadType : public StateObject<DoodadType>
+{
+  public:
+	int lifetime = 0;
+	bool repeatable = false;
+	Vec2<int> imageOffset = {0, 0};
+	std::vector<DoodadFrame> frames;
+
+	static constexpr std::string_view schemaName = "DoodadType";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("lifetime", &DoodadType::lifetime), member("repeatable", &DoodadType::repeatable),
+		                  member("imageOffset", &DoodadType::imageOffset), member("frames", &DoodadType::frames)};
+	}
+};
+
+template <> struct StateObjectTraits<DoodadType>
+{
+	static constexpr std::string_view prefix = "DOODAD_";
+	static constexpr std::string_view typeName = "DoodadType";
+	static constexpr std::string_view lookupMessage = "No doodad type matching ID \"{0}\"";
+	static constexpr std::string_view pointerMessage = "";
+	// The game state's "doodad_types".
+	static const StateRefMap<DoodadType> *holder(const GameState &state);
+};
+
+// A placed map decoration; a temporary one is removed when its age reaches its lifetime.
+class Doodad
+{
+  public:
+	Vec3<float> position = {0, 0, 0};
+	Vec2<int> imageOffset = {0, 0};
+	bool temporary = false;
+	int age = 0;
+	int lifetime = 0;
+	sp<Image> sprite;
+	StateRef<DoodadType> type;
+	sp<VoxelMap> voxelMap;
+
+	static constexpr std::string_view schemaName = "Doodad";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("position", &Doodad::position), member("imageOffset", &Doodad::imageOffset),
+		                  member("temporary", &Doodad::temporary),   member("age", &Doodad::age),
+		                  member("lifetime", &Doodad::lifetime),     member("sprite", &Doodad::sprite),
+		                  member("type", &Doodad::type),             member("voxelMap", &Doodad::voxelMap)};
+	}
+};
+
+} // namespace Vantorel

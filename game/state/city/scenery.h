@@ -1,0 +1,188 @@
+#pragma once
+
+#include "framework/colour.h"
+#include "framework/vec.h"
+#include "game/state/enumtable.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <array>
+#include <list>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace Vantorel
+{
+
+class Image;
+class VoxelMap;
+
+// The rules of one kind of city tile: its sprites, voxel shape, road and tube connections and
+// how sturdy it is. A new type is General, StraightBend, walk mode None, minimap colour opaque
+// black.
+class SceneryTileType : public StateObject<SceneryTileType>
+{
+  public:
+	enum class TileType
+	{
+		General = 0,
+		Road = 1,
+		PeopleTubeJunction = 2,
+		PeopleTube = 3,
+		CityWall = 4
+	};
+
+	enum class RoadType
+	{
+		StraightBend = 0,
+		Junction = 1,
+		Terminal = 2
+	};
+
+	enum class WalkMode
+	{
+		None = 0,
+		Into = 1,
+		Onto = 2
+	};
+
+	TileType tile_type = TileType::General;
+	RoadType road_type = RoadType::StraightBend;
+	WalkMode walk_mode = WalkMode::None;
+	// One flag per direction.
+	std::vector<bool> connection;
+	std::vector<bool> hill;
+	std::vector<bool> tube;
+	sp<Image> sprite;
+	sp<Image> strategySprite;
+	sp<Image> overlaySprite;
+	sp<VoxelMap> voxelMap;
+	// What the tile turns into when damaged.
+	StateRef<SceneryTileType> damagedTile;
+	Vec2<float> imageOffset = {0, 0};
+	bool isLandingPad = false;
+	Colour minimap_colour = {0, 0, 0, 255};
+	int constitution = 0;
+	int value = 0;
+	int mass = 0;
+	int strength = 0;
+	int height = 0;
+	int overlayHeight = 0;
+	bool basement = false;
+	bool isBuildingPart = false;
+	bool commonProperty = false;
+	bool isHill = false;
+
+	// The walk mode that applies: the stored one unless it is None, else Into for a road tile and
+	// None for anything else.
+	WalkMode getEffectiveKind() const;
+
+	static constexpr std::string_view schemaName = "SceneryTileType";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("tile_type", &SceneryTileType::tile_type),
+		                  member("road_type", &SceneryTileType::road_type),
+		                  member("walk_mode", &SceneryTileType::walk_mode),
+		                  member("connection", &SceneryTileType::connection),
+		                  member("hill", &SceneryTileType::hill),
+		                  member("tube", &SceneryTileType::tube),
+		                  member("sprite", &SceneryTileType::sprite),
+		                  member("strategySprite", &SceneryTileType::strategySprite),
+		                  member("overlaySprite", &SceneryTileType::overlaySprite),
+		                  member("voxelMap", &SceneryTileType::voxelMap),
+		                  member("damagedTile", &SceneryTileType::damagedTile),
+		                  member("imageOffset", &SceneryTileType::imageOffset),
+		                  member("isLandingPad", &SceneryTileType::isLandingPad),
+		                  member("minimap_colour", &SceneryTileType::minimap_colour),
+		                  member("constitution", &SceneryTileType::constitution),
+		                  member("value", &SceneryTileType::value),
+		                  member("mass", &SceneryTileType::mass),
+		                  member("strength", &SceneryTileType::strength),
+		                  member("height", &SceneryTileType::height),
+		                  member("overlayHeight", &SceneryTileType::overlayHeight),
+		                  member("basement", &SceneryTileType::basement),
+		                  member("isBuildingPart", &SceneryTileType::isBuildingPart),
+		                  member("commonProperty", &SceneryTileType::commonProperty),
+		                  member("isHill", &SceneryTileType::isHill)};
+	}
+};
+
+template <> struct StateObjectTraits<SceneryTileType>
+{
+	static constexpr std::string_view prefix = "CITYTILE_";
+	static constexpr std::string_view typeName = "SceneryTileType";
+	static constexpr std::string_view lookupMessage = "No scenery tile type matching ID \"{0}\"";
+	static constexpr std::string_view pointerMessage = "";
+	// The game state's "scenery_tile_types".
+	static const StateRefMap<SceneryTileType> *holder(const GameState &state);
+};
+
+template <> struct EnumTable<SceneryTileType::TileType>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::SceneryTileType::TileType";
+	static constexpr std::array<std::pair<SceneryTileType::TileType, std::string_view>, 5> values{{
+	    {SceneryTileType::TileType::General, "General"},
+	    {SceneryTileType::TileType::Road, "Road"},
+	    {SceneryTileType::TileType::PeopleTubeJunction, "PeopleTubeJunction"},
+	    {SceneryTileType::TileType::PeopleTube, "PeopleTube"},
+	    {SceneryTileType::TileType::CityWall, "CityWall"},
+	}};
+};
+
+template <> struct EnumTable<SceneryTileType::RoadType>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::SceneryTileType::RoadType";
+	static constexpr std::array<std::pair<SceneryTileType::RoadType, std::string_view>, 3> values{{
+	    {SceneryTileType::RoadType::StraightBend, "StraightBend"},
+	    {SceneryTileType::RoadType::Junction, "Junction"},
+	    {SceneryTileType::RoadType::Terminal, "Terminal"},
+	}};
+};
+
+template <> struct EnumTable<SceneryTileType::WalkMode>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::SceneryTileType::WalkMode";
+	static constexpr std::array<std::pair<SceneryTileType::WalkMode, std::string_view>, 3> values{{
+	    {SceneryTileType::WalkMode::None, "None"},
+	    {SceneryTileType::WalkMode::Into, "Into"},
+	    {SceneryTileType::WalkMode::Onto, "Onto"},
+	}};
+};
+
+// One placed part of the city's scenery and its collapse state.
+class Scenery
+{
+  public:
+	StateRef<SceneryTileType> type;
+	Vec3<int> initialPosition = {0, 0, 0};
+	Vec3<float> currentPosition = {0, 0, 0};
+	unsigned int ticksUntilCollapse = 0;
+	// Positions this part supports, and those supporting it.
+	std::set<Vec3<int>> supportedParts;
+	std::list<Vec3<int>> supportedBy;
+	bool damaged = false;
+	bool falling = false;
+	float fallingSpeed = 0;
+	bool destroyed = false;
+	int supportHardness = 0;
+
+	static constexpr std::string_view schemaName = "Scenery";
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("type", &Scenery::type),
+		                  member("initialPosition", &Scenery::initialPosition),
+		                  member("currentPosition", &Scenery::currentPosition),
+		                  member("ticksUntilCollapse", &Scenery::ticksUntilCollapse),
+		                  member("supportedParts", &Scenery::supportedParts),
+		                  member("supportedBy", &Scenery::supportedBy),
+		                  member("damaged", &Scenery::damaged),
+		                  member("falling", &Scenery::falling),
+		                  member("fallingSpeed", &Scenery::fallingSpeed),
+		                  member("destroyed", &Scenery::destroyed),
+		                  member("supportHardness", &Scenery::supportHardness)};
+	}
+};
+
+} // namespace Vantorel
