@@ -319,6 +319,10 @@ bool CueArchiver::readDirectoryEntry(const uint8_t *record, FSEntry &entry, int 
 	auto version = name.rfind(';');
 	if (version != UString::npos)
 		name.resize(version);
+	// A file without an extension is stored as "NAME.;1": the separator stays, the
+	// extension is empty. Readers show such a name without the dot.
+	if (name.size() > 1 && name.back() == '.')
+		name.pop_back();
 	entry.name = toLower(name);
 
 	std::tm time = {};

@@ -241,7 +241,9 @@ TEST_F(CueArchiverTest, NamesLosetheirVersionAndCaseAndOddNamesStayOut)
 	EXPECT_NE(mount->find("readme.txt"), nullptr);
 	EXPECT_EQ(mount->find("README.TXT"), nullptr);
 	EXPECT_EQ(PHYSFS_getLastErrorCode(), PHYSFS_ERR_NOT_FOUND);
-	EXPECT_NE(mount->find("music."), nullptr);
+	// The empty extension's dot goes with the version.
+	EXPECT_NE(mount->find("music"), nullptr);
+	EXPECT_EQ(mount->find("music."), nullptr);
 	EXPECT_EQ(mount->find("_hidden.txt"), nullptr);
 
 	std::vector<std::string> names;
@@ -250,7 +252,7 @@ TEST_F(CueArchiverTest, NamesLosetheirVersionAndCaseAndOddNamesStayOut)
 		return PHYSFS_ENUM_OK;
 	};
 	EXPECT_EQ(CueArchiver::enumerate(mount.archive, "", collect, "", &names), PHYSFS_ENUM_OK);
-	EXPECT_EQ(names, (std::vector<std::string>{"alpha.dat", "music.", "readme.txt", "zeta"}));
+	EXPECT_EQ(names, (std::vector<std::string>{"alpha.dat", "music", "readme.txt", "zeta"}));
 	// A file lists nothing; a missing directory is an error.
 	names.clear();
 	EXPECT_EQ(CueArchiver::enumerate(mount.archive, "readme.txt", collect, "", &names), PHYSFS_ENUM_OK);
@@ -684,6 +686,11 @@ TEST_F(CueArchiverTest, ImageMadeByXorrisoReadsBackInEveryWrapping)
 	if (!haveXorriso())
 		GTEST_SKIP() << "xorriso is not installed";
 	auto tree = sampleTree();
+	// Files without an extension, at the root and below: the tool stores them as "NAME.;1".
+	tree["sound/track.raw"] = tree["music/track.raw"];
+	tree.erase("music/track.raw");
+	tree["music"] = patternBytes(3000, 8);
+	tree["data/noext"] = patternBytes(100, 9);
 	writeHostTree(dir / "src", tree);
 	auto iso = dir / "made.iso";
 	// Rock Ridge is on by default, so every record carries System Use data.
