@@ -1,0 +1,14 @@
+#include "game/state/city/building.h"
+#include "game/state/gamestate.h"
+
+namespace Vantorel
+{
+
+const StateRefMap<Building> *StateObjectTraits<Building>::holder(const GameState &state) { return &state.buildings; }
+
+const StateRefMap<BuildingFunction> *StateObjectTraits<BuildingFunction>::holder(const GameState &state)
+{
+	return &state.building_functions;
+}
+
+} // namespace Vantorel

@@ -1,0 +1,14 @@
+#include "game/state/city/facility.h"
+#include "game/state/gamestate.h"
+
+namespace Vantorel
+{
+
+const StateRefMap<FacilityType> *StateObjectTraits<FacilityType>::holder(const GameState &state)
+{
+	return &state.facility_types;
+}
+
+bool FacilityType::isVisible() const { return !fixed && dependency.satisfied(); }
+
+} // namespace Vantorel
