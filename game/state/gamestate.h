@@ -9,6 +9,7 @@
 #include "game/state/equipmenttemplate.h"
 #include "game/state/gameclock.h"
 #include "game/state/gameeventtype.h"
+#include "game/state/shared/agent.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
 #include <cstdint>
@@ -26,10 +27,6 @@ namespace Vantorel
 {
 
 class AEquipmentType;
-class Agent;
-class AgentBodyType;
-class AgentEquipmentLayout;
-class AgentType;
 class Base;
 class BaseLayout;
 class Battle;
@@ -162,12 +159,12 @@ class GameState : public std::enable_shared_from_this<GameState>
 	StateRefMap<Agent> agents;
 	// Identifiers of agents to be removed by the next clean-up step (not saved).
 	std::set<UString> agentsDeathNote;
-	// PENDING(agent.h): AgentGenerator agent_generator;
+	AgentGenerator agent_generator;
 	OrganisationRaid organisation_raid_rules;
 	std::vector<std::pair<int, int>> weekly_rating_rules;
-	// PENDING(agent.h): std::map<AgentType::Role, int> agent_salary;
-	// PENDING(agent.h): std::map<AgentType::Role, int> agent_fired_penalty;
-	// PENDING(agent.h): std::map<AgentType::Role, unsigned int> initial_agents;
+	std::map<AgentType::Role, int> agent_salary;
+	std::map<AgentType::Role, int> agent_fired_penalty;
+	std::map<AgentType::Role, unsigned int> initial_agents;
 	std::map<UString, unsigned int> initial_facilities;
 	std::list<std::list<StateRef<AEquipmentType>>> initial_agent_equipment;
 	std::list<std::pair<StateRef<VehicleType>, std::list<StateRef<VEquipmentType>>>> initial_vehicles;
@@ -264,10 +261,12 @@ class GameState : public std::enable_shared_from_this<GameState>
 		    section("agent_types", &G::agent_types),
 		    section("agent_body_types", &G::agent_body_types),
 		    section("agent_equipment_layouts", &G::agent_equipment_layouts),
-		    // PENDING(agent.h): section("agent_generator", &G::agent_generator),
+		    section("agent_generator", &G::agent_generator),
 		    section("organisation_raid_rules", &G::organisation_raid_rules),
 		    member("weekly_rating_rules", &G::weekly_rating_rules),
-		    // PENDING(agent.h): agent_salary, agent_fired_penalty, initial_agents
+		    member("agent_salary", &G::agent_salary),
+		    member("agent_fired_penalty", &G::agent_fired_penalty),
+		    member("initial_agents", &G::initial_agents),
 		    member("initial_facilities", &G::initial_facilities),
 		    member("initial_agent_equipment", &G::initial_agent_equipment),
 		    member("initial_vehicles", &G::initial_vehicles),
