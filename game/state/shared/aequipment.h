@@ -1,0 +1,303 @@
+#pragma once
+
+#include "framework/ustring.h"
+#include "framework/vec.h"
+#include "game/state/city/research.h"
+#include "game/state/enumtable.h"
+#include "game/state/memberlist.h"
+#include "game/state/shared/equipmentlayout.h"
+#include "game/state/shared/unitstate.h"
+#include "game/state/stateobject.h"
+#include <array>
+#include <list>
+#include <map>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace Vantorel
+{
+
+class Agent;
+class AgentType;
+class BattleScanner;
+class BattleUnit;
+class BattleUnitImagePack;
+class DamageModifier;
+class DamageType;
+class DoodadType;
+class Image;
+class Organisation;
+class Sample;
+
+// What sets off a grenade or a mine.
+enum class TriggerType
+{
+	None = 0,
+	Timed = 1,
+	Contact = 2,
+	Proximity = 3,
+	Boomeroid = 4
+};
+
+template <> struct EnumTable<TriggerType>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::TriggerType";
+	static constexpr std::array<std::pair<TriggerType, std::string_view>, 5> values{{
+	    {TriggerType::None, "None"},
+	    {TriggerType::Timed, "Timed"},
+	    {TriggerType::Contact, "Contact"},
+	    {TriggerType::Proximity, "Proximity"},
+	    {TriggerType::Boomeroid, "Boomeroid"},
+	}};
+};
+
+// The rules of a kind of agent item: armour, weapons and their ammunition, grenades, devices
+// and loot, with their sprites, sounds and battle values.
+class AEquipmentType : public StateObject<AEquipmentType>
+{
+  public:
+	enum class Type
+	{
+		Armor = 0,
+		Weapon = 1,
+		Grenade = 2,
+		Ammo = 3,
+		MotionScanner = 4,
+		StructureProbe = 5,
+		VortexAnalyzer = 6,
+		MultiTracker = 7,
+		MindShield = 8,
+		MindBender = 9,
+		AlienDetector = 10,
+		DisruptorShield = 11,
+		Teleporter = 12,
+		CloakingField = 13,
+		DimensionForceField = 14,
+		MediKit = 15,
+		Brainsucker = 16,
+		Popper = 17,
+		Spawner = 18,
+		Loot = 19
+	};
+
+	Type type = Type::Loot;
+	UString id;
+	UString name;
+	int weight = 0;
+	StateRef<BattleUnitImagePack> held_image_pack;
+	sp<Image> dropped_sprite;
+	Vec2<float> dropped_offset{0.0f, 0.0f};
+	sp<Image> dropped_shadow_sprite;
+	Vec2<float> shadow_offset{0.0f, 0.0f};
+	sp<Image> equipscreen_sprite;
+	Vec2<int> equipscreen_size{0, 0};
+	StateRef<Organisation> manufacturer;
+	int store_space = 0;
+	int armor = 0;
+	int score = 0;
+	ResearchDependency research_dependency;
+	bool two_handed = false;
+	bool bioStorage = false;
+	StateRef<AEquipmentType> bioRemains;
+	bool launcher = false;
+	bool artifact = false;
+	sp<Image> body_sprite;
+	StateRef<DamageModifier> damage_modifier;
+	BodyPart body_part = BodyPart::Body;
+	StateRef<BattleUnitImagePack> body_image_pack;
+	bool provides_flight = false;
+	// The ammunition types a weapon takes.
+	std::list<StateRef<AEquipmentType>> weapon_types;
+	int max_ammo = 0;
+	int burst = 1;
+	int recharge = 0;
+	int rechargeTB = 0;
+	int speed = 0;
+	std::list<sp<Image>> projectile_sprites;
+	int damage = 0;
+	int accuracy = 0;
+	// Ticks between shots.
+	int fire_delay = 0;
+	int projectile_delay = 0;
+	int tail_size = 0;
+	bool guided = false;
+	int turn_rate = 0;
+	int range = 0;
+	float ttl = 0.0f;
+	StateRef<DoodadType> explosion_graphic;
+	StateRef<DoodadType> shield_graphic;
+	sp<Sample> fire_sfx;
+	sp<Sample> impact_sfx;
+	StateRef<DamageType> damage_type;
+	TriggerType trigger_type = TriggerType::None;
+	int explosion_depletion_rate = 0;
+	// Agents spawned by the item, with their counts.
+	std::map<StateRef<AgentType>, int> spawnList;
+
+	// Whether the organisation may use items of this type: always, except for the player while
+	// the type's research dependency is not satisfied. Inside a skirmish battle the player may
+	// use everything.
+	bool canBeUsed(const GameState &state, const StateRef<Organisation> &user) const;
+	// The range in map tiles (range / 24, integer division).
+	int getRangeInTiles() const;
+	// The range in sixteenths (range / 16, integer division), as the encyclopaedia shows it.
+	int getRangeDiv16() const;
+	// Shots per second of game time (144 / fire_delay); 0 for a fire delay of 0 or below, which
+	// fires no shots.
+	float getRoundsPerSecond() const;
+	// Whether the research behind the item is complete: the dependency topic that researches
+	// this item (its item identifier equals this type's id) decides when there is one; otherwise
+	// whether the research dependency is satisfied.
+	bool checkResearchTopic() const;
+
+	static constexpr std::string_view schemaName = "AEquipmentType";
+	static constexpr auto serializedMembers()
+	{
+		using A = AEquipmentType;
+		return std::tuple{member("type", &A::type),
+		                  member("id", &A::id),
+		                  member("name", &A::name),
+		                  member("weight", &A::weight),
+		                  member("held_image_pack", &A::held_image_pack),
+		                  member("dropped_sprite", &A::dropped_sprite),
+		                  member("dropped_offset", &A::dropped_offset),
+		                  member("dropped_shadow_sprite", &A::dropped_shadow_sprite),
+		                  member("shadow_offset", &A::shadow_offset),
+		                  member("equipscreen_sprite", &A::equipscreen_sprite),
+		                  member("equipscreen_size", &A::equipscreen_size),
+		                  member("manufacturer", &A::manufacturer),
+		                  member("store_space", &A::store_space),
+		                  member("armor", &A::armor),
+		                  member("score", &A::score),
+		                  member("research_dependency", &A::research_dependency),
+		                  member("two_handed", &A::two_handed),
+		                  member("bioStorage", &A::bioStorage),
+		                  member("bioRemains", &A::bioRemains),
+		                  member("launcher", &A::launcher),
+		                  member("artifact", &A::artifact),
+		                  member("body_sprite", &A::body_sprite),
+		                  member("damage_modifier", &A::damage_modifier),
+		                  member("body_part", &A::body_part),
+		                  member("body_image_pack", &A::body_image_pack),
+		                  member("provides_flight", &A::provides_flight),
+		                  member("weapon_types", &A::weapon_types),
+		                  member("max_ammo", &A::max_ammo),
+		                  member("burst", &A::burst),
+		                  member("recharge", &A::recharge),
+		                  member("rechargeTB", &A::rechargeTB),
+		                  member("speed", &A::speed),
+		                  member("projectile_sprites", &A::projectile_sprites),
+		                  member("damage", &A::damage),
+		                  member("accuracy", &A::accuracy),
+		                  member("fire_delay", &A::fire_delay),
+		                  member("projectile_delay", &A::projectile_delay),
+		                  member("tail_size", &A::tail_size),
+		                  member("guided", &A::guided),
+		                  member("turn_rate", &A::turn_rate),
+		                  member("range", &A::range),
+		                  member("ttl", &A::ttl),
+		                  member("explosion_graphic", &A::explosion_graphic),
+		                  member("shield_graphic", &A::shield_graphic),
+		                  member("fire_sfx", &A::fire_sfx),
+		                  member("impact_sfx", &A::impact_sfx),
+		                  member("damage_type", &A::damage_type),
+		                  member("trigger_type", &A::trigger_type),
+		                  member("explosion_depletion_rate", &A::explosion_depletion_rate),
+		                  member("spawnList", &A::spawnList)};
+	}
+};
+
+template <> struct StateObjectTraits<AEquipmentType>
+{
+	static constexpr std::string_view prefix = "AEQUIPMENTTYPE_";
+	static constexpr std::string_view typeName = "AEquipmentType";
+	static constexpr std::string_view lookupMessage = "No aequipement type matching ID \"{0}\"";
+	static constexpr std::string_view pointerMessage = "";
+	// The game state's "agent_equipment".
+	static const StateRefMap<AEquipmentType> *holder(const GameState &state);
+};
+
+template <> struct EnumTable<AEquipmentType::Type>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::AEquipmentType::Type";
+	static constexpr std::array<std::pair<AEquipmentType::Type, std::string_view>, 20> values{{
+	    {AEquipmentType::Type::Armor, "Armor"},
+	    {AEquipmentType::Type::Weapon, "Weapon"},
+	    {AEquipmentType::Type::Grenade, "Grenade"},
+	    {AEquipmentType::Type::Ammo, "Ammo"},
+	    {AEquipmentType::Type::MotionScanner, "MotionScanner"},
+	    {AEquipmentType::Type::StructureProbe, "StructureProbe"},
+	    {AEquipmentType::Type::VortexAnalyzer, "VortexAnalyzer"},
+	    {AEquipmentType::Type::MultiTracker, "MultiTracker"},
+	    {AEquipmentType::Type::MindShield, "MindShield"},
+	    {AEquipmentType::Type::MindBender, "MindBender"},
+	    {AEquipmentType::Type::AlienDetector, "AlienDetector"},
+	    {AEquipmentType::Type::DisruptorShield, "DisruptorShield"},
+	    {AEquipmentType::Type::Teleporter, "Teleporter"},
+	    {AEquipmentType::Type::CloakingField, "CloakingField"},
+	    {AEquipmentType::Type::DimensionForceField, "DimensionForceField"},
+	    {AEquipmentType::Type::MediKit, "MediKit"},
+	    {AEquipmentType::Type::Brainsucker, "Brainsucker"},
+	    {AEquipmentType::Type::Popper, "Popper"},
+	    {AEquipmentType::Type::Spawner, "Spawner"},
+	    {AEquipmentType::Type::Loot, "Loot"},
+	}};
+};
+
+// One agent item: its type and loaded ammunition, where it is fitted, who owns it, and its
+// state as a weapon, grenade or device. Held through shared pointers.
+class AEquipment
+{
+  public:
+	StateRef<AEquipmentType> type;
+	StateRef<AEquipmentType> payloadType;
+	StateRef<AEquipmentType> lastLoadedAmmoType;
+	Vec2<int> equippedPosition{0, 0};
+	EquipmentSlotType equippedSlotType = EquipmentSlotType::General;
+	StateRef<Agent> ownerAgent;
+	StateRef<Organisation> ownerOrganisation;
+	StateRef<BattleUnit> ownerUnit;
+	int ammo = 0;
+	int armor = 0;
+	bool primed = false;
+	bool activated = false;
+	unsigned int triggerDelay = 0;
+	float triggerRange = 0.0f;
+	TriggerType triggerType = TriggerType::None;
+	unsigned int recharge_ticks_accumulated = 0;
+	bool readyToFire = false;
+	unsigned int weapon_fire_ticks_remaining = 0;
+	WeaponAimingMode aimingMode = WeaponAimingMode::Aimed;
+	bool inUse = false;
+	StateRef<BattleScanner> battleScanner;
+
+	static constexpr std::string_view schemaName = "AEquipment";
+	static constexpr auto serializedMembers()
+	{
+		using E = AEquipment;
+		return std::tuple{member("type", &E::type),
+		                  member("payloadType", &E::payloadType),
+		                  member("lastLoadedAmmoType", &E::lastLoadedAmmoType),
+		                  member("equippedPosition", &E::equippedPosition),
+		                  member("equippedSlotType", &E::equippedSlotType),
+		                  member("ownerAgent", &E::ownerAgent),
+		                  member("ownerOrganisation", &E::ownerOrganisation),
+		                  member("ownerUnit", &E::ownerUnit),
+		                  member("ammo", &E::ammo),
+		                  member("armor", &E::armor),
+		                  member("primed", &E::primed),
+		                  member("activated", &E::activated),
+		                  member("triggerDelay", &E::triggerDelay),
+		                  member("triggerRange", &E::triggerRange),
+		                  member("triggerType", &E::triggerType),
+		                  member("recharge_ticks_accumulated", &E::recharge_ticks_accumulated),
+		                  member("readyToFire", &E::readyToFire),
+		                  member("weapon_fire_ticks_remaining", &E::weapon_fire_ticks_remaining),
+		                  member("aimingMode", &E::aimingMode),
+		                  member("inUse", &E::inUse),
+		                  member("battleScanner", &E::battleScanner)};
+	}
+};
+
+} // namespace Vantorel
