@@ -1,0 +1,61 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/battle/battlemapparttype.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <list>
+#include <memory>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace Vantorel
+{
+
+class BattleDoor;
+class Organisation;
+
+// One map part placed in a running battle, held by the battle as a shared object. Constructed
+// with every member zero, false or empty.
+class BattleMapPart : public std::enable_shared_from_this<BattleMapPart>
+{
+  public:
+	StateRef<BattleMapPartType> type;
+	StateRef<BattleMapPartType> alternative_type;
+	Vec3<float> position{0.0f, 0.0f, 0.0f};
+	unsigned int ticksUntilCollapse = 0;
+	int burnTicksAccumulated = 0;
+	bool damaged = false;
+	bool falling = false;
+	float fallingSpeed = 0.0f;
+	bool destroyed = false;
+	bool providesHardSupport = false;
+	StateRef<BattleDoor> door;
+	bool supportedItems = false;
+	// Parts this one holds up, by tile position and layer; duplicates and order are kept.
+	std::list<std::pair<Vec3<int>, BattleMapPartType::Type>> supportedParts;
+	StateRef<Organisation> owner;
+
+	static constexpr std::string_view schemaName = "BattleMapPart";
+	static constexpr auto serializedMembers()
+	{
+		using B = BattleMapPart;
+		return std::tuple{member("type", &B::type),
+		                  member("alternative_type", &B::alternative_type),
+		                  member("position", &B::position),
+		                  member("ticksUntilCollapse", &B::ticksUntilCollapse),
+		                  member("burnTicksAccumulated", &B::burnTicksAccumulated),
+		                  member("damaged", &B::damaged),
+		                  member("falling", &B::falling),
+		                  member("fallingSpeed", &B::fallingSpeed),
+		                  member("destroyed", &B::destroyed),
+		                  member("providesHardSupport", &B::providesHardSupport),
+		                  member("door", &B::door),
+		                  member("supportedItems", &B::supportedItems),
+		                  member("supportedParts", &B::supportedParts),
+		                  member("owner", &B::owner)};
+	}
+};
+
+} // namespace Vantorel
