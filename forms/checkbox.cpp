@@ -1,0 +1,92 @@
+#include "forms/checkbox.h"
+#include "forms/forms_services.h"
+#include "framework/image.h"
+#include "framework/renderer.h"
+#include "framework/sound.h"
+#include <pugixml.hpp>
+
+namespace Vantorel
+{
+
+CheckBox::CheckBox(std::shared_ptr<Image> imageChecked, std::shared_ptr<Image> imageUnchecked)
+    : Control(true), imageChecked(std::move(imageChecked)), imageUnchecked(std::move(imageUnchecked)),
+      buttonClick(FormsServices::loadSample(ButtonClickSound))
+{
+	isClickable = true;
+}
+
+CheckBox::~CheckBox() = default;
+
+void CheckBox::setChecked(bool checked)
+{
+	if (checked == Checked)
+		return;
+	Checked = checked;
+	pushFormEvent(FormEventType::CheckBoxChange, nullptr);
+	pushFormEvent(checked ? FormEventType::CheckBoxSelected : FormEventType::CheckBoxDeSelected, nullptr);
+}
+
+bool CheckBox::handleOwnPress(Event *e)
+{
+	if (!e || e->type() != EventType::FormInteraction)
+		return false;
+	auto *fe = static_cast<FormsEvent *>(e);
+	if (fe->forms().RaisedBy.get() != this)
+		return false;
+	if (fe->forms().EventFlag == FormEventType::MouseDown)
+		FormsServices::playSample(buttonClick);
+	return fe->forms().EventFlag == FormEventType::MouseClick;
+}
+
+void CheckBox::eventOccured(Event *e)
+{
+	Control::eventOccured(e);
+	if (handleOwnPress(e))
+		setChecked(!isChecked());
+}
+
+bool CheckBox::click()
+{
+	const bool clicked = Control::click();
+	if (clicked)
+		FormsServices::playSample(buttonClick);
+	return clicked;
+}
+
+void CheckBox::onRender()
+{
+	Control::onRender();
+	auto &image = Checked ? imageChecked : imageUnchecked;
+	if (auto *renderer = FormsServices::renderer(); renderer && image)
+		renderer->draw(image, {0, 0});
+}
+
+void CheckBox::configureSelfFromXml(pugi::xml_node *node)
+{
+	Control::configureSelfFromXml(node);
+	if (!node)
+		return;
+	if (auto e = node->child("image"))
+		imageUnchecked = FormsServices::loadImage(e.text().as_string());
+	if (auto e = node->child("imagechecked"))
+		imageChecked = FormsServices::loadImage(e.text().as_string());
+}
+
+void CheckBox::unloadResources()
+{
+	imageChecked.reset();
+	imageUnchecked.reset();
+}
+
+std::shared_ptr<Control> CheckBox::copyTo(std::shared_ptr<Control> CopyParent)
+{
+	auto copy = std::make_shared<CheckBox>(imageChecked, imageUnchecked);
+	if (CopyParent)
+		copy->setParent(CopyParent);
+	copy->Checked = Checked;
+	copy->buttonClick = buttonClick;
+	copyControlData(copy);
+	return copy;
+}
+
+} // namespace Vantorel

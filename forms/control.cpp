@@ -1,0 +1,928 @@
+#include "forms/control.h"
+#include "forms/checkbox.h"
+#include "forms/form.h"
+#include "forms/form_xml.h"
+#include "forms/forms_services.h"
+#include "forms/graphic.h"
+#include "forms/graphicbutton.h"
+#include "forms/label.h"
+#include "forms/listbox.h"
+#include "forms/multilistbox.h"
+#include "forms/radiobutton.h"
+#include "forms/scrollbar.h"
+#include "forms/textbutton.h"
+#include "forms/textedit.h"
+#include "forms/ticker.h"
+#include "forms/tristatebox.h"
+#include "forms/ui.h"
+#include "framework/font.h"
+#include "framework/image.h"
+#include "framework/logger.h"
+#include "framework/renderer.h"
+#include "framework/strings.h"
+#include <algorithm>
+#include <pugixml.hpp>
+
+namespace Vantorel
+{
+
+namespace
+{
+// The position given to a control placed outside its parent: never hit, never shown.
+constexpr Vec2<int> OutsideParent = {-99999, -99999};
+
+bool hitTest(const Vec2<int> &origin, const Vec2<int> &size, int x, int y)
+{
+	return origin.x <= x && x < origin.x + size.x && origin.y <= y && y < origin.y + size.y;
+}
+
+Vec2<int> hitSize(const Control &c)
+{
+	return (c.SelectionSize.x != 0 && c.SelectionSize.y != 0) ? c.SelectionSize : c.Size;
+}
+} // namespace
+
+void logControlNotFound(const UString &id, const UString &within)
+{
+	LogError("Failed to find control \"{0}\" within form \"{1}\"", id, within);
+}
+
+void logControlCastFailed(const UString &id, const UString &within, const char *typeName)
+{
+	LogError("Failed to cast control \"{0}\" within form \"{1}\" to type \"{2}\"", id, within, typeName);
+}
+
+Control::Control(bool takesFocus) : takesFocus(takesFocus)
+{
+	ToolTipBorders = {{1, Colour(0, 0, 0, 255)}, {1, Colour(255, 255, 255, 255)}, {1, Colour(0, 0, 0, 0)}};
+	ToolTipFont = ui().getFont(FormsServices::tooltipFontName());
+}
+
+Control::~Control() = default;
+
+// Tree
+
+void Control::setParent(std::shared_ptr<Control> parent) { setParent(std::move(parent), -1); }
+
+void Control::setParent(std::shared_ptr<Control> parent, int position)
+{
+	if (parent)
+	{
+		auto self = shared_from_this();
+		if (auto previous = owningControl.lock())
+		{
+			LogError("Reparenting control");
+			// Taken out of the old parent, so that it is not drawn and offered events twice.
+			auto &siblings = previous->Controls;
+			siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+			previous->setDirty();
+		}
+		auto &children = parent->Controls;
+		if (position < 0 || static_cast<size_t>(position) > children.size())
+			children.push_back(self);
+		else
+			children.insert(children.begin() + position, self);
+		parent->setDirty();
+	}
+	owningControl = parent;
+}
+
+std::shared_ptr<Control> Control::getParent() const { return owningControl.lock(); }
+
+std::shared_ptr<Control> Control::getRootControl()
+{
+	auto parent = getParent();
+	if (!parent)
+		return shared_from_this();
+	while (auto next = parent->getParent())
+		parent = next;
+	return parent;
+}
+
+std::shared_ptr<Form> Control::getRootForm() { return std::dynamic_pointer_cast<Form>(getRootControl()); }
+
+std::shared_ptr<Control> Control::getAncestor(std::shared_ptr<Control> ancestor)
+{
+	if (!ancestor)
+		return nullptr;
+	auto current = shared_from_this();
+	while (current)
+	{
+		auto parent = current->getParent();
+		if (parent == ancestor)
+			return current;
+		current = parent;
+	}
+	return nullptr;
+}
+
+std::shared_ptr<Control> Control::findControl(const UString &id) const
+{
+	for (const auto &child : Controls)
+	{
+		if (child->Name == id)
+			return child;
+		if (auto found = child->findControl(id))
+			return found;
+	}
+	return nullptr;
+}
+
+bool Control::replaceChild(std::shared_ptr<Control> control)
+{
+	if (!control)
+		return false;
+	for (auto &child : Controls)
+	{
+		if (child->Name != control->Name)
+			continue;
+		child = control;
+		control->owningControl = shared_from_this();
+		setDirty();
+		return true;
+	}
+	return false;
+}
+
+// Geometry
+
+Vec2<int> Control::getParentSize() const
+{
+	if (auto parent = getParent())
+		return parent->Size;
+	return FormsServices::windowSize();
+}
+
+int Control::alignOffset(HorizontalAlignment a, int span, int content)
+{
+	switch (a)
+	{
+		case HorizontalAlignment::Left:
+			return 0;
+		case HorizontalAlignment::Centre:
+			return span / 2 - content / 2;
+		case HorizontalAlignment::Right:
+			return span - content;
+	}
+	return 0;
+}
+
+int Control::alignOffset(VerticalAlignment a, int span, int content)
+{
+	return alignOffset(static_cast<HorizontalAlignment>(static_cast<int>(a)), span, content);
+}
+
+void Control::align(HorizontalAlignment h, VerticalAlignment v)
+{
+	const auto parentSize = getParentSize();
+	Location.x = alignOffset(h, parentSize.x, Size.x);
+	Location.y = alignOffset(v, parentSize.y, Size.y);
+}
+
+void Control::resolveLocation()
+{
+	const auto before = resolvedLocation;
+	auto parent = getParent();
+	if (!parent)
+		resolvedLocation = Location;
+	else if (Location.x > parent->Size.x || Location.y > parent->Size.y)
+		resolvedLocation = OutsideParent;
+	else
+		resolvedLocation = Location + parent->resolvedLocation;
+	for (auto it = Controls.rbegin(); it != Controls.rend(); ++it)
+		(*it)->resolveLocation();
+	if (resolvedLocation != before)
+		setDirty();
+}
+
+// Drawing
+
+void Control::render()
+{
+	if (!Visible || Size.x == 0 || Size.y == 0)
+		return;
+	auto *renderer = FormsServices::renderer();
+	if (!renderer)
+		return;
+	const Vec2<unsigned> wanted{static_cast<unsigned>(std::max(Size.x, 0)), static_cast<unsigned>(std::max(Size.y, 0))};
+	if (!surface || surface->size != wanted)
+	{
+		surface = std::make_shared<Surface>(wanted);
+		Dirty = true;
+	}
+	if (Dirty)
+	{
+		std::shared_ptr<Palette> previousPalette;
+		if (palette)
+		{
+			previousPalette = renderer->getPalette();
+			renderer->setPalette(palette);
+		}
+		{
+			SurfaceBinding binding(*renderer, surface);
+			onRender();
+			postRender();
+		}
+		if (palette)
+			renderer->setPalette(previousPalette);
+	}
+	Dirty = false;
+	if (Enabled)
+		renderer->draw(surface, Vec2<float>(Location));
+	else
+		renderer->drawTinted(surface, Vec2<float>(Location), Colour(255, 255, 255, 128));
+}
+
+void Control::postRender()
+{
+	// Over a snapshot: a child's drawing may not change the list, but a pre-render callback
+	// of a screen might have left it mid-change.
+	const auto children = Controls;
+	for (const auto &child : children)
+		if (child->Visible)
+			child->render();
+	if (showBounds)
+		if (auto *renderer = FormsServices::renderer())
+			renderer->drawRect({0, 0}, Vec2<float>(Size), Colour(255, 0, 0, 255), 1.0f);
+}
+
+void Control::onRender()
+{
+	if (auto *renderer = FormsServices::renderer())
+		renderer->clear(BackgroundColour);
+}
+
+bool Control::isFocused() const { return false; }
+
+void Control::setDirty()
+{
+	Dirty = true;
+	auto parent = getParent();
+	while (parent)
+	{
+		parent->Dirty = true;
+		parent = parent->getParent();
+	}
+}
+
+void Control::setVisible(bool visible)
+{
+	if (visible == Visible)
+		return;
+	Visible = visible;
+	setDirty();
+}
+
+void Control::runRenderCallbacks()
+{
+	const auto children = Controls;
+	for (const auto &child : children)
+		if (child->Visible)
+			child->runRenderCallbacks();
+	if (funcPreRender)
+		funcPreRender(shared_from_this());
+}
+
+void Control::update()
+{
+	const auto children = Controls;
+	for (const auto &child : children)
+		child->update();
+}
+
+void Control::unloadResources() {}
+
+// Copies
+
+std::shared_ptr<Control> Control::copyTo(std::shared_ptr<Control> CopyParent)
+{
+	auto copy = std::make_shared<Control>(takesFocus);
+	if (CopyParent)
+		copy->setParent(CopyParent);
+	copyControlData(copy);
+	return copy;
+}
+
+void Control::copyControlData(std::shared_ptr<Control> CopyOf)
+{
+	lastCopiedTo = CopyOf;
+	CopyOf->Name = Name;
+	CopyOf->Location = Location;
+	CopyOf->Size = Size;
+	CopyOf->SelectionSize = SelectionSize;
+	CopyOf->BackgroundColour = BackgroundColour;
+	CopyOf->takesFocus = takesFocus;
+	CopyOf->showBounds = showBounds;
+	CopyOf->Visible = Visible;
+	CopyOf->isClickable = isClickable;
+	CopyOf->palette = palette;
+	CopyOf->ToolTipText = ToolTipText;
+	CopyOf->ToolTipFont = ToolTipFont;
+	CopyOf->ToolTipBackground = ToolTipBackground;
+	CopyOf->ToolTipBorders = ToolTipBorders;
+	const auto children = Controls;
+	for (const auto &child : children)
+		if (child->canCopy)
+			child->copyTo(CopyOf);
+}
+
+// Events
+
+bool Control::offerToChild(const std::shared_ptr<Control> &child, Event *e)
+{
+	// A callback run by an earlier child may have taken this one out of the list.
+	if (std::find(Controls.begin(), Controls.end(), child) == Controls.end())
+		return true;
+	if (child->Visible && child->Enabled)
+	{
+		child->eventOccured(e);
+		if (e->handled)
+			return false;
+	}
+	if (child->pendingRemoval)
+	{
+		child->pendingRemoval = false;
+		auto it = std::find(Controls.begin(), Controls.end(), child);
+		if (it != Controls.end())
+			Controls.erase(it);
+	}
+	return true;
+}
+
+void Control::eventOccured(Event *e)
+{
+	if (!e)
+		return;
+	// Keeps this control alive while callbacks run that may drop the tree holding it.
+	auto keepAlive = weak_from_this().lock();
+	const auto children = Controls;
+	for (auto it = children.rbegin(); it != children.rend(); ++it)
+		if (!offerToChild(*it, e))
+			return;
+
+	switch (e->type())
+	{
+		case EventType::MouseMove:
+		case EventType::MouseDown:
+		case EventType::MouseUp:
+		case EventType::MouseScroll:
+			raisePointerEvents(e, static_cast<MouseEvent *>(e)->mouse(), false);
+			break;
+		case EventType::FingerMove:
+		case EventType::FingerDown:
+		case EventType::FingerUp:
+		{
+			const auto &finger = static_cast<FingerEvent *>(e)->finger();
+			MouseEventData mouse;
+			mouse.x = finger.x;
+			mouse.y = finger.y;
+			mouse.deltaX = finger.deltaX;
+			mouse.deltaY = finger.deltaY;
+			mouse.button = 1;
+			raisePointerEvents(e, mouse, true);
+			break;
+		}
+		case EventType::KeyDown:
+		case EventType::KeyUp:
+		case EventType::KeyPress:
+		case EventType::TextInput:
+			if (isFocused())
+			{
+				const auto type = e->type() == EventType::KeyDown ? FormEventType::KeyDown
+				                  : e->type() == EventType::KeyUp  ? FormEventType::KeyUp
+				                  : e->type() == EventType::KeyPress
+				                      ? FormEventType::KeyPress
+				                      : FormEventType::TextInput;
+				pushFormEvent(type, e);
+				e->handled = true;
+			}
+			break;
+		case EventType::FormInteraction:
+		{
+			auto *fe = static_cast<FormsEvent *>(e);
+			if (fe->forms().RaisedBy.get() != this)
+				break;
+			switch (fe->forms().EventFlag)
+			{
+				case FormEventType::MouseMove:
+					if (!ToolTipText.empty())
+					{
+						auto tip = std::make_unique<FormsEvent>();
+						tip->forms().RaisedBy = shared_from_this();
+						tip->forms().EventFlag = FormEventType::ToolTipDisplay;
+						tip->forms().MouseInfo = fe->forms().MouseInfo;
+						FormsServices::startTooltipTimer(std::move(tip));
+						e->handled = true;
+					}
+					else
+						FormsServices::stopTooltipTimer();
+					break;
+				case FormEventType::ToolTipDisplay:
+					e->handled = true;
+					showToolTip(fe);
+					break;
+				case FormEventType::MouseClick:
+				case FormEventType::MouseDown:
+					FormsServices::stopTooltipTimer();
+					break;
+				default:
+					break;
+			}
+			break;
+		}
+		default:
+			break;
+	}
+}
+
+void Control::raisePointerEvents(Event *e, const MouseEventData &mouse, bool finger)
+{
+	const bool inside = hitTest(resolvedLocation, hitSize(*this), mouse.x, mouse.y);
+	// Form events carry mouse data; a finger event is handed on as the mouse event it stands for.
+	MouseEvent standIn(e->type() == EventType::FingerDown ? EventType::MouseDown
+	                   : e->type() == EventType::FingerUp ? EventType::MouseUp
+	                                                      : EventType::MouseMove);
+	standIn.mouse() = mouse;
+	Event *source = finger ? static_cast<Event *>(&standIn) : e;
+	switch (e->type())
+	{
+		case EventType::MouseMove:
+		case EventType::MouseScroll:
+		case EventType::FingerMove:
+			if (inside)
+			{
+				if (!mouseInside)
+					pushFormEvent(FormEventType::MouseEnter, source);
+				pushFormEvent(FormEventType::MouseMove, source);
+				e->handled = true;
+			}
+			else if (mouseInside)
+			{
+				pushFormEvent(FormEventType::MouseLeave, source);
+				if (!finger)
+					mouseDepressed = false;
+			}
+			break;
+		case EventType::MouseDown:
+		case EventType::FingerDown:
+			if (inside)
+			{
+				pushFormEvent(FormEventType::MouseDown, source);
+				mouseDepressed = true;
+				if (isClickable && !finger)
+					e->handled = true;
+			}
+			break;
+		case EventType::MouseUp:
+		case EventType::FingerUp:
+			if (inside)
+			{
+				pushFormEvent(FormEventType::MouseUp, source);
+				if (mouseDepressed)
+					pushFormEvent(FormEventType::MouseClick, source);
+			}
+			mouseDepressed = false;
+			break;
+		default:
+			break;
+	}
+	mouseInside = inside;
+}
+
+void Control::showToolTip(FormsEvent *e)
+{
+	auto *renderer = FormsServices::renderer();
+	if (!renderer || !ToolTipFont)
+		return;
+	std::vector<std::shared_ptr<PaletteImage>> lines;
+	int width = 0;
+	for (const auto &line : split(ToolTipText, "\n"))
+	{
+		auto image = ToolTipFont->getString(line);
+		if (!image)
+			continue;
+		width = std::max(width, static_cast<int>(image->size.x));
+		lines.push_back(image);
+	}
+	int borders = 0;
+	for (const auto &border : ToolTipBorders)
+		borders += std::max(border.first, 0);
+	const int lineHeight = ToolTipFont->getFontHeight();
+	const Vec2<int> size{width + 2 * borders, static_cast<int>(lines.size()) * lineHeight + 2 * borders};
+	auto tooltip = std::make_shared<Surface>(Vec2<unsigned>(size));
+	{
+		SurfaceBinding binding(*renderer, tooltip);
+		std::shared_ptr<Palette> previousPalette = renderer->getPalette();
+		if (auto fontPalette = ToolTipFont->getPalette())
+			renderer->setPalette(fontPalette);
+		renderer->drawFilledRect({0, 0}, Vec2<float>(size), ToolTipBackground);
+		int d = 0;
+		for (const auto &[borderWidth, colour] : ToolTipBorders)
+		{
+			const int w = std::max(borderWidth, 0);
+			renderer->drawRect(Vec2<float>(d, d), Vec2<float>(size.x - 2 * d, size.y - 2 * d), colour,
+			                   static_cast<float>(w));
+			d += w;
+		}
+		int y = borders;
+		for (const auto &line : lines)
+		{
+			renderer->draw(line, Vec2<float>(borders, y));
+			y += static_cast<int>(line->size.y);
+		}
+		renderer->setPalette(previousPalette);
+	}
+	const auto &mouse = e->forms().MouseInfo;
+	Vec2<int> position{resolvedLocation.x + mouse.x - size.x / 2, resolvedLocation.y + mouse.y - size.y};
+	const int windowWidth = FormsServices::windowSize().x;
+	if (position.x < 0)
+		position.x = 0;
+	if (position.x + size.x > windowWidth)
+		position.x = windowWidth - size.x;
+	FormsServices::showTooltip(tooltip, position);
+}
+
+void Control::pushFormEvent(FormEventType type, Event *parent)
+{
+	auto event = std::make_unique<FormsEvent>();
+	auto &data = event->forms();
+	bool dirtyAfter = true;
+	switch (type)
+	{
+		case FormEventType::MouseEnter:
+		case FormEventType::MouseLeave:
+			setDirty();
+			dirtyAfter = false;
+			[[fallthrough]];
+		case FormEventType::MouseMove:
+			if (type == FormEventType::MouseMove)
+				dirtyAfter = false;
+			[[fallthrough]];
+		case FormEventType::MouseDown:
+		case FormEventType::MouseUp:
+		case FormEventType::MouseClick:
+			if (auto *mouse = dynamic_cast<MouseEvent *>(parent))
+			{
+				data.MouseInfo = mouse->mouse();
+				data.MouseInfo.x -= resolvedLocation.x;
+				data.MouseInfo.y -= resolvedLocation.y;
+			}
+			break;
+		case FormEventType::KeyDown:
+		case FormEventType::KeyPress:
+		case FormEventType::KeyUp:
+			if (auto *key = dynamic_cast<KeyboardEvent *>(parent))
+				data.KeyInfo = key->keyboard();
+			break;
+		case FormEventType::TextInput:
+			if (auto *text = dynamic_cast<TextEvent *>(parent))
+				data.Input = text->text();
+			break;
+		case FormEventType::ButtonClick:
+		case FormEventType::CheckBoxChange:
+		case FormEventType::CheckBoxSelected:
+		case FormEventType::CheckBoxDeSelected:
+		case FormEventType::TriStateBoxChange:
+		case FormEventType::TriStateBoxState1Selected:
+		case FormEventType::TriStateBoxState2Selected:
+		case FormEventType::TriStateBoxState3Selected:
+		case FormEventType::ScrollBarChange:
+		case FormEventType::TextChanged:
+		case FormEventType::TextEditFinish:
+		case FormEventType::TextEditCancel:
+		case FormEventType::ListBoxChangeHover:
+		case FormEventType::ListBoxChangeSelected:
+			if (auto *forms = dynamic_cast<FormsEvent *>(parent))
+				data = forms->forms();
+			break;
+		default:
+			LogError("Unexpected event type {0}", static_cast<int>(type));
+			return;
+	}
+	data.RaisedBy = shared_from_this();
+	data.EventFlag = type;
+	// The screen gets its own copy through the queue; the callbacks get this one, so that a
+	// callback that drains or clears the queue cannot free the event under them.
+	auto queued = std::make_unique<FormsEvent>();
+	queued->forms() = data;
+	FormsServices::queueEvent(std::move(queued));
+	if (dirtyAfter)
+		setDirty();
+	runCallbacks(event.get());
+}
+
+void Control::addCallback(FormEventType type, std::function<void(FormsEvent *e)> callback)
+{
+	callbacks[type].push_back(std::move(callback));
+}
+
+void Control::runCallbacks(FormsEvent *e)
+{
+	auto it = callbacks.find(e->forms().EventFlag);
+	if (it == callbacks.end())
+		return;
+	// A callback may add further callbacks; those run from the next event on.
+	const auto functions = it->second;
+	for (const auto &function : functions)
+		function(e);
+}
+
+bool Control::click()
+{
+	if (!Visible || !Enabled)
+		return false;
+	auto event = std::make_unique<FormsEvent>();
+	event->forms().RaisedBy = shared_from_this();
+	event->forms().EventFlag = FormEventType::MouseClick;
+	auto queued = std::make_unique<FormsEvent>();
+	queued->forms() = event->forms();
+	FormsServices::queueEvent(std::move(queued));
+	setDirty();
+	runCallbacks(event.get());
+	return true;
+}
+
+bool Control::eventIsWithin(const Event *e) const
+{
+	if (!e)
+		return false;
+	int x = 0, y = 0;
+	switch (e->type())
+	{
+		case EventType::MouseMove:
+		case EventType::MouseDown:
+		case EventType::MouseUp:
+		{
+			auto &mouse = const_cast<MouseEvent *>(static_cast<const MouseEvent *>(e))->mouse();
+			x = mouse.x;
+			y = mouse.y;
+			break;
+		}
+		case EventType::FingerDown:
+		case EventType::FingerUp:
+		case EventType::FingerMove:
+		{
+			auto &finger = const_cast<FingerEvent *>(static_cast<const FingerEvent *>(e))->finger();
+			x = finger.x;
+			y = finger.y;
+			break;
+		}
+		default:
+			return false;
+	}
+	return hitTest(resolvedLocation, Size, x, y);
+}
+
+bool Control::isPointInsideControlBounds(Event *e, std::shared_ptr<Control> c)
+{
+	if (!e || !c || e->type() != EventType::FormInteraction)
+		return false;
+	auto &data = static_cast<FormsEvent *>(e)->forms();
+	if (!data.RaisedBy)
+		return false;
+	const int x = data.RaisedBy->resolvedLocation.x + data.MouseInfo.x;
+	const int y = data.RaisedBy->resolvedLocation.y + data.MouseInfo.y;
+	return hitTest(c->resolvedLocation, hitSize(*c), x, y);
+}
+
+// Form files
+
+void Control::configureFromXml(pugi::xml_node *node)
+{
+	configureSelfFromXml(node);
+	configureChildrenFromXml(node, 0);
+}
+
+void Control::configurePositionFromXml(pugi::xml_node *node, UString special[2])
+{
+	const char *names[2] = {"x", "y"};
+	for (int axis = 0; axis < 2; axis++)
+	{
+		auto attribute = node->attribute(names[axis]);
+		const UString text = attribute.as_string();
+		if (isInteger(text))
+			Location[axis] = FormXml::readBoundedInt(text, -MaxFormCoordinate, MaxFormCoordinate);
+		else
+			special[axis] = text;
+	}
+}
+
+void Control::configureSizeFromXml(pugi::xml_node *node)
+{
+	const char *names[2] = {"width", "height"};
+	const char *messages[2] = {"x", "y"};
+	for (int axis = 0; axis < 2; axis++)
+	{
+		const UString text = node->attribute(names[axis]).as_string();
+		const bool percent = !text.empty() && text.back() == '%';
+		if (isInteger(text) && !percent)
+		{
+			Size[axis] = FormXml::readBoundedInt(text, 0, MaxFormSize);
+			continue;
+		}
+		if (percent)
+		{
+			const float p = toFloat(text);
+			const float value = static_cast<float>(getParentSize()[axis]) * (p / 100.0f);
+			// Bounded before the conversion: a huge percentage is no integer at all.
+			Size[axis] = p / 100.0f == 0.0f
+			                 ? 0
+			                 : static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(MaxFormSize)));
+			continue;
+		}
+		if (axis == 1 && text == "item")
+		{
+			std::shared_ptr<ListBox> list;
+			for (auto parent = getParent(); parent && !list; parent = parent->getParent())
+				list = std::dynamic_pointer_cast<ListBox>(parent);
+			if (list)
+				Size.y = std::clamp(list->ItemSize, 0, MaxFormSize);
+			else
+				LogWarning("Control \"{0}\" with \"item\" size.y does not have ListBox parent ", Name);
+			continue;
+		}
+		if (text.empty())
+			continue;
+		LogWarning("Control \"{0}\" has not supported size {1} value \"{2}\"", Name, messages[axis], text);
+	}
+}
+
+void Control::configureToolTipFromXml(pugi::xml_node *node)
+{
+	auto font = ui().getFont(node->attribute("font").as_string());
+	if (font)
+	{
+		ToolTipFont = font;
+		ToolTipText = node->attribute("text").as_string();
+	}
+	else
+		LogWarning("Could not find font for tooltip of control \"{0}\"", Name);
+	const UString background = node->attribute("background").as_string();
+	if (!background.empty())
+		ToolTipBackground = FormXml::readColourText(background);
+	std::vector<std::pair<int, Colour>> borders;
+	for (auto border : node->children("border"))
+	{
+		Colour colour = FormXml::readColourText(border.attribute("colour").as_string());
+		colour.a = static_cast<uint8_t>(border.attribute("alpha").as_uint(255) & 0xffu);
+		const int width = FormXml::readBoundedInt(border.attribute("width").as_string("1"), 0, MaxFormSize);
+		borders.emplace_back(width, colour);
+	}
+	if (!borders.empty())
+		ToolTipBorders = std::move(borders);
+}
+
+void Control::configureSelfFromXml(pugi::xml_node *node)
+{
+	if (!node)
+		return;
+	if (auto a = node->attribute("id"))
+		Name = a.as_string();
+	if (auto a = node->attribute("visible"))
+		Visible = FormXml::readBool(a.as_string());
+	if (auto a = node->attribute("border"))
+		showBounds = FormXml::readBool(a.as_string());
+	if (auto a = node->attribute("isclickable"))
+		isClickable = FormXml::readBool(a.as_string());
+
+	UString special[2];
+	for (auto child = node->first_child(); child; child = child.next_sibling())
+	{
+		if (child.type() != pugi::node_element)
+			continue;
+		const UString name = child.name();
+		if (name == "palette")
+		{
+			const UString text = child.text().as_string();
+			palette = FormsServices::loadPalette(text);
+			if (!palette)
+				LogError("Control referenced palette \"{0}\" that cannot be loaded", text);
+		}
+		else if (name == "backcolour")
+			BackgroundColour = FormXml::readColourAttributes(child);
+		else if (name == "position")
+			configurePositionFromXml(&child, special);
+		else if (name == "size")
+			configureSizeFromXml(&child);
+		else if (name == "tooltip")
+			configureToolTipFromXml(&child);
+	}
+
+	const auto parentSize = getParentSize();
+	if (special[0] == "left")
+		Location.x = 0;
+	else if (special[0] == "centre")
+		Location.x = parentSize.x / 2 - Size.x / 2;
+	else if (special[0] == "right")
+		Location.x = parentSize.x - Size.x;
+	if (special[1] == "top")
+		Location.y = 0;
+	else if (special[1] == "centre")
+		Location.y = parentSize.y / 2 - Size.y / 2;
+	else if (special[1] == "bottom")
+		Location.y = parentSize.y - Size.y;
+
+	LogInfo("Control \"{0}\" has {1} subcontrols ({2}, {3}, {4}, {5})", Name, Controls.size(), Location.x,
+	        Location.y, Size.x, Size.y);
+}
+
+void Control::configureChildrenFromXml(pugi::xml_node *node, int depth)
+{
+	if (!node)
+		return;
+	if (depth >= MaxFormDepth)
+	{
+		LogError("Control \"{0}\" nests controls deeper than {1} levels - the deeper ones are skipped", Name,
+		         MaxFormDepth);
+		return;
+	}
+	auto self = shared_from_this();
+	auto scrollBarOf = [this](const pugi::xml_node &element, const char *attribute) -> std::shared_ptr<ScrollBar> {
+		const UString id = element.attribute(attribute).as_string();
+		return id.empty() ? nullptr : findControlTyped<ScrollBar>(id);
+	};
+	auto read = [depth](const std::shared_ptr<Control> &control, pugi::xml_node &element) {
+		control->configureSelfFromXml(&element);
+		control->configureChildrenFromXml(&element, depth + 1);
+	};
+	for (auto child = node->first_child(); child; child = child.next_sibling())
+	{
+		if (child.type() != pugi::node_element)
+			continue;
+		const UString name = child.name();
+		std::shared_ptr<Control> made;
+		if (name == "control")
+			made = std::make_shared<Control>();
+		else if (name == "graphic")
+			made = std::make_shared<Graphic>();
+		else if (name == "textbutton")
+			made = std::make_shared<TextButton>();
+		else if (name == "checkbox")
+			made = std::make_shared<CheckBox>();
+		else if (name == "tristatebox")
+			made = std::make_shared<TriStateBox>();
+		else if (name == "scroll")
+			made = std::make_shared<ScrollBar>();
+		else if (name == "textedit")
+			made = std::make_shared<TextEdit>();
+		else if (name == "ticker")
+			made = std::make_shared<Ticker>();
+		if (made)
+		{
+			made->setParent(self);
+			read(made, child);
+		}
+		else if (name == "label")
+		{
+			auto scroller = scrollBarOf(child, "scrollbarid");
+			auto label = createChild<Label>();
+			read(label, child);
+			label->scroller = scroller;
+		}
+		else if (name == "graphicbutton")
+		{
+			auto button = createChild<GraphicButton>();
+			read(button, child);
+			button->ScrollBarPrev = scrollBarOf(child, "scrollprev");
+			button->ScrollBarNext = scrollBarOf(child, "scrollnext");
+		}
+		else if (name == "listbox")
+		{
+			auto list = createChild<ListBox>(scrollBarOf(child, "scrollbarid"));
+			read(list, child);
+		}
+		else if (name == "multilistbox")
+		{
+			auto list = createChild<MultilistBox>(scrollBarOf(child, "scrollbarid"));
+			read(list, child);
+		}
+		else if (name == "radiobutton")
+		{
+			const UString groupId = child.attribute("groupid").as_string();
+			std::shared_ptr<RadioButtonGroup> group;
+			if (groupId.empty())
+				LogError("Radiobutton \"{0}\" has no group", child.attribute("id").as_string());
+			else
+			{
+				auto &slot = radioGroups[groupId];
+				if (!slot)
+					slot = std::make_shared<RadioButtonGroup>(groupId);
+				group = slot;
+			}
+			auto button = createChild<RadioButton>(group);
+			read(button, child);
+			if (group)
+				group->radioList.push_back(button);
+		}
+		else if (name == "subform")
+		{
+			if (auto form = ui().getForm(child.attribute("src").as_string()))
+			{
+				form->setParent(self);
+				form->configureSelfFromXml(&child);
+			}
+		}
+	}
+}
+
+} // namespace Vantorel

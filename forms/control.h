@@ -1,0 +1,208 @@
+#pragma once
+
+#include "forms/forms_enums.h"
+#include "framework/colour.h"
+#include "framework/event.h"
+#include "framework/ustring.h"
+#include "framework/vec.h"
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace pugi
+{
+class xml_node;
+}
+
+namespace Vantorel
+{
+
+class BitmapFont;
+class Form;
+class Palette;
+class RadioButtonGroup;
+class Surface;
+
+// The base of every widget: a rectangle inside its parent with an id, flags, colours and
+// children. Each control draws itself into a surface of its own size, redrawn only while it
+// is dirty, and that surface is drawn into the parent's. Controls are always owned by
+// shared pointers; operations that hand the control to another one throw std::bad_weak_ptr
+// on a control that is not.
+class Control : public std::enable_shared_from_this<Control>
+{
+  private:
+	std::shared_ptr<void> data;
+	std::map<FormEventType, std::list<std::function<void(FormsEvent *e)>>> callbacks;
+
+	// Offers the event to one child; false when the event got handled there.
+	bool offerToChild(const std::shared_ptr<Control> &child, Event *e);
+	void raisePointerEvents(Event *e, const MouseEventData &mouse, bool finger);
+	void showToolTip(FormsEvent *e);
+
+  protected:
+	// Reads the generic settings of a position or size attribute pair (see the form format).
+	void configurePositionFromXml(pugi::xml_node *node, UString special[2]);
+	void configureSizeFromXml(pugi::xml_node *node);
+	void configureToolTipFromXml(pugi::xml_node *node);
+	// The children of a form element, made, parented and read in document order. Elements
+	// nested deeper than MaxFormDepth are logged and skipped.
+	void configureChildrenFromXml(pugi::xml_node *node, int depth);
+
+  public:
+	// Form files are outside input: positions, sizes and counts read from them are kept to
+	// these bounds.
+	static constexpr int MaxFormCoordinate = 32767;
+	static constexpr int MaxFormSize = 8192;
+	static constexpr int MaxFormDepth = 64;
+
+	std::shared_ptr<Surface> surface;
+	// Run by runRenderCallbacks before a screen renders its form.
+	std::function<void(std::shared_ptr<Control>)> funcPreRender;
+	bool Dirty = true;
+	// Made current while the surface is redrawn, when set.
+	std::shared_ptr<Palette> palette;
+	std::weak_ptr<Control> owningControl;
+	bool mouseInside = false;
+	bool mouseDepressed = false;
+	// Position on the screen, made by resolveLocation; (-99999, -99999) when outside the parent.
+	Vec2<int> resolvedLocation = {0, 0};
+	bool Visible = true;
+	// A press inside is not offered to the controls below.
+	bool isClickable = false;
+	// The parent drops the control after offering it the next event.
+	bool pendingRemoval = false;
+	UString Name = "Control";
+	Vec2<int> Location = {0, 0};
+	Vec2<int> Size = {0, 0};
+	// When both are non-zero, the pointer hit area instead of Size.
+	Vec2<int> SelectionSize = {0, 0};
+	Colour BackgroundColour = {0, 0, 0, 0};
+	bool takesFocus;
+	bool showBounds = false;
+	bool Enabled = true;
+	bool canCopy = true;
+	std::weak_ptr<Control> lastCopiedTo;
+	// In drawing order: later children lie on top.
+	std::vector<std::shared_ptr<Control>> Controls;
+	// Lines separated by "\n".
+	UString ToolTipText;
+	std::shared_ptr<BitmapFont> ToolTipFont;
+	Colour ToolTipBackground = {128, 128, 128, 255};
+	// Frames of the tooltip, outermost first.
+	std::vector<std::pair<int, Colour>> ToolTipBorders;
+	std::map<UString, std::shared_ptr<RadioButtonGroup>> radioGroups;
+
+	// The tooltip font is the one the option Forms.TooltipFont names.
+	Control(bool takesFocus = true);
+	virtual ~Control();
+	Control(const Control &) = delete;
+	Control &operator=(const Control &) = delete;
+
+	// Draws the visible children, then the red outline when showBounds is set.
+	virtual void postRender();
+	// Draws the control's own content into its bound surface; the base clears it.
+	virtual void onRender();
+	// Whether key and text events go to this control.
+	virtual bool isFocused() const;
+	// Reads the generic settings of a form element; malformed values are logged and leave
+	// the field as it was.
+	virtual void configureSelfFromXml(pugi::xml_node *node);
+	// Offers the event to the children (topmost first) and turns it into form events.
+	virtual void eventOccured(Event *e);
+	// Per-frame work; the base updates every child.
+	virtual void update();
+	// Drops loaded images; the base has none.
+	virtual void unloadResources();
+	// A copy of the control and its copyable children, made a child of CopyParent when set.
+	virtual std::shared_ptr<Control> copyTo(std::shared_ptr<Control> CopyParent);
+	// A click made by program; false (and nothing raised) when hidden or disabled.
+	virtual bool click();
+
+	// Tree. Moving a control to another parent takes it out of the old one first.
+	void setParent(std::shared_ptr<Control> parent);
+	// The same at index position of the parent's children; a position beyond them appends.
+	void setParent(std::shared_ptr<Control> parent, int position);
+	std::shared_ptr<Control> getParent() const;
+	std::shared_ptr<Control> getRootControl();
+	// The root when it is a Form, else empty.
+	std::shared_ptr<Form> getRootForm();
+	// From this control upwards, the first control whose parent is ancestor; empty when
+	// ancestor is not above.
+	std::shared_ptr<Control> getAncestor(std::shared_ptr<Control> ancestor);
+	// Pre-order search of the descendants (not this control); empty when none has the id.
+	std::shared_ptr<Control> findControl(const UString &id) const;
+	// findControl cast to T; a missing id or another class is logged and gives empty.
+	template <typename T> std::shared_ptr<T> findControlTyped(const UString &id) const;
+	// Replaces the first child of the same Name; false when none has it.
+	bool replaceChild(std::shared_ptr<Control> control);
+	template <typename T, typename... Args> std::shared_ptr<T> createChild(Args &&...args)
+	{
+		auto child = std::make_shared<T>(std::forward<Args>(args)...);
+		child->setParent(shared_from_this());
+		return child;
+	}
+
+	// Geometry.
+	// The parent's size, or the window's for a control without parent (0 without a framework).
+	Vec2<int> getParentSize() const;
+	void align(HorizontalAlignment h, VerticalAlignment v);
+	static int alignOffset(HorizontalAlignment a, int span, int content);
+	static int alignOffset(VerticalAlignment a, int span, int content);
+	// Recomputes the screen positions of this control and its descendants.
+	void resolveLocation();
+
+	// Drawing and state.
+	// Draws the control into the current render target (nothing without a renderer).
+	void render();
+	// Marks this control and every ancestor for redrawing.
+	void setDirty();
+	void setVisible(bool visible);
+	void runRenderCallbacks();
+
+	// Events.
+	// Raises a form event of this control: queued for the screen and passed to the
+	// callbacks at once. An unknown type is logged and raises nothing.
+	void pushFormEvent(FormEventType type, Event *parent);
+	void addCallback(FormEventType type, std::function<void(FormsEvent *e)> callback);
+	void runCallbacks(FormsEvent *e);
+	// True for a pointer (not wheel) event inside Size at resolvedLocation.
+	bool eventIsWithin(const Event *e) const;
+	// True when the form event's pointer lies inside c (its SelectionSize when set).
+	static bool isPointInsideControlBounds(Event *e, std::shared_ptr<Control> c);
+
+	// Copies the common fields into a fresh copy and copies the children into it.
+	void copyControlData(std::shared_ptr<Control> CopyOf);
+
+	// Reads the generic settings and the children of a form element.
+	void configureFromXml(pugi::xml_node *node);
+	void configureChildrenFromXml(pugi::xml_node *node) { configureChildrenFromXml(node, 0); }
+
+	// User data, stored untyped: ask for the type that was stored.
+	template <typename T> void setData(std::shared_ptr<T> value) { data = std::move(value); }
+	template <typename T> std::shared_ptr<T> getData() const { return std::static_pointer_cast<T>(data); }
+	const std::shared_ptr<void> &getRawData() const { return data; }
+};
+
+// Logs the failed lookups of findControlTyped.
+void logControlNotFound(const UString &id, const UString &within);
+void logControlCastFailed(const UString &id, const UString &within, const char *typeName);
+
+template <typename T> std::shared_ptr<T> Control::findControlTyped(const UString &id) const
+{
+	auto found = findControl(id);
+	if (!found)
+	{
+		logControlNotFound(id, Name);
+		return nullptr;
+	}
+	auto typed = std::dynamic_pointer_cast<T>(found);
+	if (!typed)
+		logControlCastFailed(id, Name, typeid(T).name());
+	return typed;
+}
+
+} // namespace Vantorel

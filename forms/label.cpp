@@ -1,0 +1,118 @@
+#include "forms/label.h"
+#include "forms/form_xml.h"
+#include "forms/forms_services.h"
+#include "forms/scrollbar.h"
+#include "forms/ui.h"
+#include "framework/font.h"
+#include "framework/image.h"
+#include "framework/renderer.h"
+#include <pugixml.hpp>
+
+namespace Vantorel
+{
+
+Label::Label(const UString &text, std::shared_ptr<BitmapFont> font) : Control(true), text(text), font(std::move(font))
+{
+	if (this->font)
+		palette = this->font->getPalette();
+}
+
+Label::~Label() = default;
+
+void Label::setText(const UString &newText)
+{
+	if (text == newText)
+		return;
+	text = newText;
+	if (scroller)
+		scroller->setValue(0);
+	if (MultiLineMode)
+		IsMultiLine = font && font->wordWrapText(text, Size.x).size() > 1;
+	setDirty();
+}
+
+void Label::setFont(std::shared_ptr<BitmapFont> newFont)
+{
+	if (font == newFont)
+		return;
+	font = std::move(newFont);
+	setDirty();
+}
+
+void Label::onRender()
+{
+	Control::onRender();
+	auto *renderer = FormsServices::renderer();
+	if (!font || !renderer)
+		return;
+	const auto lines = font->wordWrapText(text, Size.x);
+	const int lineHeight = font->getFontHeight();
+	const int textHeight = static_cast<int>(lines.size()) * lineHeight;
+	int y = MultiLineMode ? 0 : alignOffset(TextVAlign, Size.y, textHeight);
+	if (scroller)
+	{
+		scroller->setVisible(textHeight > Size.y && lines.size() > 1);
+		scroller->setMaximum(textHeight - Size.y);
+		if (scroller->Visible)
+			y = -scrollOffset;
+	}
+	for (const auto &line : lines)
+	{
+		const int x = alignOffset(TextHAlign, Size.x, font->getTextWidth(line));
+		if (auto image = font->getString(line))
+			renderer->drawTinted(image, Vec2<float>(x, y), Tint);
+		y += lineHeight;
+	}
+}
+
+void Label::configureSelfFromXml(pugi::xml_node *node)
+{
+	Control::configureSelfFromXml(node);
+	if (!node)
+		return;
+	text = node->attribute("text").as_string();
+	const UString tint = node->attribute("tint").as_string();
+	if (!tint.empty())
+		Tint = FormXml::readColourText(tint);
+	if (auto e = node->child("font"))
+		font = ui().getFont(e.text().as_string());
+	if (auto e = node->child("alignment"))
+		FormXml::readAlignmentElement(e, TextHAlign, TextVAlign);
+}
+
+void Label::eventOccured(Event *e)
+{
+	Control::eventOccured(e);
+	if (!scroller || !e || e->type() != EventType::FormInteraction)
+		return;
+	auto *fe = static_cast<FormsEvent *>(e);
+	if (fe->forms().EventFlag == FormEventType::MouseMove && fe->forms().RaisedBy.get() == this)
+		scroller->scrollWheel(fe);
+}
+
+void Label::update()
+{
+	Control::update();
+	if (scroller && scroller->getValue() != scrollOffset)
+	{
+		scrollOffset = scroller->getValue();
+		setDirty();
+	}
+}
+
+std::shared_ptr<Control> Label::copyTo(std::shared_ptr<Control> CopyParent)
+{
+	auto copy = std::make_shared<Label>(text, font);
+	if (CopyParent)
+		copy->setParent(CopyParent);
+	copy->palette = palette;
+	copy->Tint = Tint;
+	copy->TextHAlign = TextHAlign;
+	copy->TextVAlign = TextVAlign;
+	copy->MultiLineMode = MultiLineMode;
+	copy->scroller = copiedScrollBar(scroller);
+	copyControlData(copy);
+	return copy;
+}
+
+} // namespace Vantorel

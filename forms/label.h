@@ -1,0 +1,48 @@
+#pragma once
+
+#include "forms/control.h"
+
+namespace Vantorel
+{
+
+class BitmapFont;
+class ScrollBar;
+
+// A text in a bitmap font, word-wrapped to the control's width, each line aligned on its own,
+// tinted and optionally scrolled by a linked scroll bar. Without a font nothing is drawn.
+class Label : public Control
+{
+  private:
+	UString text;
+	std::shared_ptr<BitmapFont> font;
+	int scrollOffset = 0;
+
+  public:
+	std::shared_ptr<ScrollBar> scroller;
+	HorizontalAlignment TextHAlign = HorizontalAlignment::Left;
+	VerticalAlignment TextVAlign = VerticalAlignment::Top;
+	// The block starts at the top whatever TextVAlign says; setText records IsMultiLine.
+	bool MultiLineMode = false;
+	Colour Tint = {255, 255, 255, 255};
+	// Written by setText while MultiLineMode is set: the text wraps to more than one line.
+	bool IsMultiLine = false;
+
+	// The palette becomes the font's when a font is given.
+	Label(const UString &text = "", std::shared_ptr<BitmapFont> font = nullptr);
+	~Label() override;
+
+	UString getText() const { return text; }
+	// An unchanged text returns at once; a new one resets the scroller to its minimum.
+	void setText(const UString &newText);
+	std::shared_ptr<BitmapFont> getFont() const { return font; }
+	void setFont(std::shared_ptr<BitmapFont> newFont);
+	int getScrollOffset() const { return scrollOffset; }
+
+	void onRender() override;
+	void configureSelfFromXml(pugi::xml_node *node) override;
+	void eventOccured(Event *e) override;
+	void update() override;
+	std::shared_ptr<Control> copyTo(std::shared_ptr<Control> CopyParent) override;
+};
+
+} // namespace Vantorel

@@ -1,0 +1,363 @@
+#include "forms/listbox.h"
+#include "forms/form_xml.h"
+#include "forms/forms_services.h"
+#include "forms/scrollbar.h"
+#include "framework/logger.h"
+#include "framework/renderer.h"
+#include <algorithm>
+#include <pugixml.hpp>
+
+namespace Vantorel
+{
+
+bool readOrientation(const UString &text, Orientation &value)
+{
+	if (text == "horizontal")
+		value = Orientation::Horizontal;
+	else if (text == "vertical")
+		value = Orientation::Vertical;
+	else
+		return false;
+	return true;
+}
+
+void readListLayoutFromXml(const pugi::xml_node &node, const ListLayoutSettings &settings)
+{
+	if (auto e = node.child("item"))
+	{
+		if (auto a = e.attribute("size"))
+			settings.itemSize = FormXml::readBoundedInt(a.as_string(), 0, Control::MaxFormSize);
+		if (auto a = e.attribute("spacing"))
+			settings.itemSpacing = FormXml::readBoundedInt(a.as_string(), -Control::MaxFormSize, Control::MaxFormSize);
+	}
+	if (auto e = node.child("orientation"))
+	{
+		const UString text = e.text().as_string();
+		if (text == "horizontal" || text == "vertical")
+		{
+			readOrientation(text, settings.listOrientation);
+			readOrientation(text, settings.scrollOrientation);
+		}
+		if (auto a = e.attribute("list"))
+			readOrientation(a.as_string(), settings.listOrientation);
+		if (auto a = e.attribute("scroll"))
+			readOrientation(a.as_string(), settings.scrollOrientation);
+	}
+	if (auto e = node.child("hovercolour"))
+		settings.hoverColour = FormXml::readColourAttributes(e);
+	if (auto e = node.child("selcolour"))
+		settings.selectedColour = FormXml::readColourAttributes(e);
+}
+
+ListBox::ListBox(std::shared_ptr<ScrollBar> scroller)
+    : Control(true), scrollerIsInternal(scroller == nullptr), scroller(std::move(scroller))
+{
+}
+
+ListBox::~ListBox() = default;
+
+bool ListBox::isScroller(const std::shared_ptr<Control> &c) const { return scroller && c == scroller; }
+
+void ListBox::configureInternalScrollBar()
+{
+	scroller = createChild<ScrollBar>();
+	scroller->Size = {16, 16};
+	if (ScrollOrientation == Orientation::Vertical)
+	{
+		scroller->Location = {Size.x - 16, 0};
+		scroller->Size.y = Size.y;
+	}
+	else
+	{
+		scroller->Location = {0, Size.y - 16};
+		scroller->Size.x = Size.x;
+	}
+	scroller->canCopy = false;
+	scrollerIsInternal = true;
+}
+
+void ListBox::adoptItem(const std::shared_ptr<Control> &item)
+{
+	item->ToolTipFont = ToolTipFont;
+	resolveLocation();
+}
+
+void ListBox::addItem(std::shared_ptr<Control> item)
+{
+	if (!item)
+		return;
+	item->setParent(shared_from_this());
+	adoptItem(item);
+	if (!selected && AutoSelect)
+		selected = item;
+	setDirty();
+}
+
+void ListBox::replaceItem(std::shared_ptr<Control> item)
+{
+	if (!item)
+		return;
+	setDirty();
+	const auto &wanted = item->getRawData();
+	for (size_t i = 0; i < Controls.size(); i++)
+	{
+		auto old = Controls[i];
+		if (old->getRawData() != wanted || isScroller(old))
+			continue;
+		Controls.erase(Controls.begin() + static_cast<std::ptrdiff_t>(i));
+		// Taken out of the list first, so the new item is not "reparented" from it.
+		if (item->getParent().get() == this)
+		{
+			auto it = std::find(Controls.begin(), Controls.end(), item);
+			if (it != Controls.end())
+			{
+				if (static_cast<size_t>(it - Controls.begin()) < i)
+					i--;
+				Controls.erase(it);
+			}
+			item->owningControl.reset();
+		}
+		item->setParent(shared_from_this(), static_cast<int>(i));
+		adoptItem(item);
+		if (selected == old)
+			selected = item;
+		if (hovered == old)
+			hovered = item;
+		return;
+	}
+	addItem(item);
+}
+
+std::shared_ptr<Control> ListBox::removeItem(std::shared_ptr<Control> item)
+{
+	setDirty();
+	if (selected == item)
+		selected.reset();
+	if (hovered == item)
+		hovered.reset();
+	if (!item || std::find(Controls.begin(), Controls.end(), item) == Controls.end())
+		return nullptr;
+	item->pendingRemoval = true;
+	resolveLocation();
+	item->setParent(nullptr);
+	return item;
+}
+
+std::shared_ptr<Control> ListBox::removeByRawData(const std::shared_ptr<void> &data)
+{
+	setDirty();
+	for (auto &child : Controls)
+		if (child->getRawData() == data && !isScroller(child))
+			return removeItem(child);
+	return removeItem(nullptr);
+}
+
+void ListBox::clear()
+{
+	for (auto &child : Controls)
+		child->setParent(nullptr);
+	Controls.clear();
+	selected.reset();
+	hovered.reset();
+	if (scrollerIsInternal)
+		configureInternalScrollBar();
+	resolveLocation();
+	setDirty();
+}
+
+void ListBox::setSelected(std::shared_ptr<Control> item)
+{
+	if (item && std::find(Controls.begin(), Controls.end(), item) == Controls.end())
+		LogError("Trying set ListBox selected control to something that isn't a member of the list");
+	selected = std::move(item);
+	setDirty();
+}
+
+void ListBox::eventOccured(Event *e)
+{
+	if (!e)
+		return;
+	auto keepAlive = weak_from_this().lock();
+	if ((e->type() != EventType::MouseDown && e->type() != EventType::MouseUp) || eventIsWithin(e))
+		Control::eventOccured(e);
+	if (e->type() != EventType::FormInteraction)
+		return;
+	auto *fe = static_cast<FormsEvent *>(e);
+	auto r = fe->forms().RaisedBy;
+	if (!r)
+		return;
+	auto self = shared_from_this();
+	auto c = r.get() == this ? nullptr : r->getAncestor(self);
+	switch (fe->forms().EventFlag)
+	{
+		case FormEventType::MouseMove:
+			if (scroller && (r == self || c))
+				scroller->scrollWheel(fe);
+			if (r == self || isScroller(r))
+				c.reset();
+			if (c != hovered)
+			{
+				hovered = c;
+				pushFormEvent(FormEventType::ListBoxChangeHover, fe);
+			}
+			break;
+		case FormEventType::MouseDown:
+			if (c && c == r && !isScroller(r) && c != selected)
+			{
+				selected = c;
+				pushFormEvent(FormEventType::ListBoxChangeSelected, fe);
+			}
+			break;
+		default:
+			break;
+	}
+}
+
+void ListBox::update()
+{
+	Control::update();
+	if (!scroller)
+		configureInternalScrollBar();
+	if (!scroller)
+		return;
+	const int64_t n = static_cast<int64_t>(Controls.size());
+	int64_t length = n > 0 ? (n - 1) * ItemSpacing : 0;
+	int64_t range = 0;
+	switch (ListOrientation)
+	{
+		case Orientation::Vertical:
+			for (const auto &child : Controls)
+				length += child->Size.y;
+			range = length > Size.y ? length - Size.y : 0;
+			break;
+		case Orientation::Horizontal:
+			if (ItemSize != 0)
+				length += n * ItemSize;
+			else
+				for (const auto &child : Controls)
+					length += child->Size.x;
+			range = length > Size.x ? length - Size.x : 0;
+			break;
+		default:
+			LogWarning("Unknown ListBox::ListOrientation value: {0}", static_cast<int>(ListOrientation));
+			range = length;
+			break;
+	}
+	const int64_t maximum = std::clamp<int64_t>(scroller->getMinimum() + range, INT32_MIN, INT32_MAX);
+	scroller->setMaximum(static_cast<int>(maximum));
+	scroller->update();
+	auto offset = scrollOffset;
+	if (ScrollOrientation == Orientation::Vertical)
+		offset.y = scroller->getValue();
+	else if (ScrollOrientation == Orientation::Horizontal)
+		offset.x = scroller->getValue();
+	if (offset != scrollOffset)
+	{
+		scrollOffset = offset;
+		setDirty();
+	}
+}
+
+void ListBox::onRender()
+{
+	Control::onRender();
+	if (!scroller)
+		configureInternalScrollBar();
+	int x = 0, y = 0;
+	const bool sameOrientation = ListOrientation == ScrollOrientation;
+	for (const auto &item : Controls)
+	{
+		if (isScroller(item) || !item->Visible)
+			continue;
+		if (sameOrientation && ItemSize != 0)
+		{
+			if (ListOrientation == Orientation::Vertical)
+				item->Size.x = scrollerIsInternal ? scroller->Location.x : Size.x;
+			else if (ListOrientation == Orientation::Horizontal)
+			{
+				item->Size.x = ItemSize;
+				item->Size.y = scrollerIsInternal ? scroller->Location.y : Size.y;
+			}
+		}
+		if (ListOrientation == Orientation::Vertical)
+		{
+			if (!sameOrientation && y + item->Size.y > Size.y)
+			{
+				x += item->Size.x + ItemSpacing;
+				y = 0;
+			}
+			item->Location = {x - scrollOffset.x, y - scrollOffset.y};
+			y += item->Size.y + ItemSpacing;
+		}
+		else if (ListOrientation == Orientation::Horizontal)
+		{
+			if (!sameOrientation && x + item->Size.x > Size.x)
+			{
+				x = 0;
+				y += item->Size.y + ItemSpacing;
+			}
+			item->Location = {x - scrollOffset.x, y - scrollOffset.y};
+			x += item->Size.x + ItemSpacing;
+		}
+	}
+	resolveLocation();
+	if (ScrollOrientation == Orientation::Vertical)
+		scroller->setMaximum(std::max(y - Size.y, scroller->getMinimum()));
+	else if (ScrollOrientation == Orientation::Horizontal)
+		scroller->setMaximum(std::max(x - Size.x, scroller->getMinimum()));
+	scroller->updateLargeChange();
+}
+
+void ListBox::postRender()
+{
+	Control::postRender();
+	auto *renderer = FormsServices::renderer();
+	if (!renderer)
+		return;
+	for (const auto &item : Controls)
+	{
+		if (isScroller(item) || !item->Visible)
+			continue;
+		if (item == hovered)
+			renderer->drawRect(Vec2<float>(item->Location), Vec2<float>(item->Size), HoverColour, 1.0f);
+		if (item == selected)
+			renderer->drawRect(Vec2<float>(item->Location), Vec2<float>(item->Size), SelectedColour, 1.0f);
+	}
+}
+
+void ListBox::configureSelfFromXml(pugi::xml_node *node)
+{
+	Control::configureSelfFromXml(node);
+	if (!node)
+		return;
+	readListLayoutFromXml(*node, {ItemSize, ItemSpacing, ListOrientation, ScrollOrientation, HoverColour,
+	                              SelectedColour});
+	if (auto e = node->child("autoselect"))
+	{
+		const UString text = e.text().as_string();
+		AutoSelect = text.empty() || FormXml::readBool(text);
+	}
+}
+
+void ListBox::unloadResources() {}
+
+std::shared_ptr<Control> ListBox::copyTo(std::shared_ptr<Control> CopyParent)
+{
+	std::shared_ptr<ScrollBar> copiedScroller;
+	if (!scrollerIsInternal)
+		copiedScroller = copiedScrollBar(scroller);
+	auto copy = std::make_shared<ListBox>(copiedScroller);
+	if (CopyParent)
+		copy->setParent(CopyParent);
+	copy->ItemSize = ItemSize;
+	copy->ItemSpacing = ItemSpacing;
+	copy->ListOrientation = ListOrientation;
+	copy->ScrollOrientation = ScrollOrientation;
+	copy->HoverColour = HoverColour;
+	copy->SelectedColour = SelectedColour;
+	copy->AutoSelect = AutoSelect;
+	copyControlData(copy);
+	return copy;
+}
+
+} // namespace Vantorel

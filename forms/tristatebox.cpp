@@ -1,0 +1,117 @@
+#include "forms/tristatebox.h"
+#include "forms/forms_services.h"
+#include "framework/image.h"
+#include "framework/renderer.h"
+#include "framework/sound.h"
+#include <pugixml.hpp>
+
+namespace Vantorel
+{
+
+TriStateBox::TriStateBox(std::shared_ptr<Image> image1, std::shared_ptr<Image> image2, std::shared_ptr<Image> image3)
+    : Control(true), image1(std::move(image1)), image2(std::move(image2)), image3(std::move(image3)),
+      buttonClick(FormsServices::loadSample(ButtonClickSound))
+{
+}
+
+TriStateBox::~TriStateBox() = default;
+
+void TriStateBox::setState(int state)
+{
+	if (state == State)
+		return;
+	State = state;
+	pushFormEvent(FormEventType::TriStateBoxChange, nullptr);
+	if (state == 1)
+		pushFormEvent(FormEventType::TriStateBoxState1Selected, nullptr);
+	else if (state == 2)
+		pushFormEvent(FormEventType::TriStateBoxState2Selected, nullptr);
+	else if (state == 3)
+		pushFormEvent(FormEventType::TriStateBoxState3Selected, nullptr);
+}
+
+void TriStateBox::nextState()
+{
+	switch (State)
+	{
+		case 1:
+			setState(2);
+			break;
+		case 2:
+			setState(3);
+			break;
+		case 3:
+			setState(1);
+			break;
+		default:
+			break;
+	}
+}
+
+void TriStateBox::eventOccured(Event *e)
+{
+	Control::eventOccured(e);
+	if (!e || e->type() != EventType::FormInteraction)
+		return;
+	auto *fe = static_cast<FormsEvent *>(e);
+	if (fe->forms().RaisedBy.get() != this)
+		return;
+	if (fe->forms().EventFlag == FormEventType::MouseDown)
+		FormsServices::playSample(buttonClick);
+	else if (fe->forms().EventFlag == FormEventType::MouseClick)
+		nextState();
+}
+
+bool TriStateBox::click()
+{
+	const bool clicked = Control::click();
+	if (clicked)
+		FormsServices::playSample(buttonClick);
+	return clicked;
+}
+
+void TriStateBox::onRender()
+{
+	Control::onRender();
+	auto *renderer = FormsServices::renderer();
+	std::shared_ptr<Image> image = State == 1 ? image1 : State == 2 ? image2 : State == 3 ? image3 : nullptr;
+	if (!renderer || !image)
+		return;
+	if (Vec2<int>(image->size) == Size)
+		renderer->draw(image, {0, 0});
+	else
+		renderer->drawScaled(image, {0, 0}, Vec2<float>(Size), Renderer::Scaler::Linear);
+}
+
+void TriStateBox::configureSelfFromXml(pugi::xml_node *node)
+{
+	Control::configureSelfFromXml(node);
+	if (!node)
+		return;
+	if (auto e = node->child("image"))
+		image1 = FormsServices::loadImage(e.text().as_string());
+	if (auto e = node->child("image2"))
+		image2 = FormsServices::loadImage(e.text().as_string());
+	if (auto e = node->child("image3"))
+		image3 = FormsServices::loadImage(e.text().as_string());
+}
+
+void TriStateBox::unloadResources()
+{
+	image1.reset();
+	image2.reset();
+	image3.reset();
+}
+
+std::shared_ptr<Control> TriStateBox::copyTo(std::shared_ptr<Control> CopyParent)
+{
+	auto copy = std::make_shared<TriStateBox>(image1, image2, image3);
+	if (CopyParent)
+		copy->setParent(CopyParent);
+	copy->State = State;
+	copy->buttonClick = buttonClick;
+	copyControlData(copy);
+	return copy;
+}
+
+} // namespace Vantorel
