@@ -2,7 +2,7 @@
 #include "framework/data.h"
 #include "framework/image.h"
 #include "framework/logger.h"
-#include "framework/sound.h"
+#include "framework/sample.h"
 
 namespace Vantorel
 {

@@ -1,0 +1,467 @@
+#include "framework/serialization/serialization_provider.h"
+#include "framework/logger.h"
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+#include <zip.h>
+
+namespace stdfs = std::filesystem;
+
+namespace Vantorel
+{
+
+namespace
+{
+
+bool isDeviceName(std::string_view name)
+{
+	// Windows refuses these as file names with any extension.
+	const auto dot = name.find('.');
+	std::string stem(name.substr(0, dot));
+	std::transform(stem.begin(), stem.end(), stem.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+	static constexpr std::array<std::string_view, 4> plain = {"CON", "PRN", "AUX", "NUL"};
+	if (std::find(plain.begin(), plain.end(), stem) != plain.end())
+		return true;
+	return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+	       stem[3] >= '0' && stem[3] <= '9';
+}
+
+// The directory path joined with a document path that was checked to stay below it.
+stdfs::path documentFile(const UString &root, const UString &document)
+{
+	return stdfs::path(root) / stdfs::path(document);
+}
+
+// True when the file's resolved location (symbolic links followed) stays below the root.
+bool staysBelow(const stdfs::path &root, const stdfs::path &file)
+{
+	std::error_code error;
+	const auto base = stdfs::weakly_canonical(root, error);
+	if (error)
+		return false;
+	const auto resolved = stdfs::weakly_canonical(file, error);
+	if (error)
+		return false;
+	auto b = base.begin();
+	auto r = resolved.begin();
+	for (; b != base.end(); ++b, ++r)
+	{
+		if (b->empty() && std::next(b) == base.end())
+			break; // a trailing separator
+		if (r == resolved.end() || *r != *b)
+			return false;
+	}
+	return true;
+}
+
+UString zipErrorText(int code)
+{
+	zip_error_t error;
+	zip_error_init_with_code(&error, code);
+	UString text = zip_error_strerror(&error);
+	zip_error_fini(&error);
+	return text;
+}
+
+// Writes the text beside the target and renames it over the target, so a failed write leaves
+// the old document (or none) and no temporary file.
+bool writeWholeFile(const stdfs::path &target, std::string_view text, int *errorNumber)
+{
+	std::random_device randomDevice;
+	stdfs::path temporary = target;
+	temporary += format(".tmp{:08x}", static_cast<unsigned>(randomDevice()));
+	bool ok;
+	{
+		std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+		ok = static_cast<bool>(out);
+		if (ok)
+		{
+			out.write(text.data(), static_cast<std::streamsize>(text.size()));
+			out.flush();
+			ok = static_cast<bool>(out);
+		}
+	}
+	*errorNumber = ok ? 0 : errno;
+	std::error_code error;
+	if (ok)
+	{
+		stdfs::rename(temporary, target, error);
+		ok = !error;
+		if (error)
+			*errorNumber = error.value();
+	}
+	if (!ok)
+		stdfs::remove(temporary, error);
+	return ok;
+}
+
+} // namespace
+
+bool isSafeSectionName(std::string_view name)
+{
+	if (name.empty() || name.size() > maxSectionNameLength || name == "." || name == "..")
+		return false;
+	for (const char ch : name)
+	{
+		const auto c = static_cast<unsigned char>(ch);
+		if (c < 0x20 || c == 0x7f)
+			return false;
+		switch (c)
+		{
+			case '/':
+			case '\\':
+			case ':':
+			case '*':
+			case '?':
+			case '"':
+			case '<':
+			case '>':
+			case '|':
+				return false;
+			default:
+				break;
+		}
+	}
+	if (name.back() == ' ' || name.back() == '.' || name.front() == ' ')
+		return false;
+	return !isDeviceName(name);
+}
+
+bool isSafeDocumentPath(std::string_view path)
+{
+	if (path.empty())
+		return false;
+	size_t start = 0;
+	while (true)
+	{
+		const auto slash = path.find('/', start);
+		const auto part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos
+		                                                                       : slash - start);
+		if (!isSafeSectionName(part))
+			return false;
+		if (slash == std::string_view::npos)
+			return true;
+		start = slash + 1;
+	}
+}
+
+bool isSafeDocumentPrefix(std::string_view prefix)
+{
+	if (prefix.empty())
+		return true;
+	if (prefix.back() != '/')
+		return false;
+	return isSafeDocumentPath(prefix.substr(0, prefix.size() - 1));
+}
+
+// ---- directory ----
+
+bool FileDataProvider::openArchive(const UString &path, bool write)
+{
+	archivePath = path;
+	std::error_code error;
+	if (write)
+	{
+		// The directory is made here so that an impossible target fails before any
+		// document is rendered.
+		if (!stdfs::is_directory(path, error))
+		{
+			stdfs::create_directories(path, error);
+			if (!stdfs::is_directory(path, error))
+			{
+				LogWarning("Failed to create directory \"{0}\"", path);
+				return false;
+			}
+		}
+		return true;
+	}
+	if (!stdfs::is_directory(path, error))
+	{
+		LogWarning("Attempt to open not existing directory \"{0}\"", path);
+		return false;
+	}
+	return true;
+}
+
+DocumentRead FileDataProvider::readDocument(const UString &path, UString &text)
+{
+	text.clear();
+	if (!isSafeDocumentPath(path))
+	{
+		LogError("Refusing document path \"{0}\" in \"{1}\"", path, archivePath);
+		return DocumentRead::Failed;
+	}
+	const auto file = documentFile(archivePath, path);
+	std::error_code error;
+	const auto status = stdfs::status(file, error);
+	if (!stdfs::exists(status))
+		return DocumentRead::Missing;
+	if (!staysBelow(archivePath, file))
+	{
+		LogError("Refusing document \"{0}\" that leads outside \"{1}\"", path, archivePath);
+		return DocumentRead::Failed;
+	}
+	if (!stdfs::is_regular_file(status))
+	{
+		LogWarning("Document \"{0}\" in \"{1}\" is not a file", path, archivePath);
+		return DocumentRead::Failed;
+	}
+	const auto size = stdfs::file_size(file, error);
+	if (error || size > maxSerializationDocumentSize)
+	{
+		LogWarning("Document \"{0}\" in \"{1}\" is too large or unreadable", path, archivePath);
+		return DocumentRead::Failed;
+	}
+	std::ifstream in(file, std::ios::binary);
+	if (!in)
+	{
+		LogWarning("Failed to open \"{0}\" in \"{1}\"", path, archivePath);
+		return DocumentRead::Failed;
+	}
+	text.resize(size);
+	in.read(text.data(), static_cast<std::streamsize>(size));
+	if (static_cast<uint64_t>(in.gcount()) != size)
+	{
+		LogWarning("Failed to read \"{0}\" in \"{1}\"", path, archivePath);
+		text.clear();
+		return DocumentRead::Failed;
+	}
+	return DocumentRead::Read;
+}
+
+bool FileDataProvider::saveDocument(const UString &path, const UString &text)
+{
+	if (!isSafeDocumentPath(path))
+	{
+		LogError("Refusing document path \"{0}\" in \"{1}\"", path, archivePath);
+		return false;
+	}
+	const auto file = documentFile(archivePath, path);
+	std::error_code error;
+	const auto parent = file.parent_path();
+	if (!stdfs::is_directory(parent, error))
+	{
+		stdfs::create_directories(parent, error);
+		if (!stdfs::is_directory(parent, error))
+		{
+			LogWarning("Failed to create directory \"{0}\"", parent.string());
+			return false;
+		}
+	}
+	if (!staysBelow(archivePath, file))
+	{
+		LogError("Refusing document \"{0}\" that leads outside \"{1}\"", path, archivePath);
+		return false;
+	}
+	int errorNumber = 0;
+	if (!writeWholeFile(file, text, &errorNumber))
+	{
+		LogWarning("Failed to write \"{0}\": {1}", file.string(), std::strerror(errorNumber));
+		return false;
+	}
+	return true;
+}
+
+bool FileDataProvider::finalizeSave() { return true; }
+
+// ---- zip ----
+
+ZipDataProvider::~ZipDataProvider()
+{
+	if (archive)
+		zip_discard(archive);
+}
+
+bool ZipDataProvider::openArchive(const UString &path, bool write)
+{
+	if (archive)
+	{
+		zip_discard(archive);
+		archive = nullptr;
+	}
+	zipPath = path;
+	writing = write;
+	entries.clear();
+	pendingTexts.clear();
+	int errorCode = 0;
+	if (write)
+	{
+		std::error_code error;
+		const auto parent = stdfs::path(path).parent_path();
+		if (!parent.empty() && !stdfs::is_directory(parent, error))
+			stdfs::create_directories(parent, error);
+		archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
+		if (!archive)
+		{
+			LogWarning("Failed to init zip file \"{0}\" for writing", path);
+			return false;
+		}
+		return true;
+	}
+	archive = zip_open(path.c_str(), ZIP_RDONLY, &errorCode);
+	if (!archive)
+	{
+		LogWarning("Failed to init zip file \"{0}\" for reading", path);
+		LogInfo("zip: {0}", zipErrorText(errorCode));
+		return false;
+	}
+	const auto count = zip_get_num_entries(archive, 0);
+	for (zip_int64_t i = 0; i < count; i++)
+	{
+		const char *name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+		if (name)
+			entries[name] = static_cast<uint64_t>(i); // a repeated name keeps the last
+	}
+	return true;
+}
+
+DocumentRead ZipDataProvider::readDocument(const UString &path, UString &text)
+{
+	text.clear();
+	if (!archive || writing)
+		return DocumentRead::Failed;
+	if (!isSafeDocumentPath(path))
+	{
+		LogError("Refusing document path \"{0}\" in \"{1}\"", path, zipPath);
+		return DocumentRead::Failed;
+	}
+	const auto found = entries.find(path);
+	if (found == entries.end())
+	{
+		LogInfo("File \"{0}\" not found in zip in zip \"{1}\"", path, zipPath);
+		return DocumentRead::Missing;
+	}
+	zip_stat_t stat;
+	zip_stat_init(&stat);
+	if (zip_stat_index(archive, found->second, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+	{
+		LogWarning("Failed to stat file \"{0}\" in zip \"{1}\"", path, zipPath);
+		return DocumentRead::Failed;
+	}
+	if (stat.size == 0)
+	{
+		LogWarning("Skipping {0} - possibly a directory?", path);
+		return DocumentRead::Failed;
+	}
+	if (stat.size > maxSerializationDocumentSize)
+	{
+		LogWarning("Failed to extract file \"{0}\" in zip \"{1}\"", path, zipPath);
+		LogWarning("\"{0}\" states {1} bytes, more than the {2} a document may have", path,
+		           stat.size, maxSerializationDocumentSize);
+		return DocumentRead::Failed;
+	}
+	LogInfo("Reading {0} bytes for file \"{1}\" in zip \"{2}\"", stat.size, path, zipPath);
+	zip_file_t *file = zip_fopen_index(archive, found->second, 0);
+	bool ok = file != nullptr;
+	if (ok)
+	{
+		text.resize(stat.size);
+		uint64_t done = 0;
+		while (ok && done < stat.size)
+		{
+			const auto n = zip_fread(file, text.data() + done, stat.size - done);
+			if (n <= 0)
+				ok = false;
+			else
+				done += static_cast<uint64_t>(n);
+		}
+		// One more read ends the stream: it checks the checksum and catches an entry that
+		// holds more than it states.
+		char extra;
+		if (ok && zip_fread(file, &extra, 1) != 0)
+			ok = false;
+		zip_fclose(file);
+	}
+	if (!ok)
+	{
+		LogWarning("Failed to extract file \"{0}\" in zip \"{1}\"", path, zipPath);
+		text.clear();
+		return DocumentRead::Failed;
+	}
+	return DocumentRead::Read;
+}
+
+bool ZipDataProvider::saveDocument(const UString &path, const UString &text)
+{
+	if (!archive || !writing)
+		return false;
+	if (!isSafeDocumentPath(path))
+	{
+		LogError("Refusing document path \"{0}\" in \"{1}\"", path, zipPath);
+		return false;
+	}
+	pendingTexts.push_back(text);
+	const auto &kept = pendingTexts.back();
+	zip_source_t *source = zip_source_buffer(archive, kept.data(), kept.size(), 0);
+	if (!source || zip_file_add(archive, path.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+	{
+		if (source)
+			zip_source_free(source);
+		LogWarning("Failed to insert \"{0}\" into zip file \"{1}\"", path, zipPath);
+		return false;
+	}
+	return true;
+}
+
+bool ZipDataProvider::finalizeSave()
+{
+	if (!writing)
+		return true;
+	if (!archive)
+		return false;
+	if (zip_close(archive) != 0)
+	{
+		LogWarning("Failed to finalize archive \"{0}\"", zipPath);
+		LogInfo("zip: {0}", zip_strerror(archive));
+		zip_discard(archive);
+		archive = nullptr;
+		pendingTexts.clear();
+		return false;
+	}
+	archive = nullptr;
+	pendingTexts.clear();
+	return true;
+}
+
+// ---- memory ----
+
+bool MemoryDataProvider::openArchive(const UString &, bool) { return true; }
+
+DocumentRead MemoryDataProvider::readDocument(const UString &path, UString &text)
+{
+	text.clear();
+	if (!isSafeDocumentPath(path))
+	{
+		LogError("Refusing document path \"{0}\"", path);
+		return DocumentRead::Failed;
+	}
+	if (failing.count(path))
+		return DocumentRead::Failed;
+	const auto found = documents.find(path);
+	if (found == documents.end())
+		return DocumentRead::Missing;
+	text = found->second;
+	return DocumentRead::Read;
+}
+
+bool MemoryDataProvider::saveDocument(const UString &path, const UString &text)
+{
+	if (!isSafeDocumentPath(path))
+	{
+		LogError("Refusing document path \"{0}\"", path);
+		return false;
+	}
+	documents[path] = text;
+	return true;
+}
+
+bool MemoryDataProvider::finalizeSave() { return true; }
+
+} // namespace Vantorel

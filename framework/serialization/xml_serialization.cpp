@@ -1,0 +1,436 @@
+#include "framework/serialization/xml_serialization.h"
+#include "framework/logger.h"
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fmt/format.h>
+#include <system_error>
+
+namespace Vantorel
+{
+
+namespace
+{
+constexpr size_t nodeBlockSize = 4096;
+constexpr const char *xincludeNamespace = "http://www.w3.org/2001/XInclude";
+
+struct StringWriter final : pugi::xml_writer
+{
+	UString text;
+	void write(const void *data, size_t size) override
+	{
+		text.append(static_cast<const char *>(data), size);
+	}
+};
+
+template <typename T> UString decimal(T value)
+{
+	char buffer[32];
+	const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+	return UString(buffer, result.ptr);
+}
+} // namespace
+
+// ---- exception and archive factories ----
+
+SerializationException::SerializationException(const UString &message, const SerializationNode *node)
+    : std::runtime_error(node ? message + " " + node->getFullPath() : message)
+{
+}
+
+std::unique_ptr<SerializationArchive> SerializationArchive::createArchive()
+{
+	return std::make_unique<XMLSerializationArchive>(nullptr);
+}
+
+std::unique_ptr<SerializationArchive> SerializationArchive::readArchive(const UString &path)
+{
+	std::error_code error;
+	std::unique_ptr<SerializationDataProvider> provider;
+	if (std::filesystem::is_directory(path, error))
+		provider = std::make_unique<FileDataProvider>();
+	else
+		provider = std::make_unique<ZipDataProvider>();
+	if (!provider->openArchive(path, false))
+	{
+		LogWarning("Failed to open archive at \"{0}\"", path);
+		return nullptr;
+	}
+	LogInfo("Opened archive \"{0}\"", path);
+	return std::make_unique<XMLSerializationArchive>(std::move(provider));
+}
+
+// ---- nodes ----
+
+SerializationNode *XMLSerializationNode::addNode(const UString &name, const UString &value)
+{
+	auto child = node.append_child(name.c_str());
+	child.text().set(value.c_str());
+	return document->archive->makeNode(child, this, document);
+}
+
+SerializationNode *XMLSerializationNode::addSection(const UString &name)
+{
+	if (!isSafeSectionName(name))
+	{
+		LogError("Refusing to write section \"{0}\" at {1}", name, getFullPath());
+		return nullptr;
+	}
+	auto include = node.append_child("xi:include");
+	include.append_attribute("xmlns:xi").set_value(xincludeNamespace);
+	include.append_attribute("href").set_value((name + ".xml").c_str());
+	return document->archive->newRoot(document->prefix, name);
+}
+
+SerializationNode *XMLSerializationNode::getRequiredNode(const UString &name)
+{
+	auto *child = getNode(name);
+	if (!child)
+		throw SerializationException(format("Missing node \"{0}\"", name), this);
+	return child;
+}
+
+SerializationNode *XMLSerializationNode::getNode(const UString &name)
+{
+	auto child = node.child(name.c_str());
+	if (!child)
+		return nullptr;
+	return document->archive->makeNode(child, this, document);
+}
+
+SerializationNode *XMLSerializationNode::getRequiredNextSibling(const UString &name)
+{
+	auto *sibling = getNextSiblingOpt(name);
+	if (!sibling)
+		throw SerializationException(format("Missing sibling of \"{0}\"", name), this);
+	return sibling;
+}
+
+SerializationNode *XMLSerializationNode::getNextSiblingOpt(const UString &name)
+{
+	auto sibling = node.next_sibling(name.c_str());
+	if (!sibling)
+		return nullptr;
+	// A sibling shares this node's parent, so its path does not grow with the siblings passed.
+	return document->archive->makeNode(sibling, parent, document);
+}
+
+SerializationNode *XMLSerializationNode::getRequiredSection(const UString &name)
+{
+	if (!isSafeSectionName(name))
+	{
+		document->archive->recordFailure(document->prefix + name + ".xml");
+		throw SerializationException(format("Invalid section name \"{0}\"", name), this);
+	}
+	auto *section = getSection(name);
+	if (!section)
+		throw SerializationException(format("Missing section \"{0}\"", name), this);
+	return section;
+}
+
+SerializationNode *XMLSerializationNode::getSection(const UString &name)
+{
+	if (!isSafeSectionName(name))
+	{
+		LogError("Refusing to read section \"{0}\" at {1}", name, getFullPath());
+		document->archive->recordFailure(document->prefix + name + ".xml");
+		return nullptr;
+	}
+	return document->archive->getRoot(document->prefix, name);
+}
+
+UString XMLSerializationNode::getName() const { return node.name(); }
+
+void XMLSerializationNode::setName(const UString &name) { node.set_name(name.c_str()); }
+
+UString XMLSerializationNode::getAttribute(const UString &name) const
+{
+	return node.attribute(name.c_str()).value();
+}
+
+void XMLSerializationNode::setAttribute(const UString &name, const UString &value)
+{
+	auto attribute = node.attribute(name.c_str());
+	if (!attribute)
+		attribute = node.append_attribute(name.c_str());
+	attribute.set_value(value.c_str());
+}
+
+UString XMLSerializationNode::getValue() const { return node.text().get(); }
+
+void XMLSerializationNode::setValue(const UString &value) { node.text().set(value.c_str()); }
+
+unsigned int XMLSerializationNode::getValueUInt() const { return node.text().as_uint(); }
+
+void XMLSerializationNode::setValueUInt(unsigned int value) { node.text().set(decimal(value).c_str()); }
+
+unsigned char XMLSerializationNode::getValueUChar() const
+{
+	const auto value = node.text().as_uint();
+	if (value > 255)
+		throw SerializationException(
+		    format("Value {0} is out of range of unsigned char type", value), this);
+	return static_cast<unsigned char>(value);
+}
+
+void XMLSerializationNode::setValueUChar(unsigned char value)
+{
+	node.text().set(decimal(static_cast<unsigned>(value)).c_str());
+}
+
+int XMLSerializationNode::getValueInt() const { return node.text().as_int(); }
+
+void XMLSerializationNode::setValueInt(int value) { node.text().set(decimal(value).c_str()); }
+
+uint64_t XMLSerializationNode::getValueUInt64() const { return node.text().as_ullong(); }
+
+void XMLSerializationNode::setValueUInt64(uint64_t value) { node.text().set(decimal(value).c_str()); }
+
+int64_t XMLSerializationNode::getValueInt64() const { return node.text().as_llong(); }
+
+void XMLSerializationNode::setValueInt64(int64_t value) { node.text().set(decimal(value).c_str()); }
+
+float XMLSerializationNode::getValueFloat() const
+{
+	// Parsed without the C locale's decimal separator, which the game may change.
+	const char *text = node.text().get();
+	while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n')
+		text++;
+	if (*text == '+')
+		text++;
+	float value = 0.0f;
+	const auto result = std::from_chars(text, text + std::strlen(text), value);
+	if (result.ec == std::errc::result_out_of_range)
+		return 0.0f;
+	return value;
+}
+
+void XMLSerializationNode::setValueFloat(float value)
+{
+	node.text().set(fmt::format("{:.9g}", value).c_str());
+}
+
+bool XMLSerializationNode::getValueBool() const { return node.text().as_bool(); }
+
+void XMLSerializationNode::setValueBool(bool value) { node.text().set(value ? "true" : "false"); }
+
+std::vector<bool> XMLSerializationNode::getValueBoolVector() const
+{
+	const char *text = node.text().get();
+	std::vector<bool> result;
+	result.reserve(std::strlen(text));
+	for (const char *c = text; *c; c++)
+	{
+		if (*c == '1')
+			result.push_back(true);
+		else if (*c == '0')
+			result.push_back(false);
+		else
+			throw SerializationException(format("Unknown char '{0}' in bool vector", *c), this);
+	}
+	return result;
+}
+
+void XMLSerializationNode::setValueBoolVector(const std::vector<bool> &value)
+{
+	UString text(value.size(), '0');
+	for (size_t i = 0; i < value.size(); i++)
+		if (value[i])
+			text[i] = '1';
+	node.text().set(text.c_str());
+}
+
+void XMLSerializationNode::appendPath(UString &path) const
+{
+	if (parent)
+		parent->appendPath(path);
+	else
+	{
+		path += node.name();
+		path += ".xml:";
+	}
+	path += '/';
+	path += node.name();
+}
+
+UString XMLSerializationNode::getFullPath() const
+{
+	UString path;
+	appendPath(path);
+	return path;
+}
+
+UString XMLSerializationNode::getPrefix() const { return document->prefix; }
+
+// ---- archive ----
+
+XMLSerializationArchive::XMLSerializationArchive(std::unique_ptr<SerializationDataProvider> provider)
+    : provider(std::move(provider))
+{
+}
+
+XMLSerializationArchive::~XMLSerializationArchive() = default;
+
+XMLSerializationNode *XMLSerializationArchive::makeNode(pugi::xml_node node,
+                                                        XMLSerializationNode *parent,
+                                                        XMLSerializationDocument *document)
+{
+	if (nodeBlocks.empty() || usedInBlock == nodeBlockSize)
+	{
+		nodeBlocks.push_back(std::make_unique_for_overwrite<XMLSerializationNode[]>(nodeBlockSize));
+		usedInBlock = 0;
+	}
+	auto *result = &nodeBlocks.back()[usedInBlock++];
+	*result = XMLSerializationNode(node, parent, document);
+	return result;
+}
+
+void XMLSerializationArchive::recordFailure(const UString &path)
+{
+	failedDocuments.push_back(path);
+}
+
+bool XMLSerializationArchive::hasReadErrors() const { return !failedDocuments.empty(); }
+
+std::vector<UString> XMLSerializationArchive::getFailedDocuments() const { return failedDocuments; }
+
+XMLSerializationDocument *XMLSerializationArchive::document(const UString &path,
+                                                            const UString &prefix)
+{
+	auto &slot = documents[path];
+	if (!slot)
+	{
+		slot = std::make_unique<XMLSerializationDocument>();
+		slot->archive = this;
+		slot->path = path;
+		slot->prefix = prefix;
+	}
+	return slot.get();
+}
+
+SerializationNode *XMLSerializationArchive::newRoot(const UString &prefix, const UString &name)
+{
+	if (!isSafeDocumentPrefix(prefix) || !isSafeSectionName(name))
+	{
+		LogError("Refusing to write document \"{0}{1}.xml\"", prefix, name);
+		return nullptr;
+	}
+	auto *doc = document(prefix + name + ".xml", prefix + name + "/");
+	if (doc->root && doc->root->getName() == name)
+		return doc->root;
+	if (!doc->present)
+	{
+		doc->xml.reset();
+		doc->present = true;
+	}
+	auto rootElement = doc->xml.child(name.c_str());
+	if (!rootElement)
+		rootElement = doc->xml.append_child(name.c_str());
+	doc->root = makeNode(rootElement, nullptr, doc);
+	return doc->root;
+}
+
+SerializationNode *XMLSerializationArchive::getRoot(const UString &prefix, const UString &name)
+{
+	const UString path = prefix + name + ".xml";
+	if (!provider)
+	{
+		LogWarning("Reading from not opened archive: {0}!", path);
+		return nullptr;
+	}
+	if (!isSafeDocumentPrefix(prefix) || !isSafeSectionName(name))
+	{
+		LogError("Refusing to read document \"{0}\"", path);
+		recordFailure(path);
+		return nullptr;
+	}
+	if (auto found = documents.find(path); found != documents.end())
+	{
+		// Each document is read once; a missing or failed one stays without a root.
+		auto *doc = found->second.get();
+		return doc->root && doc->root->getName() == name ? doc->root : nullptr;
+	}
+	auto *doc = document(path, prefix + name + "/");
+	const auto read = provider->readDocument(path, doc->text);
+	if (read == DocumentRead::Missing)
+		return nullptr;
+	if (read == DocumentRead::Failed)
+	{
+		recordFailure(path);
+		return nullptr;
+	}
+	const auto result = doc->xml.load_buffer_inplace(doc->text.data(), doc->text.size());
+	if (!result)
+	{
+		LogInfo("Failed to parse \"{0}\" : \"{1}\" at \"{2}\"", path, result.description(),
+		        result.offset);
+		recordFailure(path);
+		doc->xml.reset();
+		UString().swap(doc->text);
+		return nullptr;
+	}
+	LogInfo("Parsed \"{0}\"", path);
+	auto rootElement = doc->xml.document_element();
+	if (!rootElement || name != rootElement.name())
+	{
+		LogWarning("Failed to find root with name \"{0}\" in \"{1}\"", name, path);
+		recordFailure(path);
+		return nullptr;
+	}
+	doc->present = true;
+	doc->root = makeNode(rootElement, nullptr, doc);
+	return doc->root;
+}
+
+UString XMLSerializationArchive::render(const XMLSerializationDocument &document, bool pretty)
+{
+	StringWriter writer;
+	writer.text.reserve(document.text.size() + 64);
+	// Every document gets the same declaration, whatever the one it was read with said.
+	writer.text = pretty ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+	                     : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+	const unsigned flags =
+	    (pretty ? pugi::format_indent : pugi::format_raw) | pugi::format_no_declaration;
+	document.xml.save(writer, "  ", flags, pugi::encoding_utf8);
+	return std::move(writer.text);
+}
+
+std::map<UString, UString> XMLSerializationArchive::renderDocuments(bool pretty) const
+{
+	std::map<UString, UString> result;
+	for (const auto &[path, doc] : documents)
+		if (doc->present)
+			result[path] = render(*doc, pretty);
+	return result;
+}
+
+bool XMLSerializationArchive::writeTo(SerializationDataProvider &target, const UString &path,
+                                      bool pretty)
+{
+	if (!target.openArchive(path, true))
+	{
+		LogWarning("Failed to open archive at \"{0}\"", path);
+		return false;
+	}
+	for (const auto &[documentPath, doc] : documents)
+	{
+		if (!doc->present)
+			continue;
+		if (!target.saveDocument(documentPath, render(*doc, pretty)))
+			return false;
+	}
+	return target.finalizeSave();
+}
+
+bool XMLSerializationArchive::write(const UString &path, bool pack, bool pretty)
+{
+	if (pack)
+	{
+		ZipDataProvider target;
+		return writeTo(target, path, pretty);
+	}
+	FileDataProvider target;
+	return writeTo(target, path, pretty);
+}
+
+} // namespace Vantorel

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "framework/serialization/serialization_provider.h"
+#include "framework/serialization/serialize.h"
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace Vantorel
+{
+
+class XMLSerializationArchive;
+
+// One document of an archive: its path, the prefix of its root and its parsed tree. A
+// document that was missing or unreadable is kept without a root so it is asked for once.
+struct XMLSerializationDocument
+{
+	XMLSerializationArchive *archive = nullptr;
+	UString path;
+	UString prefix;
+	// The text the tree was parsed in place from.
+	UString text;
+	pugi::xml_document xml;
+	bool present = false;
+	class XMLSerializationNode *root = nullptr;
+};
+
+// A node over one pugixml element: the element, the node it was reached from (its
+// parent; null for a document root) and its document. Made only by the archive.
+class XMLSerializationNode final : public SerializationNode
+{
+  public:
+	XMLSerializationNode() = default;
+	XMLSerializationNode(pugi::xml_node node, XMLSerializationNode *parent,
+	                     XMLSerializationDocument *document)
+	    : node(node), parent(parent), document(document)
+	{
+	}
+
+	SerializationNode *addNode(const UString &name, const UString &value = "") override;
+	SerializationNode *addSection(const UString &name) override;
+	SerializationNode *getRequiredNode(const UString &name) override;
+	SerializationNode *getNode(const UString &name) override;
+	SerializationNode *getRequiredNextSibling(const UString &name) override;
+	SerializationNode *getNextSiblingOpt(const UString &name) override;
+	SerializationNode *getRequiredSection(const UString &name) override;
+	SerializationNode *getSection(const UString &name) override;
+	UString getName() const override;
+	void setName(const UString &name) override;
+	UString getAttribute(const UString &name) const override;
+	void setAttribute(const UString &name, const UString &value) override;
+	UString getValue() const override;
+	void setValue(const UString &value) override;
+	unsigned int getValueUInt() const override;
+	void setValueUInt(unsigned int value) override;
+	unsigned char getValueUChar() const override;
+	void setValueUChar(unsigned char value) override;
+	int getValueInt() const override;
+	void setValueInt(int value) override;
+	uint64_t getValueUInt64() const override;
+	void setValueUInt64(uint64_t value) override;
+	int64_t getValueInt64() const override;
+	void setValueInt64(int64_t value) override;
+	float getValueFloat() const override;
+	void setValueFloat(float value) override;
+	bool getValueBool() const override;
+	void setValueBool(bool value) override;
+	std::vector<bool> getValueBoolVector() const override;
+	void setValueBoolVector(const std::vector<bool> &value) override;
+	UString getFullPath() const override;
+	UString getPrefix() const override;
+
+  private:
+	pugi::xml_node node;
+	XMLSerializationNode *parent = nullptr;
+	XMLSerializationDocument *document = nullptr;
+
+	void appendPath(UString &path) const;
+};
+
+// The XML archive over a data provider (none for an archive made for writing).
+class XMLSerializationArchive final : public SerializationArchive
+{
+  public:
+	// An archive that reads through the provider, already opened for reading (null: an
+	// archive for writing only).
+	explicit XMLSerializationArchive(std::unique_ptr<SerializationDataProvider> provider);
+	~XMLSerializationArchive() override;
+
+	SerializationNode *newRoot(const UString &prefix, const UString &name) override;
+	SerializationNode *getRoot(const UString &prefix, const UString &name) override;
+	bool write(const UString &path, bool pack = true, bool pretty = false) override;
+	// Renders every present document into the provider, opened for writing at path.
+	bool writeTo(SerializationDataProvider &target, const UString &path, bool pretty);
+	bool hasReadErrors() const override;
+	std::vector<UString> getFailedDocuments() const override;
+
+	// Records a document that could not be read (also a refused section name).
+	void recordFailure(const UString &path);
+	// A node owned by the archive.
+	XMLSerializationNode *makeNode(pugi::xml_node node, XMLSerializationNode *parent,
+	                               XMLSerializationDocument *document);
+
+	// The documents by path, rendered as text (tests and tools).
+	std::map<UString, UString> renderDocuments(bool pretty) const;
+
+  private:
+	std::unique_ptr<SerializationDataProvider> provider;
+	std::map<UString, std::unique_ptr<XMLSerializationDocument>> documents;
+	std::vector<UString> failedDocuments;
+	// Nodes are allocated in blocks that never move.
+	std::vector<std::unique_ptr<XMLSerializationNode[]>> nodeBlocks;
+	size_t usedInBlock = 0;
+
+	XMLSerializationDocument *document(const UString &path, const UString &prefix);
+	static UString render(const XMLSerializationDocument &document, bool pretty);
+};
+
+} // namespace Vantorel

@@ -1,0 +1,259 @@
+#include "framework/serialization/serialize.h"
+#include "framework/serialization/xml_serialization.h"
+#include "support/logcapture.h"
+#include "support/serialization_archives.h"
+#include "support/tempdir.h"
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <zip.h>
+
+using namespace Vantorel;
+using namespace Vantorel::TestSupport;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Every file below a directory, relative, sorted.
+std::vector<std::string> filesBelow(const fs::path &dir)
+{
+	std::vector<std::string> names;
+	for (auto &entry : fs::recursive_directory_iterator(dir))
+		if (entry.is_regular_file())
+			names.push_back(fs::relative(entry.path(), dir).generic_string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// An archive with a root, two sections, a nested section and assorted values.
+std::unique_ptr<SerializationArchive> sampleArchive()
+{
+	auto archive = SerializationArchive::createArchive();
+	auto *root = archive->newRoot("", "gamestate");
+	root->addNode("version", "1");
+	auto *orgs = root->addSection("organisations");
+	for (int i = 0; i < 3; i++)
+	{
+		auto *entry = orgs->addNode("entry");
+		entry->addNode("key", "ORG_" + std::to_string(i));
+		auto *value = entry->addNode("value");
+		value->addNode("balance")->setValueInt(-1000 * i);
+		value->addNode("name", "Org & <" + std::to_string(i) + ">");
+		value->addNode("text", "");
+	}
+	auto *cities = root->addSection("cities");
+	cities->addSection("CITYMAP_HUMAN")->addNode("size")->setValueFloat(1.5f);
+	cities->getNode("xi:include")->setAttribute("op", "keep");
+	return archive;
+}
+
+// Reads the sample archive's documents through its nodes and renders them.
+std::map<UString, UString> readSample(SerializationArchive &archive)
+{
+	auto *root = archive.getRoot("", "gamestate");
+	EXPECT_NE(root, nullptr);
+	if (!root)
+		return {};
+	EXPECT_NE(root->getSection("organisations"), nullptr);
+	auto *cities = root->getSection("cities");
+	EXPECT_NE(cities, nullptr);
+	if (cities)
+	{
+		EXPECT_NE(cities->getSection("CITYMAP_HUMAN"), nullptr);
+	}
+	EXPECT_FALSE(archive.hasReadErrors());
+	return dynamic_cast<XMLSerializationArchive &>(archive).renderDocuments(false);
+}
+
+} // namespace
+
+TEST(SerializationArchiveTest, DirectoryAndZipFormsReadBackToTheSameDocuments)
+{
+	TempDir dir;
+	auto archive = sampleArchive();
+	// What the documents read back as (an empty text comes back as an empty element).
+	auto memory = std::make_unique<MemoryDataProvider>();
+	ASSERT_TRUE(dynamic_cast<XMLSerializationArchive &>(*archive).writeTo(*memory, "memory", false));
+	XMLSerializationArchive fromMemory(std::move(memory));
+	const auto expected = readSample(fromMemory);
+	EXPECT_NE(expected.at("gamestate/organisations.xml").find("<text/>"), std::string::npos);
+	for (bool pretty : {false, true})
+	{
+		SCOPED_TRACE(pretty);
+		const auto folder = dir / (pretty ? "pretty" : "compact");
+		const auto zipFile = dir / (pretty ? "pretty.zip" : "compact.zip");
+		ASSERT_TRUE(archive->write(folder.string(), false, pretty));
+		ASSERT_TRUE(archive->write(zipFile.string(), true, pretty));
+		EXPECT_EQ(filesBelow(folder), (std::vector<std::string>{"gamestate.xml", "gamestate/cities.xml",
+		                                                        "gamestate/cities/CITYMAP_HUMAN.xml",
+		                                                        "gamestate/organisations.xml"}));
+		const auto text = readFileText(folder / "gamestate.xml");
+		EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+		EXPECT_EQ(text.find('\n') != std::string::npos, pretty);
+
+		LogCapture log;
+		auto fromDir = SerializationArchive::readArchive(folder.string());
+		auto fromZip = SerializationArchive::readArchive(zipFile.string());
+		ASSERT_NE(fromDir, nullptr);
+		ASSERT_NE(fromZip, nullptr);
+		EXPECT_TRUE(log.contains(LogLevel::Info, "Opened archive \"" + zipFile.string() + "\""));
+		const auto dirDocuments = readSample(*fromDir);
+		EXPECT_EQ(dirDocuments, readSample(*fromZip));
+		EXPECT_EQ(dirDocuments, expected);
+		auto *org = fromZip->getRoot("", "gamestate")->getSection("organisations")->getNode("entry");
+		org = org->getNextSiblingOpt("entry")->getNextSiblingOpt("entry");
+		EXPECT_EQ(org->getNode("key")->getValue(), "ORG_2");
+		EXPECT_EQ(org->getNode("value")->getNode("balance")->getValueInt(), -2000);
+		EXPECT_EQ(org->getNode("value")->getNode("name")->getValue(), "Org & <2>");
+		ASSERT_NE(org->getNode("value")->getNode("text"), nullptr);
+		EXPECT_EQ(org->getNode("value")->getNode("text")->getValue(), "");
+	}
+}
+
+TEST(SerializationArchiveTest, OpeningFailsForMissingOrForeignFiles)
+{
+	TempDir dir;
+	const auto notZip = dir.write("notzip.zip", std::string("this is not a zip file"));
+	for (const auto &path : {(dir / "missing").string(), notZip.string()})
+	{
+		LogCapture log;
+		EXPECT_EQ(SerializationArchive::readArchive(path), nullptr);
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "Failed to open archive at \"" + path + "\""));
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "Failed to init zip file \"" + path + "\" for reading"));
+	}
+	FileDataProvider directory;
+	LogCapture log;
+	EXPECT_FALSE(directory.openArchive((dir / "nothing").string(), false));
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Attempt to open not existing directory"));
+}
+
+TEST(SerializationArchiveTest, ZipEntriesThatLieOrBreakAreUnreadableNotMissing)
+{
+	TempDir dir;
+	const std::string big(200000, 'x');
+	const auto path = writeZipFile(dir / "hostile.zip",
+	                               {
+	                                   zipEntry("good.xml", "<good><v>7</v></good>"),
+	                                   zipEntry("huge.xml", "<huge/>", true, 600u * 1024 * 1024),
+	                                   zipEntry("bomb.xml", "<bomb>" + big + "</bomb>", true, 64),
+	                                   zipEntry("short.xml", "<short/>", false, 1000),
+	                                   zipEntry("crc.xml", "<crc/>", true, std::nullopt, true),
+	                                   zipEntry("zero.xml", "", false),
+	                                   zipEntry("twice.xml", "<twice>1</twice>", false),
+	                                   zipEntry("twice.xml", "<twice>2</twice>", false),
+	                                   zipEntry("../escape.xml", "<escape/>", false),
+	                                   zipEntry("/etc/passwd.xml", "<passwd/>", false),
+	                               });
+	LogCapture log;
+	auto archive = SerializationArchive::readArchive(path.string());
+	ASSERT_NE(archive, nullptr);
+	auto *good = archive->getRoot("", "good");
+	ASSERT_NE(good, nullptr);
+	EXPECT_EQ(good->getNode("v")->getValueInt(), 7);
+	EXPECT_EQ(archive->getRoot("", "absent"), nullptr);
+	EXPECT_TRUE(log.contains(LogLevel::Info, "File \"absent.xml\" not found in zip in zip"));
+	EXPECT_FALSE(archive->hasReadErrors());
+
+	for (const char *name : {"huge", "bomb", "crc", "zero"})
+		EXPECT_EQ(archive->getRoot("", name), nullptr) << name;
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Failed to extract file \"huge.xml\""));
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Failed to extract file \"bomb.xml\""));
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Skipping zero.xml - possibly a directory?"));
+	EXPECT_EQ(archive->getFailedDocuments(),
+	          (std::vector<UString>{"huge.xml", "bomb.xml", "crc.xml", "zero.xml"}));
+	// A stored entry that is shorter than it says is unreadable too (or refused at open).
+	EXPECT_EQ(archive->getRoot("", "short"), nullptr);
+	// The last of two entries of one name wins.
+	auto *twice = archive->getRoot("", "twice");
+	ASSERT_NE(twice, nullptr);
+	EXPECT_EQ(twice->getValue(), "2");
+	// Entry names that leave the archive are never asked for: the paths are refused first.
+	EXPECT_EQ(archive->getRoot("../", "escape"), nullptr);
+	EXPECT_EQ(archive->getRoot("/etc/", "passwd"), nullptr);
+}
+
+TEST(SerializationArchiveTest, DirectoryDocumentsOutsideTheRootAreRefused)
+{
+	TempDir dir;
+	dir.write("secret.xml", std::string("<secret/>"));
+	dir.write("archive/gamestate.xml", std::string("<gamestate/>"));
+	fs::create_directories(dir / "archive/gamestate");
+	fs::create_symlink(dir / "secret.xml", dir / "archive/gamestate/link.xml");
+	FileDataProvider provider;
+	ASSERT_TRUE(provider.openArchive((dir / "archive").string(), false));
+	LogCapture log;
+	UString text;
+	for (const char *path : {"../secret.xml", "/etc/passwd", "gamestate/../../secret.xml", "a\\..\\b.xml", "",
+	                         "gamestate//x.xml", "gamestate/link.xml"})
+	{
+		EXPECT_EQ(provider.readDocument(path, text), DocumentRead::Failed) << path;
+		EXPECT_FALSE(provider.saveDocument(path, "<x/>")) << path;
+	}
+	EXPECT_EQ(provider.readDocument("gamestate.xml", text), DocumentRead::Read);
+	EXPECT_EQ(text, "<gamestate/>");
+	EXPECT_EQ(provider.readDocument("gamestate/none.xml", text), DocumentRead::Missing);
+	EXPECT_EQ(readFileText(dir / "secret.xml"), "<secret/>");
+}
+
+TEST(SerializationArchiveTest, FailedWritesReportAndLeaveNoPartialDocument)
+{
+	TempDir dir;
+	const auto blocker = dir.write("file", std::string("a file, not a folder"));
+	auto archive = sampleArchive();
+	for (bool pack : {false, true})
+	{
+		SCOPED_TRACE(pack);
+		const auto target = (blocker / "sub" / "save").string() + (pack ? ".zip" : "");
+		LogCapture log;
+		EXPECT_FALSE(archive->write(target, pack, false));
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "Failed to open archive at \"" + target + "\""));
+		EXPECT_FALSE(fs::exists(target));
+	}
+	EXPECT_EQ(filesBelow(dir.path()), std::vector<std::string>{"file"});
+
+	// A document that cannot replace its target (a folder of its name is in the way) fails
+	// the write; the documents written before it are whole.
+	const auto folder = dir / "save";
+	fs::create_directories(folder / "gamestate" / "cities.xml");
+	{
+		LogCapture log;
+		EXPECT_FALSE(archive->write(folder.string(), false, true));
+	}
+	EXPECT_EQ(readFileText(folder / "gamestate.xml"),
+	          dynamic_cast<XMLSerializationArchive &>(*archive).renderDocuments(true).at("gamestate.xml"));
+	for (const auto &name : filesBelow(folder))
+		EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+
+	// Rewriting a zip over an older one replaces it whole.
+	const auto zipFile = dir / "save.zip";
+	ASSERT_TRUE(archive->write(zipFile.string(), true, false));
+	auto small = SerializationArchive::createArchive();
+	small->newRoot("", "gamestate")->addNode("only", "1");
+	ASSERT_TRUE(small->write(zipFile.string(), true, false));
+	auto reread = SerializationArchive::readArchive(zipFile.string());
+	ASSERT_NE(reread, nullptr);
+	EXPECT_NE(reread->getRoot("", "gamestate")->getNode("only"), nullptr);
+	EXPECT_EQ(reread->getRoot("", "gamestate")->getSection("organisations"), nullptr);
+	EXPECT_EQ(filesBelow(dir.path()), (std::vector<std::string>{"file", "save.zip", "save/gamestate.xml"}));
+}
+
+TEST(SerializationArchiveTest, ATruncatedSaveDocumentIsAReadErrorNotAnEmptySection)
+{
+	TempDir dir;
+	auto archive = sampleArchive();
+	const auto folder = dir / "save";
+	ASSERT_TRUE(archive->write(folder.string(), false, true));
+	auto text = readFileText(folder / "gamestate/organisations.xml");
+	dir.write("save/gamestate/organisations.xml", text.substr(0, text.size() / 2));
+	auto reread = SerializationArchive::readArchive(folder.string());
+	ASSERT_NE(reread, nullptr);
+	auto *root = reread->getRoot("", "gamestate");
+	ASSERT_NE(root, nullptr);
+	EXPECT_EQ(root->getSection("organisations"), nullptr);
+	EXPECT_NE(root->getSection("cities"), nullptr);
+	EXPECT_TRUE(reread->hasReadErrors());
+	EXPECT_EQ(reread->getFailedDocuments(), std::vector<UString>{"gamestate/organisations.xml"});
+}
