@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/vec.h"
+#include <functional>
 
 namespace Vantorel
 {
@@ -27,3 +28,17 @@ template <typename T> class Rect
 };
 
 } // namespace Vantorel
+
+// Rectangles ordered by p0, then p1 (each by x, then y), so that they can key ordered sets and maps.
+template <typename T> struct std::less<Vantorel::Rect<T>>
+{
+	constexpr bool operator()(const Vantorel::Rect<T> &a, const Vantorel::Rect<T> &b) const
+	{
+		const std::less<Vantorel::Vec2<T>> less;
+		if (less(a.p0, b.p0))
+			return true;
+		if (less(b.p0, a.p0))
+			return false;
+		return less(a.p1, b.p1);
+	}
+};
