@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -21,6 +22,8 @@ class AgentType;
 class BattleMapPartType;
 class BattleMapSectorTiles;
 class GameState;
+class SerializationNode;
+template <typename T> struct Codec;
 
 // Who may be placed in a block of tiles when a battle begins.
 enum class SpawnType
@@ -151,6 +154,24 @@ class BattleMapSectorTiles
 		                  member("initial_right_walls", &T::initial_right_walls),
 		                  member("initial_features", &T::initial_features)};
 	}
+};
+
+// A sector's tiles as stored: read and written like any sole-owner pointer (a new default object
+// when absent, written against the reference's tiles or a default), but equal only when both
+// sectors hold the very same tiles or none, so a sector that holds tiles always counts as changed.
+template <> struct Codec<std::unique_ptr<BattleMapSectorTiles>>
+{
+	// Nothing for a null node; bad input throws SerializationException (tiles read so far stay).
+	static void read(const GameState *state, SerializationNode *node, std::unique_ptr<BattleMapSectorTiles> &value);
+	// Nothing for empty tiles.
+	static void write(SerializationNode *node, const std::unique_ptr<BattleMapSectorTiles> &value,
+	                  const std::unique_ptr<BattleMapSectorTiles> &ref);
+	static bool equal(const std::unique_ptr<BattleMapSectorTiles> &a, const std::unique_ptr<BattleMapSectorTiles> &b)
+	{
+		return a.get() == b.get();
+	}
+	static std::string form() { return "shared BattleMapSectorTiles"; }
+	template <typename W> static void visitChildren(W &w) { w.template visit<BattleMapSectorTiles>(); }
 };
 
 } // namespace Vantorel
