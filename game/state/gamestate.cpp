@@ -1,5 +1,11 @@
 #include "game/state/gamestate.h"
 #include "framework/logger.h"
+#include "framework/serialization/serialize.h"
+#include "game/state/gamestate_all.h"
+#include "game/state/gamestate_load.h"
+#include "game/state/gamestate_serialize.h"
+#include <exception>
+#include <utility>
 
 namespace Vantorel
 {
@@ -12,7 +18,116 @@ int64_t CampaignScore::getTotal() const
 
 GameState::GameState() : player(this) {}
 
-GameState::~GameState() = default;
+namespace
+{
+
+// The battle still open when the world goes is finished and left first, so that its results
+// reach the city side; then its units let go of each other.
+template <typename B> void closeOpenBattle(GameState &state, sp<B> battle)
+{
+	if constexpr (requires(B &b) {
+		              b.finishBattle(state);
+		              b.exitBattle(state);
+	              })
+	{
+		battle->finishBattle(state);
+		battle->exitBattle(state);
+	}
+	if constexpr (requires(B &b) { b.units; })
+	{
+		for (auto &[id, unit] : battle->units)
+		{
+			if (unit)
+				unit->destroy();
+		}
+	}
+}
+
+// Takes a vehicle off the city map and lets go of everything it points at.
+template <typename V> void releaseVehicle(GameState &state, V &vehicle)
+{
+	if constexpr (requires(V &v) { v.removeFromMap(state); })
+		vehicle.removeFromMap(state);
+	vehicle.city.clear();
+	vehicle.homeBuilding.clear();
+	vehicle.currentBuilding.clear();
+	vehicle.missions.clear();
+	vehicle.equipment.clear();
+	if constexpr (requires(V &v) { v.mover.reset(); })
+		vehicle.mover.reset();
+	// Vehicles carrying each other and the agents aboard (who point back at the vehicle)
+	// would keep one another alive as well.
+	vehicle.carriedVehicle.clear();
+	vehicle.carriedByVehicle.clear();
+	vehicle.currentAgents.clear();
+	vehicle.cargo.clear();
+	vehicle.loot.clear();
+}
+
+} // namespace
+
+GameState::~GameState()
+{
+	if (current_battle)
+		closeOpenBattle(*this, current_battle);
+	for (auto &[id, agent] : agents)
+	{
+		if (agent)
+			agent->destroy();
+	}
+	for (auto &[id, vehicle] : vehicles)
+	{
+		if (vehicle)
+			releaseVehicle(*this, *vehicle);
+	}
+	for (auto &[id, base] : player_bases)
+	{
+		if (!base)
+			continue;
+		for (auto &facility : base->facilities)
+		{
+			if (!facility)
+				continue;
+			if (facility->lab)
+			{
+				facility->lab->assigned_agents.clear();
+				facility->lab->current_project.clear();
+			}
+			facility->lab.clear();
+		}
+		base->building.clear();
+	}
+	for (auto &[id, organisation] : organisations)
+	{
+		if (organisation)
+			organisation->current_relations.clear();
+	}
+	for (auto &[id, tileType] : scenery_tile_types)
+	{
+		if (tileType)
+			tileType->damagedTile.clear();
+	}
+	for (auto &[id, building] : buildings)
+	{
+		if (!building)
+			continue;
+		building->city.clear();
+		building->function.clear();
+		building->owner.clear();
+		building->base_layout.clear();
+		building->base.clear();
+		building->battle_map.clear();
+		building->accessTopic.clear();
+		building->preset_crew.clear();
+		building->current_crew.clear();
+		building->currentVehicles.clear();
+		building->currentAgents.clear();
+		building->researchUnlock.clear();
+		building->cargo.clear();
+	}
+	// A battle that could not be left still holds its units; drop it before the maps.
+	current_battle.reset();
+}
 
 uint64_t GameState::getNextObjectId(const UString &prefix)
 {
@@ -25,28 +140,59 @@ UString nextObjectIdText(GameState &state, const UString &prefix)
 	return std::to_string(state.getNextObjectId(prefix));
 }
 
-bool GameState::deserialize(SerializationArchive *)
+bool GameState::deserialize(SerializationArchive *archive)
 {
-	LogError("Game state reading is not available yet");
-	return false;
+	return deserializeRoot(*this, this, archive, "gamestate");
 }
 
 bool GameState::serialize(SerializationArchive *archive) const
 {
-	GameState reference;
-	return serialize(archive, reference);
+	try
+	{
+		const GameState reference;
+		return serialize(archive, reference);
+	}
+	catch (const std::exception &e)
+	{
+		LogError("Serialization failed: \"{0}\"", e.what());
+		return false;
+	}
 }
 
-bool GameState::serialize(SerializationArchive *, const GameState &) const
+bool GameState::serialize(SerializationArchive *archive, const GameState &reference) const
 {
-	LogError("Game state writing is not available yet");
-	return false;
+	if (!archive)
+	{
+		LogError("Serialization failed: \"{0}\"", "no archive to write gamestate into");
+		return false;
+	}
+	try
+	{
+		SerializationNode *root = archive->newRoot("", "gamestate");
+		if (!root)
+		{
+			LogError("Serialization failed: \"{0}\"", "no gamestate root");
+			return false;
+		}
+		serializeOut(root, *this, reference);
+	}
+	catch (const std::exception &e)
+	{
+		LogError("Serialization failed: \"{0}\"", e.what());
+		return false;
+	}
+	return true;
 }
 
 bool GameState::loadGame(const UString &path)
 {
-	LogError("Failed to read \"{0}\"", path);
-	return false;
+	auto archive = SerializationArchive::readArchive(path);
+	if (!archive)
+	{
+		LogError("Failed to read \"{0}\"", path);
+		return false;
+	}
+	return deserialize(archive.get());
 }
 
 } // namespace Vantorel
