@@ -297,6 +297,13 @@ bool ZipDataProvider::openArchive(const UString &path, bool write)
 		const auto parent = stdfs::path(path).parent_path();
 		if (!parent.empty() && !stdfs::is_directory(parent, error))
 			stdfs::create_directories(parent, error);
+		// libzip creates the file only when it is closed: a folder that cannot be made fails
+		// here rather than after every document has been rendered.
+		if (!parent.empty() && !stdfs::is_directory(parent, error))
+		{
+			LogWarning("Failed to init zip file \"{0}\" for writing", path);
+			return false;
+		}
 		archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
 		if (!archive)
 		{

@@ -32,9 +32,9 @@ class SerializationNode
 	// Appends a child element with that name and text; never null.
 	virtual SerializationNode *addNode(const UString &name, const UString &value = "") = 0;
 	// Appends an "xi:include" child naming the section and returns the root of the
-	// section's new document. A name that is not a safe file name (empty, "..", a slash or
-	// back-slash, a drive letter, a control character, too long) logs an Error, adds
-	// nothing and returns null.
+	// section's new document; never null. A name that is not a safe file name (empty, "..",
+	// a slash or back-slash, a drive letter, a control character, too long) logs an Error
+	// and adds nothing: the node returned takes writes but is stored nowhere.
 	virtual SerializationNode *addSection(const UString &name) = 0;
 
 	// The first child of that name; throws "Missing node \"{0}\"" when there is none.

@@ -71,10 +71,12 @@ SerializationNode *XMLSerializationNode::addNode(const UString &name, const UStr
 
 SerializationNode *XMLSerializationNode::addSection(const UString &name)
 {
+	if (document->discarded)
+		return document->archive->discardedRoot(name);
 	if (!isSafeSectionName(name))
 	{
 		LogError("Refusing to write section \"{0}\" at {1}", name, getFullPath());
-		return nullptr;
+		return document->archive->discardedRoot(name);
 	}
 	auto include = node.append_child("xi:include");
 	include.append_attribute("xmlns:xi").set_value(xincludeNamespace);
@@ -283,6 +285,17 @@ XMLSerializationNode *XMLSerializationArchive::makeNode(pugi::xml_node node,
 	auto *result = &nodeBlocks.back()[usedInBlock++];
 	*result = XMLSerializationNode(node, parent, document);
 	return result;
+}
+
+XMLSerializationNode *XMLSerializationArchive::discardedRoot(const UString &name)
+{
+	auto &doc = *discardedDocuments.emplace_back(std::make_unique<XMLSerializationDocument>());
+	doc.archive = this;
+	doc.discarded = true;
+	// The element gets a harmless name: the refused one may not be a valid XML name.
+	auto element = doc.xml.append_child("discarded");
+	element.append_attribute("name").set_value(name.c_str());
+	return makeNode(element, nullptr, &doc);
 }
 
 void XMLSerializationArchive::recordFailure(const UString &path)

@@ -23,6 +23,8 @@ struct XMLSerializationDocument
 	UString text;
 	pugi::xml_document xml;
 	bool present = false;
+	// A document for a refused section: it takes writes and is never stored.
+	bool discarded = false;
 	class XMLSerializationNode *root = nullptr;
 };
 
@@ -71,6 +73,9 @@ class XMLSerializationNode final : public SerializationNode
 	UString getFullPath() const override;
 	UString getPrefix() const override;
 
+	// The element itself, for tools that visit children of any name.
+	pugi::xml_node getElement() const { return node; }
+
   private:
 	pugi::xml_node node;
 	XMLSerializationNode *parent = nullptr;
@@ -96,6 +101,8 @@ class XMLSerializationArchive final : public SerializationArchive
 	bool hasReadErrors() const override;
 	std::vector<UString> getFailedDocuments() const override;
 
+	// The root of a new document that is never stored (the target of a refused section).
+	XMLSerializationNode *discardedRoot(const UString &name);
 	// Records a document that could not be read (also a refused section name).
 	void recordFailure(const UString &path);
 	// A node owned by the archive.
@@ -109,6 +116,7 @@ class XMLSerializationArchive final : public SerializationArchive
 	std::unique_ptr<SerializationDataProvider> provider;
 	std::map<UString, std::unique_ptr<XMLSerializationDocument>> documents;
 	std::vector<UString> failedDocuments;
+	std::vector<std::unique_ptr<XMLSerializationDocument>> discardedDocuments;
 	// Nodes are allocated in blocks that never move.
 	std::vector<std::unique_ptr<XMLSerializationNode[]>> nodeBlocks;
 	size_t usedInBlock = 0;

@@ -230,7 +230,10 @@ TEST(SerializationNodeTest, HostileSectionNamesAreRefusedOnBothSides)
 	{
 		SCOPED_TRACE(name);
 		LogCapture log;
-		EXPECT_EQ(out->addSection(name), nullptr);
+		auto *sink = out->addSection(name);
+		ASSERT_NE(sink, nullptr) << "a writer that does not check may write into it";
+		sink->addNode("member", "1");
+		sink->addSection("nested")->addNode("x", "2");
 		EXPECT_EQ(log.count(LogLevel::Error), 1u);
 		EXPECT_EQ(root->getSection(name), nullptr);
 		EXPECT_THROW(root->getRequiredSection(name), SerializationException);
@@ -242,6 +245,8 @@ TEST(SerializationNodeTest, HostileSectionNamesAreRefusedOnBothSides)
 	}
 	EXPECT_TRUE(doc.archive->hasReadErrors());
 	EXPECT_EQ(out->getNode("xi:include"), nullptr);
+	// Nothing of the refused sections is stored.
+	EXPECT_EQ(dynamic_cast<XMLSerializationArchive &>(*writing).renderDocuments(false).size(), 1u);
 	EXPECT_EQ(messageOf([&] { root->getRequiredSection("../x"); }),
 	          "Invalid section name \"../x\" doc.xml:/doc");
 	// Ordinary identifiers are fine section names.
