@@ -1,0 +1,29 @@
+#include "game/state/gamestate_serialize.h"
+#include "framework/image.h"
+#include "framework/sound.h"
+
+namespace Vantorel
+{
+
+bool isValidSectionKey(std::string_view key)
+{
+	if (key.empty() || key.size() > maxSectionKeyLength)
+		return false;
+	auto plain = [](char c) {
+		return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+	};
+	if (!plain(key.front()))
+		return false;
+	for (char c : key)
+	{
+		if (!plain(c) && c != '.' && c != '-')
+			return false;
+	}
+	return key.find("..") == std::string_view::npos;
+}
+
+bool sameResourcePath(const Image &a, const Image &b) { return a.path == b.path; }
+bool sameResourcePath(const LazyImage &a, const LazyImage &b) { return a.path == b.path; }
+bool sameResourcePath(const Sample &a, const Sample &b) { return a.path == b.path; }
+
+} // namespace Vantorel
