@@ -1,4 +1,5 @@
 #include "framework/configfile.h"
+#include "framework/atomicfile.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include <algorithm>
@@ -396,89 +397,20 @@ bool ConfigFileImpl::saveLocked(DeferredLog &log)
 			entry->fileText = text;
 	};
 
-	// A settings file reached through a symbolic link is replaced where the link points, so
-	// the link stays. A path that names no regular file (a device such as /dev/null, a pipe)
-	// is written in place: renaming over it would replace the device itself.
-	fs::path target = filePath;
-	std::error_code statusError;
-	if (fs::is_symlink(fs::symlink_status(filePath, statusError)))
-	{
-		const fs::path resolved = fs::canonical(filePath, statusError);
-		if (!statusError)
-			target = resolved;
-	}
-	const auto targetStatus = fs::status(target, statusError);
-	if (fs::exists(targetStatus) && !fs::is_regular_file(targetStatus) && !fs::is_directory(targetStatus))
-	{
-		std::ofstream out(target, std::ios::out | std::ios::trunc | std::ios::binary);
-		if (!out)
-		{
-			std::cerr << "Failed to open config file \"" << std::quoted(path) << "\" for writing"
-			          << std::endl;
-			return false;
-		}
-		out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-		out.flush();
-		if (!out)
-		{
-			std::cerr << "Failed to write config file \"" << path << "\" : \"" << std::strerror(EIO)
-			          << "\"" << std::endl;
-			return false;
-		}
-		rememberWritten();
-		return true;
-	}
-
-	// Written beside the target and renamed over it: a crash or a full disk leaves the old
-	// file as it was.
-	const fs::path targetParent = target.parent_path();
-	std::string tempName = (targetParent.empty() ? fs::path(".") : targetParent) / (target.filename().string() + ".tmp-XXXXXX");
-	std::vector<char> tempBuffer(tempName.begin(), tempName.end());
-	tempBuffer.push_back('\0');
-	const int fd = mkstemp(tempBuffer.data());
-	if (fd < 0)
+	// The file is replaced as a whole (through a symbolic link where it points; a device or
+	// a pipe written in place): a crash or a full disk leaves the old file as it was.
+	AtomicFile file(filePath);
+	if (!file.isOpen())
 	{
 		std::cerr << "Failed to open config file \"" << std::quoted(path) << "\" for writing"
 		          << std::endl;
 		return false;
 	}
-	tempName = tempBuffer.data();
-	// The new file keeps the access rights of the one it replaces.
-	struct stat existing = {};
-	fchmod(fd, ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
-	bool ok = true;
-	size_t done = 0;
-	while (ok && done < contents.size())
+	file.write(contents);
+	if (!file.commit())
 	{
-		const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			ok = false;
-		else
-			done += static_cast<size_t>(n);
-	}
-	int savedErrno = ok ? 0 : errno;
-	if (ok && ::fsync(fd) != 0)
-	{
-		ok = false;
-		savedErrno = errno;
-	}
-	if (::close(fd) != 0 && ok)
-	{
-		ok = false;
-		savedErrno = errno;
-	}
-	if (ok && std::rename(tempName.c_str(), target.c_str()) != 0)
-	{
-		ok = false;
-		savedErrno = errno;
-	}
-	if (!ok)
-	{
-		std::remove(tempName.c_str());
-		std::cerr << "Failed to write config file \"" << path << "\" : \""
-		          << std::strerror(savedErrno ? savedErrno : EIO) << "\"" << std::endl;
+		std::cerr << "Failed to write config file \"" << path << "\" : \"" << std::strerror(file.error())
+		          << "\"" << std::endl;
 		return false;
 	}
 	rememberWritten();

@@ -1,4 +1,5 @@
 #include "framework/data.h"
+#include "framework/atomicfile.h"
 #include "framework/data_internal.h"
 #include "framework/image.h"
 #include "framework/logger.h"
@@ -7,7 +8,8 @@
 #include "framework/morvresources/rawimage.h"
 #include "framework/options.h"
 #include "framework/palette.h"
-#include "framework/sound.h"
+#include "framework/resourcestring.h"
+#include "framework/sample.h"
 #include "framework/strings.h"
 #include "framework/video.h"
 #include "framework/voxel.h"
@@ -85,17 +87,6 @@ std::shared_ptr<T> findOrLoad(WeakCache<T> &cache, StrongQueue<T> &queue, const 
 	queue.push(loaded);
 	cache.store(name, loaded);
 	return loaded;
-}
-
-UString joinFields(const std::vector<UString> &fields, size_t count)
-{
-	UString joined = fields[0];
-	for (size_t i = 1; i < count; i++)
-	{
-		joined += ":";
-		joined += fields[i];
-	}
-	return joined;
 }
 
 } // namespace
@@ -242,9 +233,9 @@ DataImpl::DataImpl(std::vector<UString> paths, DataRegistry registry, DataCacheS
 	createEach(this->registry.imageWriters, imageWriters, "image writer",
 	           [](ImageWriterFactory &factory) { return factory.create(); });
 	createEach(this->registry.sampleLoaders, sampleLoaders, "sample loader",
-	           [this](SampleLoaderFactory &factory) { return factory.create(*this); });
+	           [this](SampleLoaderFactory &factory) { return factory.create(fs); });
 	createEach(this->registry.musicLoaders, musicLoaders, "music loader",
-	           [this](MusicLoaderFactory &factory) { return factory.create(*this); });
+	           [this](MusicLoaderFactory &factory) { return factory.create(fs); });
 
 	lazyImageLoader = this;
 	LazyImage::setLoadFunction([](const UString &path) -> std::shared_ptr<Image> {
@@ -508,9 +499,9 @@ std::shared_ptr<Image> DataImpl::loadResolvedImage(const UString &name, bool laz
 std::shared_ptr<Image> DataImpl::loadImageUncached(const UString &path)
 {
 	if (path.starts_with("RAW:"))
-		return loadRawImage(path, split(path, ":"));
+		return loadRawImage(path, ResourceString(path));
 	if (path.starts_with("PCK:") || path.starts_with("PCKSTRAT:") || path.starts_with("PCKSHADOW:"))
-		return loadPackImage(path, split(path, ":"));
+		return loadPackImage(path, ResourceString(path));
 
 	std::shared_ptr<Image> image;
 	if (path.starts_with("LOFTEMPS:"))
@@ -564,7 +555,7 @@ std::shared_ptr<Image> DataImpl::imageFromSet(const UString &path, const std::sh
 	return image;
 }
 
-std::shared_ptr<Image> DataImpl::loadRawImage(const UString &path, const std::vector<UString> &fields)
+std::shared_ptr<Image> DataImpl::loadRawImage(const UString &path, const ResourceString &fields)
 {
 	const size_t count = fields.size();
 	if (count < 4 || count > 6)
@@ -577,7 +568,7 @@ std::shared_ptr<Image> DataImpl::loadRawImage(const UString &path, const std::ve
 	size_t paletteField = 0;
 	if (count >= 5 && isInteger(fields[4]))
 	{
-		auto set = loadImageSet(joinFields(fields, 4));
+		auto set = loadImageSet(fields.joined(4));
 		if (!set)
 			return nullptr;
 		image = std::dynamic_pointer_cast<PaletteImage>(imageFromSet(path, set, toInteger(fields[4])));
@@ -607,7 +598,7 @@ std::shared_ptr<Image> DataImpl::loadRawImage(const UString &path, const std::ve
 	return image->toRGBImage(palette);
 }
 
-std::shared_ptr<Image> DataImpl::loadPackImage(const UString &path, const std::vector<UString> &fields)
+std::shared_ptr<Image> DataImpl::loadPackImage(const UString &path, const ResourceString &fields)
 {
 	const UString &tag = fields[0];
 	const size_t count = fields.size();
@@ -622,13 +613,13 @@ std::shared_ptr<Image> DataImpl::loadPackImage(const UString &path, const std::v
 		LogError("Invalid {0} resource string \"{1}\"", tag, path);
 		return nullptr;
 	}
-	auto set = loadImageSet(joinFields(fields, 3));
+	auto set = loadImageSet(fields.joined(3));
 	if (!set)
 		return nullptr;
 	if (count == 4)
 		return imageFromSet(path, set, toInteger(fields[3]));
 
-	auto indexed = loadImage(joinFields(fields, 4), false);
+	auto indexed = loadImage(fields.joined(4), false);
 	auto paletteImage = std::dynamic_pointer_cast<PaletteImage>(indexed);
 	if (!paletteImage)
 	{
@@ -665,7 +656,7 @@ std::shared_ptr<ImageSet> DataImpl::loadImageSet(const UString &path)
 
 std::shared_ptr<ImageSet> DataImpl::loadImageSetUncached(const UString &path)
 {
-	const auto fields = split(path, ":");
+	const ResourceString fields(path);
 	if (path.starts_with("RAW:"))
 	{
 		if (fields.size() < 4)
@@ -751,10 +742,10 @@ std::shared_ptr<Palette> DataImpl::loadPaletteUncached(const UString &path)
 
 // Voxel slices
 
-std::shared_ptr<LOFTemps> DataImpl::loadLOFTemps(const std::vector<UString> &fields)
+std::shared_ptr<LOFTemps> DataImpl::loadLOFTemps(const ResourceString &fields)
 {
 	// The key keeps the two file names apart, so "a:bc" and "ab:c" are different pairs.
-	const UString key = toUpper(joinFields(fields, 3));
+	const UString key = toUpper(fields.joined(3));
 	if (auto live = voxelCache.find(key))
 		return live;
 
@@ -792,7 +783,7 @@ std::shared_ptr<VoxelSlice> DataImpl::loadVoxelSlice(const UString &path)
 	std::shared_ptr<VoxelSlice> slice;
 	if (name.starts_with("LOFTEMPS:"))
 	{
-		const auto fields = split(name, ":");
+		const ResourceString fields(name);
 		if (fields.size() != 4)
 		{
 			LogError("Invalid LOFTEMPS string \"{0}\"", name);
@@ -839,7 +830,7 @@ std::shared_ptr<Video> DataImpl::loadVideo(const UString &path)
 		LogError("Unknown video string \"{0}\"", path);
 		return nullptr;
 	}
-	const auto fields = split(path, ":");
+	const ResourceString fields(path);
 	if (fields.size() != 2)
 	{
 		LogError("Invalid SMK string: \"{0}\"", path);
@@ -919,23 +910,14 @@ bool DataImpl::writeImage(UString systemPath, std::shared_ptr<Image> image, std:
 		}
 	}
 
-	// The image goes to a temporary file beside the target, renamed over it only once
-	// it is complete: a failed write leaves the target as it was. Its name is short, so
-	// any target name the file system takes can be written.
-	static std::atomic<uint64_t> temporaryCounter = 0;
-	const stdfs::path temporary =
-	    directory / format(".image-{0:x}-{1}.tmp", std::random_device{}(), temporaryCounter++);
-	std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-	if (!out)
+	// The image replaces the target only once it is complete: a failed write leaves the
+	// target as it was.
+	AtomicFile out(target);
+	if (!out.isOpen())
 	{
 		LogWarning("Failed to open \"{0}\" for writing", systemPath);
 		return false;
 	}
-	auto discardTemporary = [&]() {
-		out.close();
-		std::error_code ignored;
-		stdfs::remove(temporary, ignored);
-	};
 
 	// Each writer writes into memory, so the output of one that fails half-way never
 	// ends up in front of the next one's.
@@ -954,7 +936,6 @@ bool DataImpl::writeImage(UString systemPath, std::shared_ptr<Image> image, std:
 				if (!palette)
 				{
 					LogWarning("Failed to write palette image - no palette supplied and failed to load default");
-					discardTemporary();
 					return false;
 				}
 			}
@@ -979,31 +960,22 @@ bool DataImpl::writeImage(UString systemPath, std::shared_ptr<Image> image, std:
 		else
 		{
 			LogError("Unknown image type");
-			discardTemporary();
 			return false;
 		}
 	}
 	if (!encoded)
 	{
 		LogWarning("No writes succeeded for image \"{0}\"", systemPath);
-		discardTemporary();
 		return false;
 	}
 
-	out.write(encoded->data(), static_cast<std::streamsize>(encoded->size()));
-	out.close();
-	if (!out)
+	out.write(*encoded);
+	if (!out.commit())
 	{
-		LogWarning("Failed to write \"{0}\"", systemPath);
-		discardTemporary();
-		return false;
-	}
-	std::error_code error;
-	stdfs::rename(temporary, target, error);
-	if (error)
-	{
-		LogWarning("Failed to replace \"{0}\": {1}", systemPath, error.message());
-		discardTemporary();
+		if (out.failedStep() == AtomicFile::Step::Replace)
+			LogWarning("Failed to replace \"{0}\": {1}", systemPath, std::generic_category().message(out.error()));
+		else
+			LogWarning("Failed to write \"{0}\"", systemPath);
 		return false;
 	}
 	return true;

@@ -18,6 +18,7 @@ namespace Vantorel
 {
 
 class LOFTemps;
+class ResourceString;
 
 // The kinds of resource an alias can name, with the word alias files use for each.
 enum class AliasKind
@@ -207,12 +208,12 @@ class DataImpl final : public Data
 	// loadImage after the alias step.
 	std::shared_ptr<Image> loadResolvedImage(const UString &name, bool lazy);
 	std::shared_ptr<Image> loadImageUncached(const UString &path);
-	std::shared_ptr<Image> loadPackImage(const UString &path, const std::vector<UString> &fields);
-	std::shared_ptr<Image> loadRawImage(const UString &path, const std::vector<UString> &fields);
+	std::shared_ptr<Image> loadPackImage(const UString &path, const ResourceString &fields);
+	std::shared_ptr<Image> loadRawImage(const UString &path, const ResourceString &fields);
 	std::shared_ptr<Image> imageFromSet(const UString &path, const std::shared_ptr<ImageSet> &set, int index);
 	std::shared_ptr<ImageSet> loadImageSetUncached(const UString &path);
 	std::shared_ptr<Palette> loadPaletteUncached(const UString &path);
-	std::shared_ptr<LOFTemps> loadLOFTemps(const std::vector<UString> &fields);
+	std::shared_ptr<LOFTemps> loadLOFTemps(const ResourceString &fields);
 	AliasMap &aliasMap(AliasKind kind);
 	std::recursive_mutex &aliasMutex(AliasKind kind);
 

@@ -97,6 +97,7 @@ int64_t framePeriodMicroseconds(int targetFPS)
 
 } // namespace Vantorel
 
+#include "framework/factoryorder.h"
 #include "framework/sound_interface.h"
 #include "framework/strings.h"
 
@@ -107,24 +108,15 @@ std::unique_ptr<SoundBackend>
 chooseSoundBackend(std::map<UString, std::unique_ptr<SoundBackendFactory>> &factories,
                    const UString &order, int concurrentSamples, UString &chosenName)
 {
-	chosenName.clear();
-	for (const auto &name : split(order, ":"))
+	auto [name, backend] = createInPreferenceOrder(
+	    factories, order, [&](SoundBackendFactory &factory) { return factory.create(concurrentSamples); },
+	    [](const UString &missing) { LogInfo("Sound backend {0} not in supported list", missing); },
+	    [](const UString &failed) { LogInfo("Sound backend {0} failed to init", failed); });
+	chosenName = name;
+	if (backend)
 	{
-		auto factory = factories.find(name);
-		if (factory == factories.end())
-		{
-			LogInfo("Sound backend {0} not in supported list", name);
-			continue;
-		}
-		auto backend = factory->second->create(concurrentSamples);
-		if (!backend)
-		{
-			LogInfo("Sound backend {0} failed to init", name);
-			continue;
-		}
 		LogInfo("Using sound backend {0}", name);
-		chosenName = name;
-		return backend;
+		return std::move(backend);
 	}
 	LogError("No functional sound backend found");
 	auto silent = factories.find("null");

@@ -616,10 +616,4 @@ void Framework::setupModDataPaths()
 	}
 }
 
-std::optional<ModInfo::ModLanguage> getModLanguageInfo(const ModInfo &info)
-{
-	auto &fw = Framework::getInstance();
-	return getModLanguageInfo(info, fw.language, fw.country);
-}
-
 } // namespace Vantorel

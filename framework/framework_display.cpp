@@ -11,8 +11,10 @@
 #include "framework/renderer.h"
 #include "framework/sound.h"
 #include "framework/sound_interface.h"
+#include "framework/sound/jukebox.h"
 #include <SDL.h>
 #include <cstdlib>
+#include <ctime>
 
 namespace Vantorel
 {
@@ -168,7 +170,8 @@ void Framework::audioInitialise(bool silentOnly)
 	UString chosen;
 	soundBackend = chooseSoundBackend(p->registeredSoundBackends, Options::audioBackendsOption.get(),
 	                                  Options::audioConcurrentSamplesOption.get(), chosen);
-	jukebox = createJukebox(*this);
+	LogAssert(data);
+	jukebox = createJukebox(*data, soundBackend.get(), static_cast<uint64_t>(std::time(nullptr)));
 	if (soundBackend)
 	{
 		soundBackend->setGain(SoundBackend::Gain::Global,

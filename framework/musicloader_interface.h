@@ -1,13 +1,13 @@
 #pragma once
 
-#include "framework/sound.h"
+#include "framework/sample.h"
 #include "framework/ustring.h"
 #include <memory>
 
 namespace Vantorel
 {
 
-class Data;
+class FileSystem;
 
 class MusicLoader
 {
@@ -20,8 +20,8 @@ class MusicLoader
 class MusicLoaderFactory
 {
   public:
-	// The loader keeps the Data object and opens its files through its file system.
-	virtual std::unique_ptr<MusicLoader> create(Data &data) = 0;
+	// The loader keeps the file system, which must outlive it, and opens its files through it.
+	virtual std::unique_ptr<MusicLoader> create(FileSystem &fs) = 0;
 	virtual ~MusicLoaderFactory() = default;
 };
 

@@ -1,4 +1,5 @@
 #include "framework/renderer.h"
+#include "framework/factoryorder.h"
 #include "framework/image.h"
 #include "framework/logger.h"
 #include "framework/render/gl20/ogl_2_0_renderer.h"
@@ -58,32 +59,13 @@ std::map<UString, std::unique_ptr<RendererFactory>> createRendererFactories()
 std::unique_ptr<Renderer> createRendererFromList(std::map<UString, std::unique_ptr<RendererFactory>> &factories,
                                                  const UString &order)
 {
-	size_t start = 0;
-	while (start <= order.size())
-	{
-		size_t end = order.find(':', start);
-		if (end == UString::npos)
-			end = order.size();
-		UString name = order.substr(start, end - start);
-		start = end + 1;
-		if (name.empty())
-			continue;
-		auto it = factories.find(name);
-		if (it == factories.end())
-		{
-			LogInfo("Renderer \"{0}\" not in supported list", name);
-			continue;
-		}
-		auto renderer = it->second->create();
-		if (!renderer)
-		{
-			LogInfo("Renderer \"{0}\" failed to init", name);
-			continue;
-		}
+	auto [name, renderer] = createInPreferenceOrder(
+	    factories, order, [](RendererFactory &factory) { return factory.create(); },
+	    [](const UString &missing) { LogInfo("Renderer \"{0}\" not in supported list", missing); },
+	    [](const UString &failed) { LogInfo("Renderer \"{0}\" failed to init", failed); });
+	if (renderer)
 		LogInfo("Using renderer: {0}", renderer->getName());
-		return renderer;
-	}
-	return nullptr;
+	return std::move(renderer);
 }
 
 } // namespace Vantorel

@@ -22,9 +22,7 @@ using AudioTaskRunner = std::function<std::shared_future<void>(std::function<voi
 
 // The silent backend: accepts every call and plays nothing.
 std::unique_ptr<SoundBackendFactory> getNullSoundBackendFactory();
-// The SDL device backend; music refills run on the framework's thread pool.
-std::unique_ptr<SoundBackendFactory> getSDLRawBackendFactory();
-// The same, with refills run by the given runner.
+// The SDL device backend, with music refills run by the given runner.
 std::unique_ptr<SoundBackendFactory> getSDLRawBackendFactory(AudioTaskRunner runner);
 
 } // namespace Vantorel

@@ -10,23 +10,25 @@ namespace Vantorel
 class Event;
 
 // One screen of the game. Only the stage on top of the stack gets events, updates and draws.
+// Every step does nothing unless a stage overrides it.
 class Stage : public std::enable_shared_from_this<Stage>
 {
   public:
 	// The stage has become part of the stack.
-	virtual void begin() = 0;
+	virtual void begin() {}
 	// Another stage was pushed on top of it.
-	virtual void pause() = 0;
+	virtual void pause() {}
 	// It is on top again after the stage above it was popped.
-	virtual void resume() = 0;
+	virtual void resume() {}
 	// It is being removed from the stack.
-	virtual void finish() = 0;
+	virtual void finish() {}
 	// One queued event; the stage does not own it.
-	virtual void eventOccurred(Event *e) = 0;
-	virtual void update() = 0;
+	virtual void eventOccurred(Event *) {}
+	virtual void update() {}
 	// Draws into the bound surface.
-	virtual void render() = 0;
-	virtual bool isTransition() = 0;
+	virtual void render() {}
+	// True for a stage that only plays the change from one stage to the next.
+	virtual bool isTransition() { return false; }
 	virtual ~Stage();
 };
 

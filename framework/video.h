@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/sound.h"
+#include "framework/sample.h"
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>

@@ -1,5 +1,6 @@
-#include "framework/data.h"
+#include "framework/fs.h"
 #include "framework/logger.h"
+#include "framework/resourcestring.h"
 #include "framework/musicloader_interface.h"
 #include "framework/strings.h"
 
@@ -15,7 +16,7 @@ class RawMusicTrack final : public MusicTrack
   public:
 	static constexpr uint32_t BytesPerFrame = 4;
 
-	RawMusicTrack(Data &data, UString trackName, const UString &fileName, uint32_t offset,
+	RawMusicTrack(FileSystem &fs, UString trackName, const UString &fileName, uint32_t offset,
 	              uint32_t frames);
 
 	const UString &getName() const override { return name; }
@@ -40,9 +41,9 @@ MusicTrack::MusicCallbackReturn fillMusicData(std::shared_ptr<MusicTrack> track,
 	return rawTrack->fillData(maxSamples, sampleBuffer, returnedSamples);
 }
 
-RawMusicTrack::RawMusicTrack(Data &data, UString trackName, const UString &fileName,
+RawMusicTrack::RawMusicTrack(FileSystem &fs, UString trackName, const UString &fileName,
                              uint32_t offset, uint32_t frames)
-    : file(data.fs.open(fileName)), startOffset(offset), name(std::move(trackName))
+    : file(fs.open(fileName)), startOffset(offset), name(std::move(trackName))
 {
 	format = {22050, 2, AudioFormat::SampleFormat::PCM_SINT16};
 	requestedSampleBufferSize = 22050 / 10;
@@ -105,11 +106,11 @@ MusicTrack::MusicCallbackReturn RawMusicTrack::fillData(unsigned int maxSamples,
 class RawMusicLoader final : public MusicLoader
 {
   public:
-	explicit RawMusicLoader(Data &data) : data(data) {}
+	explicit RawMusicLoader(FileSystem &fs) : fs(fs) {}
 
 	std::shared_ptr<MusicTrack> loadMusic(UString path) override
 	{
-		auto fields = split(path, ":");
+		const ResourceString fields(path);
 		if (fields.size() != 4)
 		{
 			LogInfo("Invalid raw music path string \"{0}\"", path);
@@ -134,20 +135,20 @@ class RawMusicLoader final : public MusicLoader
 		}
 		auto offset = static_cast<uint32_t>(toInteger(fields[2]));
 		auto length = static_cast<uint32_t>(toInteger(fields[3]));
-		return std::make_shared<RawMusicTrack>(data, path, fields[1], offset,
+		return std::make_shared<RawMusicTrack>(fs, path, fields[1], offset,
 		                                       length / RawMusicTrack::BytesPerFrame);
 	}
 
   private:
-	Data &data;
+	FileSystem &fs;
 };
 
 class RawMusicLoaderFactory final : public MusicLoaderFactory
 {
   public:
-	std::unique_ptr<MusicLoader> create(Data &data) override
+	std::unique_ptr<MusicLoader> create(FileSystem &fs) override
 	{
-		return std::make_unique<RawMusicLoader>(data);
+		return std::make_unique<RawMusicLoader>(fs);
 	}
 };
 

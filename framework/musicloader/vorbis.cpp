@@ -1,6 +1,7 @@
 #include "framework/musicloader/vorbis.h"
-#include "framework/data.h"
+#include "framework/fs.h"
 #include "framework/logger.h"
+#include "framework/resourcestring.h"
 #include "framework/musicloader_interface.h"
 #include "framework/strings.h"
 #include <cstdio>
@@ -168,17 +169,17 @@ MusicTrack::MusicCallbackReturn VorbisMusicTrack::fillMusicData(std::shared_ptr<
 class VorbisMusicLoader final : public MusicLoader
 {
   public:
-	explicit VorbisMusicLoader(Data &data) : data(data) {}
+	explicit VorbisMusicLoader(FileSystem &fs) : fs(fs) {}
 
 	std::shared_ptr<MusicTrack> loadMusic(UString path) override
 	{
-		auto fields = split(path, ":");
+		const ResourceString fields(path);
 		if (fields.size() != 2 || fields[0] != "ogg")
 		{
 			LogInfo("VorbisFile: Not valid vorbis string \"{0}\"", path);
 			return nullptr;
 		}
-		auto file = data.fs.open(fields[1]);
+		auto file = fs.open(fields[1]);
 		if (!file)
 		{
 			LogInfo("VorbisMusic: Failed to open \"{0}\"", fields[1]);
@@ -188,15 +189,15 @@ class VorbisMusicLoader final : public MusicLoader
 	}
 
   private:
-	Data &data;
+	FileSystem &fs;
 };
 
 class VorbisMusicLoaderFactory final : public MusicLoaderFactory
 {
   public:
-	std::unique_ptr<MusicLoader> create(Data &data) override
+	std::unique_ptr<MusicLoader> create(FileSystem &fs) override
 	{
-		return std::make_unique<VorbisMusicLoader>(data);
+		return std::make_unique<VorbisMusicLoader>(fs);
 	}
 };
 

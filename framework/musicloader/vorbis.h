@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/sound.h"
+#include "framework/sample.h"
 #include "framework/ustring.h"
 #include <istream>
 #include <memory>

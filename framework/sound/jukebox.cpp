@@ -1,9 +1,7 @@
 #include "framework/sound/jukebox.h"
 #include "framework/data.h"
-#include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/rng.h"
-#include <ctime>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -216,13 +214,11 @@ std::unique_ptr<JukeBox> createJukebox(Data &data, SoundBackend &backend, uint64
 	return std::make_unique<JukeBoxImpl>(data, &backend, seed);
 }
 
-std::unique_ptr<JukeBox> createJukebox(Framework &fw)
+std::unique_ptr<JukeBox> createJukebox(Data &data, SoundBackend *backend, uint64_t seed)
 {
-	LogAssert(fw.data);
-	if (!fw.soundBackend)
+	if (!backend)
 		LogWarning("No sound backend: the jukebox plays nothing");
-	return std::make_unique<JukeBoxImpl>(*fw.data, fw.soundBackend.get(),
-	                                     static_cast<uint64_t>(std::time(nullptr)));
+	return std::make_unique<JukeBoxImpl>(data, backend, seed);
 }
 
 } // namespace Vantorel

@@ -1,5 +1,6 @@
-#include "framework/data.h"
+#include "framework/fs.h"
 #include "framework/logger.h"
+#include "framework/resourcestring.h"
 #include "framework/sampleloader_interface.h"
 #include "framework/strings.h"
 #include <limits>
@@ -16,11 +17,11 @@ const std::set<int> allowedRawSampleRates = {11025, 22050};
 class RawSampleLoader final : public SampleLoader
 {
   public:
-	explicit RawSampleLoader(Data &data) : data(data) {}
+	explicit RawSampleLoader(FileSystem &fs) : fs(fs) {}
 
 	std::shared_ptr<Sample> loadSample(UString path) override
 	{
-		auto fields = split(path, ":");
+		const ResourceString fields(path);
 		if (fields.size() != 3)
 		{
 			LogInfo("String \"{0}\" doesn't look like a rawsample - need 3 elements (got {1})", path,
@@ -38,7 +39,7 @@ class RawSampleLoader final : public SampleLoader
 			LogWarning("Rawsound \"{0}\" has invalid sample rate of {1}", path, rate);
 			return nullptr;
 		}
-		auto file = data.fs.open(fields[1]);
+		auto file = fs.open(fields[1]);
 		if (!file)
 		{
 			LogWarning("Rawsound \"{0}\" failed to open file \"{1}\"", path, fields[1]);
@@ -65,15 +66,15 @@ class RawSampleLoader final : public SampleLoader
 	}
 
   private:
-	Data &data;
+	FileSystem &fs;
 };
 
 class RawSampleLoaderFactory final : public SampleLoaderFactory
 {
   public:
-	std::unique_ptr<SampleLoader> create(Data &data) override
+	std::unique_ptr<SampleLoader> create(FileSystem &fs) override
 	{
-		return std::make_unique<RawSampleLoader>(data);
+		return std::make_unique<RawSampleLoader>(fs);
 	}
 };
 

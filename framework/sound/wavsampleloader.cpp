@@ -1,5 +1,6 @@
-#include "framework/data.h"
+#include "framework/fs.h"
 #include "framework/logger.h"
+#include "framework/resourcestring.h"
 #include "framework/morvresources/bytereader.h"
 #include "framework/sampleloader_interface.h"
 #include "framework/sound/wavsample.h"
@@ -133,11 +134,11 @@ bool readHostFile(const UString &hostPath, std::vector<uint8_t> &bytes)
 class WavSampleLoader final : public SampleLoader
 {
   public:
-	explicit WavSampleLoader(Data &data) : data(data) {}
+	explicit WavSampleLoader(FileSystem &fs) : fs(fs) {}
 
 	std::shared_ptr<Sample> loadSample(UString path) override
 	{
-		auto fields = split(path, ":");
+		const ResourceString fields(path);
 		if (fields.size() != 2)
 		{
 			LogInfo("String \"{0}\" doesn't look like a rawsample - need 2 elements (got {1})", path,
@@ -149,7 +150,7 @@ class WavSampleLoader final : public SampleLoader
 			LogInfo("String \"{0}\" doesn't look like a wav - no WAV prefix", path);
 			return nullptr;
 		}
-		auto file = data.fs.open(fields[1]);
+		auto file = fs.open(fields[1]);
 		if (!file)
 		{
 			LogWarning("wav \"{0}\" failed to open file \"{1}\"", path, fields[1]);
@@ -164,15 +165,15 @@ class WavSampleLoader final : public SampleLoader
 	}
 
   private:
-	Data &data;
+	FileSystem &fs;
 };
 
 class WavSampleLoaderFactory final : public SampleLoaderFactory
 {
   public:
-	std::unique_ptr<SampleLoader> create(Data &data) override
+	std::unique_ptr<SampleLoader> create(FileSystem &fs) override
 	{
-		return std::make_unique<WavSampleLoader>(data);
+		return std::make_unique<WavSampleLoader>(fs);
 	}
 };
 

@@ -827,7 +827,7 @@ class TestSampleLoaderFactory : public SampleLoaderFactory
 {
   public:
 	explicit TestSampleLoaderFactory(Offers &offers) : offers(offers) {}
-	std::unique_ptr<SampleLoader> create(Data &) override { return std::make_unique<TestSampleLoader>(offers); }
+	std::unique_ptr<SampleLoader> create(FileSystem &) override { return std::make_unique<TestSampleLoader>(offers); }
 
   private:
 	Offers &offers;
@@ -857,7 +857,7 @@ class TestMusicLoaderFactory : public MusicLoaderFactory
 {
   public:
 	explicit TestMusicLoaderFactory(Offers &offers) : offers(offers) {}
-	std::unique_ptr<MusicLoader> create(Data &) override { return std::make_unique<TestMusicLoader>(offers); }
+	std::unique_ptr<MusicLoader> create(FileSystem &) override { return std::make_unique<TestMusicLoader>(offers); }
 
   private:
 	Offers &offers;

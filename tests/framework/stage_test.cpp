@@ -167,6 +167,29 @@ TEST_F(StageStackTest, PreviousStageIsTheOneDirectlyBelow)
 	EXPECT_EQ(stack.getPrevious(nullptr), nullptr);
 }
 
+// A stage that only draws: every other step does nothing, and it is no transition.
+TEST_F(StageStackTest, StepsAStageLeavesOutDoNothing)
+{
+	class DrawingStage : public Stage
+	{
+	  public:
+		void render() override { draws++; }
+		int draws = 0;
+	};
+	auto drawing = std::make_shared<DrawingStage>();
+	stack.push(stage("A"));
+	stack.push(drawing);
+	EXPECT_FALSE(drawing->isTransition());
+	drawing->eventOccurred(nullptr);
+	drawing->update();
+	drawing->render();
+	EXPECT_EQ(drawing->draws, 1);
+	pending.emplace_back(Cmd::Pop);
+	applyStageCommands(stack, pending, quit);
+	EXPECT_EQ(journal, (Journal{"A.begin", "A.pause", "A.resume"}));
+	EXPECT_EQ(stack.size(), 1u);
+}
+
 TEST(StageCmdDeathTest, StageMustMatchTheCommand)
 {
 	Journal journal;

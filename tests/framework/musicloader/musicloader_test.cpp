@@ -59,7 +59,7 @@ TEST_F(MusicLoaderTest, RawMusicPlaysItsStretchOfTheFile)
 {
 	const auto file = pattern(20000);
 	write("music.raw", file);
-	auto loader = getRawMusicLoaderFactory()->create(makeData());
+	auto loader = getRawMusicLoaderFactory()->create(makeData().fs);
 	for (const std::string path : {"rawmusic:music.raw:0x100:8000", "rawmusic:music.raw:256:8001"})
 	{
 		SCOPED_TRACE(path);
@@ -84,7 +84,7 @@ TEST_F(MusicLoaderTest, RawMusicOfWholeBuffersEndsWithAnEmptyFill)
 	const unsigned k = 3;
 	const auto file = pattern(2205 * 4 * k);
 	write("music.raw", file);
-	auto track = getRawMusicLoaderFactory()->create(makeData())->loadMusic(
+	auto track = getRawMusicLoaderFactory()->create(makeData().fs)->loadMusic(
 	    "rawmusic:music.raw:0:" + std::to_string(file.size()));
 	ASSERT_TRUE(track);
 	std::vector<unsigned char> played;
@@ -107,7 +107,7 @@ TEST_F(MusicLoaderTest, RawMusicOfWholeBuffersEndsWithAnEmptyFill)
 TEST_F(MusicLoaderTest, RawMusicStringsThatAreRefused)
 {
 	write("music.raw", pattern(100));
-	auto loader = getRawMusicLoaderFactory()->create(makeData());
+	auto loader = getRawMusicLoaderFactory()->create(makeData().fs);
 	struct Case
 	{
 		std::string path;
@@ -135,7 +135,7 @@ TEST_F(MusicLoaderTest, RawMusicStringsThatAreRefused)
 TEST_F(MusicLoaderTest, RawMusicThatCannotPlayEndsAtOnce)
 {
 	write("music.raw", pattern(100));
-	auto loader = getRawMusicLoaderFactory()->create(makeData());
+	auto loader = getRawMusicLoaderFactory()->create(makeData().fs);
 	struct Case
 	{
 		std::string path;
@@ -168,7 +168,7 @@ TEST_F(MusicLoaderTest, VorbisDecodesTheWholeStreamAndStartsAgain)
 {
 	const uint32_t frames = 10000;
 	write("music/tone.ogg", encodeVorbisTone(22050, 2, frames));
-	auto loader = getVorbisMusicLoaderFactory()->create(makeData());
+	auto loader = getVorbisMusicLoaderFactory()->create(makeData().fs);
 	LogCapture capture;
 	auto track = loader->loadMusic("ogg:music/tone.ogg");
 	ASSERT_TRUE(track);
@@ -220,7 +220,7 @@ TEST_F(MusicLoaderTest, VorbisFormats)
 	    {11025, 2, "has unsupported sample rate \"11025\""},
 	    {22050, 3, "VorbisMusic: \"ogg:f.ogg\" has unsupported channel count \"3\""},
 	};
-	auto loader = getVorbisMusicLoaderFactory()->create(makeData());
+	auto loader = getVorbisMusicLoaderFactory()->create(makeData().fs);
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
@@ -245,7 +245,7 @@ TEST_F(MusicLoaderTest, VorbisRefusals)
 {
 	write("noise.ogg", pattern(5000));
 	write("empty.ogg", {});
-	auto loader = getVorbisMusicLoaderFactory()->create(makeData());
+	auto loader = getVorbisMusicLoaderFactory()->create(makeData().fs);
 	struct Case
 	{
 		std::string path;

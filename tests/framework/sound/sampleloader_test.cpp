@@ -63,7 +63,7 @@ TEST_F(SampleLoaderTest, RawSoundIsEightBitMonoAtItsRate)
 {
 	const auto bytes = ramp(1234);
 	write("ordaxis3/rawsound/extra/textbeep.raw", bytes);
-	auto loader = getRawSampleLoaderFactory()->create(makeData());
+	auto loader = getRawSampleLoaderFactory()->create(makeData().fs);
 	struct Case
 	{
 		std::string path;
@@ -85,7 +85,7 @@ TEST_F(SampleLoaderTest, RawSoundIsEightBitMonoAtItsRate)
 TEST_F(SampleLoaderTest, RawSoundRefusals)
 {
 	write("beep.raw", ramp(10));
-	auto loader = getRawSampleLoaderFactory()->create(makeData());
+	auto loader = getRawSampleLoaderFactory()->create(makeData().fs);
 	const RefusalCase cases[] = {
 	    {"RAWSOUND:beep.raw:44100", LogLevel::Warning,
 	     "Rawsound \"RAWSOUND:beep.raw:44100\" has invalid sample rate of 44100"},
@@ -108,7 +108,7 @@ TEST_F(SampleLoaderTest, WavGivesMonoEightAndSixteenBitSamples)
 	const std::vector<unsigned char> sixteen = {0x00, 0x80, 0xff, 0x7f, 0x34, 0x12};
 	write("sound/eight.wav", makeWav(1, 8, 11025, eight));
 	write("sound/sixteen.wav", makeWav(1, 16, 22050, sixteen));
-	auto loader = getWavSampleLoaderFactory()->create(makeData());
+	auto loader = getWavSampleLoaderFactory()->create(makeData().fs);
 
 	auto sample = loader->loadSample("WAV:sound/eight.wav");
 	ASSERT_TRUE(sample);
@@ -134,7 +134,7 @@ TEST_F(SampleLoaderTest, WavRefusals)
 	write("huge.wav", huge);
 	// The same without its RIFF header, which SDL also reads.
 	write("bare.wav", std::vector<unsigned char>(huge.begin() + 8, huge.end()));
-	auto loader = getWavSampleLoaderFactory()->create(makeData());
+	auto loader = getWavSampleLoaderFactory()->create(makeData().fs);
 	const auto host = (dir / "data").string();
 	const RefusalCase cases[] = {
 	    {"WAV:stereo.wav", LogLevel::Warning,
@@ -159,7 +159,7 @@ TEST_F(SampleLoaderTest, WavInsideACdImageHasNoHostFile)
 	auto iso = buildIsoImage(isoEntriesFor({{"sound/beep.wav", Bytes(wav.begin(), wav.end())}}));
 	auto cue = writeCdImage(dir.path(), "cd.bin", iso.bytes, CueTrackMode::Mode1_2048);
 	std::filesystem::create_directories(dir / "data");
-	auto loader = getWavSampleLoaderFactory()->create(makeData({cue.string()}));
+	auto loader = getWavSampleLoaderFactory()->create(makeData({cue.string()}).fs);
 	ASSERT_TRUE(data->fs.open("sound/beep.wav")) << "the image is mounted";
 	LogCapture capture;
 	EXPECT_FALSE(loader->loadSample("WAV:sound/beep.wav"));

@@ -309,7 +309,7 @@ TEST_F(DiskAudioTest, LoadedMusicPlaysThroughTheDevice)
 	for (auto &c : cases)
 	{
 		SCOPED_TRACE(c.path);
-		auto track = c.factory->create(data)->loadMusic(c.path);
+		auto track = c.factory->create(data.fs)->loadMusic(c.path);
 		ASSERT_TRUE(track);
 		std::filesystem::remove(outFile());
 		std::promise<void> ended;
