@@ -1,0 +1,109 @@
+#include "tools/gamestateserializegen/schemadump.h"
+#include "game/state/gamestate.h"
+#include "game/state/gamestate_all.h"
+#include "game/state/gamestate_serialize.h"
+#include <map>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+std::string escapeXml(std::string_view text)
+{
+	std::string out;
+	out.reserve(text.size());
+	for (const char c : text)
+	{
+		switch (c)
+		{
+			case '&':
+				out += "&amp;";
+				break;
+			case '<':
+				out += "&lt;";
+				break;
+			case '>':
+				out += "&gt;";
+				break;
+			case '"':
+				out += "&quot;";
+				break;
+			default:
+				out += c;
+				break;
+		}
+	}
+	return out;
+}
+
+const char *kindName(MemberKind kind)
+{
+	switch (kind)
+	{
+		case MemberKind::Plain:
+			return "plain";
+		case MemberKind::Section:
+			return "section";
+		case MemberKind::SectionMap:
+			return "section map";
+	}
+	return "plain";
+}
+
+class SchemaCollector
+{
+  public:
+	// Name to rendered element; a map keeps them in name order.
+	std::map<std::string, std::string> classes;
+	std::map<std::string, std::string> enums;
+
+	template <typename C> void onClass()
+	{
+		const std::string name(schemaNameOf<C>());
+		std::string out = "  <class name=\"" + escapeXml(name) + "\">\n";
+		forEachMember<C>([&](const auto &desc) {
+			using V = typename std::remove_cvref_t<decltype(desc)>::ValueType;
+			out += "    <member name=\"" + escapeXml(desc.name) + "\" kind=\"" + kindName(desc.kind) +
+			       "\" form=\"" + escapeXml(Codec<V>::form()) + "\"/>\n";
+		});
+		out += "  </class>\n";
+		classes[name] = std::move(out);
+	}
+
+	template <typename E> void onEnum()
+	{
+		const std::string typeName(EnumTable<E>::typeName);
+		const std::string name = detail::enumFormName(typeName);
+		std::string out = "  <enum name=\"" + escapeXml(name) + "\" type=\"" + escapeXml(typeName) + "\">\n";
+		for (const auto &[value, valueName] : EnumTable<E>::values)
+		{
+			out += "    <value value=\"" +
+			       std::to_string(static_cast<long long>(static_cast<std::underlying_type_t<E>>(value))) +
+			       "\" name=\"" + escapeXml(valueName) + "\"/>\n";
+		}
+		out += "  </enum>\n";
+		enums[name] = std::move(out);
+	}
+};
+
+} // namespace
+
+std::string dumpGameStateSchema()
+{
+	SchemaCollector collector;
+	visitSchema<GameState>(collector);
+	std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<schema>\n";
+	for (const auto &[name, text] : collector.classes)
+		out += text;
+	for (const auto &[name, text] : collector.enums)
+		out += text;
+	out += "</schema>\n";
+	return out;
+}
+
+} // namespace Vantorel
