@@ -31,6 +31,11 @@ MultilistBox::MultilistBox(std::shared_ptr<ScrollBar> scroller) : Control(true),
 
 MultilistBox::~MultilistBox() = default;
 
+bool MultilistBox::isScroller(const std::shared_ptr<Control> &c) const
+{
+	return scroller && c.get() == static_cast<Control *>(scroller.get());
+}
+
 bool MultilistBox::takesPart(const std::shared_ptr<Control> &c) const { return !isScroller(c) && isVisibleItem(c); }
 
 void MultilistBox::addItem(std::shared_ptr<Control> item)

@@ -32,7 +32,7 @@ class MultilistBox : public Control
 	RenderItemFunction renderSelection;
 	std::shared_ptr<ScrollBar> scroller;
 
-	bool isScroller(const std::shared_ptr<Control> &c) const { return scroller && c == scroller; }
+	bool isScroller(const std::shared_ptr<Control> &c) const;
 	bool takesPart(const std::shared_ptr<Control> &c) const;
 	void fitToContents();
 

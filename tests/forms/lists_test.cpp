@@ -1,0 +1,297 @@
+// Lists: items, selection, hover, layout, scrolling and the multi-selection list.
+#include "forms/form.h"
+#include "forms/listbox.h"
+#include "forms/multilistbox.h"
+#include "forms/scrollbar.h"
+#include "forms_test_env.h"
+
+namespace Vantorel
+{
+
+class ListsTest : public FormsTest
+{
+  protected:
+	std::shared_ptr<Form> root = std::make_shared<Form>();
+
+	void SetUp() override
+	{
+		FormsTest::SetUp();
+		if (IsSkipped())
+			return;
+		root->Name = "ROOT";
+		root->Size = {640, 480};
+	}
+	static std::shared_ptr<Control> row(const UString &name, Vec2<int> size, std::shared_ptr<int> data = nullptr)
+	{
+		auto c = std::make_shared<Control>();
+		c->Name = name;
+		c->Size = size;
+		if (data)
+			c->setData(data);
+		return c;
+	}
+	std::shared_ptr<ListBox> list(Vec2<int> size, std::shared_ptr<ScrollBar> bar = nullptr)
+	{
+		auto l = root->createChild<ListBox>(bar);
+		l->Name = "LIST";
+		l->Size = size;
+		return l;
+	}
+};
+
+TEST_F(ListsTest, NewListDefaultsAndAutoSelect)
+{
+	auto l = list({100, 100});
+	EXPECT_EQ(l->ItemSize, 64);
+	EXPECT_EQ(l->ItemSpacing, 1);
+	EXPECT_TRUE(l->AutoSelect);
+	EventJournal journal;
+	journal.watch(l);
+	auto first = row("A", {10, 10});
+	l->addItem(first);
+	l->addItem(row("B", {10, 10}));
+	EXPECT_EQ(l->getSelectedItem(), first);
+	EXPECT_TRUE(journal.entries.empty());
+	EXPECT_EQ(first->ToolTipFont, l->ToolTipFont);
+}
+
+TEST_F(ListsTest, ReplaceAndRemoveByData)
+{
+	auto l = list({100, 100});
+	auto one = std::make_shared<int>(1), two = std::make_shared<int>(2);
+	l->addItem(row("A", {10, 10}, one));
+	auto b = row("B", {10, 10}, two);
+	l->addItem(b);
+	l->addItem(row("B2", {10, 10}, two));
+	l->setSelected(b);
+	auto replacement = row("NEWB", {10, 10}, two);
+	l->replaceItem(replacement);
+	EXPECT_EQ(l->Controls[1], replacement);
+	EXPECT_EQ(l->Controls[2]->Name, "B2");
+	EXPECT_EQ(l->getSelectedItem(), replacement);
+	// Data matching nothing appends.
+	l->replaceItem(row("C", {10, 10}, std::make_shared<int>(3)));
+	EXPECT_EQ(l->Controls.back()->Name, "C");
+	// Removal acts on the first match and drops it on the next event.
+	auto removed = l->removeByData(two);
+	EXPECT_EQ(removed, replacement);
+	EXPECT_EQ(l->getSelectedItem(), nullptr);
+	EXPECT_EQ(l->removeByData(std::make_shared<int>(9)), nullptr);
+	EXPECT_EQ(l->removeItem(row("STRANGER", {1, 1})), nullptr);
+	root->resolveLocation();
+	deliver(root, mouse(EventType::MouseMove, 600, 400));
+	for (auto &c : l->Controls)
+		EXPECT_NE(c, replacement);
+	// Selecting a stranger is logged and done anyway.
+	auto stranger = row("S", {1, 1});
+	l->setSelected(stranger);
+	EXPECT_TRUE(logged("Trying set ListBox selected control to something that isn't a member of the list"));
+	EXPECT_EQ(l->getSelectedItem(), stranger);
+}
+
+TEST_F(ListsTest, VerticalLayoutStretchesWidthUpToTheInternalBar)
+{
+	record();
+	auto l = list({100, 60});
+	auto a = row("A", {10, 20}), b = row("B", {10, 30});
+	l->addItem(a);
+	l->addItem(b);
+	l->update();
+	ASSERT_TRUE(l->getScroller());
+	EXPECT_EQ(l->getScroller()->Location, (Vec2<int>{84, 0}));
+	EXPECT_EQ(l->getScroller()->Size, (Vec2<int>{16, 60}));
+	// The bar counts as an item for the range: 20 + 30 + 60 + 2 spacings - 60.
+	EXPECT_EQ(l->getScroller()->getMaximum(), 52);
+	l->render();
+	EXPECT_EQ(a->Size, (Vec2<int>{84, 20}));
+	EXPECT_EQ(b->Location, (Vec2<int>{0, 21}));
+	// The render's range does not count the bar.
+	EXPECT_EQ(l->getScroller()->getMaximum(), 0);
+	// A copy does not duplicate its internal bar.
+	auto copy = std::static_pointer_cast<ListBox>(l->copyTo(nullptr));
+	EXPECT_EQ(copy->Controls.size(), 2u);
+}
+
+TEST_F(ListsTest, HorizontalLayoutAndWrapping)
+{
+	record();
+	auto bar = root->createChild<ScrollBar>();
+	auto l = list({100, 50}, bar);
+	l->ListOrientation = Orientation::Horizontal;
+	l->ScrollOrientation = Orientation::Horizontal;
+	l->ItemSize = 30;
+	auto a = row("A", {5, 5});
+	l->addItem(a);
+	l->addItem(row("B", {5, 5}));
+	l->render();
+	EXPECT_EQ(a->Size, (Vec2<int>{30, 50}));
+	EXPECT_EQ(l->Controls[1]->Location, (Vec2<int>{31, 0}));
+
+	// A vertical list scrolled sideways fills a column, then wraps.
+	auto wrapping = list({100, 50}, root->createChild<ScrollBar>());
+	wrapping->ScrollOrientation = Orientation::Horizontal;
+	std::vector<std::shared_ptr<Control>> items;
+	for (int i = 0; i < 3; i++)
+	{
+		items.push_back(row("R" + std::to_string(i), {20, 20}));
+		wrapping->addItem(items.back());
+	}
+	wrapping->render();
+	EXPECT_EQ(items[1]->Location, (Vec2<int>{0, 21}));
+	EXPECT_EQ(items[2]->Location, (Vec2<int>{21, 0}));
+}
+
+TEST_F(ListsTest, HoverSelectionAndWheel)
+{
+	auto bar = root->createChild<ScrollBar>();
+	bar->Location = {200, 0};
+	bar->Size = {16, 100};
+	auto l = list({100, 100}, bar);
+	l->AutoSelect = false;
+	l->ItemSize = 0;
+	auto a = row("A", {100, 20});
+	auto b = row("B", {100, 20});
+	auto inner = row("INNER", {10, 10});
+	b->Controls.clear();
+	inner->setParent(b);
+	l->addItem(a);
+	l->addItem(b);
+	l->ItemSpacing = 0;
+	record();
+	l->render();
+	root->resolveLocation();
+	EventJournal journal;
+	journal.watch(l);
+	deliver(root, mouse(EventType::MouseMove, 5, 5));
+	EXPECT_EQ(l->getHoveredItem(), a);
+	deliver(root, mouse(EventType::MouseMove, 5, 25));
+	EXPECT_EQ(l->getHoveredItem(), inner->getParent());
+	deliver(root, mouse(EventType::MouseMove, 5, 90));
+	EXPECT_EQ(l->getHoveredItem(), nullptr);
+	EXPECT_EQ(journal.count(FormEventType::ListBoxChangeHover), 3u);
+	deliver(root, mouse(EventType::MouseDown, 50, 25));
+	EXPECT_EQ(l->getSelectedItem(), b);
+	deliver(root, mouse(EventType::MouseDown, 50, 25));
+	EXPECT_EQ(journal.count(FormEventType::ListBoxChangeSelected), 1u);
+	// The wheel over an item or the background steps the bar.
+	bar->setMaximum(10);
+	bar->setValue(0);
+	deliver(root, mouse(EventType::MouseScroll, 5, 5, -1));
+	EXPECT_EQ(bar->getValue(), 1);
+	deliver(root, mouse(EventType::MouseScroll, 5, 90, -1));
+	EXPECT_EQ(bar->getValue(), 2);
+	// Outlines: hovered and selected, selection drawn last.
+	l->setDirty();
+	deliver(root, mouse(EventType::MouseMove, 5, 25));
+	l->HoverColour = Colour(1, 1, 1, 255);
+	l->SelectedColour = Colour(2, 2, 2, 255);
+	recorder->reset();
+	l->render();
+	auto outlines = recorder->callsInto(l->surface.get(), TestSupport::FormRecordingRenderer::Kind::Rect);
+	ASSERT_EQ(outlines.size(), 2u);
+	EXPECT_EQ(outlines[1].colour, Colour(2, 2, 2, 255));
+}
+
+TEST_F(ListsTest, CallbacksThatClearTheListDuringEventsAreSafe)
+{
+	auto l = list({100, 100});
+	for (int i = 0; i < 5; i++)
+		l->addItem(row("R" + std::to_string(i), {100, 10}));
+	l->ItemSize = 0;
+	record();
+	l->render();
+	root->resolveLocation();
+	l->addCallback(FormEventType::ListBoxChangeSelected, [&](FormsEvent *) { l->clear(); });
+	l->addCallback(FormEventType::ListBoxChangeHover, [&](FormsEvent *) { l->clear(); });
+	deliver(root, mouse(EventType::MouseMove, 5, 25));
+	deliver(root, mouse(EventType::MouseDown, 5, 15));
+	// Only the new internal bar is left.
+	EXPECT_EQ(l->Controls.size(), 1u);
+	EXPECT_EQ(l->getSelectedItem(), nullptr);
+}
+
+class MultilistTest : public ListsTest
+{
+  protected:
+	std::shared_ptr<MultilistBox> multi;
+	std::vector<std::shared_ptr<Control>> rows;
+
+	void SetUp() override
+	{
+		ListsTest::SetUp();
+		if (IsSkipped())
+			return;
+		auto parent = root->createChild<Control>();
+		parent->Name = "PARENT";
+		parent->Size = {50, 30};
+		multi = parent->createChild<MultilistBox>(nullptr);
+		multi->Name = "MULTI";
+		multi->Location = {0, 10};
+		multi->ItemSpacing = 2;
+		for (int h : {20, 20, 30})
+		{
+			auto r = row("ROW" + std::to_string(rows.size()), {40, h});
+			r->SelectionSize = {40, h - 5};
+			rows.push_back(r);
+			multi->addItem(r);
+		}
+		record();
+		root->runRenderCallbacks();
+		root->render();
+		root->resolveLocation();
+	}
+};
+
+TEST_F(MultilistTest, FitsItsContentsAndGrowsItsParent)
+{
+	EXPECT_EQ(multi->Size, (Vec2<int>{40, 74}));
+	auto parent = multi->getParent();
+	EXPECT_EQ(parent->SelectionSize, (Vec2<int>{50, 30}));
+	EXPECT_EQ(parent->Size, (Vec2<int>{50, 84}));
+	EXPECT_EQ(rows[2]->Location, (Vec2<int>{0, 44}));
+}
+
+TEST_F(MultilistTest, SelectOnPressDeselectOnRelease)
+{
+	EventJournal journal;
+	journal.watch(multi);
+	// Row 0 lies at 10..30 on screen, its hit area 10..25.
+	deliver(root, mouse(EventType::MouseDown, 5, 15));
+	EXPECT_EQ(multi->getSelectedItems(), std::vector<std::shared_ptr<Control>>{rows[0]});
+	EXPECT_EQ(journal.count(FormEventType::ListBoxChangeSelected), 1u);
+	deliver(root, mouse(EventType::MouseUp, 5, 15));
+	EXPECT_EQ(multi->getSelectedItems().size(), 1u) << "the press that selected does not deselect";
+	deliver(root, mouse(EventType::MouseDown, 5, 15));
+	EXPECT_EQ(journal.count(FormEventType::ListBoxChangeSelected), 1u);
+	deliver(root, mouse(EventType::MouseUp, 5, 15));
+	EXPECT_TRUE(multi->getSelectedItems().empty());
+	EXPECT_EQ(journal.count(FormEventType::ListBoxChangeSelected), 2u);
+	// Outside an item's hit area (but inside the row) there is no hover.
+	deliver(root, mouse(EventType::MouseMove, 5, 15));
+	EXPECT_EQ(multi->getHoveredItem(), rows[0]);
+	deliver(root, mouse(EventType::MouseMove, 5, 28));
+	EXPECT_EQ(multi->getHoveredItem(), nullptr);
+}
+
+TEST_F(MultilistTest, SelectionFunctionsDecide)
+{
+	multi->setFuncHandleSelection([](Event *, std::shared_ptr<Control>, bool) { return false; });
+	deliver(root, mouse(EventType::MouseDown, 5, 15));
+	EXPECT_TRUE(multi->getSelectedItems().empty());
+	multi->setFuncHandleSelection([](Event *, std::shared_ptr<Control>, bool) { return true; });
+	clickAt(root, 5, 15);
+	clickAt(root, 5, 15);
+	EXPECT_EQ(multi->getSelectedItems().size(), 1u);
+	multi->clearSelection();
+	EXPECT_TRUE(multi->getSelectedItems().empty());
+	// selectAll takes only visible rows, whatever isVisibleItem says, and raises nothing.
+	rows[1]->Visible = false;
+	multi->setFuncIsVisibleItem([](std::shared_ptr<Control>) { return true; });
+	EventJournal journal;
+	journal.watch(multi);
+	multi->selectAll();
+	EXPECT_EQ(multi->getSelectedItems(), (std::vector<std::shared_ptr<Control>>{rows[0], rows[2]}));
+	EXPECT_TRUE(journal.entries.empty());
+}
+
+} // namespace Vantorel
