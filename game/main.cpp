@@ -1,3 +1,4 @@
+#include "forms/ui.h"
 #include "framework/configfile.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
@@ -18,8 +19,9 @@ int main(int argc, char **argv)
 	// (it returns at once), but the program does not report success.
 	const bool startFailed = fw->isQuitting();
 	fw->run(std::make_shared<BootUp>());
-	// The forms UI singleton is destroyed here, before the framework, once the forms library
-	// exists (there is none to destroy yet).
+	// The cached forms and fonts hold images and palettes of the framework's renderer and
+	// resource manager, so they go first.
+	UI::destroyInstance();
 	fw.reset();
 	return startFailed ? 1 : 0;
 }
