@@ -34,9 +34,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# A test that fails is run once more before it counts: under a loaded machine the leak
-# checker's own tracer now and then crashes at exit of a GL test. A real fault fails twice.
-ctest --preset ci -j"$jobs" --repeat until-pass:2
+# A GL test that fails is run once more before it counts: under a loaded machine the leak
+# checker's own tracer now and then crashes at exit of a test with a GL context. Every other
+# test that fails once is a failure, so a race is not hidden by a lucky second run.
+ctest --preset ci -j"$jobs" -LE '^gl$'
+ctest --preset ci -j"$jobs" -L '^gl$' --repeat until-pass:2
 
 # ThreadSanitizer runs of the tests labelled "tsan".
 if grep -rqs 'LABELS.*tsan' tests --include=CMakeLists.txt; then
