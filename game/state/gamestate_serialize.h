@@ -188,12 +188,12 @@ struct LeafCodec
 // The base types: delegated to the archive layer's own readers and writers.
 template <typename T, const char *Form> struct BasicCodec : LeafCodec
 {
-	static void read(const GameState *state, SerializationNode *node, T &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, T &value)
 	{
 		if (node)
 			serializeIn(state, node, value);
 	}
-	static void write(SerializationNode *node, const T &value, const T &ref) { serializeOut(node, value, ref); }
+	[[gnu::noinline]] static void write(SerializationNode *node, const T &value, const T &ref) { serializeOut(node, value, ref); }
 	static bool equal(const T &a, const T &b) { return a == b; }
 	static std::string form() { return Form; }
 };
@@ -260,12 +260,12 @@ bool sameResourcePath(const Sample &a, const Sample &b);
 // with the same resource string.
 template <typename T, const char *Form> struct ResourceCodec : LeafCodec
 {
-	static void read(const GameState *state, SerializationNode *node, std::shared_ptr<T> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::shared_ptr<T> &value)
 	{
 		if (node)
 			serializeIn(state, node, value);
 	}
-	static void write(SerializationNode *node, const std::shared_ptr<T> &value, const std::shared_ptr<T> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const std::shared_ptr<T> &value, const std::shared_ptr<T> &ref)
 	{
 		serializeOut(node, value, ref);
 	}
@@ -300,12 +300,12 @@ template <> struct Codec<std::shared_ptr<Sample>> : ResourceCodec<Sample, forms:
 // pointer rule below.
 template <> struct Codec<VoxelMap> : LeafCodec
 {
-	static void read(const GameState *state, SerializationNode *node, VoxelMap &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, VoxelMap &value)
 	{
 		if (node)
 			serializeIn(state, node, value);
 	}
-	static void write(SerializationNode *node, const VoxelMap &value, const VoxelMap &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const VoxelMap &value, const VoxelMap &ref)
 	{
 		serializeOut(node, value, ref);
 	}
@@ -323,14 +323,14 @@ struct Codec<glm::vec<L, T, Q>> : LeafCodec
 	using V = glm::vec<L, T, Q>;
 	static constexpr const char *names[3] = {"x", "y", "z"};
 
-	static void read(const GameState *state, SerializationNode *node, V &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, V &value)
 	{
 		if (!node)
 			return;
 		for (glm::length_t i = 0; i < L; i++)
 			Codec<T>::read(state, node->getNode(names[i]), value[i]);
 	}
-	static void write(SerializationNode *node, const V &value, const V &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const V &value, const V &ref)
 	{
 		for (glm::length_t i = 0; i < L; i++)
 			Codec<T>::write(node->addNode(names[i]), value[i], ref[i]);
@@ -350,14 +350,14 @@ struct Codec<glm::vec<L, T, Q>> : LeafCodec
 // Rectangles: children "p0" and "p1", each a 2-D vector; both always written.
 template <typename T> struct Codec<Rect<T>> : LeafCodec
 {
-	static void read(const GameState *state, SerializationNode *node, Rect<T> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, Rect<T> &value)
 	{
 		if (!node)
 			return;
 		Codec<Vec2<T>>::read(state, node->getNode("p0"), value.p0);
 		Codec<Vec2<T>>::read(state, node->getNode("p1"), value.p1);
 	}
-	static void write(SerializationNode *node, const Rect<T> &value, const Rect<T> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const Rect<T> &value, const Rect<T> &ref)
 	{
 		Codec<Vec2<T>>::write(node->addNode("p0"), value.p0, ref.p0);
 		Codec<Vec2<T>>::write(node->addNode("p1"), value.p1, ref.p1);
@@ -373,13 +373,13 @@ template <typename T> struct Codec<Rect<T>> : LeafCodec
 // reading state; equal when the identifiers are.
 template <typename T> struct Codec<StateRef<T>> : LeafCodec
 {
-	static void read(const GameState *state, SerializationNode *node, StateRef<T> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, StateRef<T> &value)
 	{
 		if (!node)
 			return;
 		value = StateRef<T>(state, node->getValue());
 	}
-	static void write(SerializationNode *node, const StateRef<T> &value, const StateRef<T> &)
+	[[gnu::noinline]] static void write(SerializationNode *node, const StateRef<T> &value, const StateRef<T> &)
 	{
 		if (!value.id.empty())
 			node->setValue(value.id);
@@ -392,7 +392,7 @@ template <typename T> struct Codec<StateRef<T>> : LeafCodec
 // for {0}: \"{1}\""; a value without a name is logged and never written.
 template <HasEnumTable E> struct Codec<E> : LeafCodec
 {
-	static void read(const GameState *, SerializationNode *node, E &value)
+	[[gnu::noinline]] static void read(const GameState *, SerializationNode *node, E &value)
 	{
 		if (!node)
 			return;
@@ -410,7 +410,7 @@ template <HasEnumTable E> struct Codec<E> : LeafCodec
 		logUnnamed(value);
 		return false;
 	}
-	static void write(SerializationNode *node, const E &value, const E &)
+	[[gnu::noinline]] static void write(SerializationNode *node, const E &value, const E &)
 	{
 		auto name = enumName(value);
 		if (!name)
@@ -437,7 +437,7 @@ template <HasEnumTable E> struct Codec<E> : LeafCodec
 // same object, or both present with equal pointees.
 template <typename T> struct Codec<std::shared_ptr<T>>
 {
-	static void read(const GameState *state, SerializationNode *node, std::shared_ptr<T> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::shared_ptr<T> &value)
 	{
 		if (!node)
 			return;
@@ -445,7 +445,7 @@ template <typename T> struct Codec<std::shared_ptr<T>>
 			value = makeDefaultShared<T>();
 		Codec<T>::read(state, node, *value);
 	}
-	static void write(SerializationNode *node, const std::shared_ptr<T> &value, const std::shared_ptr<T> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const std::shared_ptr<T> &value, const std::shared_ptr<T> &ref)
 	{
 		if (!value)
 			return;
@@ -481,7 +481,7 @@ template <typename T> struct Codec<std::shared_ptr<T>>
 // empty, or both present with equal pointees.
 template <typename T> struct Codec<std::unique_ptr<T>>
 {
-	static void read(const GameState *state, SerializationNode *node, std::unique_ptr<T> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::unique_ptr<T> &value)
 	{
 		if (!node)
 			return;
@@ -489,7 +489,7 @@ template <typename T> struct Codec<std::unique_ptr<T>>
 			value = std::make_unique<T>();
 		Codec<T>::read(state, node, *value);
 	}
-	static void write(SerializationNode *node, const std::unique_ptr<T> &value, const std::unique_ptr<T> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const std::unique_ptr<T> &value, const std::unique_ptr<T> &ref)
 	{
 		if (!value)
 			return;
@@ -516,7 +516,7 @@ template <typename T> struct Codec<std::unique_ptr<T>>
 // Pairs: "first" and "second", both required on reading and always written.
 template <typename A, typename B> struct Codec<std::pair<A, B>>
 {
-	static void read(const GameState *state, SerializationNode *node, std::pair<A, B> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::pair<A, B> &value)
 	{
 		if (!node)
 			return;
@@ -527,7 +527,7 @@ template <typename A, typename B> struct Codec<std::pair<A, B>>
 	{
 		return codecWritable(value.first) && codecWritable(value.second);
 	}
-	static void write(SerializationNode *node, const std::pair<A, B> &value, const std::pair<A, B> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const std::pair<A, B> &value, const std::pair<A, B> &ref)
 	{
 		Codec<A>::write(node->addNode("first"), value.first, ref.first);
 		Codec<B>::write(node->addNode("second"), value.second, ref.second);
@@ -597,7 +597,7 @@ template <typename E, typename C> void readAppending(const GameState *state, Ser
 // Lists: op="delete" empties, each "entry" appends a default element read from it.
 template <typename E> struct Codec<std::list<E>>
 {
-	static void read(const GameState *state, SerializationNode *node, std::list<E> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::list<E> &value)
 	{
 		if (!node)
 			return;
@@ -605,7 +605,7 @@ template <typename E> struct Codec<std::list<E>>
 			value.clear();
 		detail::readAppending<E>(state, node, value);
 	}
-	static void write(SerializationNode *node, const std::list<E> &value, const std::list<E> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const std::list<E> &value, const std::list<E> &ref)
 	{
 		detail::writeSequence<E>(node, value, ref);
 	}
@@ -618,7 +618,7 @@ template <typename E> struct Codec<std::list<E>>
 // maxSizeHintReserve more elements and never fails).
 template <typename E> struct Codec<std::vector<E>>
 {
-	static void read(const GameState *state, SerializationNode *node, std::vector<E> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::vector<E> &value)
 	{
 		if (!node)
 			return;
@@ -642,7 +642,7 @@ template <typename E> struct Codec<std::vector<E>>
 		}
 		detail::readAppending<E>(state, node, value);
 	}
-	static void write(SerializationNode *node, const std::vector<E> &value, const std::vector<E> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const std::vector<E> &value, const std::vector<E> &ref)
 	{
 		detail::writeSequence<E>(node, value, ref);
 		node->addNode("sizeHint")->setValueUInt64(static_cast<uint64_t>(value.size()));
@@ -663,7 +663,7 @@ template <typename E> struct Codec<std::vector<E>>
 template <typename E, typename Compare> struct Codec<std::set<E, Compare>>
 {
 	using S = std::set<E, Compare>;
-	static void read(const GameState *state, SerializationNode *node, S &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, S &value)
 	{
 		if (!node)
 			return;
@@ -678,7 +678,7 @@ template <typename E, typename Compare> struct Codec<std::set<E, Compare>>
 				value.insert(std::move(element));
 		});
 	}
-	static void write(SerializationNode *node, const S &value, const S &ref) { detail::writeSequence<E>(node, value, ref); }
+	[[gnu::noinline]] static void write(SerializationNode *node, const S &value, const S &ref) { detail::writeSequence<E>(node, value, ref); }
 	// In sorted order element by element; sets of shared objects (ordered by address) compare as
 	// multisets of their objects, so that equal contents are equal wherever they were allocated.
 	static bool equal(const S &a, const S &b)
@@ -716,7 +716,7 @@ template <typename E, typename Compare> struct Codec<std::set<E, Compare>>
 template <typename K, typename V, typename Compare> struct Codec<std::map<K, V, Compare>>
 {
 	using M = std::map<K, V, Compare>;
-	static void read(const GameState *state, SerializationNode *node, M &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, M &value)
 	{
 		if (!node)
 			return;
@@ -734,7 +734,7 @@ template <typename K, typename V, typename Compare> struct Codec<std::map<K, V, 
 			Codec<V>::read(state, valueNode, it->second);
 		});
 	}
-	static void write(SerializationNode *node, const M &value, const M &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const M &value, const M &ref)
 	{
 		const K defaultKey = defaultValue<K>();
 		const V defaultMapped = defaultValue<V>();
@@ -891,7 +891,7 @@ template <typename T> bool objectMapEqual(const StateRefMap<T> &a, const StateRe
 // members; a new key gets a new default object, an existing object is patched in place.
 template <typename T> struct Codec<StateRefMap<T>>
 {
-	static void read(const GameState *state, SerializationNode *node, StateRefMap<T> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, StateRefMap<T> &value)
 	{
 		if (!node)
 			return;
@@ -902,7 +902,7 @@ template <typename T> struct Codec<StateRefMap<T>>
 			                        [](SerializationNode *e, const UString &) { return e->getNode("value"); });
 		});
 	}
-	static void write(SerializationNode *node, const StateRefMap<T> &value, const StateRefMap<T> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const StateRefMap<T> &value, const StateRefMap<T> &ref)
 	{
 		detail::writeObjectMap(
 		    node, value, ref, [](SerializationNode *entry, const UString &) { return entry->addNode("value"); },
@@ -918,7 +918,7 @@ template <typename T> struct Codec<StateRefMap<T>>
 // key throws SerializationException on reading and is logged and left out on writing.
 template <typename T> struct SectionMapCodec
 {
-	static void read(const GameState *state, SerializationNode *node, StateRefMap<T> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, StateRefMap<T> &value)
 	{
 		if (!node)
 			return;
@@ -932,7 +932,7 @@ template <typename T> struct SectionMapCodec
 			});
 		});
 	}
-	static void write(SerializationNode *node, const StateRefMap<T> &value, const StateRefMap<T> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const StateRefMap<T> &value, const StateRefMap<T> &ref)
 	{
 		detail::writeObjectMap(
 		    node, value, ref, [](SerializationNode *entry, const UString &key) { return entry->addSection(key); },
@@ -949,68 +949,59 @@ template <typename T> struct SectionMapCodec
 namespace detail
 {
 
-// Reads one member of a class by its descriptor.
-template <typename C, typename V>
-void readMember(const GameState *state, SerializationNode *node, C &object, const MemberDesc<C, V> &desc)
+// Reads one member from the child (or section) of its name. One instance per value type, shared
+// by every class with a member of that type.
+template <typename V>
+[[gnu::noinline]] void readMemberValue(const GameState *state, SerializationNode *node, const char *name,
+                                       MemberKind kind, bool lazy, V &member)
 {
-	V &member = object.*(desc.pointer);
-	switch (desc.kind)
+	switch (kind)
 	{
 		case MemberKind::Plain:
 			if constexpr (std::is_same_v<V, std::shared_ptr<Image>>)
 			{
-				if (desc.lazyImage)
+				if (lazy)
 				{
-					if (SerializationNode *child = node->getNode(desc.name))
+					if (SerializationNode *child = node->getNode(name))
 						serializeInLazyImage(state, child, member);
 					return;
 				}
 			}
-			Codec<V>::read(state, node->getNode(desc.name), member);
+			Codec<V>::read(state, node->getNode(name), member);
 			return;
 		case MemberKind::Section:
-			Codec<V>::read(state, node->getSection(desc.name), member);
+			Codec<V>::read(state, node->getSection(name), member);
 			return;
 		case MemberKind::SectionMap:
 			if constexpr (IsStateRefMap<V>::value)
-				SectionMapCodec<typename V::mapped_type::element_type>::read(state, node->getSection(desc.name), member);
+				SectionMapCodec<typename V::mapped_type::element_type>::read(state, node->getSection(name), member);
 			return;
 	}
 }
 
-// Writes one member of a class by its descriptor when it differs from the reference (always for
-// classes written whole); an unwritable value is left out.
-template <bool Whole, typename C, typename V>
-void writeMember(SerializationNode *node, const C &object, const C &ref, const MemberDesc<C, V> &desc)
+// Writes one member into a new child (or section) of its name when it differs from the
+// reference member (always when whole); an unwritable value is left out.
+template <typename V>
+[[gnu::noinline]] void writeMemberValue(SerializationNode *node, const char *name, MemberKind kind, bool whole,
+                                        const V &member, const V &refMember)
 {
-	const V &member = object.*(desc.pointer);
-	const V &refMember = ref.*(desc.pointer);
-	if constexpr (!Whole)
-	{
-		if (Codec<V>::equal(member, refMember))
-			return;
-	}
+	if (!whole && Codec<V>::equal(member, refMember))
+		return;
 	if (!codecWritable(member))
 		return;
-	switch (desc.kind)
+	switch (kind)
 	{
 		case MemberKind::Plain:
-			Codec<V>::write(node->addNode(desc.name), member, refMember);
+			Codec<V>::write(node->addNode(name), member, refMember);
 			return;
 		case MemberKind::Section:
-			Codec<V>::write(node->addSection(desc.name), member, refMember);
+			Codec<V>::write(node->addSection(name), member, refMember);
 			return;
 		case MemberKind::SectionMap:
 			if constexpr (IsStateRefMap<V>::value)
-				SectionMapCodec<typename V::mapped_type::element_type>::write(node->addSection(desc.name), member,
-				                                                              refMember);
+				SectionMapCodec<typename V::mapped_type::element_type>::write(node->addSection(name), member, refMember);
 			return;
 	}
-}
-
-template <typename C, typename V> bool memberEqual(const C &a, const C &b, const MemberDesc<C, V> &desc)
-{
-	return Codec<V>::equal(a.*(desc.pointer), b.*(desc.pointer));
 }
 
 // Compile-time checks of a member list: names present and distinct, section maps only on maps of
@@ -1066,24 +1057,11 @@ template <HasMemberList T> struct Codec<T>
 	              "member list: empty or repeated name, section map on a non-object map, or lazy image on a "
 	              "non-image member");
 
-	static void read(const GameState *state, SerializationNode *node, T &value)
-	{
-		if (!node)
-			return;
-		std::apply([&](const auto &...desc) { (detail::readMember(state, node, value, desc), ...); },
-		           T::serializedMembers());
-	}
-	static void write(SerializationNode *node, const T &value, const T &ref)
-	{
-		constexpr bool whole = isSerializedWhole<T>();
-		std::apply([&](const auto &...desc) { (detail::writeMember<whole>(node, value, ref, desc), ...); },
-		           T::serializedMembers());
-	}
-	static bool equal(const T &a, const T &b)
-	{
-		return std::apply([&](const auto &...desc) { return (detail::memberEqual(a, b, desc) && ...); },
-		                  T::serializedMembers());
-	}
+	// Defined below, out of the class, so that an explicit instantiation declaration
+	// (VANTOREL_CODEC_EXTERN) keeps other translation units from instantiating them.
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, T &value);
+	[[gnu::noinline]] static void write(SerializationNode *node, const T &value, const T &ref);
+	static bool equal(const T &a, const T &b);
 	static std::string form() { return "object " + detail::className<T>(); }
 	template <typename W> static void visitChildren(W &w)
 	{
@@ -1091,6 +1069,45 @@ template <HasMemberList T> struct Codec<T>
 		           T::serializedMembers());
 	}
 };
+
+template <HasMemberList T>
+[[gnu::noinline]] void Codec<T>::read(const GameState *state, SerializationNode *node, T &value)
+{
+	if (!node)
+		return;
+	std::apply(
+	    [&](const auto &...desc) {
+		    (detail::readMemberValue(state, node, desc.name, desc.kind, desc.lazyImage, value.*(desc.pointer)), ...);
+	    },
+	    T::serializedMembers());
+}
+
+template <HasMemberList T>
+[[gnu::noinline]] void Codec<T>::write(SerializationNode *node, const T &value, const T &ref)
+{
+	constexpr bool whole = isSerializedWhole<T>();
+	std::apply(
+	    [&](const auto &...desc) {
+		    (detail::writeMemberValue(node, desc.name, desc.kind, whole, value.*(desc.pointer), ref.*(desc.pointer)), ...);
+	    },
+	    T::serializedMembers());
+}
+
+template <HasMemberList T> [[gnu::noinline]] bool Codec<T>::equal(const T &a, const T &b)
+{
+	return std::apply(
+	    [&](const auto &...desc) {
+		    return (Codec<typename std::remove_cvref_t<decltype(desc)>::ValueType>::equal(a.*(desc.pointer), b.*(desc.pointer)) &&
+		            ...);
+	    },
+	    T::serializedMembers());
+}
+
+// The codecs of a class are compiled once: VANTOREL_CODEC_EXTERN(X) after X's definition (in a
+// header that includes this one) tells other translation units not to instantiate them, and
+// VANTOREL_CODEC_INSTANTIATE(X) in one .cpp compiles them.
+#define VANTOREL_CODEC_EXTERN(...) extern template struct ::Vantorel::Codec<__VA_ARGS__>
+#define VANTOREL_CODEC_INSTANTIATE(...) template struct ::Vantorel::Codec<__VA_ARGS__>
 
 // The stored-value equality of two objects of a class with a member list.
 template <HasMemberList T> bool operator==(const T &a, const T &b) { return Codec<T>::equal(a, b); }
