@@ -1,9 +1,6 @@
 #include "game/state/gamestate.h"
 #include "framework/logger.h"
-#include "framework/serialization/serialize.h"
 #include "game/state/gamestate_all.h"
-#include "game/state/gamestate_load.h"
-#include "game/state/gamestate_serialize.h"
 #include <exception>
 #include <utility>
 
@@ -138,61 +135,6 @@ uint64_t GameState::getNextObjectId(const UString &prefix)
 UString nextObjectIdText(GameState &state, const UString &prefix)
 {
 	return std::to_string(state.getNextObjectId(prefix));
-}
-
-bool GameState::deserialize(SerializationArchive *archive)
-{
-	return deserializeRoot(*this, this, archive, "gamestate");
-}
-
-bool GameState::serialize(SerializationArchive *archive) const
-{
-	try
-	{
-		const GameState reference;
-		return serialize(archive, reference);
-	}
-	catch (const std::exception &e)
-	{
-		LogError("Serialization failed: \"{0}\"", e.what());
-		return false;
-	}
-}
-
-bool GameState::serialize(SerializationArchive *archive, const GameState &reference) const
-{
-	if (!archive)
-	{
-		LogError("Serialization failed: \"{0}\"", "no archive to write gamestate into");
-		return false;
-	}
-	try
-	{
-		SerializationNode *root = archive->newRoot("", "gamestate");
-		if (!root)
-		{
-			LogError("Serialization failed: \"{0}\"", "no gamestate root");
-			return false;
-		}
-		serializeOut(root, *this, reference);
-	}
-	catch (const std::exception &e)
-	{
-		LogError("Serialization failed: \"{0}\"", e.what());
-		return false;
-	}
-	return true;
-}
-
-bool GameState::loadGame(const UString &path)
-{
-	auto archive = SerializationArchive::readArchive(path);
-	if (!archive)
-	{
-		LogError("Failed to read \"{0}\"", path);
-		return false;
-	}
-	return deserialize(archive.get());
 }
 
 } // namespace Vantorel

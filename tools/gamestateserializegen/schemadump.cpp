@@ -97,6 +97,9 @@ std::string dumpGameStateSchema()
 {
 	SchemaCollector collector;
 	visitSchema<GameState>(collector);
+	// The battle data packs are archives of their own, with roots of their own.
+	visitSchema<BattleMapSectorTiles>(collector);
+	visitSchema<BattleMapTileset>(collector);
 	std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<schema>\n";
 	for (const auto &[name, text] : collector.classes)
 		out += text;

@@ -1,0 +1,29 @@
+// Reading the whole game state (kept apart from writing: each instantiates every stored class).
+#include "framework/logger.h"
+#include "framework/serialization/serialize.h"
+#include "game/state/gamestate.h"
+#include "game/state/gamestate_all.h"
+#include "game/state/gamestate_load.h"
+#include "game/state/gamestate_serialize.h"
+#include <exception>
+
+namespace Vantorel
+{
+
+bool GameState::deserialize(SerializationArchive *archive)
+{
+	return deserializeRoot(*this, this, archive, "gamestate");
+}
+
+bool GameState::loadGame(const UString &path)
+{
+	auto archive = SerializationArchive::readArchive(path);
+	if (!archive)
+	{
+		LogError("Failed to read \"{0}\"", path);
+		return false;
+	}
+	return deserialize(archive.get());
+}
+
+} // namespace Vantorel
