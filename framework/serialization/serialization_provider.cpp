@@ -106,31 +106,23 @@ bool writeWholeFile(const stdfs::path &target, std::string_view text, int *error
 
 bool isSafeSectionName(std::string_view name)
 {
-	if (name.empty() || name.size() > maxSectionNameLength || name == "." || name == "..")
+	if (name.empty() || name.size() > maxSectionNameLength || name.back() == '.')
+		return false;
+	// The name is also the root element's name: it must start an XML name (a letter, "_" or
+	// a UTF-8 sequence) and go on with letters, digits, "_", "-", "." or UTF-8 sequences.
+	// This leaves out separators, blanks, quotes, wildcards, "." and "..".
+	const auto isLetter = [](unsigned char c) {
+		return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+	};
+	const auto first = static_cast<unsigned char>(name.front());
+	if (!isLetter(first))
 		return false;
 	for (const char ch : name)
 	{
 		const auto c = static_cast<unsigned char>(ch);
-		if (c < 0x20 || c == 0x7f)
+		if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
 			return false;
-		switch (c)
-		{
-			case '/':
-			case '\\':
-			case ':':
-			case '*':
-			case '?':
-			case '"':
-			case '<':
-			case '>':
-			case '|':
-				return false;
-			default:
-				break;
-		}
 	}
-	if (name.back() == ' ' || name.back() == '.' || name.front() == ' ')
-		return false;
 	return !isDeviceName(name);
 }
 

@@ -20,9 +20,10 @@ inline constexpr uint64_t maxSerializationDocumentSize = 512ull * 1024 * 1024;
 // The longest section name (one file name).
 inline constexpr size_t maxSectionNameLength = 200;
 
-// True for a name that is one safe file name: not empty, at most maxSectionNameLength bytes,
-// not "." or "..", no slash, back-slash, colon, control character or other character that a
-// file system refuses, no blank or dot at the end, and not a device name ("NUL", "COM1").
+// True for a name that is one safe file name and a valid XML element name: not empty, at
+// most maxSectionNameLength bytes, starting with a letter, "_" or a UTF-8 sequence and going on
+// with letters, digits, "_", "-", "." or UTF-8 sequences, not ending in ".", and not a device
+// name ("NUL", "COM1").
 bool isSafeSectionName(std::string_view name);
 // True for a relative path of safe names joined by "/", ending in a safe name.
 bool isSafeDocumentPath(std::string_view path);

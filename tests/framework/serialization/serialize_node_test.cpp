@@ -219,7 +219,8 @@ TEST(SerializationNodeTest, HostileSectionNamesAreRefusedOnBothSides)
 {
 	const std::vector<std::string> hostile = {"../x",  "/etc/passwd", "a\\b", "",    "..",     ".",
 	                                          "C:evil", "a/b",        "nul",  "COM1", "x\n",   "trail.",
-	                                          std::string(300, 'n'),   std::string("a\0b", 3)};
+	                                          std::string(300, 'n'),   std::string("a\0b", 3),
+	                                          "a b",   "1abc",        "-x",   "x\"y", "*",      "a<b"};
 	MemoryDocument doc("<x/>");
 	doc.documents->documents["x.xml"] = "<x/>";
 	auto *root = doc.root();
@@ -250,7 +251,7 @@ TEST(SerializationNodeTest, HostileSectionNamesAreRefusedOnBothSides)
 	EXPECT_EQ(messageOf([&] { root->getRequiredSection("../x"); }),
 	          "Invalid section name \"../x\" doc.xml:/doc");
 	// Ordinary identifiers are fine section names.
-	for (const std::string name : {"CITYMAP_HUMAN", "BATTLEMAP_37", "a b", "x-y.z"})
+	for (const std::string name : {"CITYMAP_HUMAN", "BATTLEMAP_37", "_x", "x-y.z", "Ville\xc3\xa9"})
 		EXPECT_NE(out->addSection(name), nullptr) << name;
 }
 
