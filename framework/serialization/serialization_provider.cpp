@@ -1,13 +1,12 @@
 #include "framework/serialization/serialization_provider.h"
+#include "framework/atomicfile.h"
 #include "framework/logger.h"
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 #include <zip.h>
 
@@ -68,38 +67,6 @@ UString zipErrorText(int code)
 	UString text = zip_error_strerror(&error);
 	zip_error_fini(&error);
 	return text;
-}
-
-// Writes the text beside the target and renames it over the target, so a failed write leaves
-// the old document (or none) and no temporary file.
-bool writeWholeFile(const stdfs::path &target, std::string_view text, int *errorNumber)
-{
-	std::random_device randomDevice;
-	stdfs::path temporary = target;
-	temporary += format(".tmp{:08x}", static_cast<unsigned>(randomDevice()));
-	bool ok;
-	{
-		std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-		ok = static_cast<bool>(out);
-		if (ok)
-		{
-			out.write(text.data(), static_cast<std::streamsize>(text.size()));
-			out.flush();
-			ok = static_cast<bool>(out);
-		}
-	}
-	*errorNumber = ok ? 0 : errno;
-	std::error_code error;
-	if (ok)
-	{
-		stdfs::rename(temporary, target, error);
-		ok = !error;
-		if (error)
-			*errorNumber = error.value();
-	}
-	if (!ok)
-		stdfs::remove(temporary, error);
-	return ok;
 }
 
 } // namespace
@@ -253,7 +220,7 @@ bool FileDataProvider::saveDocument(const UString &path, const UString &text)
 		return false;
 	}
 	int errorNumber = 0;
-	if (!writeWholeFile(file, text, &errorNumber))
+	if (!replaceFileAtomically(file, text, &errorNumber))
 	{
 		LogWarning("Failed to write \"{0}\": {1}", file.string(), std::strerror(errorNumber));
 		return false;

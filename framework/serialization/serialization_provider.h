@@ -53,8 +53,8 @@ class SerializationDataProvider
 	virtual bool finalizeSave() = 0;
 };
 
-// An archive as files below a directory. Each saved document is written beside its target
-// and renamed over it, so a failed save leaves the old document or none.
+// An archive as files below a directory. Each saved document replaces its file atomically
+// (written beside it, then renamed), so a failed save leaves the old document or none.
 class FileDataProvider final : public SerializationDataProvider
 {
   public:

@@ -2,7 +2,7 @@
 #include "framework/image.h"
 #include "framework/serialization/serialize_basic.h"
 #include "framework/serialization/xml_serialization.h"
-#include "framework/sound.h"
+#include "framework/sample.h"
 #include "support/cdimage.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
