@@ -16,18 +16,18 @@ class CodecTest : public ::testing::Test
 	MemoryArchive archive;
 	LogCapture log;
 
-	// Parses text as the document "test.xml" (plus any section documents given as path and text)
-	// and returns its root.
+	// Parses text as the document named after its root element ("<m>...</m>" is "m.xml") and
+	// returns that root.
 	SerializationNode *load(const std::string &text)
 	{
-		EXPECT_TRUE(archive.parse("test.xml", text)) << "bad test document: " << text;
-		const MemoryElement *root = archive.document("test.xml");
-		return root ? archive.getRoot("", root->name) : nullptr;
-	}
-	// Adds a section document below the root "test" (path relative to "test/").
-	void addSection(const std::string &path, const std::string &text)
-	{
-		EXPECT_TRUE(archive.parse("test/" + path, text)) << "bad section document: " << text;
+		MemoryArchive probe;
+		EXPECT_TRUE(probe.parse("probe.xml", text)) << "bad test document: " << text;
+		const MemoryElement *root = probe.document("probe.xml");
+		if (!root)
+			return nullptr;
+		const UString name = root->name;
+		archive.parse(name + ".xml", text);
+		return archive.getRoot("", name);
 	}
 
 	template <typename T> void read(const std::string &text, T &value) { Codec<T>::read(nullptr, load(text), value); }

@@ -1,0 +1,133 @@
+#include "game/state/support/codec_fixture.h"
+#include "game/state/support/codec_test_classes.h"
+#include "game/state/support/roundtrip.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace Vantorel::TestSupport
+{
+namespace
+{
+
+using ClassCodecs = CodecTest;
+
+TEST_F(ClassCodecs, AbsentMembersAndEmptyElementsLeaveTheObject)
+{
+	TestItem item;
+	item.weight = 3;
+	item.label = "kept";
+	read("<item><weight>7</weight><unknown>1</unknown></item>", item);
+	EXPECT_EQ(item.weight, 7);
+	EXPECT_EQ(item.label, "kept");
+	read("<item/>", item);
+	EXPECT_EQ(item.weight, 7);
+
+	TestShapes shapes;
+	shapes.point.x = 5;
+	read("<s><point/></s>", shapes);
+	EXPECT_EQ(shapes.point.x, 5);
+}
+
+TEST_F(ClassCodecs, WritesOnlyDifferingMembersInSchemaOrder)
+{
+	TestItem item, ref;
+	item.label = "b";
+	item.weight = 1;
+	ref.label = "a";
+	EXPECT_EQ(write(item, ref), "<v><weight>1</weight><label>b</label></v>");
+	item.label.clear();
+	EXPECT_EQ(write(item, ref), "<v><weight>1</weight><label/></v>") << "a cleared text is written empty";
+	TestItem readBack = ref;
+	Codec<TestItem>::read(nullptr, archive.getRoot("", "v"), readBack);
+	EXPECT_TRUE(readBack == item);
+}
+
+TEST_F(ClassCodecs, WholeRecordsWriteEveryMember)
+{
+	TestWholeRecord record;
+	EXPECT_EQ(write(record, record), "<v><a>0</a><b>0</b><shade>Red</shade></v>");
+}
+
+TEST_F(ClassCodecs, SectionMembersGoToDocumentsOfTheirOwn)
+{
+	TestShapes shapes;
+	shapes.sectionPoint = std::make_shared<TestPoint>();
+	shapes.sectionPoint->x = 2;
+	shapes.sectionItems["TESTITEM_A"] = std::make_shared<TestItem>();
+	SerializationNode *root = archive.newRoot("", "state");
+	Codec<TestShapes>::write(root, shapes, TestShapes());
+	EXPECT_EQ(document("state.xml"),
+	          "<state><xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"sectionItems.xml\"/>"
+	          "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"sectionPoint.xml\"/></state>");
+	EXPECT_EQ(document("state/sectionPoint.xml"), "<sectionPoint><x>2</x></sectionPoint>");
+	EXPECT_EQ(document("state/sectionItems.xml"), "<sectionItems><entry><key>TESTITEM_A</key><value/></entry></sectionItems>");
+}
+
+TEST_F(ClassCodecs, DefaultObjectsWriteNothing)
+{
+	EXPECT_EQ(write(TestShapes(), TestShapes()), "<v/>");
+	EXPECT_TRUE(TestEmpty() == TestEmpty());
+	TestEmpty changed;
+	changed.notStored = 4;
+	EXPECT_TRUE(changed == TestEmpty()) << "members left out of the list take no part";
+}
+
+TEST_F(ClassCodecs, FormsNameEveryShape)
+{
+	const std::vector<std::pair<std::string, std::string>> forms = {
+	    {Codec<int>::form(), "int"},
+	    {Codec<unsigned int>::form(), "uint"},
+	    {Codec<uint64_t>::form(), "uint64"},
+	    {Codec<float>::form(), "float"},
+	    {Codec<bool>::form(), "bool"},
+	    {Codec<UString>::form(), "text"},
+	    {Codec<Vec2<int>>::form(), "vec2 int"},
+	    {Codec<Vec2<float>>::form(), "vec2 float"},
+	    {Codec<Vec3<int>>::form(), "vec3 int"},
+	    {Codec<Vec3<float>>::form(), "vec3 float"},
+	    {Codec<Rect<int>>::form(), "rect int"},
+	    {Codec<Colour>::form(), "colour"},
+	    {Codec<std::shared_ptr<Image>>::form(), "image"},
+	    {Codec<std::shared_ptr<Sample>>::form(), "sample"},
+	    {Codec<std::shared_ptr<VoxelMap>>::form(), "voxel map"},
+	    {Codec<StateRef<TestItem>>::form(), "ref TestItem"},
+	    {Codec<TestShade>::form(), "enum TestShade"},
+	    {Codec<TestPoint>::form(), "object TestPoint"},
+	    {Codec<std::shared_ptr<TestPoint>>::form(), "shared TestPoint"},
+	    {Codec<std::list<std::list<StateRef<TestItem>>>>::form(), "list of list of ref TestItem"},
+	    {Codec<std::vector<std::vector<bool>>>::form(), "vector of vector of bool"},
+	    {Codec<std::set<TestShade>>::form(), "set of enum TestShade"},
+	    {Codec<std::map<TestShade, std::vector<int>>>::form(), "map enum TestShade to vector of int"},
+	    {Codec<std::pair<StateRef<TestItem>, Vec2<int>>>::form(), "pair ref TestItem and vec2 int"},
+	    {Codec<StateRefMap<TestItem>>::form(), "ref map TestItem"},
+	};
+	for (const auto &[actual, expected] : forms)
+		EXPECT_EQ(actual, expected);
+}
+
+struct SchemaRecorder
+{
+	std::vector<std::string> classes;
+	std::vector<std::string> enums;
+	template <typename C> void onClass() { classes.emplace_back(schemaNameOf<C>()); }
+	template <typename E> void onEnum() { enums.emplace_back(EnumTable<E>::typeName); }
+};
+
+TEST_F(ClassCodecs, SchemaVisitReachesEveryClassAndEnumOnce)
+{
+	SchemaRecorder recorder;
+	visitSchema<TestShapes>(recorder);
+	EXPECT_EQ(recorder.classes,
+	          (std::vector<std::string>{"TestShapes", "TestPoint", "TestItem", "TestWholeRecord", "TestEmpty"}));
+	EXPECT_EQ(recorder.enums, (std::vector<std::string>{"enum Vantorel::TestShade"}));
+}
+
+TEST(CodecRoundTrip, RandomPatchesOfEveryShapeReadBackToTheWrittenValue)
+{
+	expectRandomRoundTrip<TestShapes>(300);
+	expectRandomRoundTrip<TestItem>(100, 7);
+}
+
+} // namespace
+} // namespace Vantorel::TestSupport
