@@ -28,10 +28,8 @@ void CheckBox::setChecked(bool checked)
 
 bool CheckBox::handleOwnPress(Event *e)
 {
-	if (!e || e->type() != EventType::FormInteraction)
-		return false;
-	auto *fe = static_cast<FormsEvent *>(e);
-	if (fe->forms().RaisedBy.get() != this)
+	auto *fe = formEventRaisedBy(e, this);
+	if (!fe)
 		return false;
 	if (fe->forms().EventFlag == FormEventType::MouseDown)
 		FormsServices::playSample(buttonClick);

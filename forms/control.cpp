@@ -42,6 +42,14 @@ Vec2<int> hitSize(const Control &c)
 }
 } // namespace
 
+FormsEvent *formEventRaisedBy(Event *e, const Control *control)
+{
+	if (!e || e->type() != EventType::FormInteraction)
+		return nullptr;
+	auto *fe = static_cast<FormsEvent *>(e);
+	return fe->forms().RaisedBy.get() == control ? fe : nullptr;
+}
+
 void logControlNotFound(const UString &id, const UString &within)
 {
 	LogError("Failed to find control \"{0}\" within form \"{1}\"", id, within);

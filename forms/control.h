@@ -187,6 +187,9 @@ class Control : public std::enable_shared_from_this<Control>
 	const std::shared_ptr<void> &getRawData() const { return data; }
 };
 
+// The form event e when it is one raised by control, else null.
+FormsEvent *formEventRaisedBy(Event *e, const Control *control);
+
 // Logs the failed lookups of findControlTyped.
 void logControlNotFound(const UString &id, const UString &within);
 void logControlCastFailed(const UString &id, const UString &within, const char *typeName);

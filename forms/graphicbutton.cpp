@@ -36,10 +36,8 @@ void GraphicButton::setClickSound(std::shared_ptr<Sample> sample) { buttonClick 
 void GraphicButton::eventOccured(Event *e)
 {
 	Control::eventOccured(e);
-	if (!e || e->type() != EventType::FormInteraction)
-		return;
-	auto *fe = static_cast<FormsEvent *>(e);
-	if (fe->forms().RaisedBy.get() != this)
+	auto *fe = formEventRaisedBy(e, this);
+	if (!fe)
 		return;
 	if (fe->forms().EventFlag == FormEventType::MouseDown)
 		FormsServices::playSample(buttonClick);

@@ -21,6 +21,24 @@ bool readOrientation(const UString &text, Orientation &value)
 	return true;
 }
 
+FormsEvent *listFormEvent(Control &list, Event *e, std::shared_ptr<Control> &item)
+{
+	item.reset();
+	if (!e)
+		return nullptr;
+	if ((e->type() != EventType::MouseDown && e->type() != EventType::MouseUp) || list.eventIsWithin(e))
+		list.Control::eventOccured(e);
+	if (e->type() != EventType::FormInteraction)
+		return nullptr;
+	auto *fe = static_cast<FormsEvent *>(e);
+	const auto &r = fe->forms().RaisedBy;
+	if (!r)
+		return nullptr;
+	if (r.get() != &list)
+		item = r->getAncestor(list.shared_from_this());
+	return fe;
+}
+
 void readListLayoutFromXml(const pugi::xml_node &node, const ListLayoutSettings &settings)
 {
 	if (auto e = node.child("item"))
@@ -175,19 +193,13 @@ void ListBox::setSelected(std::shared_ptr<Control> item)
 
 void ListBox::eventOccured(Event *e)
 {
-	if (!e)
-		return;
 	auto keepAlive = weak_from_this().lock();
-	if ((e->type() != EventType::MouseDown && e->type() != EventType::MouseUp) || eventIsWithin(e))
-		Control::eventOccured(e);
-	if (e->type() != EventType::FormInteraction)
-		return;
-	auto *fe = static_cast<FormsEvent *>(e);
-	auto r = fe->forms().RaisedBy;
-	if (!r)
+	std::shared_ptr<Control> c;
+	auto *fe = listFormEvent(*this, e, c);
+	if (!fe)
 		return;
 	auto self = shared_from_this();
-	auto c = r.get() == this ? nullptr : r->getAncestor(self);
+	auto r = fe->forms().RaisedBy;
 	switch (fe->forms().EventFlag)
 	{
 		case FormEventType::MouseMove:

@@ -110,19 +110,13 @@ void MultilistBox::setFuncRenderSelection(RenderItemFunction function)
 
 void MultilistBox::eventOccured(Event *e)
 {
-	if (!e)
-		return;
 	auto keepAlive = weak_from_this().lock();
-	if ((e->type() != EventType::MouseDown && e->type() != EventType::MouseUp) || eventIsWithin(e))
-		Control::eventOccured(e);
-	if (e->type() != EventType::FormInteraction)
-		return;
-	auto *fe = static_cast<FormsEvent *>(e);
-	auto r = fe->forms().RaisedBy;
-	if (!r)
+	std::shared_ptr<Control> c;
+	auto *fe = listFormEvent(*this, e, c);
+	if (!fe)
 		return;
 	auto self = shared_from_this();
-	auto c = r == self ? nullptr : r->getAncestor(self);
+	auto r = fe->forms().RaisedBy;
 	switch (fe->forms().EventFlag)
 	{
 		case FormEventType::MouseMove:
