@@ -1,0 +1,162 @@
+#include "game/state/battle/battlemap.h"
+#include "game/state/battle/battlemapparttype.h"
+#include "game/state/battle/battlemapsector.h"
+#include "game/state/battle/battlemaptileset.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
+#include "support/battlemap_packs.h"
+#include "support/logcapture.h"
+#include "support/tempdir.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::LogCapture;
+using TestSupport::TempDir;
+
+const std::vector<TestSupport::PartTypeFixture> tinyTileset{
+    {"BATTLEMAPPART_FLOOR", "Ground", std::nullopt, 10, ""},
+    {"BATTLEMAPPART_WALL", "LeftWall", 3, 40, "BATTLEMAPPART_RUBBLE"},
+    {"BATTLEMAPPART_RUBBLE", "", std::nullopt, 0, ""},
+};
+
+TestSupport::SectorTilesFixture oneSector()
+{
+	TestSupport::SectorTilesFixture tiles;
+	tiles.grounds = {{{0, 0, 0}, "BATTLEMAPPART_FLOOR"}, {{1, 0, 0}, "BATTLEMAPPART_FLOOR"}};
+	tiles.features = {{{1, 0, 0}, "BATTLEMAPPART_CRATE"}};
+	tiles.losBlocks = {{{0, 0, 0}, {2, 2, 1}, "Enemy", 5}, {{2, 0, 0}, {4, 2, 1}, "Civilian", 1}};
+	tiles.loot = {{{1, 1, 0}, "C"}};
+	return tiles;
+}
+
+// A pack written as a directory holding one document; returns the path to load.
+std::string writePack(const TempDir &dir, const std::string &document, const std::string &text)
+{
+	dir.write("pack/" + document, text);
+	return (dir / "pack").string();
+}
+
+TEST(BattleMapPacksTest, TinyTilesetLoads)
+{
+	{
+		TempDir dir;
+		const std::string path = writePack(dir, "tileset.xml", TestSupport::tilesetDocument(tinyTileset));
+		GameState state;
+		BattleMapTileset tileset;
+		ASSERT_TRUE(tileset.loadTileset(state, path));
+		ASSERT_EQ(tileset.map_part_types.size(), 3u);
+		const auto &floor = tileset.map_part_types.at("BATTLEMAPPART_FLOOR");
+		ASSERT_TRUE(floor);
+		EXPECT_EQ(floor->type, BattleMapPartType::Type::Ground);
+		EXPECT_EQ(floor->constitution, 10);
+		EXPECT_EQ(floor->sfxIndex, -1);
+		const auto &wall = tileset.map_part_types.at("BATTLEMAPPART_WALL");
+		EXPECT_EQ(wall->type, BattleMapPartType::Type::LeftWall);
+		EXPECT_EQ(wall->sfxIndex, 3);
+		EXPECT_EQ(wall->damaged_map_part.id, "BATTLEMAPPART_RUBBLE");
+		EXPECT_EQ(wall->damaged_map_part.state, &state);
+		const auto &rubble = tileset.map_part_types.at("BATTLEMAPPART_RUBBLE");
+		EXPECT_EQ(rubble->type, BattleMapPartType::Type::Ground);
+		EXPECT_EQ(rubble->autoConvert, BattleMapPartType::AutoConvert::None);
+	}
+}
+
+TEST(BattleMapPacksTest, SecondTilesetPatchesTheFirst)
+{
+	TempDir first;
+	TempDir second;
+	const std::string firstPath = writePack(first, "tileset.xml", TestSupport::tilesetDocument(tinyTileset));
+	const std::string secondPath =
+	    writePack(second, "tileset.xml",
+	              TestSupport::tilesetDocument(
+	                  {{"BATTLEMAPPART_WALL", "", std::nullopt, 99, ""}, {"BATTLEMAPPART_NEW", "Feature", 1, 0, ""}}));
+	GameState state;
+	BattleMapTileset tileset;
+	ASSERT_TRUE(tileset.loadTileset(state, firstPath));
+	ASSERT_TRUE(tileset.loadTileset(state, secondPath));
+	ASSERT_EQ(tileset.map_part_types.size(), 4u);
+	const auto &wall = tileset.map_part_types.at("BATTLEMAPPART_WALL");
+	EXPECT_EQ(wall->constitution, 99);
+	EXPECT_EQ(wall->type, BattleMapPartType::Type::LeftWall);
+	EXPECT_EQ(wall->sfxIndex, 3);
+	EXPECT_EQ(tileset.map_part_types.at("BATTLEMAPPART_NEW")->type, BattleMapPartType::Type::Feature);
+}
+
+TEST(BattleMapPacksTest, SectorTilesLoadWithTheirLayersBlocksAndLoot)
+{
+	{
+		TempDir dir;
+		const std::string path = writePack(dir, "mapsector.xml", TestSupport::sectorTilesDocument(oneSector()));
+		GameState state;
+		BattleMapSectorTiles tiles;
+		ASSERT_TRUE(tiles.loadSector(state, path));
+		ASSERT_EQ(tiles.initial_grounds.size(), 2u);
+		EXPECT_EQ(tiles.initial_grounds.at({1, 0, 0}).id, "BATTLEMAPPART_FLOOR");
+		ASSERT_EQ(tiles.initial_features.size(), 1u);
+		EXPECT_EQ(tiles.initial_features.at({1, 0, 0}).id, "BATTLEMAPPART_CRATE");
+		EXPECT_TRUE(tiles.initial_left_walls.empty());
+		ASSERT_EQ(tiles.losBlocks.size(), 2u);
+		EXPECT_EQ(tiles.losBlocks.front()->spawn_type, SpawnType::Enemy);
+		EXPECT_EQ(tiles.losBlocks.front()->end, Vec3<int>(2, 2, 1));
+		EXPECT_EQ(tiles.losBlocks.front()->spawn_priority, 5);
+		EXPECT_EQ(tiles.losBlocks.back()->spawn_type, SpawnType::Civilian);
+		ASSERT_EQ(tiles.loot_locations.size(), 1u);
+		EXPECT_EQ(tiles.loot_locations.at({1, 1, 0}), Organisation::LootPriority::C);
+	}
+}
+
+TEST(BattleMapPacksTest, MissingPacksAreRefusedWithTheirMessages)
+{
+	TempDir dir;
+	const std::string missing = (dir / "no-such-pack").string();
+	GameState state;
+	{
+		LogCapture log;
+		BattleMapSectorTiles tiles;
+		EXPECT_FALSE(tiles.loadSector(state, missing));
+		EXPECT_TRUE(log.contains(LogLevel::Info, "Failed to read BattleMapSectorTiles \"" + missing + "\""));
+		EXPECT_FALSE(log.contains(LogLevel::Error, "Failed to read BattleMapSectorTiles"));
+	}
+	{
+		LogCapture log;
+		BattleMapTileset tileset;
+		EXPECT_FALSE(tileset.loadTileset(state, missing));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Failed to read \"" + missing + "\""));
+		EXPECT_TRUE(tileset.map_part_types.empty());
+	}
+}
+
+TEST(BattleMapPacksTest, BadValueInASectorFailsTheLoadAndKeepsWhatWasRead)
+{
+	TestSupport::SectorTilesFixture bad = oneSector();
+	bad.losBlocks = {{{0, 0, 0}, {1, 1, 1}, "Nobody", 0}};
+	TempDir dir;
+	const std::string path = writePack(dir, "mapsector.xml", TestSupport::sectorTilesDocument(bad));
+	GameState state;
+	BattleMapSectorTiles tiles;
+	LogCapture log;
+	EXPECT_FALSE(tiles.loadSector(state, path));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Serialization failed"));
+	EXPECT_TRUE(log.containsText("Nobody"));
+	// The blocks come first in the document, so nothing after them was read.
+	EXPECT_TRUE(tiles.initial_grounds.empty());
+}
+
+TEST(BattleMapPacksTest, ArchiveWithoutASectorRootLoadsNothing)
+{
+	TempDir dir;
+	const std::string path = writePack(dir, "other.xml", "<?xml version=\"1.0\"?><other/>\n");
+	GameState state;
+	BattleMapSectorTiles tiles;
+	EXPECT_TRUE(tiles.loadSector(state, path));
+	EXPECT_TRUE(tiles.initial_grounds.empty());
+	EXPECT_TRUE(tiles.losBlocks.empty());
+}
+
+} // namespace
+} // namespace Vantorel
