@@ -243,12 +243,14 @@ void Control::render()
 
 void Control::postRender()
 {
-	// Over a snapshot: a child's drawing may not change the list, but a pre-render callback
-	// of a screen might have left it mid-change.
-	const auto children = Controls;
-	for (const auto &child : children)
+	// By index, holding each child while it works: a change of the list on the way cannot
+	// leave a dangling child (the walk just sees the list as it is then).
+	for (size_t i = 0; i < Controls.size(); i++)
+	{
+		auto child = Controls[i];
 		if (child->Visible)
 			child->render();
+	}
 	if (showBounds)
 		if (auto *renderer = FormsServices::renderer())
 			renderer->drawRect({0, 0}, Vec2<float>(Size), Colour(255, 0, 0, 255), 1.0f);
@@ -283,19 +285,23 @@ void Control::setVisible(bool visible)
 
 void Control::runRenderCallbacks()
 {
-	const auto children = Controls;
-	for (const auto &child : children)
+	for (size_t i = 0; i < Controls.size(); i++)
+	{
+		auto child = Controls[i];
 		if (child->Visible)
 			child->runRenderCallbacks();
+	}
 	if (funcPreRender)
 		funcPreRender(shared_from_this());
 }
 
 void Control::update()
 {
-	const auto children = Controls;
-	for (const auto &child : children)
+	for (size_t i = 0; i < Controls.size(); i++)
+	{
+		auto child = Controls[i];
 		child->update();
+	}
 }
 
 void Control::unloadResources() {}
