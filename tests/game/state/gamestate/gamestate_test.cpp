@@ -22,14 +22,6 @@ using TestSupport::LogCapture;
 using TestSupport::TempDir;
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
-}
-
 void writeFile(const fs::path &path, const std::string &text)
 {
 	fs::create_directories(path.parent_path());
@@ -49,7 +41,7 @@ class SavedState
 		reread = SerializationArchive::readArchive(dir.path().string());
 	}
 	SerializationNode *root() { return reread ? reread->getRoot("", "gamestate") : nullptr; }
-	std::string document() { return readFile(dir.path() / "gamestate.xml"); }
+	std::string document() { return TestSupport::readFileText(dir.path() / "gamestate.xml"); }
 	fs::path path() const { return dir.path(); }
 
 	TempDir dir;
@@ -66,7 +58,7 @@ std::map<std::string, std::string> savedDocuments(const GameState &state)
 	for (const auto &entry : fs::recursive_directory_iterator(saved.path()))
 	{
 		if (entry.is_regular_file())
-			documents[fs::relative(entry.path(), saved.path()).string()] = readFile(entry.path());
+			documents[fs::relative(entry.path(), saved.path()).string()] = TestSupport::readFileText(entry.path());
 	}
 	return documents;
 }

@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 
 const char *const PROGRAM = "Vantorel_GamestateSerializeGen";
 
-std::string readFile(const fs::path &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	std::stringstream text;
-	text << in.rdbuf();
-	return text.str();
-}
-
 // One class or enum: its attributes on the first line, then one line per member or value,
 // in document order.
 using Entry = std::vector<std::string>;
@@ -162,7 +154,7 @@ TEST_F(SchemaDumpTest, TheMemberListsMatchTheTranscribedSchema)
 	std::sort(files.begin(), files.end());
 	ASSERT_FALSE(files.empty());
 	for (const auto &file : files)
-		addDocument(transcribed, readFile(file), file.filename().string());
+		addDocument(transcribed, TestSupport::readFileText(file), file.filename().string());
 	for (const auto &problem : transcribed.problems)
 		ADD_FAILURE() << "transcription: " << problem;
 
@@ -232,14 +224,14 @@ TEST_F(SchemaDumpTest, WritesTheSameSchemaToAFile)
 	const ProcessResult toFile = run({target.string()});
 	ASSERT_EQ(toFile.exitCode, 0) << toFile.output;
 	EXPECT_TRUE(toFile.standardOutput.empty());
-	EXPECT_EQ(readFile(target), toOutput.standardOutput);
+	EXPECT_EQ(TestSupport::readFileText(target), toOutput.standardOutput);
 	// Written again over an existing file, it is replaced whole.
 	{
 		std::ofstream old(target, std::ios::binary | std::ios::trunc);
 		old << std::string(toOutput.standardOutput.size() * 2, 'x');
 	}
 	ASSERT_EQ(run({target.string()}).exitCode, 0);
-	EXPECT_EQ(readFile(target), toOutput.standardOutput);
+	EXPECT_EQ(TestSupport::readFileText(target), toOutput.standardOutput);
 }
 
 TEST_F(SchemaDumpTest, FailuresEndWithOneAndAMessage)
