@@ -9,17 +9,18 @@ bool isValidSectionKey(std::string_view key)
 {
 	if (key.empty() || key.size() > maxSectionKeyLength)
 		return false;
-	auto plain = [](char c) {
-		return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-	};
-	if (!plain(key.front()))
+	auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+	auto plain = [&](char c) { return letter(c) || (c >= '0' && c <= '9'); };
+	// The key names the document's root element too, and an XML name cannot begin with a digit.
+	if (!letter(key.front()))
 		return false;
 	for (char c : key)
 	{
 		if (!plain(c) && c != '.' && c != '-')
 			return false;
 	}
-	return key.find("..") == std::string_view::npos;
+	// A final dot would put ".." into the document name (key + ".xml").
+	return key.find("..") == std::string_view::npos && key.back() != '.';
 }
 
 bool sameResourcePath(const Image &a, const Image &b) { return a.path == b.path; }

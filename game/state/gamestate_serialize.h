@@ -77,8 +77,8 @@ inline constexpr uint64_t maxSizeHintReserve = uint64_t{1} << 20;
 // The longest identifier a section map accepts as a document name.
 inline constexpr size_t maxSectionKeyLength = 128;
 
-// True when key can name a section document: [A-Za-z0-9_][A-Za-z0-9_.-]*, no "..", at most
-// maxSectionKeyLength characters. Anything else is refused (empty included).
+// True when key can name a section document and its root element: [A-Za-z_][A-Za-z0-9_.-]*, no
+// "..", not ending in ".", at most maxSectionKeyLength characters. Anything else is refused (empty included).
 bool isValidSectionKey(std::string_view key);
 
 namespace detail

@@ -445,7 +445,7 @@ TEST_F(ObjectMapCodecs, SectionMapKeysMustBeSafeDocumentNames)
 	    {"CITYMAP_HUMAN", true}, {"a-b.c_d", true},     {"_x", true},         {std::string(128, 'k'), true},
 	    {"", false},             {"../escape", false},  {"a/b", false},       {"a\\b", false},
 	    {".hidden", false},      {"-dash", false},      {"a..b", false},      {std::string(129, 'k'), false},
-	    {"C:evil", false},       {"sp ace", false},     {"tab\tkey", false},  {"\xc3\xa9t\xc3\xa9", false},
+	    {"C:evil", false},       {"9LIVES", false},      {"end.", false},     {"sp ace", false},     {"tab\tkey", false},  {"\xc3\xa9t\xc3\xa9", false},
 	};
 	for (const auto &[key, valid] : keys)
 	{
