@@ -43,27 +43,25 @@ std::string writePack(const TempDir &dir, const std::string &document, const std
 
 TEST(BattleMapPacksTest, TinyTilesetLoads)
 {
-	{
-		TempDir dir;
-		const std::string path = writePack(dir, "tileset.xml", TestSupport::tilesetDocument(tinyTileset));
-		GameState state;
-		BattleMapTileset tileset;
-		ASSERT_TRUE(tileset.loadTileset(state, path));
-		ASSERT_EQ(tileset.map_part_types.size(), 3u);
-		const auto &floor = tileset.map_part_types.at("BATTLEMAPPART_FLOOR");
-		ASSERT_TRUE(floor);
-		EXPECT_EQ(floor->type, BattleMapPartType::Type::Ground);
-		EXPECT_EQ(floor->constitution, 10);
-		EXPECT_EQ(floor->sfxIndex, -1);
-		const auto &wall = tileset.map_part_types.at("BATTLEMAPPART_WALL");
-		EXPECT_EQ(wall->type, BattleMapPartType::Type::LeftWall);
-		EXPECT_EQ(wall->sfxIndex, 3);
-		EXPECT_EQ(wall->damaged_map_part.id, "BATTLEMAPPART_RUBBLE");
-		EXPECT_EQ(wall->damaged_map_part.state, &state);
-		const auto &rubble = tileset.map_part_types.at("BATTLEMAPPART_RUBBLE");
-		EXPECT_EQ(rubble->type, BattleMapPartType::Type::Ground);
-		EXPECT_EQ(rubble->autoConvert, BattleMapPartType::AutoConvert::None);
-	}
+	TempDir dir;
+	const std::string path = writePack(dir, "tileset.xml", TestSupport::tilesetDocument(tinyTileset));
+	GameState state;
+	BattleMapTileset tileset;
+	ASSERT_TRUE(tileset.loadTileset(state, path));
+	ASSERT_EQ(tileset.map_part_types.size(), 3u);
+	const auto &floor = tileset.map_part_types.at("BATTLEMAPPART_FLOOR");
+	ASSERT_TRUE(floor);
+	EXPECT_EQ(floor->type, BattleMapPartType::Type::Ground);
+	EXPECT_EQ(floor->constitution, 10);
+	EXPECT_EQ(floor->sfxIndex, -1);
+	const auto &wall = tileset.map_part_types.at("BATTLEMAPPART_WALL");
+	EXPECT_EQ(wall->type, BattleMapPartType::Type::LeftWall);
+	EXPECT_EQ(wall->sfxIndex, 3);
+	EXPECT_EQ(wall->damaged_map_part.id, "BATTLEMAPPART_RUBBLE");
+	EXPECT_EQ(wall->damaged_map_part.state, &state);
+	const auto &rubble = tileset.map_part_types.at("BATTLEMAPPART_RUBBLE");
+	EXPECT_EQ(rubble->type, BattleMapPartType::Type::Ground);
+	EXPECT_EQ(rubble->autoConvert, BattleMapPartType::AutoConvert::None);
 }
 
 TEST(BattleMapPacksTest, SecondTilesetPatchesTheFirst)
@@ -89,25 +87,23 @@ TEST(BattleMapPacksTest, SecondTilesetPatchesTheFirst)
 
 TEST(BattleMapPacksTest, SectorTilesLoadWithTheirLayersBlocksAndLoot)
 {
-	{
-		TempDir dir;
-		const std::string path = writePack(dir, "mapsector.xml", TestSupport::sectorTilesDocument(oneSector()));
-		GameState state;
-		BattleMapSectorTiles tiles;
-		ASSERT_TRUE(tiles.loadSector(state, path));
-		ASSERT_EQ(tiles.initial_grounds.size(), 2u);
-		EXPECT_EQ(tiles.initial_grounds.at({1, 0, 0}).id, "BATTLEMAPPART_FLOOR");
-		ASSERT_EQ(tiles.initial_features.size(), 1u);
-		EXPECT_EQ(tiles.initial_features.at({1, 0, 0}).id, "BATTLEMAPPART_CRATE");
-		EXPECT_TRUE(tiles.initial_left_walls.empty());
-		ASSERT_EQ(tiles.losBlocks.size(), 2u);
-		EXPECT_EQ(tiles.losBlocks.front()->spawn_type, SpawnType::Enemy);
-		EXPECT_EQ(tiles.losBlocks.front()->end, Vec3<int>(2, 2, 1));
-		EXPECT_EQ(tiles.losBlocks.front()->spawn_priority, 5);
-		EXPECT_EQ(tiles.losBlocks.back()->spawn_type, SpawnType::Civilian);
-		ASSERT_EQ(tiles.loot_locations.size(), 1u);
-		EXPECT_EQ(tiles.loot_locations.at({1, 1, 0}), Organisation::LootPriority::C);
-	}
+	TempDir dir;
+	const std::string path = writePack(dir, "mapsector.xml", TestSupport::sectorTilesDocument(oneSector()));
+	GameState state;
+	BattleMapSectorTiles tiles;
+	ASSERT_TRUE(tiles.loadSector(state, path));
+	ASSERT_EQ(tiles.initial_grounds.size(), 2u);
+	EXPECT_EQ(tiles.initial_grounds.at({1, 0, 0}).id, "BATTLEMAPPART_FLOOR");
+	ASSERT_EQ(tiles.initial_features.size(), 1u);
+	EXPECT_EQ(tiles.initial_features.at({1, 0, 0}).id, "BATTLEMAPPART_CRATE");
+	EXPECT_TRUE(tiles.initial_left_walls.empty());
+	ASSERT_EQ(tiles.losBlocks.size(), 2u);
+	EXPECT_EQ(tiles.losBlocks.front()->spawn_type, SpawnType::Enemy);
+	EXPECT_EQ(tiles.losBlocks.front()->end, Vec3<int>(2, 2, 1));
+	EXPECT_EQ(tiles.losBlocks.front()->spawn_priority, 5);
+	EXPECT_EQ(tiles.losBlocks.back()->spawn_type, SpawnType::Civilian);
+	ASSERT_EQ(tiles.loot_locations.size(), 1u);
+	EXPECT_EQ(tiles.loot_locations.at({1, 1, 0}), Organisation::LootPriority::C);
 }
 
 TEST(BattleMapPacksTest, MissingPacksAreRefusedWithTheirMessages)
