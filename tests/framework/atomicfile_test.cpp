@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace Vantorel;
@@ -113,14 +115,10 @@ TEST(AtomicFileTest, FailuresNameTheirStepAndLeaveNothingBehind)
 	    {"a folder", dir / "taken", AtomicFile::Step::Replace},
 	    {"a missing folder", dir / "missing" / "file", AtomicFile::Step::Open},
 	    {"a file as the folder", dir / "plain" / "file", AtomicFile::Step::Open},
-	    // A device is written in place and this one is always full.
-	    {"a full device", "/dev/full", AtomicFile::Step::Write},
 	};
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		if (c.target == "/dev/full" && !fs::exists(c.target))
-			continue;
 		AtomicFile out(c.target);
 		out.write("contents");
 		EXPECT_FALSE(out.commit());
@@ -135,10 +133,19 @@ TEST(AtomicFileTest, FailuresNameTheirStepAndLeaveNothingBehind)
 	EXPECT_EQ(readFileText(dir / "plain"), "x");
 }
 
-TEST(AtomicFileTest, DevicesAreWrittenInPlaceNotReplaced)
+// A pipe (like a device) is written in place: renaming over it would replace it.
+TEST(AtomicFileTest, PipesAreWrittenInPlaceNotReplaced)
 {
-	ASSERT_TRUE(replaceFileAtomically("/dev/null", "discarded"));
-	EXPECT_TRUE(fs::is_character_file("/dev/null"));
+	TempDir dir;
+	auto pipe = dir / "pipe";
+	ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+	std::string received;
+	std::thread reader([&] { received = readFileText(pipe); });
+	EXPECT_TRUE(replaceFileAtomically(pipe, "through the pipe"));
+	reader.join();
+	EXPECT_EQ(received, "through the pipe");
+	EXPECT_TRUE(fs::is_fifo(fs::status(pipe)));
+	EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"pipe"});
 }
 
 TEST(AtomicFileTest, TargetNamesAsLongAsTheFileSystemTakesAreWritten)

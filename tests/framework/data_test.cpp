@@ -1064,6 +1064,21 @@ TEST_F(DataTest, WriteImage)
 	EXPECT_EQ(decoded.rgba[offset + 2], expected.b);
 }
 
+// A target behind a symbolic link is replaced where the link points and the link stays.
+TEST_F(DataTest, WrittenImagesKeepLinks)
+{
+	auto &d = makeData(DataCacheSizes());
+	auto rgb = d.loadImage("images/rgb.png");
+	ASSERT_TRUE(rgb);
+	std::filesystem::create_directories(dir / "shots");
+	const auto real = dir.write("shots/real.png", "old");
+	const auto link = dir / "link.png";
+	std::filesystem::create_symlink(real, link);
+	ASSERT_TRUE(d.writeImage(link.string(), rgb, nullptr));
+	EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+	EXPECT_EQ(decodePng(real).width, 3u);
+	EXPECT_TRUE(onlyFile(dir / "shots", "real.png"));
+}
 TEST_F(DataTest, FailedWritesLeaveTheTargetAsItWas)
 {
 	// No CD: the default palette cannot be had.
