@@ -1,4 +1,5 @@
 #include "forms/checkbox.h"
+#include "forms/form_xml.h"
 #include "forms/forms_services.h"
 #include "framework/image.h"
 #include "framework/renderer.h"
@@ -64,10 +65,8 @@ void CheckBox::configureSelfFromXml(pugi::xml_node *node)
 	Control::configureSelfFromXml(node);
 	if (!node)
 		return;
-	if (auto e = node->child("image"))
-		imageUnchecked = FormsServices::loadImage(e.text().as_string());
-	if (auto e = node->child("imagechecked"))
-		imageChecked = FormsServices::loadImage(e.text().as_string());
+	FormXml::readImageElement(*node, "image", imageUnchecked);
+	FormXml::readImageElement(*node, "imagechecked", imageChecked);
 }
 
 void CheckBox::unloadResources()

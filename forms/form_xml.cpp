@@ -1,4 +1,6 @@
 #include "forms/form_xml.h"
+#include "forms/forms_services.h"
+#include "framework/image.h"
 #include "framework/strings.h"
 #include <algorithm>
 #include <pugixml.hpp>
@@ -54,6 +56,12 @@ Colour readColourAttributes(const pugi::xml_node &node)
 		return static_cast<uint8_t>(node.attribute(name).as_uint(fallback) & 0xffu);
 	};
 	return Colour(channel("r", 0), channel("g", 0), channel("b", 0), channel("a", 255));
+}
+
+void readImageElement(const pugi::xml_node &node, const char *element, std::shared_ptr<Image> &image)
+{
+	if (auto e = node.child(element))
+		image = FormsServices::loadImage(e.text().as_string());
 }
 
 Colour readColourText(const UString &text)

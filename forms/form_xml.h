@@ -3,14 +3,24 @@
 #include "forms/forms_enums.h"
 #include "framework/colour.h"
 #include "framework/ustring.h"
+#include <memory>
 
 namespace pugi
 {
 class xml_node;
 }
 
+namespace Vantorel
+{
+class Image;
+}
+
 namespace Vantorel::FormXml
 {
+
+// When the node has a child element of that name, image = the picture its text names (empty
+// when it does not load; the resource manager logs why). Without the element nothing changes.
+void readImageElement(const pugi::xml_node &node, const char *element, std::shared_ptr<Image> &image);
 
 // True when the text begins with "1", "t", "T", "y" or "Y".
 bool readBool(const UString &text);

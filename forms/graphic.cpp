@@ -88,8 +88,7 @@ void Graphic::configureSelfFromXml(pugi::xml_node *node)
 	Control::configureSelfFromXml(node);
 	if (!node)
 		return;
-	if (auto e = node->child("image"))
-		image = FormsServices::loadImage(e.text().as_string());
+	FormXml::readImageElement(*node, "image", image);
 	if (auto e = node->child("alignment"))
 		FormXml::readAlignmentElement(e, ImageHAlign, ImageVAlign);
 	if (auto e = node->child("imageposition"))

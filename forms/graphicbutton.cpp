@@ -1,4 +1,5 @@
 #include "forms/graphicbutton.h"
+#include "forms/form_xml.h"
 #include "forms/forms_services.h"
 #include "forms/scrollbar.h"
 #include "framework/image.h"
@@ -90,12 +91,9 @@ void GraphicButton::configureSelfFromXml(pugi::xml_node *node)
 	Control::configureSelfFromXml(node);
 	if (!node)
 		return;
-	if (auto e = node->child("image"))
-		image = FormsServices::loadImage(e.text().as_string());
-	if (auto e = node->child("imagedepressed"))
-		imageDepressed = FormsServices::loadImage(e.text().as_string());
-	if (auto e = node->child("imagehover"))
-		imageHover = FormsServices::loadImage(e.text().as_string());
+	FormXml::readImageElement(*node, "image", image);
+	FormXml::readImageElement(*node, "imagedepressed", imageDepressed);
+	FormXml::readImageElement(*node, "imagehover", imageHover);
 }
 
 void GraphicButton::unloadResources()

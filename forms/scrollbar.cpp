@@ -230,8 +230,7 @@ void ScrollBar::configureSelfFromXml(pugi::xml_node *node)
 		LargePercent = FormXml::readBoundedInt(a.as_string(), 0, 100);
 	if (auto a = node->attribute("scrollchange"))
 		LargeChange = FormXml::readBoundedInt(a.as_string(), 0, MaxFormCoordinate);
-	if (auto e = node->child("gripperimage"))
-		gripperImage = FormsServices::loadImage(e.text().as_string());
+	FormXml::readImageElement(*node, "gripperimage", gripperImage);
 	if (auto e = node->child("grippercolour"))
 		GripperColour = FormXml::readColourAttributes(e);
 	if (auto e = node->child("range"))

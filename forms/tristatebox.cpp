@@ -1,4 +1,5 @@
 #include "forms/tristatebox.h"
+#include "forms/form_xml.h"
 #include "forms/forms_services.h"
 #include "framework/image.h"
 #include "framework/renderer.h"
@@ -86,12 +87,9 @@ void TriStateBox::configureSelfFromXml(pugi::xml_node *node)
 	Control::configureSelfFromXml(node);
 	if (!node)
 		return;
-	if (auto e = node->child("image"))
-		image1 = FormsServices::loadImage(e.text().as_string());
-	if (auto e = node->child("image2"))
-		image2 = FormsServices::loadImage(e.text().as_string());
-	if (auto e = node->child("image3"))
-		image3 = FormsServices::loadImage(e.text().as_string());
+	FormXml::readImageElement(*node, "image", image1);
+	FormXml::readImageElement(*node, "image2", image2);
+	FormXml::readImageElement(*node, "image3", image3);
 }
 
 void TriStateBox::unloadResources()
