@@ -357,6 +357,19 @@ TEST(GameStateTest, AMissingRootLoadsAndChangesNothing)
 	EXPECT_TRUE(state.deserialize(SerializationArchive::readArchive(dir.path().string()).get()));
 }
 
+// A "gamestate" document that is there but holds another root element is a damaged archive,
+// not an empty one: the archive records it as unreadable and the load fails.
+TEST(GameStateTest, AGamestateDocumentWithAnotherRootFailsTheLoad)
+{
+	TempDir dir;
+	writeFile(dir.path() / "gamestate.xml", "<?xml version=\"1.0\"?>\n<savegame><difficulty>3</difficulty></savegame>\n");
+	GameState state;
+	LogCapture log;
+	EXPECT_FALSE(state.loadGame(dir.path().string()));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Serialization failed"));
+	EXPECT_EQ(state.difficulty, 0);
+}
+
 TEST(GameStateTest, BrokenDocumentsFailTheLoad)
 {
 	const std::pair<const char *, std::string> cases[] = {
