@@ -1,0 +1,118 @@
+#pragma once
+
+#include "game/state/city/organisation.h"
+#include "game/state/enumtable.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
+
+namespace Vantorel
+{
+
+class SerializationNode;
+template <typename T> struct Codec;
+
+// The AI that plays one organisation's side of a battle; the kind says which class the object is.
+class TacticalAI
+{
+  public:
+	enum class Type
+	{
+		Vanilla = 0
+	};
+
+	TacticalAI() = default;
+	virtual ~TacticalAI() = default;
+
+	Type type = Type::Vanilla;
+
+	static constexpr std::string_view schemaName = "TacticalAI";
+	static constexpr bool serializedWhole = true;
+	static constexpr auto serializedMembers() { return std::tuple{member("type", &TacticalAI::type)}; }
+
+  protected:
+	explicit TacticalAI(Type kind) : type(kind) {}
+};
+
+template <> struct EnumTable<TacticalAI::Type>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::TacticalAI::Type";
+	static constexpr std::array<std::pair<TacticalAI::Type, std::string_view>, 1> values{{
+	    {TacticalAI::Type::Vanilla, "Vanilla"},
+	}};
+};
+
+// The tactical AI of the original game; stores nothing beyond the base.
+class TacticalAIVanilla : public TacticalAI
+{
+  public:
+	TacticalAIVanilla() : TacticalAI(Type::Vanilla) {}
+
+	static constexpr std::string_view schemaName = "TacticalAIVanilla";
+	static constexpr bool serializedWhole = true;
+	static constexpr auto serializedMembers() { return std::tuple{member("type", &TacticalAIVanilla::type)}; }
+};
+
+// One kind of tactical AI: how to make, read, write and compare an object of its class. The
+// objects handed to read, write and equal must be of that class.
+struct TacticalAIKind
+{
+	TacticalAI::Type type;
+	const std::type_info *objectClass;
+	sp<TacticalAI> (*make)();
+	void (*read)(const GameState *state, SerializationNode *node, TacticalAI &value);
+	void (*write)(SerializationNode *node, const TacticalAI &value, const TacticalAI &ref);
+	bool (*equal)(const TacticalAI &a, const TacticalAI &b);
+};
+
+// The kind of tactical AI for a type; null for a type without a class.
+const TacticalAIKind *findTacticalAIKind(TacticalAI::Type type);
+
+// Tactical AIs compare by kind first, then member by member; a type without a class logs an error
+// and is unequal.
+bool operator==(const TacticalAI &a, const TacticalAI &b);
+
+// A tactical AI pointer: written inline, "type" first, by its own class's writer.
+template <> struct Codec<sp<TacticalAI>>
+{
+	// Makes a new object of the class "type" names and reads it from node; a node without "type"
+	// leaves value unchanged; an unknown name throws SerializationException.
+	static void read(const GameState *state, SerializationNode *node, sp<TacticalAI> &value);
+	// Nothing for a null pointer or a type without a class; else every member, against ref when it
+	// holds an object of the same class, else against a new one.
+	static void write(SerializationNode *node, const sp<TacticalAI> &value, const sp<TacticalAI> &ref);
+	// Same object, or both present and equal as tactical AIs.
+	static bool equal(const sp<TacticalAI> &a, const sp<TacticalAI> &b);
+	static std::string form() { return "polymorphic TacticalAI"; }
+	template <typename W> static void visitChildren(W &w)
+	{
+		w.template visit<TacticalAI>();
+		w.template visit<TacticalAIVanilla>();
+	}
+};
+
+// The tactical AIs of a battle, one per organisation they play, and when they last thought.
+class TacticalAIList
+{
+  public:
+	std::map<StateRef<Organisation>, sp<TacticalAI>> aiList;
+	uint64_t ticksLastThink = 0;
+	uint64_t ticksUntilReThink = 0;
+
+	static constexpr std::string_view schemaName = "TacticalAIList";
+	static constexpr auto serializedMembers()
+	{
+		using L = TacticalAIList;
+		return std::tuple{member("aiList", &L::aiList), member("ticksLastThink", &L::ticksLastThink),
+		                  member("ticksUntilReThink", &L::ticksUntilReThink)};
+	}
+};
+
+} // namespace Vantorel

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/battle/ai/aidecision.h"
+#include "game/state/enumtable.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace Vantorel
+{
+
+class SerializationNode;
+template <typename T> struct Codec;
+
+// One AI that drives a battle unit; the kind says which class the object is. Constructed active,
+// of the kind its class sets (the base alone says LowMorale).
+class UnitAI
+{
+  public:
+	enum class Type
+	{
+		LowMorale = 0,
+		Default = 1,
+		Behavior = 2,
+		Vanilla = 3,
+		Hardcore = 4
+	};
+
+	UnitAI() = default;
+	virtual ~UnitAI() = default;
+
+	Type type = Type::LowMorale;
+	bool active = true;
+
+	static constexpr std::string_view schemaName = "UnitAI";
+	static constexpr bool serializedWhole = true;
+	static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("type", &UnitAI::type), member("active", &UnitAI::active)};
+	}
+
+  protected:
+	explicit UnitAI(Type kind) : type(kind) {}
+};
+
+template <> struct EnumTable<UnitAI::Type>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::UnitAI::Type";
+	static constexpr std::array<std::pair<UnitAI::Type, std::string_view>, 5> values{{
+	    {UnitAI::Type::LowMorale, "LowMorale"},
+	    {UnitAI::Type::Default, "Default"},
+	    {UnitAI::Type::Behavior, "Behavior"},
+	    {UnitAI::Type::Vanilla, "Vanilla"},
+	    {UnitAI::Type::Hardcore, "Hardcore"},
+	}};
+};
+
+// The AI of a unit whose morale broke.
+class UnitAILowMorale : public UnitAI
+{
+  public:
+	UnitAILowMorale() : UnitAI(Type::LowMorale) {}
+
+	uint64_t ticksActionAvailable = 0;
+
+	static constexpr std::string_view schemaName = "UnitAILowMorale";
+	static constexpr bool serializedWhole = true;
+	static constexpr auto serializedMembers()
+	{
+		using U = UnitAILowMorale;
+		return std::tuple{member("type", &U::type), member("active", &U::active),
+		                  member("ticksActionAvailable", &U::ticksActionAvailable)};
+	}
+};
+
+// The AI every unit has: turning to attackers and picking targets.
+class UnitAIDefault : public UnitAI
+{
+  public:
+	UnitAIDefault() : UnitAI(Type::Default) {}
+
+	uint64_t ticksAutoTurnAvailable = 0;
+	uint64_t ticksAutoTargetAvailable = 0;
+	Vec3<int> attackerPosition{0, 0, 0};
+
+	static constexpr std::string_view schemaName = "UnitAIDefault";
+	static constexpr bool serializedWhole = true;
+	static constexpr auto serializedMembers()
+	{
+		using U = UnitAIDefault;
+		return std::tuple{member("type", &U::type), member("active", &U::active),
+		                  member("ticksAutoTurnAvailable", &U::ticksAutoTurnAvailable),
+		                  member("ticksAutoTargetAvailable", &U::ticksAutoTargetAvailable),
+		                  member("attackerPosition", &U::attackerPosition)};
+	}
+};
+
+// The AI that follows the unit's behaviour mode; stores nothing beyond the base.
+class UnitAIBehavior : public UnitAI
+{
+  public:
+	UnitAIBehavior() : UnitAI(Type::Behavior) {}
+};
+
+// The AI of computer-controlled units, as the original game plays them.
+class UnitAIVanilla : public UnitAI
+{
+  public:
+	UnitAIVanilla() : UnitAI(Type::Vanilla) {}
+
+	uint64_t ticksLastThink = 0;
+	uint64_t ticksUntilReThink = 0;
+	AIDecision lastDecision;
+	bool enemySpotted = false;
+	bool enemySpottedPrevious = false;
+	Vec3<int> attackerPosition{0, 0, 0};
+	Vec3<int> lastSeenEnemyPosition{0, 0, 0};
+	bool flagEnemySpotted = false;
+	Vec3<int> flagLastSeenPosition{0, 0, 0};
+	Vec3<int> flagLastAttackerPosition{0, 0, 0};
+
+	static constexpr std::string_view schemaName = "UnitAIVanilla";
+	static constexpr bool serializedWhole = true;
+	static constexpr auto serializedMembers()
+	{
+		using U = UnitAIVanilla;
+		return std::tuple{member("type", &U::type),
+		                  member("active", &U::active),
+		                  member("ticksLastThink", &U::ticksLastThink),
+		                  member("ticksUntilReThink", &U::ticksUntilReThink),
+		                  member("lastDecision", &U::lastDecision),
+		                  member("enemySpotted", &U::enemySpotted),
+		                  member("enemySpottedPrevious", &U::enemySpottedPrevious),
+		                  member("attackerPosition", &U::attackerPosition),
+		                  member("lastSeenEnemyPosition", &U::lastSeenEnemyPosition),
+		                  member("flagEnemySpotted", &U::flagEnemySpotted),
+		                  member("flagLastSeenPosition", &U::flagLastSeenPosition),
+		                  member("flagLastAttackerPosition", &U::flagLastAttackerPosition)};
+	}
+};
+
+// A harder AI for computer-controlled units; stores nothing beyond the base.
+class UnitAIHardcore : public UnitAI
+{
+  public:
+	UnitAIHardcore() : UnitAI(Type::Hardcore) {}
+};
+
+// One kind of unit AI: how to make, read, write and compare an object of its class. The objects
+// handed to read, write and equal must be of that class.
+struct UnitAIKind
+{
+	UnitAI::Type type;
+	const std::type_info *objectClass;
+	sp<UnitAI> (*make)();
+	void (*read)(const GameState *state, SerializationNode *node, UnitAI &value);
+	void (*write)(SerializationNode *node, const UnitAI &value, const UnitAI &ref);
+	bool (*equal)(const UnitAI &a, const UnitAI &b);
+};
+
+// The kind of unit AI for a type; null for a type without a class.
+const UnitAIKind *findUnitAIKind(UnitAI::Type type);
+
+// Unit AIs compare by kind first (different kinds are unequal), then member by member with their
+// class's comparison; a type without a class logs an error and is unequal.
+bool operator==(const UnitAI &a, const UnitAI &b);
+
+// A unit AI pointer: written inline, "type" first, by its own class's writer.
+template <> struct Codec<sp<UnitAI>>
+{
+	// Makes a new object of the class "type" names and reads it from node; a node without "type"
+	// or a type without a class leaves value unchanged; an unknown name throws SerializationException.
+	static void read(const GameState *state, SerializationNode *node, sp<UnitAI> &value);
+	// Nothing for a null pointer or a type without a class; else every member, against ref when it
+	// holds an object of the same class, else against a new one.
+	static void write(SerializationNode *node, const sp<UnitAI> &value, const sp<UnitAI> &ref);
+	// Same object, or both present and equal as unit AIs.
+	static bool equal(const sp<UnitAI> &a, const sp<UnitAI> &b);
+	static std::string form() { return "polymorphic UnitAI"; }
+	template <typename W> static void visitChildren(W &w)
+	{
+		w.template visit<UnitAI>();
+		w.template visit<UnitAILowMorale>();
+		w.template visit<UnitAIDefault>();
+		w.template visit<UnitAIVanilla>();
+	}
+};
+
+// The unit AIs of one battle unit and when they last thought.
+class UnitAIList
+{
+  public:
+	std::vector<sp<UnitAI>> aiList;
+	uint64_t ticksLastThink = 0;
+	uint64_t ticksLastOutOfOrderThink = 0;
+	uint64_t ticksUntilReThink = 0;
+
+	static constexpr std::string_view schemaName = "UnitAIList";
+	static constexpr auto serializedMembers()
+	{
+		using L = UnitAIList;
+		return std::tuple{member("aiList", &L::aiList), member("ticksLastThink", &L::ticksLastThink),
+		                  member("ticksLastOutOfOrderThink", &L::ticksLastOutOfOrderThink),
+		                  member("ticksUntilReThink", &L::ticksUntilReThink)};
+	}
+};
+
+} // namespace Vantorel

@@ -1,0 +1,67 @@
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battlemap.h"
+#include "game/state/battle/battlemappart.h"
+#include "game/state/battle/battleunitanimationpack.h"
+#include "game/state/battle/battleunitimagepack.h"
+#include "game/state/city/building.h"
+#include "game/state/city/doodad.h"
+#include "game/state/city/projectile.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/gamestate.h"
+#include "game/state/gamestate_serialize.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/state/shared/damage.h"
+
+namespace Vantorel
+{
+
+Battle::Battle() = default;
+Battle::~Battle() = default;
+
+VANTOREL_CODEC_INSTANTIATE(BattleResultScore);
+VANTOREL_CODEC_INSTANTIATE(BattleDoor);
+VANTOREL_CODEC_INSTANTIATE(BattleExplosion);
+VANTOREL_CODEC_INSTANTIATE(BattleHazard);
+VANTOREL_CODEC_INSTANTIATE(BattleItem);
+VANTOREL_CODEC_INSTANTIATE(BattleScanner);
+VANTOREL_CODEC_INSTANTIATE(BattleCommonImageList);
+VANTOREL_CODEC_INSTANTIATE(BattleCommonSampleList);
+VANTOREL_CODEC_INSTANTIATE(Battle);
+
+namespace
+{
+
+template <typename T> const StateRefMap<T> *inCurrentBattle(const GameState &state, StateRefMap<T> Battle::*map)
+{
+	return state.current_battle ? &((*state.current_battle).*map) : nullptr;
+}
+
+} // namespace
+
+const StateRefMap<BattleDoor> *StateObjectTraits<BattleDoor>::holder(const GameState &state)
+{
+	return inCurrentBattle(state, &Battle::doors);
+}
+
+const StateRefMap<BattleScanner> *StateObjectTraits<BattleScanner>::holder(const GameState &state)
+{
+	return inCurrentBattle(state, &Battle::scanners);
+}
+
+const StateRefMap<BattleUnit> *StateObjectTraits<BattleUnit>::holder(const GameState &state)
+{
+	return inCurrentBattle(state, &Battle::units);
+}
+
+const StateRefMap<BattleUnitImagePack> *StateObjectTraits<BattleUnitImagePack>::holder(const GameState &state)
+{
+	return &state.battle_unit_image_packs;
+}
+
+const StateRefMap<BattleUnitAnimationPack> *StateObjectTraits<BattleUnitAnimationPack>::holder(const GameState &state)
+{
+	return &state.battle_unit_animation_packs;
+}
+
+} // namespace Vantorel

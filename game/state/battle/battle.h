@@ -1,0 +1,235 @@
+#pragma once
+
+#include "framework/ustring.h"
+#include "framework/vec.h"
+#include "game/state/battle/ai/tacticalai.h"
+#include "game/state/battle/battlecommonlists.h"
+#include "game/state/battle/battledoor.h"
+#include "game/state/battle/battleexplosion.h"
+#include "game/state/battle/battlehazard.h"
+#include "game/state/battle/battleitem.h"
+#include "game/state/battle/battlemapsector.h"
+#include "game/state/battle/battlescanner.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunitenums.h"
+#include "game/state/enumtable.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <array>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace Vantorel
+{
+
+class BattleMap;
+class BattleMapPart;
+class Building;
+class Doodad;
+class Organisation;
+class Projectile;
+class Vehicle;
+
+// The player's score of one battle: six counters. Constructed with every counter zero.
+class BattleResultScore
+{
+  public:
+	int combatRating = 0;
+	int casualtyPenalty = 0;
+	int friendlyFire = 0;
+	int liveAlienCaptured = 0;
+	int equipmentCaptured = 0;
+	int equipmentLost = 0;
+
+	static constexpr std::string_view schemaName = "BattleResultScore";
+	static constexpr auto serializedMembers()
+	{
+		using S = BattleResultScore;
+		return std::tuple{member("combatRating", &S::combatRating),
+		                  member("casualtyPenalty", &S::casualtyPenalty),
+		                  member("friendlyFire", &S::friendlyFire),
+		                  member("liveAlienCaptured", &S::liveAlienCaptured),
+		                  member("equipmentCaptured", &S::equipmentCaptured),
+		                  member("equipmentLost", &S::equipmentLost)};
+	}
+};
+
+// The tactical battle in progress: its map, what each side sees, the objects on the map, the
+// units, scanners and doors, the AIs, turns and the view. Held in the game state's
+// "current_battle" while a battle runs. Constructed empty, real time, an alien extermination.
+class Battle
+{
+  public:
+	enum class MissionType
+	{
+		AlienExtermination = 0,
+		RaidAliens = 1,
+		BaseDefense = 2,
+		RaidHumans = 3,
+		UfoRecovery = 4
+	};
+	enum class Mode
+	{
+		RealTime = 0,
+		TurnBased = 1
+	};
+
+	Battle();
+	~Battle();
+	Battle(const Battle &) = delete;
+	Battle &operator=(const Battle &) = delete;
+
+	Vec3<int> size{0, 0, 0};
+	StateRef<BattleMap> battle_map;
+	std::vector<sp<BattleMapSector::LineOfSightBlock>> losBlocks;
+	std::map<StateRef<Organisation>, std::vector<bool>> visibleTiles;
+	std::map<StateRef<Organisation>, std::vector<bool>> visibleBlocks;
+	std::map<StateRef<Organisation>, std::set<StateRef<BattleUnit>>> visibleUnits;
+	std::map<StateRef<Organisation>, std::set<StateRef<BattleUnit>>> visibleEnemies;
+	std::map<BattleUnitType, std::vector<bool>> blockAvailable;
+	std::map<BattleUnitType, std::vector<Vec3<int>>> blockCenterPos;
+	std::vector<bool> linkAvailable;
+	std::map<BattleUnitType, std::vector<int>> linkCost;
+	std::vector<bool> blockNeedsUpdate;
+	std::vector<bool> linkNeedsUpdate;
+	std::set<Vec3<int>> tilesChangedForVision;
+	MissionType mission_type = MissionType::AlienExtermination;
+	StateRef<Building> mission_location_building;
+	StateRef<Vehicle> mission_location_vehicle;
+	Mode mode = Mode::RealTime;
+	BattleResultScore score;
+	unsigned int missionEndTimer = 0;
+	bool buildingCanBeDisabled = false;
+	bool buildingDisabled = false;
+	bool playerWon = false;
+	StateRef<Organisation> locationOwner;
+	bool loserHasRetreated = false;
+	bool winnerHasRetreated = false;
+	StateRef<Vehicle> player_craft;
+	std::list<sp<BattleMapPart>> map_parts;
+	StateRefMap<BattleUnit> units;
+	StateRefMap<BattleScanner> scanners;
+	std::list<sp<BattleItem>> items;
+	std::list<sp<Doodad>> doodads;
+	std::set<sp<Projectile>> projectiles;
+	StateRefMap<BattleDoor> doors;
+	std::set<sp<BattleExplosion>> explosions;
+	std::set<sp<BattleHazard>> hazards;
+	std::list<StateRef<Organisation>> participants;
+	std::map<StateRef<Organisation>, int> leadershipBonus;
+	TacticalAIList aiBlock;
+	StateRef<Organisation> currentPlayer;
+	StateRef<Organisation> currentActiveOrganisation;
+	bool hotseat = false;
+	unsigned int currentTurn = 0;
+	unsigned int ticksWithoutAction = 0;
+	std::map<StateRef<Organisation>, unsigned int> ticksWithoutSeenAction;
+	std::map<StateRef<Organisation>, Vec3<int>> lastSeenActionLocation;
+	bool turnEndAllowed = false;
+	std::map<StateRef<BattleUnit>, int> interruptQueue;
+	std::map<StateRef<BattleUnit>, int> interruptUnits;
+	bool skirmish = false;
+	std::map<StateRef<Organisation>, float> relationshipsBeforeSkirmish;
+	int scoreBeforeSkirmish = 0;
+	int reinforcementsInterval = 0;
+	int ticksUntilNextReinforcement = 0;
+	int battleViewZLevel = 0;
+	Vec3<float> battleViewScreenCenter{0.0f, 0.0f, 0.0f};
+	bool battleViewGroupMove = false;
+	int battleViewSquadIndex = 0;
+	std::list<StateRef<BattleUnit>> battleViewSelectedUnits;
+
+	static constexpr std::string_view schemaName = "Battle";
+	static constexpr auto serializedMembers()
+	{
+		using B = Battle;
+		return std::tuple{member("size", &B::size),
+		                  member("battle_map", &B::battle_map),
+		                  member("losBlocks", &B::losBlocks),
+		                  member("visibleTiles", &B::visibleTiles),
+		                  member("visibleBlocks", &B::visibleBlocks),
+		                  member("visibleUnits", &B::visibleUnits),
+		                  member("visibleEnemies", &B::visibleEnemies),
+		                  member("blockAvailable", &B::blockAvailable),
+		                  member("blockCenterPos", &B::blockCenterPos),
+		                  member("linkAvailable", &B::linkAvailable),
+		                  member("linkCost", &B::linkCost),
+		                  member("blockNeedsUpdate", &B::blockNeedsUpdate),
+		                  member("linkNeedsUpdate", &B::linkNeedsUpdate),
+		                  member("tilesChangedForVision", &B::tilesChangedForVision),
+		                  member("mission_type", &B::mission_type),
+		                  member("mission_location_building", &B::mission_location_building),
+		                  member("mission_location_vehicle", &B::mission_location_vehicle),
+		                  member("mode", &B::mode),
+		                  member("score", &B::score),
+		                  member("missionEndTimer", &B::missionEndTimer),
+		                  member("buildingCanBeDisabled", &B::buildingCanBeDisabled),
+		                  member("buildingDisabled", &B::buildingDisabled),
+		                  member("playerWon", &B::playerWon),
+		                  member("locationOwner", &B::locationOwner),
+		                  member("loserHasRetreated", &B::loserHasRetreated),
+		                  member("winnerHasRetreated", &B::winnerHasRetreated),
+		                  member("player_craft", &B::player_craft),
+		                  member("map_parts", &B::map_parts),
+		                  section("units", &B::units),
+		                  section("scanners", &B::scanners),
+		                  member("items", &B::items),
+		                  member("doodads", &B::doodads),
+		                  member("projectiles", &B::projectiles),
+		                  member("doors", &B::doors),
+		                  member("explosions", &B::explosions),
+		                  member("hazards", &B::hazards),
+		                  member("participants", &B::participants),
+		                  member("leadershipBonus", &B::leadershipBonus),
+		                  member("aiBlock", &B::aiBlock),
+		                  member("currentPlayer", &B::currentPlayer),
+		                  member("currentActiveOrganisation", &B::currentActiveOrganisation),
+		                  member("hotseat", &B::hotseat),
+		                  member("currentTurn", &B::currentTurn),
+		                  member("ticksWithoutAction", &B::ticksWithoutAction),
+		                  member("ticksWithoutSeenAction", &B::ticksWithoutSeenAction),
+		                  member("lastSeenActionLocation", &B::lastSeenActionLocation),
+		                  member("turnEndAllowed", &B::turnEndAllowed),
+		                  member("interruptQueue", &B::interruptQueue),
+		                  member("interruptUnits", &B::interruptUnits),
+		                  member("skirmish", &B::skirmish),
+		                  member("relationshipsBeforeSkirmish", &B::relationshipsBeforeSkirmish),
+		                  member("scoreBeforeSkirmish", &B::scoreBeforeSkirmish),
+		                  member("reinforcementsInterval", &B::reinforcementsInterval),
+		                  member("ticksUntilNextReinforcement", &B::ticksUntilNextReinforcement),
+		                  member("battleViewZLevel", &B::battleViewZLevel),
+		                  member("battleViewScreenCenter", &B::battleViewScreenCenter),
+		                  member("battleViewGroupMove", &B::battleViewGroupMove),
+		                  member("battleViewSquadIndex", &B::battleViewSquadIndex),
+		                  member("battleViewSelectedUnits", &B::battleViewSelectedUnits)};
+	}
+};
+
+template <> struct EnumTable<Battle::MissionType>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::Battle::MissionType";
+	static constexpr std::array<std::pair<Battle::MissionType, std::string_view>, 5> values{{
+	    {Battle::MissionType::AlienExtermination, "AlienExtermination"},
+	    {Battle::MissionType::RaidAliens, "RaidAliens"},
+	    {Battle::MissionType::BaseDefense, "BaseDefense"},
+	    {Battle::MissionType::RaidHumans, "RaidHumans"},
+	    {Battle::MissionType::UfoRecovery, "UfoRecovery"},
+	}};
+};
+
+template <> struct EnumTable<Battle::Mode>
+{
+	static constexpr std::string_view typeName = "enum Vantorel::Battle::Mode";
+	static constexpr std::array<std::pair<Battle::Mode, std::string_view>, 2> values{{
+	    {Battle::Mode::RealTime, "RealTime"},
+	    {Battle::Mode::TurnBased, "TurnBased"},
+	}};
+};
+
+} // namespace Vantorel

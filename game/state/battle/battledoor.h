@@ -1,0 +1,54 @@
+#pragma once
+
+#include "framework/ustring.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <memory>
+#include <string_view>
+#include <tuple>
+
+namespace Vantorel
+{
+
+class Sample;
+
+// A door of the battle map: whether it works, is open and how far its animation has run. Held in
+// the current battle's "doors". Constructed closed and not working, with zero counters and no sound.
+class BattleDoor : public StateObject<BattleDoor>, public std::enable_shared_from_this<BattleDoor>
+{
+  public:
+	UString id;
+	bool operational = false;
+	bool right = false;
+	bool open = false;
+	int animationFrameCount = 0;
+	int openTicksRemaining = 0;
+	int animationTicksRemaining = 0;
+	sp<Sample> doorSound;
+
+	static constexpr std::string_view schemaName = "BattleDoor";
+	static constexpr auto serializedMembers()
+	{
+		using D = BattleDoor;
+		return std::tuple{member("id", &D::id),
+		                  member("operational", &D::operational),
+		                  member("right", &D::right),
+		                  member("open", &D::open),
+		                  member("animationFrameCount", &D::animationFrameCount),
+		                  member("openTicksRemaining", &D::openTicksRemaining),
+		                  member("animationTicksRemaining", &D::animationTicksRemaining),
+		                  member("doorSound", &D::doorSound)};
+	}
+};
+
+template <> struct StateObjectTraits<BattleDoor>
+{
+	static constexpr std::string_view prefix = "BATTLEDOOR_";
+	static constexpr std::string_view typeName = "BattleDoor";
+	static constexpr std::string_view lookupMessage = "No battle door matching ID \"{0}\"";
+	static constexpr std::string_view pointerMessage = "";
+	// The current battle's "doors"; null without a battle.
+	static const StateRefMap<BattleDoor> *holder(const GameState &state);
+};
+
+} // namespace Vantorel

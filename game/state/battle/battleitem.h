@@ -1,0 +1,46 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/memberlist.h"
+#include "game/state/stateobject.h"
+#include <string_view>
+#include <tuple>
+
+namespace Vantorel
+{
+
+class AEquipment;
+class BattleUnit;
+
+// An item lying or flying on the battle map. Constructed at rest at the origin, holding nothing,
+// with zero counters.
+class BattleItem
+{
+  public:
+	sp<AEquipment> item;
+	Vec3<float> position{0.0f, 0.0f, 0.0f};
+	Vec3<float> velocity{0.0f, 0.0f, 0.0f};
+	bool bounced = false;
+	bool falling = false;
+	unsigned int ownerInvulnerableTicks = 0;
+	unsigned int collisionIgnoredTicks = 0;
+	unsigned int ticksUntilCollapse = 0;
+	StateRef<BattleUnit> owner;
+
+	static constexpr std::string_view schemaName = "BattleItem";
+	static constexpr auto serializedMembers()
+	{
+		using I = BattleItem;
+		return std::tuple{member("item", &I::item),
+		                  member("position", &I::position),
+		                  member("velocity", &I::velocity),
+		                  member("bounced", &I::bounced),
+		                  member("falling", &I::falling),
+		                  member("ownerInvulnerableTicks", &I::ownerInvulnerableTicks),
+		                  member("collisionIgnoredTicks", &I::collisionIgnoredTicks),
+		                  member("ticksUntilCollapse", &I::ticksUntilCollapse),
+		                  member("owner", &I::owner)};
+	}
+};
+
+} // namespace Vantorel
