@@ -2,6 +2,7 @@
 #include "framework/format.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include "game/state/battle/battle.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/facility.h"
@@ -341,6 +342,23 @@ GameManufactureEvent::GameManufactureEvent(GameEventType type, StateRef<Research
 GameFacilityEvent::GameFacilityEvent(GameEventType type, sp<Base> base, sp<Facility> facility)
     : GameEvent(type), base(std::move(base)), facility(std::move(facility))
 {
+}
+
+GameBattleEvent::GameBattleEvent(GameEventType type, sp<Battle> battle)
+    : GameEvent(type), battle(std::move(battle))
+{
+}
+
+UString GameBattleEvent::message()
+{
+	if (gameEventType != GameEventType::NewTurn)
+	{
+		LogError("Invalid battle event type");
+		return {};
+	}
+	if (!battle)
+		return {};
+	return text("Turn: {0}   Side: {1}", battle->currentTurn, nameOf(battle->currentActiveOrganisation));
 }
 
 GameLocationEvent::GameLocationEvent(GameEventType type, Vec3<int> location)

@@ -3,6 +3,20 @@
 // Every class family the game state stores, for the code that needs them all complete: the
 // whole-state readers and writers, the destructor that breaks reference cycles, and the schema
 // dump.
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battlecommonlists.h"
+#include "game/state/battle/battledoor.h"
+#include "game/state/battle/battleexplosion.h"
+#include "game/state/battle/battlehazard.h"
+#include "game/state/battle/battleitem.h"
+#include "game/state/battle/battlescanner.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunitanimationpack.h"
+#include "game/state/battle/battleunitenums.h"
+#include "game/state/battle/battleunitimagepack.h"
+#include "game/state/battle/ai/aidecision.h"
+#include "game/state/battle/ai/tacticalai.h"
+#include "game/state/battle/ai/unitai.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"

@@ -13,12 +13,27 @@ namespace Vantorel
 
 class BattleMapSectorTiles;
 class BattleMapTileset;
+class BattleUnitAnimationPack;
+class BattleUnitImagePack;
+class FileSystem;
 class GameState;
 
 // The readers of the battle data packs, each from its own root of the archive (empty prefix):
 // "mapsector", "tileset"; as deserializeRoot below.
 bool deserialize(BattleMapSectorTiles &tiles, const GameState &state, SerializationArchive *archive);
 bool deserialize(BattleMapTileset &tileset, const GameState &state, SerializationArchive *archive);
+// "imagepack" and "animationpack", the same way.
+bool deserialize(BattleUnitImagePack &pack, const GameState &state, SerializationArchive *archive);
+bool deserialize(BattleUnitAnimationPack &pack, const GameState &state, SerializationArchive *archive);
+
+// Reads the unit image pack at a path of the virtual file system over the pack: a file that
+// does not open logs "Failed to open image pack \"{0}\"", an archive that cannot be read
+// "Failed to read \"{0}\"" (its host path); both give false; else as deserialize.
+bool loadImagePack(BattleUnitImagePack &pack, const GameState &state, const FileSystem &fs,
+                   const UString &path);
+// The same for a unit animation pack ("Failed to open animation pack \"{0}\"").
+bool loadAnimationPack(BattleUnitAnimationPack &pack, const GameState &state, const FileSystem &fs,
+                       const UString &path);
 
 // Reads the root `rootName` (empty prefix) of the archive into `value` as a patch. A missing
 // root reads nothing and gives true; a null archive, a bad value, an allocation failure or a

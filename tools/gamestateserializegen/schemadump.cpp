@@ -100,6 +100,8 @@ std::string dumpGameStateSchema()
 	// The battle data packs are archives of their own, with roots of their own.
 	visitSchema<BattleMapSectorTiles>(collector);
 	visitSchema<BattleMapTileset>(collector);
+	visitSchema<BattleUnitImagePack>(collector);
+	visitSchema<BattleUnitAnimationPack>(collector);
 	std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<schema>\n";
 	for (const auto &[name, text] : collector.classes)
 		out += text;
