@@ -1,4 +1,5 @@
 #include "game/state/shared/aequipment.h"
+#include "game/state/battle/battle.h"
 #include "game/state/gamestate.h"
 
 namespace Vantorel
@@ -11,6 +12,9 @@ const StateRefMap<AEquipmentType> *StateObjectTraits<AEquipmentType>::holder(con
 
 bool AEquipmentType::canBeUsed(const GameState &state, const StateRef<Organisation> &user) const
 {
+	// A skirmish is played with everything, researched or not.
+	if (state.current_battle && state.current_battle->skirmish)
+		return true;
 	if (user != state.getPlayer())
 		return true;
 	return research_dependency.satisfied();

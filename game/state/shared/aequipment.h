@@ -135,8 +135,8 @@ class AEquipmentType : public StateObject<AEquipmentType>
 	// Agents spawned by the item, with their counts.
 	std::map<StateRef<AgentType>, int> spawnList;
 
-	// Whether the organisation may use items of this type: always, except for the player (by
-	// identifier) while the type's research dependency is not satisfied; an empty reference is
+	// Whether the organisation may use items of this type: always in a skirmish battle, else always
+	// except for the player (by identifier) while the type's research dependency is not satisfied; an empty reference is
 	// not the player unless the state's player reference is empty too.
 	bool canBeUsed(const GameState &state, const StateRef<Organisation> &user) const;
 	// The range in map tiles (range / 24, integer division).

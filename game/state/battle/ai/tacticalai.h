@@ -57,7 +57,7 @@ class TacticalAIVanilla : public TacticalAI
 
 	static constexpr std::string_view schemaName = "TacticalAIVanilla";
 	static constexpr bool serializedWhole = true;
-	static constexpr auto serializedMembers() { return std::tuple{member("type", &TacticalAIVanilla::type)}; }
+	static constexpr auto serializedMembers() { return std::tuple{member<TacticalAIVanilla, Type>("type", &TacticalAIVanilla::type)}; }
 };
 
 // One kind of tactical AI: how to make, read, write and compare an object of its class. The

@@ -76,7 +76,7 @@ class UnitAILowMorale : public UnitAI
 	static constexpr auto serializedMembers()
 	{
 		using U = UnitAILowMorale;
-		return std::tuple{member("type", &U::type), member("active", &U::active),
+		return std::tuple{member<U, Type>("type", &U::type), member<U, bool>("active", &U::active),
 		                  member("ticksActionAvailable", &U::ticksActionAvailable)};
 	}
 };
@@ -96,7 +96,7 @@ class UnitAIDefault : public UnitAI
 	static constexpr auto serializedMembers()
 	{
 		using U = UnitAIDefault;
-		return std::tuple{member("type", &U::type), member("active", &U::active),
+		return std::tuple{member<U, Type>("type", &U::type), member<U, bool>("active", &U::active),
 		                  member("ticksAutoTurnAvailable", &U::ticksAutoTurnAvailable),
 		                  member("ticksAutoTargetAvailable", &U::ticksAutoTargetAvailable),
 		                  member("attackerPosition", &U::attackerPosition)};
@@ -132,8 +132,8 @@ class UnitAIVanilla : public UnitAI
 	static constexpr auto serializedMembers()
 	{
 		using U = UnitAIVanilla;
-		return std::tuple{member("type", &U::type),
-		                  member("active", &U::active),
+		return std::tuple{member<U, Type>("type", &U::type),
+		                  member<U, bool>("active", &U::active),
 		                  member("ticksLastThink", &U::ticksLastThink),
 		                  member("ticksUntilReThink", &U::ticksUntilReThink),
 		                  member("lastDecision", &U::lastDecision),
