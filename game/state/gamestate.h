@@ -233,6 +233,10 @@ class GameState : public std::enable_shared_from_this<GameState>
 	// Reads the archive at the host path (a directory or a zip) over this state; false with
 	// "Failed to read \"{0}\"" when it cannot be opened, else as deserialize.
 	bool loadGame(const UString &path);
+	// Writes this state as the differences from the reference to a new archive at the host
+	// path (a zip when pack, else a directory; indented when pretty). False when serializing or
+	// writing fails (logged).
+	bool saveGame(const UString &path, const GameState &reference, bool pack, bool pretty) const;
 
 	static constexpr std::string_view schemaName = "GameState";
 	static constexpr auto serializedMembers()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/vec.h"
+
+namespace Vantorel
+{
+
+class Tile;
+
+// The movement rules handed to a path search: who may step from one tile into a neighbour,
+// what the step costs and how far a tile is from the goal. Implemented by the movers' helpers.
+class CanEnterTileHelper
+{
+  public:
+	// Whether a mover in `from` may step into the neighbouring `to` (no jumps).
+	virtual bool canEnterTile(Tile *from, Tile *to, bool flag1 = false, bool flag2 = false,
+	                          bool flag3 = false) const = 0;
+	// The same, writing the step cost; with allowJump it may set `jumped` (the move only works as
+	// a jump over `to`, landing one tile further in the same horizontal direction).
+	virtual bool canEnterTile(Tile *from, Tile *to, bool allowJump, bool &jumped, float &cost, bool &extraOut,
+	                          bool flag1, bool flag2, bool flag3) const = 0;
+	// An additive cost for entering a position by a step of this z offset; 0 by default.
+	virtual float adjustCost(Vec3<int> nextPosition, int z) const;
+	// Distance estimate to the box [toStart, toEnd): exactly 0 inside it, above 0 outside.
+	virtual float getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const = 0;
+	// Distance estimate to one goal tile: exactly 0 at it.
+	virtual float getDistance(Vec3<float> from, Vec3<float> to) const = 0;
+	virtual ~CanEnterTileHelper() = default;
+	// The positive divisor applied to every step cost and to the cost limit.
+	virtual float getCostDivisor() const;
+};
+
+} // namespace Vantorel

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/tilemap/canentertilehelper.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tileobject.h"
+#include <list>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Vantorel
+{
+
+class Doodad;
+class TileObjectDoodad;
+class TileObjectShadow;
+
+// One node of a path search: a reached tile, what it cost and where it came from.
+class PathNode
+{
+  public:
+	PathNode(float cost, float distance, float distanceToGoal, PathNode *parent, Tile *tile)
+	    : cost(cost), distance(distance), parent(parent), tile(tile), distanceToGoal(distanceToGoal)
+	{
+	}
+	// Search cost so far (step costs over the divisor plus the adjustments).
+	float cost;
+	// Raw step costs so far.
+	float distance;
+	// The node this one was reached from; null for the start node.
+	PathNode *parent;
+	Tile *tile;
+	float distanceToGoal;
+
+	// The tile positions from the start node to this one.
+	std::list<Vec3<int>> getPathToNode() const;
+};
+
+// What one search did, for tests and benchmarks.
+struct PathSearchStats
+{
+	// Iterations counted (an iteration that met an already closed tile is not counted).
+	int iterations = 0;
+	// Tiles taken off the open list and expanded (or arrived at).
+	int expanded = 0;
+	// Nodes created, the start node included.
+	int nodesCreated = 0;
+};
+
+// The three-dimensional grid of tiles on which a city or battle keeps its world, with the
+// draw layers of each kind of object and the shortest-path search over the tiles.
+class TileMap
+{
+  public:
+	// A map of `size` tiles, every tile created (x fastest); a type listed in two layers logs an
+	// error and the map is built all the same. Sizes below 0 are taken as 0.
+	TileMap(Vec3<int> size, Vec3<float> velocityScale, Vec3<int> voxelMapSize,
+	        std::vector<std::set<TileObject::Type>> layerMap);
+	TileMap(const TileMap &) = delete;
+	TileMap &operator=(const TileMap &) = delete;
+	~TileMap();
+
+	// The tile at a position; none (with an error) outside the map. Float positions truncate
+	// towards zero.
+	Tile *getTile(int x, int y, int z);
+	Tile *getTile(Vec3<int> pos) { return getTile(pos.x, pos.y, pos.z); }
+	Tile *getTile(Vec3<float> pos) { return getTile(static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(pos.z)); }
+	const Tile *getTile(int x, int y, int z) const;
+	const Tile *getTile(Vec3<int> pos) const { return getTile(pos.x, pos.y, pos.z); }
+	const Tile *getTile(Vec3<float> pos) const { return getTile(static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(pos.z)); }
+
+	// True when the position lies inside the map.
+	bool tileIsValid(int x, int y, int z) const
+	{
+		return x >= 0 && x < size.x && y >= 0 && y < size.y && z >= 0 && z < size.z;
+	}
+	bool tileIsValid(Vec3<int> pos) const { return tileIsValid(pos.x, pos.y, pos.z); }
+
+	// The first layer holding the type; a type in no layer logs an error and gives 0.
+	int getLayer(TileObject::Type type) const;
+	int getLayerCount() const { return static_cast<int>(layerMap.size()); }
+
+	// Creates the doodad's tile object and places it at the doodad's position; a doodad that
+	// already has one logs an error and its old object is taken off the map first. Empty input
+	// logs and gives none.
+	sp<TileObjectDoodad> addObjectToMap(const sp<Doodad> &doodad, sp<TileObjectDoodad> existing = {});
+
+	// Per-tile refresh of the city data, every tile in storage order.
+	void updateAllCityInfo();
+	// Per-tile refresh of the battle data, draw indexes and unit present, every tile in storage order.
+	void updateAllBattlescapeParameters();
+
+	// The path of tile positions from origin to the box [destinationStart, destinationEnd), or to
+	// the closest tile found; bad input logs an error and gives an empty list (cost untouched).
+	std::list<Vec3<int>> findShortestPath(Vec3<int> origin, Vec3<int> destinationStart, Vec3<int> destinationEnd,
+	                                      int iterationLimit, const CanEnterTileHelper &canEnterTile,
+	                                      bool approachOnly = false, bool flag1 = false, bool flag2 = false,
+	                                      bool flag3 = false, float *cost = nullptr, float maxCost = 0.0f,
+	                                      PathSearchStats *stats = nullptr);
+	// findShortestPath to the single tile [destination, destination + (1,1,1)).
+	std::list<Vec3<int>> findShortestPathToTile(Vec3<int> origin, Vec3<int> destination, int iterationLimit,
+	                                            const CanEnterTileHelper &canEnterTile, bool approachOnly = false,
+	                                            bool flag1 = false, bool flag2 = false, bool flag3 = false,
+	                                            float *cost = nullptr, float maxCost = 0.0f,
+	                                            PathSearchStats *stats = nullptr);
+
+	std::vector<Tile> tiles;
+	std::vector<std::set<TileObject::Type>> layerMap;
+	Vec3<int> size;
+	Vec3<int> voxelMapSize;
+	Vec3<float> velocityScale;
+	// While set, the tile refreshes do nothing (a caller batching many changes sets it).
+	bool updatesSuspended = false;
+
+  private:
+	// The layer of each type code, worked out once from layerMap (-1: in no layer).
+	std::vector<int> layerOfType;
+};
+
+// The city map's scale, voxel size and draw layers.
+Vec3<float> cityVelocityScale();
+Vec3<int> cityVoxelMapSize();
+std::vector<std::set<TileObject::Type>> cityLayerMap();
+// The battle map's scale, voxel size and draw layer.
+Vec3<float> battleVelocityScale();
+Vec3<int> battleVoxelMapSize();
+std::vector<std::set<TileObject::Type>> battleLayerMap();
+
+} // namespace Vantorel

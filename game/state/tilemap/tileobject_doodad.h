@@ -1,0 +1,68 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/tilemap/tileobject.h"
+#include <memory>
+
+namespace Vantorel
+{
+
+class Doodad;
+class DoodadType;
+class GameState;
+
+// The tile object of a doodad: bounds (1,1,1) with a voxel map, else (0,0,0).
+class TileObjectDoodad : public TileObject
+{
+  public:
+	// Draws the doodad's current sprite in isometric mode; a gone doodad logs an error, other
+	// modes than isometric and strategy log "Unsupported view mode".
+	void draw(Renderer &r, TileTransform &transform, Vec2<float> screenPosition, TileViewMode mode,
+	          bool visible = true, int currentLevel = 0, bool friendly = false, bool hostile = false) override;
+	// The doodad's position; a gone doodad logs an error and gives (0,0,0).
+	Vec3<float> getPosition() const override;
+	// Centre z + 3.5 + 10/1000.
+	float getZOrder() const override;
+	// The doodad's voxel map for line of sight at index (0,0,0); none otherwise.
+	sp<VoxelMap> getVoxelMap(Vec3<int> mapIndex, bool los) const override;
+	// Whether the doodad has a voxel map (line of sight only).
+	bool hasVoxelMap(bool los) const override;
+	// (0.5, 0.5, 0.5).
+	Vec3<float> getVoxelOffset() const override;
+	// The position.
+	Vec3<float> getVoxelCentre() const override;
+	~TileObjectDoodad() override;
+
+	// The doodad; empty when it is gone.
+	sp<Doodad> getOwner() const { return doodad.lock(); }
+
+  private:
+	friend class TileMap;
+	TileObjectDoodad(TileMap &map, const sp<Doodad> &doodad);
+	wp<Doodad> doodad;
+};
+
+// The doodad's image at its age: its fixed sprite, else the frame whose running sum of
+// time × 4 first exceeds the age; past all frames a warning and the last frame (none without
+// frames or type).
+sp<Image> getDoodadSprite(const Doodad &doodad);
+// Ages a temporary doodad by `ticks`; a repeatable type restarts at 0 on reaching its lifetime.
+// True when the doodad reached its lifetime and must be removed.
+bool advanceDoodad(Doodad &doodad, unsigned int ticks);
+// Takes the doodad's tile object off the map (and drops it) and removes the doodad, by identity,
+// from the doodad list of every city of the state. An empty doodad does nothing.
+void removeDoodad(GameState &state, const sp<Doodad> &doodad, sp<TileObjectDoodad> &tileObject);
+// Moves the doodad and its tile object (when it has one).
+void setDoodadPosition(Doodad &doodad, TileObjectDoodad *tileObject, Vec3<float> position);
+
+// A doodad made from a type: its image offset and lifetime (× 4 ticks), temporary, age 0.
+sp<Doodad> makeDoodad(Vec3<float> position, const sp<DoodadType> &type, const GameState *state = nullptr);
+// A doodad with a fixed sprite shown for its whole life.
+sp<Doodad> makeDoodad(Vec3<float> position, Vec2<int> imageOffset, bool temporary, int lifetime,
+                      sp<Image> sprite);
+
+// Whether p0 ≤ point < p1 on every axis.
+bool boxContains(Vec3<int> p0, Vec3<int> p1, Vec3<int> point);
+bool boxContains(Vec3<float> p0, Vec3<float> p1, Vec3<float> point);
+
+} // namespace Vantorel
