@@ -235,7 +235,9 @@ TEST(PathSearch, HeapAndSortedListAgreeOnRandomMapsAndQueries)
 		ASSERT_EQ(path, expected.path) << "round " << round;
 		ASSERT_EQ(stats.iterations, expected.iterations) << "round " << round;
 		if (expected.path.size() > 1)
+		{
 			ASSERT_FLOAT_EQ(cost, expected.cost) << "round " << round;
+		}
 		if (!path.empty() && path.back().x >= start.x && path.back().x < end.x && path.back().y >= start.y &&
 		    path.back().y < end.y && path.back().z >= start.z && path.back().z < end.z)
 			arrivals++;

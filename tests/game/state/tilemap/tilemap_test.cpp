@@ -129,9 +129,13 @@ TEST(TileMap, FloatLookupsTruncateTowardsZeroAndOutsideGivesNone)
 		Tile *tile = map->getTile(c.position);
 		ASSERT_EQ(tile != nullptr, c.found) << c.position.x;
 		if (c.found)
+		{
 			EXPECT_EQ(tile->position, c.tile);
+		}
 		else
+		{
 			EXPECT_EQ(log.count(LogLevel::Error), 1u);
+		}
 	}
 	LogCapture log;
 	EXPECT_EQ(map->getTile(-1, 0, 0), nullptr);
@@ -176,8 +180,12 @@ TEST(TileMap, CityAndBattleLayers)
 	TileMap battle({1, 1, 1}, battleVelocityScale(), battleVoxelMapSize(), battleLayerMap());
 	EXPECT_EQ(battle.getLayerCount(), 1);
 	for (int code = 0; code <= 11; code++)
+	{
 		if (code != 8 && code != 9)
+		{
 			EXPECT_EQ(battle.getLayer(static_cast<T>(code)), 0);
+		}
+	}
 }
 
 TEST(Tile, LargeUnitQueriesAtTheLowEdgeLogAndAnswerFalse)
