@@ -3,6 +3,8 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
+#include "game/state/battle/battleunitanimationpack.h"
+#include "game/state/battle/battleunitimagepack.h"
 #include "game/state/city/doodad.h"
 #include "game/state/city/projectile.h"
 #include "game/state/gamestate.h"

@@ -1,6 +1,7 @@
 #include "save_fixture.h"
 #include "support/logcapture.h"
 #include <fstream>
+#include <vector>
 
 namespace Vantorel::SaveTests
 {
@@ -277,7 +278,7 @@ TEST_F(SaveDirectoryTest, HostileNamesStayInsideTheSaveDirectory)
 {
 	SaveManager manager;
 	int marker = 1;
-	for (const std::string name : {"../../x", "a/b", "CON", std::string(500, 'n'), "..", "/etc/passwd"})
+	for (const std::string &name : std::vector<std::string>{"../../x", "a/b", "CON", std::string(500, 'n'), "..", "/etc/passwd"})
 	{
 		ASSERT_TRUE(manager.newSaveGame(name, markedState(marker))) << name;
 		const auto found = manager.findSaveGame(name);
