@@ -29,7 +29,9 @@ const UString saveFileExtension = ".save";
 
 namespace
 {
-constexpr size_t maxSaveFileNameBytes = 200;
+// (The temporary names of a save add about 60 bytes, and the zip writer its own suffix on top,
+// so the stem stays well below the file system's 255-byte limit.)
+constexpr size_t maxSaveFileNameBytes = 180;
 constexpr int tempNameAttempts = 5;
 // Hidden names of an interrupted save of "<file>": ".<file>.partial-<id>" (a new save being
 // written, or the old one after the swap) and ".<file>.old-<id>" (the old one set aside).
@@ -509,6 +511,14 @@ bool SaveManager::findFreePath(UString &path, const UString &name) const
 		return false;
 	}
 	std::error_code ec;
+	// A save directory that is there but is no directory (a plain file, say) takes no saves.
+	const auto directoryStatus = fs::status(saveDirectory, ec);
+	if (!ec && fs::exists(directoryStatus) && !fs::is_directory(directoryStatus))
+	{
+		LogError("Unable to save game: \"{0}\"", saveDirectory + ": not a directory");
+		return false;
+	}
+	ec.clear();
 	const bool exists = pathExists(candidate, ec);
 	if (ec)
 	{

@@ -176,9 +176,12 @@ TEST_P(SaveCrashTest, AnUnwritableDirectoryLeavesTheOldSave)
 	const auto before = snapshotOf(saveDir / "Slot.save");
 	fs::permissions(temp.path(), fs::perms(0755));
 	fs::permissions(saveDir, fs::perms(0555));
-	for (const auto &entry : fs::recursive_directory_iterator(saveDir / "Slot.save",
-	                                                           fs::directory_options::skip_permission_denied))
-		fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+	if (fs::is_directory(saveDir / "Slot.save"))
+	{
+		for (const auto &entry : fs::recursive_directory_iterator(saveDir / "Slot.save",
+		                                                           fs::directory_options::skip_permission_denied))
+			fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+	}
 
 	const int code = inChild([&] {
 		// The superuser may write anywhere: do it as an ordinary user.

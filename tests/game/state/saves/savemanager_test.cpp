@@ -267,10 +267,10 @@ TEST(SaveFileNameTest, NamesBecomeSafeFileNames)
 	for (const auto &c : cases)
 		EXPECT_EQ(saveFileNameFor(c.name), c.file) << c.name;
 
-	EXPECT_EQ(saveFileNameFor(std::string(500, 'a')), std::string(200, 'a'));
-	// A cut never splits a character: 199 bytes and then a two-byte letter.
-	const std::string accented = std::string(199, 'a') + "\xc3\xa9" + "tail";
-	EXPECT_EQ(saveFileNameFor(accented), std::string(199, 'a'));
+	EXPECT_EQ(saveFileNameFor(std::string(500, 'a')), std::string(180, 'a'));
+	// A cut never splits a character: 179 bytes and then a two-byte letter.
+	const std::string accented = std::string(179, 'a') + "\xc3\xa9" + "tail";
+	EXPECT_EQ(saveFileNameFor(accented), std::string(179, 'a'));
 }
 
 // Hostile names are saved inside the save directory and found again by their own name.
