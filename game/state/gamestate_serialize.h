@@ -1051,7 +1051,9 @@ template <typename T> consteval bool memberListIsSoundOrEmpty()
 // Classes with a member list: each member from the child of its name (a section from the section
 // of its name), absent members unchanged; written member by member where they differ from the
 // reference (every member for classes written whole); equal when every member is.
-template <HasMemberList T> struct Codec<T>
+// The member walk lives in an unconstrained template of its own, so that its functions can be
+// defined out of the class (and so declared extern) with every compiler.
+template <typename T> struct ClassCodec
 {
 	static_assert(detail::memberListIsSoundOrEmpty<T>(),
 	              "member list: empty or repeated name, section map on a non-object map, or lazy image on a "
@@ -1070,8 +1072,12 @@ template <HasMemberList T> struct Codec<T>
 	}
 };
 
-template <HasMemberList T>
-[[gnu::noinline]] void Codec<T>::read(const GameState *state, SerializationNode *node, T &value)
+template <HasMemberList T> struct Codec<T> : ClassCodec<T>
+{
+};
+
+template <typename T>
+[[gnu::noinline]] void ClassCodec<T>::read(const GameState *state, SerializationNode *node, T &value)
 {
 	if (!node)
 		return;
@@ -1082,8 +1088,8 @@ template <HasMemberList T>
 	    T::serializedMembers());
 }
 
-template <HasMemberList T>
-[[gnu::noinline]] void Codec<T>::write(SerializationNode *node, const T &value, const T &ref)
+template <typename T>
+[[gnu::noinline]] void ClassCodec<T>::write(SerializationNode *node, const T &value, const T &ref)
 {
 	constexpr bool whole = isSerializedWhole<T>();
 	std::apply(
@@ -1093,7 +1099,7 @@ template <HasMemberList T>
 	    T::serializedMembers());
 }
 
-template <HasMemberList T> [[gnu::noinline]] bool Codec<T>::equal(const T &a, const T &b)
+template <typename T> [[gnu::noinline]] bool ClassCodec<T>::equal(const T &a, const T &b)
 {
 	return std::apply(
 	    [&](const auto &...desc) {
@@ -1106,8 +1112,8 @@ template <HasMemberList T> [[gnu::noinline]] bool Codec<T>::equal(const T &a, co
 // The codecs of a class are compiled once: VANTOREL_CODEC_EXTERN(X) after X's definition (in a
 // header that includes this one) tells other translation units not to instantiate them, and
 // VANTOREL_CODEC_INSTANTIATE(X) in one .cpp compiles them.
-#define VANTOREL_CODEC_EXTERN(...) extern template struct ::Vantorel::Codec<__VA_ARGS__>
-#define VANTOREL_CODEC_INSTANTIATE(...) template struct ::Vantorel::Codec<__VA_ARGS__>
+#define VANTOREL_CODEC_EXTERN(...) extern template struct ::Vantorel::ClassCodec<__VA_ARGS__>
+#define VANTOREL_CODEC_INSTANTIATE(...) template struct ::Vantorel::ClassCodec<__VA_ARGS__>
 
 // The stored-value equality of two objects of a class with a member list.
 template <HasMemberList T> bool operator==(const T &a, const T &b) { return Codec<T>::equal(a, b); }
