@@ -1,4 +1,5 @@
 #include "game/state/gamestate_serialize.h"
+#include "framework/serialization/serialization_provider.h"
 #include "framework/image.h"
 #include "framework/sound.h"
 
@@ -20,7 +21,9 @@ bool isValidSectionKey(std::string_view key)
 			return false;
 	}
 	// A final dot would put ".." into the document name (key + ".xml").
-	return key.find("..") == std::string_view::npos && key.back() != '.';
+	// The archive must also take the key as a document name (it refuses device names such as
+	// "nul"), or an entry would be written away and never read back.
+	return key.find("..") == std::string_view::npos && key.back() != '.' && isSafeSectionName(key);
 }
 
 bool sameResourcePath(const Image &a, const Image &b) { return a.path == b.path; }
