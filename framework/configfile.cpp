@@ -47,6 +47,9 @@ struct ConfigEntry
 	bool transient = false;
 	// Registration order, which is the order of the entries in the help text.
 	size_t order = 0;
+	// The option object this record belongs to, while it lives; none for the store's own
+	// options and positional arguments.
+	const ConfigOption *owner = nullptr;
 
 	// The parsed value (command line, file or default); empty before parsing.
 	std::optional<ConfigValue> parsedValue;
@@ -165,7 +168,8 @@ class ConfigFileImpl
 	ConfigEntry *registerLocked(DeferredLog &log, const UString &section, const UString &name,
 	                            const UString &shortName, const UString &description,
 	                            std::optional<ConfigValue> defaultValue, bool transient,
-	                            const char *latePrefix = nullptr);
+	                            const char *latePrefix = nullptr,
+	                            const ConfigOption *owner = nullptr);
 	// Declares the next positional argument: one command-line word, read back as the
 	// string option of the empty section named `name`.
 	void addPositionalArgument(const UString &name, const UString &description);
@@ -193,7 +197,8 @@ ConfigEntry *ConfigFileImpl::registerLocked(DeferredLog &log, const UString &sec
                                             const UString &name, const UString &shortName,
                                             const UString &description,
                                             std::optional<ConfigValue> defaultValue,
-                                            bool transient, const char *latePrefix)
+                                            bool transient, const char *latePrefix,
+                                            const ConfigOption *owner)
 {
 	if (parsed)
 		log.add(LogLevel::Error, latePrefix ? latePrefix : __PRETTY_FUNCTION__,
@@ -204,6 +209,10 @@ ConfigEntry *ConfigFileImpl::registerLocked(DeferredLog &log, const UString &sec
 	{
 		log.add(LogLevel::Error, __PRETTY_FUNCTION__,
 		        format("Option \"{0}\" registered twice", key));
+		// An option object made again after the first one was destroyed (a test's local
+		// option) takes over the record it left.
+		if (!existing->second.owner && !existing->second.transient)
+			existing->second.owner = owner;
 		return &existing->second;
 	}
 	ConfigEntry &entry = entries[key];
@@ -215,6 +224,7 @@ ConfigEntry *ConfigFileImpl::registerLocked(DeferredLog &log, const UString &sec
 	entry.defaultValue = std::move(defaultValue);
 	entry.transient = transient;
 	entry.order = nextOrder++;
+	entry.owner = owner;
 	if (parsed)
 	{
 		// Known to the help text and describe() from now on, but without a parsed value.
@@ -469,12 +479,45 @@ ConfigEntry *ConfigFile::addOption(const UString &section, const UString &name,
 
 ConfigEntry *ConfigFile::addOptionTyped(const UString &section, const UString &name,
                                         const UString &shortName, const UString &description,
-                                        ConfigValue defaultValue)
+                                        ConfigValue defaultValue, const ConfigOption *owner)
 {
 	DeferredLog log;
 	std::unique_lock lock(pimpl->mutex);
 	return pimpl->registerLocked(log, section, name, shortName, description,
-	                             std::move(defaultValue), false);
+	                             std::move(defaultValue), false, nullptr, owner);
+}
+
+void ConfigFile::releaseOption(ConfigEntry *entry, const ConfigOption *owner)
+{
+	if (!entry || !owner)
+		return;
+	std::unique_lock lock(pimpl->mutex);
+	if (entry->owner == owner)
+		entry->owner = nullptr;
+}
+
+void ConfigFile::visitOptions(const ConfigOptionVisitor &visitor)
+{
+	if (!visitor)
+		return;
+	// Taken under the lock, visited without it: the visitor reads options itself.
+	std::vector<std::pair<const ConfigEntry *, std::optional<ConfigValue>>> options;
+	{
+		std::shared_lock lock(pimpl->mutex);
+		for (auto &[key, entry] : pimpl->entries)
+		{
+			if (!entry.owner)
+				continue;
+			std::optional<ConfigValue> value;
+			if (pimpl->parsed)
+				value = entry.value ? entry.value : entry.parsedValue;
+			options.emplace_back(&entry, std::move(value));
+		}
+	}
+	std::sort(options.begin(), options.end(),
+	          [](const auto &a, const auto &b) { return a.first->order < b.first->order; });
+	for (auto &[entry, value] : options)
+		visitor(*entry->owner, value);
 }
 
 void ConfigFileImpl::addPositionalArgument(const UString &name, const UString &description)
@@ -778,11 +821,13 @@ ConfigOption::ConfigOption(const UString &section, const UString &name, const US
 {
 }
 
+ConfigOption::~ConfigOption() { config().releaseOption(entry, this); }
+
 ConfigOptionBool::ConfigOptionBool(const UString &section, const UString &name,
                                    const UString &description, bool defaultValue)
     : ConfigOption(section, name, description)
 {
-	entry = config().addOptionTyped(section, name, "", description, ConfigValue(defaultValue));
+	entry = config().addOptionTyped(section, name, "", description, ConfigValue(defaultValue), this);
 }
 bool ConfigOptionBool::get() const { return std::get<bool>(config().getValue(entry, key)); }
 void ConfigOptionBool::set(bool value) { config().setValue(entry, key, ConfigValue(value)); }
@@ -791,7 +836,7 @@ ConfigOptionInt::ConfigOptionInt(const UString &section, const UString &name,
                                  const UString &description, int defaultValue)
     : ConfigOption(section, name, description)
 {
-	entry = config().addOptionTyped(section, name, "", description, ConfigValue(defaultValue));
+	entry = config().addOptionTyped(section, name, "", description, ConfigValue(defaultValue), this);
 }
 int ConfigOptionInt::get() const { return std::get<int>(config().getValue(entry, key)); }
 void ConfigOptionInt::set(int value) { config().setValue(entry, key, ConfigValue(value)); }
@@ -800,7 +845,7 @@ ConfigOptionFloat::ConfigOptionFloat(const UString &section, const UString &name
                                      const UString &description, float defaultValue)
     : ConfigOption(section, name, description)
 {
-	entry = config().addOptionTyped(section, name, "", description, ConfigValue(defaultValue));
+	entry = config().addOptionTyped(section, name, "", description, ConfigValue(defaultValue), this);
 }
 float ConfigOptionFloat::get() const { return std::get<float>(config().getValue(entry, key)); }
 
@@ -808,7 +853,7 @@ ConfigOptionString::ConfigOptionString(const UString &section, const UString &na
                                        const UString &description, const UString &defaultValue)
     : ConfigOption(section, name, description)
 {
-	entry = config().addOptionTyped(section, name, "", description, ConfigValue(defaultValue));
+	entry = config().addOptionTyped(section, name, "", description, ConfigValue(defaultValue), this);
 }
 UString ConfigOptionString::get() const { return std::get<UString>(config().getValue(entry, key)); }
 void ConfigOptionString::set(const UString &value) { config().setValue(entry, key, ConfigValue(value)); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "framework/ustring.h"
+#include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace Vantorel
@@ -18,6 +20,9 @@ using ConfigValue = std::variant<int, float, bool, UString>;
 class ConfigOption
 {
   public:
+	// Takes the option out of the store's walk (visitOptions); its key stays registered.
+	virtual ~ConfigOption();
+
 	const UString &getSection() const { return section; }
 	const UString &getName() const { return name; }
 	const UString &getDescription() const { return description; }
@@ -71,6 +76,11 @@ class ConfigOptionString : public ConfigOption
 	void set(const UString &value);
 };
 
+// Called by ConfigFile::visitOptions for one option object with the value its get() returns
+// now: none before parsing, or for an option registered after parsing.
+using ConfigOptionVisitor =
+    std::function<void(const ConfigOption &option, const std::optional<ConfigValue> &value)>;
+
 // The process-wide option store, reached through config(). It parses the command line and
 // the configuration file, answers reads by key, takes values set at run time and writes the
 // file back. Reads may come from any thread; they return values, never references.
@@ -117,12 +127,24 @@ class ConfigFile
 	// The program name taken from the first argument ("program" before parsing).
 	UString getProgramName();
 
+	// Calls the visitor for every live option object (ConfigOption and its kinds) in the order
+	// they were registered. Keys only read from the settings file or the command line, the
+	// store's own options ("help", "Config.*") and positional arguments are not options and
+	// are not visited. The store is unlocked while the visitor runs, so it may read and set
+	// options; an option must not be destroyed by another thread during a visit.
+	void visitOptions(const ConfigOptionVisitor &visitor);
+
 	// Registration, called by the option constructors (and by parseOptions for its own).
+	// A key registered twice is logged as an Error and both share the first record; owner is
+	// the option object the record is visited as (none for the store's own options).
 	ConfigEntry *addOption(const UString &section, const UString &name, const UString &shortName,
 	                       const UString &description);
 	ConfigEntry *addOptionTyped(const UString &section, const UString &name,
 	                            const UString &shortName, const UString &description,
-	                            ConfigValue defaultValue);
+	                            ConfigValue defaultValue, const ConfigOption *owner = nullptr);
+	// Called by the option destructor: the record stays, but is no longer visited as owner.
+	// Does nothing when owner is not the record's (a copy, or the second of a key).
+	void releaseOption(ConfigEntry *entry, const ConfigOption *owner);
 
 	// Reads through an option's own record (the fast path of ConfigOption*::get).
 	ConfigValue getValue(ConfigEntry *entry, const UString &key);

@@ -1,6 +1,7 @@
 #include "framework/options.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -286,166 +287,83 @@ ConfigOptionBool aSyncLoadingOption("Game", "ASyncLoading",
 namespace
 {
 
+// Where the dump's order differs from the registration order: each row logs the option
+// `moved` just before the option `before` (the log has always shown the scrolling-sounds
+// switch ahead of the two starting-base switches). A row whose options are not both
+// registered is skipped.
+struct DumpMove
+{
+	const char *moved;
+	const char *before;
+};
+const DumpMove dumpMoves[] = {
+    {"Vantorel.NewFeature.NoScrollSounds", "Vantorel.NewFeature.ChooseStartingBaseLocation"},
+};
+
+// One function per kind of option: a function's name is the prefix of its records in the log
+// file, which stays as it has always been.
 void dumpOption(const ConfigOptionBool &option)
 {
-	LogInfo("OPTION \"{0}.{1}\" = {2}", option.getSection(), option.getName(), option.get() ? "true" : "false");
+	LogInfo("OPTION \"{0}\" = {1}", option.getKey(), option.get() ? "true" : "false");
 }
 
 void dumpOption(const ConfigOptionInt &option)
 {
-	LogInfo("OPTION \"{0}.{1}\" = {2}", option.getSection(), option.getName(), option.get());
+	LogInfo("OPTION \"{0}\" = {1}", option.getKey(), option.get());
 }
 
 void dumpOption(const ConfigOptionFloat &option)
 {
-	LogInfo("OPTION \"{0}.{1}\" = {2}", option.getSection(), option.getName(), option.get());
+	LogInfo("OPTION \"{0}\" = {1}", option.getKey(), option.get());
 }
 
 void dumpOption(const ConfigOptionString &option)
 {
-	LogInfo("OPTION \"{0}.{1}\" = \"{2}\"", option.getSection(), option.getName(), option.get());
+	LogInfo("OPTION \"{0}\" = \"{1}\"", option.getKey(), option.get());
+}
+
+void dumpOption(const ConfigOption &option)
+{
+	if (const auto *boolOption = dynamic_cast<const ConfigOptionBool *>(&option))
+		dumpOption(*boolOption);
+	else if (const auto *intOption = dynamic_cast<const ConfigOptionInt *>(&option))
+		dumpOption(*intOption);
+	else if (const auto *floatOption = dynamic_cast<const ConfigOptionFloat *>(&option))
+		dumpOption(*floatOption);
+	else if (const auto *stringOption = dynamic_cast<const ConfigOptionString *>(&option))
+		dumpOption(*stringOption);
 }
 
 } // namespace
 
+std::vector<const ConfigOption *> dumpOrder(ConfigFile &store)
+{
+	std::vector<const ConfigOption *> order;
+	store.visitOptions([&order](const ConfigOption &option, const std::optional<ConfigValue> &)
+	                   { order.push_back(&option); });
+	const auto find = [&order](const char *key)
+	{
+		return std::find_if(order.begin(), order.end(),
+		                    [key](const ConfigOption *option) { return option->getKey() == key; });
+	};
+	for (const auto &move : dumpMoves)
+	{
+		auto moved = find(move.moved);
+		auto before = find(move.before);
+		if (moved == order.end() || before == order.end() || moved == before)
+			continue;
+		if (moved > before)
+			std::rotate(before, moved, moved + 1);
+		else
+			std::rotate(moved, moved + 1, before);
+	}
+	return order;
+}
+
 void dumpOptions()
 {
-	dumpOption(dataPathOption);
-	dumpOption(cdPathOption);
-	dumpOption(threadPoolSizeOption);
-	dumpOption(renderersOption);
-	dumpOption(audioBackendsOption);
-	dumpOption(audioGlobalGainOption);
-	dumpOption(audioSampleGainOption);
-	dumpOption(audioMusicGainOption);
-	dumpOption(audioConcurrentSamplesOption);
-	dumpOption(screenWidthOption);
-	dumpOption(screenHeightOption);
-	dumpOption(screenModeOption);
-	dumpOption(screenDisplayNumberOption);
-	dumpOption(screenScaleXOption);
-	dumpOption(screenScaleYOption);
-	dumpOption(screenAutoScaleOption);
-	dumpOption(languageOption);
-	dumpOption(mouseCaptureOption);
-	dumpOption(targetFPSOption);
-	dumpOption(frameLimitOption);
-	dumpOption(swapIntervalOption);
-	dumpOption(autoScrollOption);
-	dumpOption(actionMusicOption);
-	dumpOption(autoExecuteOption);
-	dumpOption(toolTipDelayOption);
-	dumpOption(ufoSpottedOption);
-	dumpOption(vehicleLightDamageOption);
-	dumpOption(vehicleModerateDamageOption);
-	dumpOption(vehicleHeavyDamageOption);
-	dumpOption(vehicleDestroyedOption);
-	dumpOption(vehicleEscapingOption);
-	dumpOption(vehicleNoAmmoOption);
-	dumpOption(vehicleLowFuelOption);
-	dumpOption(agentDiedCityOption);
-	dumpOption(agentArrivedOption);
-	dumpOption(cargoArrivedOption);
-	dumpOption(transferArrivedOption);
-	dumpOption(recoveryArrivedOption);
-	dumpOption(vehicleRepairedOption);
-	dumpOption(vehicleRearmedOption);
-	dumpOption(notEnoughAmmoOption);
-	dumpOption(vehicleRefuelledOption);
-	dumpOption(notEnoughFuelOption);
-	dumpOption(unauthorizedVehicleOption);
-	dumpOption(baseDestroyedOption);
-	dumpOption(hostileSpottedOption);
-	dumpOption(hostileDiedOption);
-	dumpOption(unknownDiedOption);
-	dumpOption(agentDiedBattleOption);
-	dumpOption(agentBrainsuckedOption);
-	dumpOption(agentCriticallyWoundedOption);
-	dumpOption(agentBadlyInjuredOption);
-	dumpOption(agentInjuredOption);
-	dumpOption(agentUnderFireOption);
-	dumpOption(agentUnconsciousOption);
-	dumpOption(agentLeftCombatOption);
-	dumpOption(agentFrozenOption);
-	dumpOption(agentBerserkOption);
-	dumpOption(agentPanickedOption);
-	dumpOption(agentPanicOverOption);
-	dumpOption(agentPsiAttackedOption);
-	dumpOption(agentPsiControlledOption);
-	dumpOption(agentPsiOverOption);
-	dumpOption(debugCommandsVisibleOption);
-	dumpOption(classicDamageModelOption);
-	dumpOption(instantExplosionDamageOption);
-	dumpOption(gravliftSoundsOption);
-	dumpOption(noScrollSoundsOption);
-	dumpOption(chooseStartingBaseLocationOption);
-	dumpOption(customStartingBaseLayoutOption);
-	dumpOption(noInstantThrowsOption);
-	dumpOption(gravliftLineOfFireOption);
-	dumpOption(ferryChecksRelationshipWhenBuyingOption);
-	dumpOption(allowManualCityTeleportersOption);
-	dumpOption(allowManualCargoFerryOption);
-	dumpOption(allowSoldierTaxiUseOption);
-	dumpOption(advancedInventoryControlsOption);
-	dumpOption(payloadExplosionOption);
-	dumpOption(displayUnitPathsOption);
-	dumpOption(additionalUnitIconsOption);
-	dumpOption(allowForceFiringParallelOption);
-	dumpOption(allowAttackingOwnedVehiclesOption);
-	dumpOption(callExistingFerryOption);
-	dumpOption(alternateVehicleShieldSoundOption);
-	dumpOption(enableAgentTemplatesOption);
-	dumpOption(storeDroppedEquipmentOption);
-	dumpOption(crashingGroundVehiclesOption);
-	dumpOption(enforceCargoLimitsOption);
-	dumpOption(allowNearbyVehicleLootPickupOption);
-	dumpOption(allowBuildingLootDepositOption);
-	dumpOption(armoredRoadsOption);
-	dumpOption(vantorelCityControlsOption);
-	dumpOption(collapseRaidedBuildingOption);
-	dumpOption(scrambleOnUnintentionalHitOption);
-	dumpOption(marketOnRightOption);
-	dumpOption(crashingDimensionGateOption);
-	dumpOption(crashingOutOfFuelOption);
-	dumpOption(skipTurboMovementOption);
-	dumpOption(runAndKneelOption);
-	dumpOption(seedRngOption);
-	dumpOption(autoReloadOption);
-	dumpOption(leftClickIconEquipOption);
-	dumpOption(battlescapeVertScrollOption);
-	dumpOption(singleSquadSelectOption);
-	dumpOption(maxTileRepairOption);
-	dumpOption(sceneryRepairCostFactorOption);
-	dumpOption(loadSameAmmoOption);
-	dumpOption(showCurrentDimensionVehiclesOption);
-	dumpOption(showNonORDAXISVehiclesPrefixOption);
-	dumpOption(isoOnlyFollowOption);
-	dumpOption(formatAsCurrencyOption);
-	dumpOption(stunHostileActionOption);
-	dumpOption(raidHostileActionOption);
-	dumpOption(invulnerableRoadsOption);
-	dumpOption(infiniteAmmoOption);
-	dumpOption(damageInflictedMultiplierOption);
-	dumpOption(damageReceivedMultiplierOption);
-	dumpOption(hostilesMultiplierOption);
-	dumpOption(statGrowthMultiplierOption);
-	dumpOption(enableTouchEventsOption);
-	dumpOption(imageCacheSizeOption);
-	dumpOption(imageSetCacheSizeOption);
-	dumpOption(voxelCacheSizeOption);
-	dumpOption(fontStringCacheSizeOption);
-	dumpOption(paletteCacheSizeOption);
-	dumpOption(fileLogLevelOption);
-	dumpOption(backtraceLogLevelOption);
-	dumpOption(dialogLogLevelOption);
-	dumpOption(tooltipFontOption);
-	dumpOption(saveDirectoryOption);
-	dumpOption(savePackOption);
-	dumpOption(skipIntroOption);
-	dumpOption(loadGameOption);
-	dumpOption(modsOption);
-	dumpOption(modPathOption);
-	dumpOption(aSyncLoadingOption);
+	for (const auto *option : dumpOrder(config()))
+		dumpOption(*option);
 }
 
 } // namespace Options

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/configfile.h"
+#include <vector>
 
 // Every option of the program, registered before main in this order (which is also the order
 // of each section's entries in the help text).
@@ -179,7 +180,13 @@ extern ConfigOptionString modsOption;
 extern ConfigOptionString modPathOption;
 extern ConfigOptionBool aSyncLoadingOption;
 
-// Logs every option above with its current value (called once the log file is open).
+// Every live option of the store (those above and any other program's own) in the order the
+// dump logs them: registration order, with the few named moves of the dump's order table.
+std::vector<const ConfigOption *> dumpOrder(ConfigFile &store);
+
+// Logs every option of dumpOrder with its current value, one Info record each (called once
+// the log file is open). Before parsing, or for an option left without a value, it logs an
+// Error and throws as the option's get() does.
 void dumpOptions();
 
 } // namespace Vantorel::Options

@@ -3,6 +3,7 @@
 #include "support/config.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -254,6 +255,120 @@ TEST_F(ConfigFileTest, ParsingTwiceIsRefused)
 	const char *argv[] = {"VantorelTest"};
 	EXPECT_TRUE(config().parseOptions(1, argv));
 	EXPECT_TRUE(capture.contains(LogLevel::Error, "Already parsed options"));
+}
+
+TEST_F(ConfigFileTest, VisitListsLiveOptionObjectsInRegistrationOrderWithTheirValues)
+{
+	// Options of some program of ours that no list names, registered before parsing.
+	resetConfigForTesting();
+	ConfigOptionInt fresh("VisitTest", "Fresh", "Registered by the test", 7);
+	ConfigOptionString other("VisitTest", "Other", "Registered by the test", "x");
+	ConfigOptionBool unnamed("", "visitFlag", "Registered by the test, without a section", true);
+	writeSettings("[Config]\nSave=0\n[VisitTest]\nFresh=9\n");
+	ASSERT_FALSE(parseTestOptions({"--Config.File=" + settings.string(), "--Config.Read=1",
+	                               "--No.Such=1", "--VisitTest.Other=y", "positional value"},
+	                              "VantorelTest",
+	                              [] { config().addPositionalArgument("visit_input", "A positional"); }));
+	ASSERT_EQ(config().getString("visit_input"), "positional value");
+
+	struct Visited
+	{
+		UString key;
+		std::optional<ConfigValue> value;
+	};
+	const auto visit = []
+	{
+		std::vector<Visited> visited;
+		config().visitOptions([&](const ConfigOption &option, const std::optional<ConfigValue> &value)
+		                      { visited.push_back({option.getKey(), value}); });
+		return visited;
+	};
+	const auto find = [](const std::vector<Visited> &visited, const UString &key)
+	{
+		return std::find_if(visited.begin(), visited.end(), [&](const Visited &v) { return v.key == key; });
+	};
+
+	auto visited = visit();
+	ASSERT_EQ(visited.size(), 139u);
+	EXPECT_EQ(visited.front().key, "Framework.Data");
+	EXPECT_EQ(visited[136].key, "VisitTest.Fresh");
+	EXPECT_EQ(visited[137].key, "VisitTest.Other");
+	EXPECT_EQ(visited[138].key, "visitFlag");
+	EXPECT_EQ(visited[136].value, ConfigValue(9));
+	EXPECT_EQ(visited[137].value, ConfigValue(UString("y")));
+	EXPECT_EQ(visited[138].value, ConfigValue(true));
+	EXPECT_EQ(find(visited, "Framework.Screen.Width")->value, ConfigValue(1280));
+	// The store's own keys (one of them read from the file), a positional argument and an
+	// unknown command-line key are no options.
+	for (const char *key : {"Config.Save", "Config.Read", "Config.File", "help", "visit_input", "No.Such"})
+		EXPECT_EQ(find(visited, key), visited.end()) << key;
+
+	// The dump shows them like every other option, an option without a section by its name.
+	{
+		LogCapture capture;
+		Options::dumpOptions();
+		EXPECT_TRUE(capture.contains(LogLevel::Info, "OPTION \"VisitTest.Fresh\" = 9"));
+		EXPECT_TRUE(capture.contains(LogLevel::Info, "OPTION \"VisitTest.Other\" = \"y\""));
+		EXPECT_TRUE(capture.contains(LogLevel::Info, "OPTION \"visitFlag\" = true"));
+		EXPECT_FALSE(capture.containsText("Config."));
+		EXPECT_EQ(capture.count(LogLevel::Info), 139u);
+	}
+
+	// Set at run time: the visit sees the new value.
+	fresh.set(11);
+	EXPECT_EQ(find(visit(), "VisitTest.Fresh")->value, ConfigValue(11));
+
+	// Registered after parsing: visited, but without a value. (A key of its own for each run:
+	// once registered, a key is known to every later parse of the process.)
+	static int run = 0;
+	const UString lateName = "Late" + std::to_string(run++);
+	const UString lateKey = "VisitTest." + lateName;
+	{
+		LogCapture capture;
+		ConfigOptionFloat late("VisitTest", lateName, "Registered after parsing", 1.5f);
+		visited = visit();
+		ASSERT_EQ(visited.size(), 140u);
+		EXPECT_EQ(visited.back().key, lateKey);
+		EXPECT_FALSE(visited.back().value);
+	}
+	// Gone with its object; made again, it is visited again (its key stayed registered).
+	visited = visit();
+	EXPECT_EQ(find(visited, lateKey), visited.end());
+	{
+		LogCapture capture;
+		ConfigOptionFloat again("VisitTest", lateName, "Registered after parsing", 1.5f);
+		EXPECT_TRUE(capture.contains(LogLevel::Error, "Option \"" + lateKey + "\" registered twice"));
+		visited = visit();
+		EXPECT_NE(find(visited, lateKey), visited.end());
+	}
+}
+
+TEST(ConfigFileReadTest, ASecondObjectOfAKeyIsNotVisitedTwiceNorTakesTheFirstsPlace)
+{
+	resetConfigForTesting();
+	ConfigOptionInt first("VisitTwice", "Key", "First", 1);
+	std::optional<ConfigOptionInt> second;
+	{
+		LogCapture capture;
+		second.emplace("VisitTwice", "Key", "Second", 2);
+		EXPECT_TRUE(capture.contains(LogLevel::Error, "Option \"VisitTwice.Key\" registered twice"));
+	}
+	ASSERT_FALSE(parseTestOptions());
+	const auto visitedObjects = []
+	{
+		std::vector<const ConfigOption *> objects;
+		config().visitOptions([&](const ConfigOption &option, const std::optional<ConfigValue> &)
+		                      {
+			                      if (option.getKey() == "VisitTwice.Key")
+				                      objects.push_back(&option);
+		                      });
+		return objects;
+	};
+	EXPECT_EQ(visitedObjects(), std::vector<const ConfigOption *>{&first});
+	// Destroying the second object leaves the first one's record as it was.
+	second.reset();
+	EXPECT_EQ(visitedObjects(), std::vector<const ConfigOption *>{&first});
+	EXPECT_EQ(first.get(), 1);
 }
 
 TEST(ConfigFileReadTest, ReadsBeforeParsingAndReadsOfMissingKeysFail)
