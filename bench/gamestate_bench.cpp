@@ -133,6 +133,7 @@ WorldSetup &world()
 
 void WorldLoadZip(benchmark::State &state)
 {
+	world(); // build the synthetic world outside the timed loop
 	for (auto _ : state)
 	{
 		GameState loaded;
@@ -145,6 +146,7 @@ void WorldLoadZip(benchmark::State &state)
 
 void InflateParseZip(benchmark::State &state)
 {
+	world(); // build the synthetic world outside the timed loop
 	for (auto _ : state)
 	{
 		int error = 0;
@@ -168,6 +170,7 @@ void InflateParseZip(benchmark::State &state)
 
 void WorldSaveZip(benchmark::State &state)
 {
+	world(); // build the synthetic world outside the timed loop
 	const std::string target = (world().dir.path() / "saved.zip").string();
 	for (auto _ : state)
 	{
