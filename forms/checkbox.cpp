@@ -1,4 +1,5 @@
 #include "forms/checkbox.h"
+#include "forms/click_sound.h"
 #include "forms/form_xml.h"
 #include "forms/forms_services.h"
 #include "framework/image.h"
@@ -27,15 +28,7 @@ void CheckBox::setChecked(bool checked)
 	pushFormEvent(checked ? FormEventType::CheckBoxSelected : FormEventType::CheckBoxDeSelected, nullptr);
 }
 
-bool CheckBox::handleOwnPress(Event *e)
-{
-	auto *fe = formEventRaisedBy(e, this);
-	if (!fe)
-		return false;
-	if (fe->forms().EventFlag == FormEventType::MouseDown)
-		FormsServices::playSample(buttonClick);
-	return fe->forms().EventFlag == FormEventType::MouseClick;
-}
+bool CheckBox::handleOwnPress(Event *e) { return ownClickEvent(e, this, buttonClick) != nullptr; }
 
 void CheckBox::eventOccured(Event *e)
 {
@@ -44,13 +37,7 @@ void CheckBox::eventOccured(Event *e)
 		setChecked(!isChecked());
 }
 
-bool CheckBox::click()
-{
-	const bool clicked = Control::click();
-	if (clicked)
-		FormsServices::playSample(buttonClick);
-	return clicked;
-}
+bool CheckBox::click() { return clickWithSound(*this, buttonClick); }
 
 void CheckBox::onRender()
 {

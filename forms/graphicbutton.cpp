@@ -1,4 +1,5 @@
 #include "forms/graphicbutton.h"
+#include "forms/click_sound.h"
 #include "forms/form_xml.h"
 #include "forms/forms_services.h"
 #include "forms/scrollbar.h"
@@ -37,32 +38,20 @@ void GraphicButton::setClickSound(std::shared_ptr<Sample> sample) { buttonClick 
 void GraphicButton::eventOccured(Event *e)
 {
 	Control::eventOccured(e);
-	auto *fe = formEventRaisedBy(e, this);
-	if (!fe)
+	if (!ownClickEvent(e, this, buttonClick))
 		return;
-	if (fe->forms().EventFlag == FormEventType::MouseDown)
-		FormsServices::playSample(buttonClick);
-	if (fe->forms().EventFlag == FormEventType::MouseClick)
-	{
-		pushFormEvent(FormEventType::ButtonClick, e);
-		if (ScrollBarPrev)
-			ScrollBarPrev->scrollPrev(0);
-		if (ScrollBarNext)
-			ScrollBarNext->scrollNext(0);
-		if (ScrollBarPrevOne)
-			ScrollBarPrevOne->scrollPrev(1);
-		if (ScrollBarNextOne)
-			ScrollBarNextOne->scrollNext(1);
-	}
+	pushFormEvent(FormEventType::ButtonClick, e);
+	if (ScrollBarPrev)
+		ScrollBarPrev->scrollPrev(0);
+	if (ScrollBarNext)
+		ScrollBarNext->scrollNext(0);
+	if (ScrollBarPrevOne)
+		ScrollBarPrevOne->scrollPrev(1);
+	if (ScrollBarNextOne)
+		ScrollBarNextOne->scrollNext(1);
 }
 
-bool GraphicButton::click()
-{
-	const bool clicked = Control::click();
-	if (clicked)
-		FormsServices::playSample(buttonClick);
-	return clicked;
-}
+bool GraphicButton::click() { return clickWithSound(*this, buttonClick); }
 
 void GraphicButton::onRender()
 {

@@ -1,6 +1,7 @@
 #include "forms/listbox.h"
 #include "forms/form_xml.h"
 #include "forms/forms_services.h"
+#include "forms/list_common.h"
 #include "forms/scrollbar.h"
 #include "framework/logger.h"
 #include "framework/renderer.h"
@@ -9,63 +10,6 @@
 
 namespace Vantorel
 {
-
-bool readOrientation(const UString &text, Orientation &value)
-{
-	if (text == "horizontal")
-		value = Orientation::Horizontal;
-	else if (text == "vertical")
-		value = Orientation::Vertical;
-	else
-		return false;
-	return true;
-}
-
-FormsEvent *listFormEvent(Control &list, Event *e, std::shared_ptr<Control> &item)
-{
-	item.reset();
-	if (!e)
-		return nullptr;
-	if ((e->type() != EventType::MouseDown && e->type() != EventType::MouseUp) || list.eventIsWithin(e))
-		list.Control::eventOccured(e);
-	if (e->type() != EventType::FormInteraction)
-		return nullptr;
-	auto *fe = static_cast<FormsEvent *>(e);
-	const auto &r = fe->forms().RaisedBy;
-	if (!r)
-		return nullptr;
-	if (r.get() != &list)
-		item = r->getAncestor(list.shared_from_this());
-	return fe;
-}
-
-void readListLayoutFromXml(const pugi::xml_node &node, const ListLayoutSettings &settings)
-{
-	if (auto e = node.child("item"))
-	{
-		if (auto a = e.attribute("size"))
-			settings.itemSize = FormXml::readBoundedInt(a.as_string(), 0, Control::MaxFormSize);
-		if (auto a = e.attribute("spacing"))
-			settings.itemSpacing = FormXml::readBoundedInt(a.as_string(), -Control::MaxFormSize, Control::MaxFormSize);
-	}
-	if (auto e = node.child("orientation"))
-	{
-		const UString text = e.text().as_string();
-		if (text == "horizontal" || text == "vertical")
-		{
-			readOrientation(text, settings.listOrientation);
-			readOrientation(text, settings.scrollOrientation);
-		}
-		if (auto a = e.attribute("list"))
-			readOrientation(a.as_string(), settings.listOrientation);
-		if (auto a = e.attribute("scroll"))
-			readOrientation(a.as_string(), settings.scrollOrientation);
-	}
-	if (auto e = node.child("hovercolour"))
-		settings.hoverColour = FormXml::readColourAttributes(e);
-	if (auto e = node.child("selcolour"))
-		settings.selectedColour = FormXml::readColourAttributes(e);
-}
 
 ListBox::ListBox(std::shared_ptr<ScrollBar> scroller)
     : Control(true), scrollerIsInternal(scroller == nullptr), scroller(std::move(scroller))
@@ -198,20 +142,11 @@ void ListBox::eventOccured(Event *e)
 	auto *fe = listFormEvent(*this, e, c);
 	if (!fe)
 		return;
-	auto self = shared_from_this();
 	auto r = fe->forms().RaisedBy;
 	switch (fe->forms().EventFlag)
 	{
 		case FormEventType::MouseMove:
-			if (scroller && (r == self || c))
-				scroller->scrollWheel(fe);
-			if (r == self || isScroller(r))
-				c.reset();
-			if (c != hovered)
-			{
-				hovered = c;
-				pushFormEvent(FormEventType::ListBoxChangeHover, fe);
-			}
+			moveListHover(*this, scroller.get(), fe, c, true, hovered);
 			break;
 		case FormEventType::MouseDown:
 			if (c && c == r && !isScroller(r) && c != selected)
@@ -258,16 +193,8 @@ void ListBox::update()
 	const int64_t maximum = std::clamp<int64_t>(scroller->getMinimum() + range, INT32_MIN, INT32_MAX);
 	scroller->setMaximum(static_cast<int>(maximum));
 	scroller->update();
-	auto offset = scrollOffset;
-	if (ScrollOrientation == Orientation::Vertical)
-		offset.y = scroller->getValue();
-	else if (ScrollOrientation == Orientation::Horizontal)
-		offset.x = scroller->getValue();
-	if (offset != scrollOffset)
-	{
-		scrollOffset = offset;
+	if (followScrollBar(*scroller, ScrollOrientation, scrollOffset))
 		setDirty();
-	}
 }
 
 void ListBox::onRender()
@@ -313,11 +240,7 @@ void ListBox::onRender()
 		}
 	}
 	resolveLocation();
-	if (ScrollOrientation == Orientation::Vertical)
-		scroller->setMaximum(std::max(y - Size.y, scroller->getMinimum()));
-	else if (ScrollOrientation == Orientation::Horizontal)
-		scroller->setMaximum(std::max(x - Size.x, scroller->getMinimum()));
-	scroller->updateLargeChange();
+	setScrollRangeFromLayout(*scroller, ScrollOrientation, {x, y}, Size);
 }
 
 void ListBox::postRender()
@@ -342,8 +265,7 @@ void ListBox::configureSelfFromXml(pugi::xml_node *node)
 	Control::configureSelfFromXml(node);
 	if (!node)
 		return;
-	readListLayoutFromXml(*node, {ItemSize, ItemSpacing, ListOrientation, ScrollOrientation, HoverColour,
-	                              SelectedColour});
+	readListLayoutFromXml(*node, listLayoutOf(*this));
 	if (auto e = node->child("autoselect"))
 	{
 		const UString text = e.text().as_string();
@@ -361,12 +283,7 @@ std::shared_ptr<Control> ListBox::copyTo(std::shared_ptr<Control> CopyParent)
 	auto copy = std::make_shared<ListBox>(copiedScroller);
 	if (CopyParent)
 		copy->setParent(CopyParent);
-	copy->ItemSize = ItemSize;
-	copy->ItemSpacing = ItemSpacing;
-	copy->ListOrientation = ListOrientation;
-	copy->ScrollOrientation = ScrollOrientation;
-	copy->HoverColour = HoverColour;
-	copy->SelectedColour = SelectedColour;
+	copyListLayout(listLayoutOf(*this), listLayoutOf(*copy));
 	copy->AutoSelect = AutoSelect;
 	copyControlData(copy);
 	return copy;

@@ -73,26 +73,4 @@ class ListBox : public Control
 	std::shared_ptr<Control> copyTo(std::shared_ptr<Control> CopyParent) override;
 };
 
-// Reads "horizontal" or "vertical"; false for any other text.
-bool readOrientation(const UString &text, Orientation &value);
-
-// The start of both lists' event handling: the base handling (presses and releases only when
-// they fall inside the list), then, for a form event with a raiser, the event and the item of
-// the list that holds the raiser (empty when the raiser is the list itself or outside it).
-// Null for any other event.
-FormsEvent *listFormEvent(Control &list, Event *e, std::shared_ptr<Control> &item);
-
-// The layout settings both list kinds read from their form element: "item" (size, spacing),
-// "orientation" (text, then the "list" and "scroll" attributes), "hovercolour" and "selcolour".
-struct ListLayoutSettings
-{
-	int &itemSize;
-	int &itemSpacing;
-	Orientation &listOrientation;
-	Orientation &scrollOrientation;
-	Colour &hoverColour;
-	Colour &selectedColour;
-};
-void readListLayoutFromXml(const pugi::xml_node &node, const ListLayoutSettings &settings);
-
 } // namespace Vantorel

@@ -1,7 +1,6 @@
 #include "forms/multilistbox.h"
-#include "forms/form_xml.h"
 #include "forms/forms_services.h"
-#include "forms/listbox.h"
+#include "forms/list_common.h"
 #include "forms/scrollbar.h"
 #include "framework/renderer.h"
 #include <algorithm>
@@ -115,20 +114,11 @@ void MultilistBox::eventOccured(Event *e)
 	auto *fe = listFormEvent(*this, e, c);
 	if (!fe)
 		return;
-	auto self = shared_from_this();
 	auto r = fe->forms().RaisedBy;
 	switch (fe->forms().EventFlag)
 	{
 		case FormEventType::MouseMove:
-			if (scroller && (r == self || c))
-				scroller->scrollWheel(fe);
-			if (r == self || isScroller(r) || !isPointInsideControlBounds(fe, c))
-				c.reset();
-			if (c != hovered)
-			{
-				hovered = c;
-				pushFormEvent(FormEventType::ListBoxChangeHover, fe);
-			}
+			moveListHover(*this, scroller.get(), fe, c, isPointInsideControlBounds(fe, c), hovered);
 			break;
 		case FormEventType::MouseDown:
 			if (c && r == c && isPointInsideControlBounds(fe, c) && !isScroller(r))
@@ -169,16 +159,8 @@ void MultilistBox::update()
 	if (!scroller)
 		return;
 	scroller->update();
-	auto offset = scrollOffset;
-	if (ScrollOrientation == Orientation::Vertical)
-		offset.y = scroller->getValue();
-	else
-		offset.x = scroller->getValue();
-	if (offset != scrollOffset)
-	{
-		scrollOffset = offset;
+	if (followScrollBar(*scroller, ScrollOrientation, scrollOffset))
 		setDirty();
-	}
 }
 
 void MultilistBox::onRender()
@@ -220,13 +202,7 @@ void MultilistBox::onRender()
 		}
 	}
 	if (scroller)
-	{
-		if (ScrollOrientation == Orientation::Vertical)
-			scroller->setMaximum(std::max(y - Size.y, scroller->getMinimum()));
-		else
-			scroller->setMaximum(std::max(x - Size.x, scroller->getMinimum()));
-		scroller->updateLargeChange();
-	}
+		setScrollRangeFromLayout(*scroller, ScrollOrientation, {x, y}, Size);
 }
 
 void MultilistBox::postRender()
@@ -280,8 +256,7 @@ void MultilistBox::configureSelfFromXml(pugi::xml_node *node)
 	Control::configureSelfFromXml(node);
 	if (!node)
 		return;
-	readListLayoutFromXml(*node, {ItemSize, ItemSpacing, ListOrientation, ScrollOrientation, HoverColour,
-	                              SelectedColour});
+	readListLayoutFromXml(*node, listLayoutOf(*this));
 }
 
 std::shared_ptr<Control> MultilistBox::copyTo(std::shared_ptr<Control> CopyParent)
@@ -289,12 +264,7 @@ std::shared_ptr<Control> MultilistBox::copyTo(std::shared_ptr<Control> CopyParen
 	auto copy = std::make_shared<MultilistBox>(copiedScrollBar(scroller));
 	if (CopyParent)
 		copy->setParent(CopyParent);
-	copy->ItemSize = ItemSize;
-	copy->ItemSpacing = ItemSpacing;
-	copy->ListOrientation = ListOrientation;
-	copy->ScrollOrientation = ScrollOrientation;
-	copy->HoverColour = HoverColour;
-	copy->SelectedColour = SelectedColour;
+	copyListLayout(listLayoutOf(*this), listLayoutOf(*copy));
 	copyControlData(copy);
 	return copy;
 }

@@ -1,4 +1,5 @@
 #include "forms/textbutton.h"
+#include "forms/click_sound.h"
 #include "forms/forms_services.h"
 #include "forms/label.h"
 #include "forms/ui.h"
@@ -34,12 +35,7 @@ void TextButton::setText(const UString &text) { label->setText(text); }
 void TextButton::eventOccured(Event *e)
 {
 	Control::eventOccured(e);
-	auto *fe = formEventRaisedBy(e, this);
-	if (!fe)
-		return;
-	if (fe->forms().EventFlag == FormEventType::MouseDown)
-		FormsServices::playSample(buttonClick);
-	else if (fe->forms().EventFlag == FormEventType::MouseClick)
+	if (ownClickEvent(e, this, buttonClick))
 		pushFormEvent(FormEventType::ButtonClick, e);
 }
 

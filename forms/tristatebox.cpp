@@ -1,4 +1,5 @@
 #include "forms/tristatebox.h"
+#include "forms/click_sound.h"
 #include "forms/form_xml.h"
 #include "forms/forms_services.h"
 #include "framework/image.h"
@@ -52,22 +53,11 @@ void TriStateBox::nextState()
 void TriStateBox::eventOccured(Event *e)
 {
 	Control::eventOccured(e);
-	auto *fe = formEventRaisedBy(e, this);
-	if (!fe)
-		return;
-	if (fe->forms().EventFlag == FormEventType::MouseDown)
-		FormsServices::playSample(buttonClick);
-	else if (fe->forms().EventFlag == FormEventType::MouseClick)
+	if (ownClickEvent(e, this, buttonClick))
 		nextState();
 }
 
-bool TriStateBox::click()
-{
-	const bool clicked = Control::click();
-	if (clicked)
-		FormsServices::playSample(buttonClick);
-	return clicked;
-}
+bool TriStateBox::click() { return clickWithSound(*this, buttonClick); }
 
 void TriStateBox::onRender()
 {

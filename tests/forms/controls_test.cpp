@@ -14,6 +14,8 @@
 #include "framework/configfile.h"
 #include "framework/font.h"
 #include "framework/image.h"
+#include "framework/sound.h"
+#include "support/audio.h"
 #include <SDL_clipboard.h>
 #include <SDL_keycode.h>
 
@@ -174,6 +176,67 @@ TEST_F(ControlsTest, ButtonClickComesBeforeTheLinkedBarsMove)
 	auto copy = root->copyTo(nullptr);
 	auto copiedButton = copy->findControlTyped<GraphicButton>("BUTTON");
 	EXPECT_EQ(copiedButton->ScrollBarPrev, copy->findControlTyped<ScrollBar>("BAR"));
+}
+
+// The clickable toggles and buttons sound their click on a press of their own and on a click
+// made by program, never on another control's press nor when hidden; an empty sample is silent.
+TEST_F(ControlsTest, ClickSoundsPlayOnOwnPressesAndProgramClicks)
+{
+	auto recording = std::make_unique<TestSupport::RecordingSoundBackend>();
+	auto *backend = recording.get();
+	std::unique_ptr<SoundBackend> realBackend = std::move(fw().soundBackend);
+	fw().soundBackend = std::move(recording);
+	const auto sample = TestSupport::makeConstantSample(128, 16);
+	auto other = place(std::make_shared<Control>(), {100, 100}, {10, 10});
+	other->isClickable = true;
+
+	struct Case
+	{
+		const char *name;
+		std::shared_ptr<Control> control;
+		std::function<void(std::shared_ptr<Sample>)> setSound;
+	};
+	auto button = std::make_shared<GraphicButton>(image(10, 10));
+	auto box = std::make_shared<CheckBox>();
+	auto tri = std::make_shared<TriStateBox>();
+	const std::vector<Case> cases = {
+	    {"graphic button", button, [&](std::shared_ptr<Sample> s) { button->setClickSound(std::move(s)); }},
+	    {"check box", box, [&](std::shared_ptr<Sample> s) { box->setClickSound(std::move(s)); }},
+	    {"tri-state box", tri, [&](std::shared_ptr<Sample> s) { tri->setClickSound(std::move(s)); }},
+	};
+	auto played = [&]() {
+		std::lock_guard<std::mutex> lock(backend->mutex);
+		return backend->samplesPlayed.size();
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		place(c.control, {0, 0}, {10, 10});
+		c.setSound(sample);
+		const size_t before = played();
+		clickAt(root, 5, 5);
+		EXPECT_EQ(played(), before + 1) << "one sound a press and release";
+		clickAt(root, 105, 105);
+		EXPECT_EQ(played(), before + 1) << "another control's press";
+		EXPECT_TRUE(c.control->click());
+		EXPECT_EQ(played(), before + 2) << "a click made by program";
+		c.control->setVisible(false);
+		EXPECT_FALSE(c.control->click());
+		EXPECT_EQ(played(), before + 2) << "a hidden control neither clicks nor sounds";
+		c.control->setVisible(true);
+		c.setSound(nullptr);
+		clickAt(root, 5, 5);
+		EXPECT_TRUE(c.control->click());
+		EXPECT_EQ(played(), before + 2) << "an empty sample";
+		c.control->setParent(nullptr);
+		root->resolveLocation();
+	}
+	{
+		std::lock_guard<std::mutex> lock(backend->mutex);
+		for (const auto &p : backend->samplesPlayed)
+			EXPECT_EQ(p.sample, sample);
+	}
+	fw().soundBackend = std::move(realBackend);
 }
 
 TEST_F(ControlsTest, LabelWrapsAlignsAndScrolls)

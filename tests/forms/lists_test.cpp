@@ -4,6 +4,8 @@
 #include "forms/multilistbox.h"
 #include "forms/scrollbar.h"
 #include "forms_test_env.h"
+#include <string>
+#include <type_traits>
 
 namespace Vantorel
 {
@@ -190,6 +192,59 @@ TEST_F(ListsTest, HoverSelectionAndWheel)
 	auto outlines = recorder->callsInto(l->surface.get(), TestSupport::FormRecordingRenderer::Kind::Rect);
 	ASSERT_EQ(outlines.size(), 2u);
 	EXPECT_EQ(outlines[1].colour, Colour(2, 2, 2, 255));
+}
+
+// Both kinds of list follow a scroll bar of their own along their scroll orientation, and
+// their copies keep every layout setting.
+TEST_F(ListsTest, BothKindsFollowTheirScrollBarAndCopyTheirLayout)
+{
+	record();
+	auto check = [&](auto kind, const char *name) {
+		using List = typename decltype(kind)::type;
+		SCOPED_TRACE(name);
+		auto bar = root->createChild<ScrollBar>();
+		bar->Location = {300, 0};
+		bar->Size = {16, 100};
+		auto l = root->createChild<List>(bar);
+		l->Size = {100, 100};
+		l->ItemSize = 0;
+		l->ItemSpacing = 0;
+		for (int i = 0; i < 5; i++)
+			l->addItem(row("R" + std::to_string(i), {100, 40}));
+		l->render();
+		EXPECT_EQ(bar->getMaximum(), 100) << "five rows of 40 in 100";
+		bar->setValue(30);
+		l->update();
+		l->render();
+		EXPECT_EQ(l->Controls[0]->Location, (Vec2<int>{0, -30}));
+		EXPECT_EQ(l->Controls[1]->Location, (Vec2<int>{0, 10}));
+
+		l->ListOrientation = Orientation::Horizontal;
+		l->ScrollOrientation = Orientation::Horizontal;
+		l->setDirty();
+		l->update();
+		l->render();
+		EXPECT_EQ(bar->getMaximum(), 400) << "five columns of 100 in 100";
+		bar->setValue(50);
+		l->update();
+		l->render();
+		EXPECT_EQ(l->Controls[0]->Location.x, -50);
+		EXPECT_EQ(l->Controls[1]->Location.x, 50);
+
+		l->ItemSize = 12;
+		l->ItemSpacing = 3;
+		l->HoverColour = Colour(1, 2, 3, 4);
+		l->SelectedColour = Colour(5, 6, 7, 8);
+		auto copy = std::static_pointer_cast<List>(l->copyTo(nullptr));
+		EXPECT_EQ(copy->ItemSize, 12);
+		EXPECT_EQ(copy->ItemSpacing, 3);
+		EXPECT_EQ(copy->ListOrientation, Orientation::Horizontal);
+		EXPECT_EQ(copy->ScrollOrientation, Orientation::Horizontal);
+		EXPECT_EQ(copy->HoverColour, Colour(1, 2, 3, 4));
+		EXPECT_EQ(copy->SelectedColour, Colour(5, 6, 7, 8));
+	};
+	check(std::type_identity<ListBox>{}, "ListBox");
+	check(std::type_identity<MultilistBox>{}, "MultilistBox");
 }
 
 TEST_F(ListsTest, CallbacksThatClearTheListDuringEventsAreSafe)
