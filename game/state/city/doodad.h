@@ -3,6 +3,7 @@
 #include "framework/vec.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -10,7 +11,9 @@
 namespace Vantorel
 {
 
+class GameState;
 class Image;
+class TileObjectDoodad;
 class VoxelMap;
 
 // One frame of a doodad animation: the image and how many ticks it shows.
@@ -54,10 +57,17 @@ template <> struct StateObjectTraits<DoodadType>
 	static const StateRefMap<DoodadType> *holder(const GameState &state);
 };
 
-// A placed map decoration; a temporary one is removed when its age reaches its lifetime.
-class Doodad
+// A placed map decoration; a temporary one is removed when its age reaches its lifetime. Its
+// behaviour is defined beside its tile object (game/state/tilemap/tileobject_doodad.cpp).
+class Doodad : public std::enable_shared_from_this<Doodad>
 {
   public:
+	Doodad() = default;
+	// A temporary doodad of a type: its image offset and lifetime (× 4 ticks), age 0.
+	Doodad(Vec3<float> position, StateRef<DoodadType> type);
+	// A doodad showing one sprite for its whole life (lifetime in ticks).
+	Doodad(Vec3<float> position, Vec2<int> imageOffset, bool temporary, int lifetime, sp<Image> sprite);
+
 	Vec3<float> position = {0, 0, 0};
 	Vec2<int> imageOffset = {0, 0};
 	bool temporary = false;
@@ -66,6 +76,20 @@ class Doodad
 	sp<Image> sprite;
 	StateRef<DoodadType> type;
 	sp<VoxelMap> voxelMap;
+	// Not saved: the doodad's object in the tile map, empty while it is off the map.
+	sp<TileObjectDoodad> tileObject;
+
+	// The image at the doodad's age: its sprite, else the type's frame whose running sum of
+	// time × 4 first exceeds the age; past all frames a warning and the last frame (none without
+	// frames or type).
+	sp<Image> getSprite() const;
+	// Ages a temporary doodad by `ticks`; on reaching its lifetime a repeatable type restarts at 0,
+	// any other doodad is removed.
+	void update(GameState &state, unsigned int ticks);
+	// Takes the doodad off the map and out of the doodad lists of every city and the current battle.
+	void remove(GameState &state);
+	// Moves the doodad and its tile object.
+	void setPosition(Vec3<float> newPosition);
 
 	static constexpr std::string_view schemaName = "Doodad";
 	static constexpr auto serializedMembers()

@@ -1,5 +1,6 @@
 #include "game/state/tilemap/tile.h"
 #include "framework/logger.h"
+#include "game/state/battle/battleitem.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/city/scenery.h"
@@ -17,47 +18,102 @@ bool lessByIdentity(const sp<TileObject> &a, const TileObject *b) { return a.get
 constexpr float fullSolidHeight = 0.9625f;
 } // namespace
 
+TileObjectSet::TileObjectSet(const TileObjectSet &other)
+    : objects(other.objects ? std::make_unique<std::vector<sp<TileObject>>>(*other.objects) : nullptr)
+{
+}
+
+TileObjectSet &TileObjectSet::operator=(const TileObjectSet &other)
+{
+	if (this != &other)
+		objects = other.objects ? std::make_unique<std::vector<sp<TileObject>>>(*other.objects) : nullptr;
+	return *this;
+}
+
+const std::vector<sp<TileObject>> &TileObjectSet::list() const
+{
+	static const std::vector<sp<TileObject>> none;
+	return objects ? *objects : none;
+}
+
 bool TileObjectSet::insert(const sp<TileObject> &object)
 {
 	if (!object)
 		return false;
-	auto it = std::lower_bound(objects.begin(), objects.end(), object.get(), lessByIdentity);
-	if (it != objects.end() && it->get() == object.get())
+	if (!objects)
+		objects = std::make_unique<std::vector<sp<TileObject>>>();
+	auto it = std::lower_bound(objects->begin(), objects->end(), object.get(), lessByIdentity);
+	if (it != objects->end() && it->get() == object.get())
 		return false;
-	objects.insert(it, object);
+	objects->insert(it, object);
 	return true;
 }
 
 size_t TileObjectSet::erase(const TileObject *object)
 {
-	auto it = std::lower_bound(objects.begin(), objects.end(), object, lessByIdentity);
-	if (it == objects.end() || it->get() != object)
+	if (!objects)
 		return 0;
-	objects.erase(it);
+	auto it = std::lower_bound(objects->begin(), objects->end(), object, lessByIdentity);
+	if (it == objects->end() || it->get() != object)
+		return 0;
+	objects->erase(it);
 	return 1;
 }
 
 bool TileObjectSet::contains(const TileObject *object) const
 {
-	auto it = std::lower_bound(objects.begin(), objects.end(), object, lessByIdentity);
-	return it != objects.end() && it->get() == object;
+	if (!objects)
+		return false;
+	auto it = std::lower_bound(objects->begin(), objects->end(), object, lessByIdentity);
+	return it != objects->end() && it->get() == object;
 }
 
-Tile::Tile(TileMap &map, Vec3<int> position, int layerCount)
-    : map(&map), position(position), layerCount(layerCount)
+Tile::Tile(TileMap &map, Vec3<int> position) : map(&map), position(position) {}
+
+Tile::Tile(const Tile &other)
+    : map(other.map), position(other.position), height(other.height), overlayHeight(other.overlayHeight),
+      movementCost(other.movementCost), movementCostOver(other.movementCostOver),
+      movementCostLeft(other.movementCostLeft), movementCostRight(other.movementCostRight),
+      drawIndexNonGround(other.drawIndexNonGround), drawIndexNonMapPart(other.drawIndexNonMapPart),
+      smoke(other.smoke), closedDoorLeft(other.closedDoorLeft), closedDoorRight(other.closedDoorRight),
+      solidGround(other.solidGround), canStand(other.canStand), hasLift(other.hasLift), hasExit(other.hasExit),
+      unitPresentDrawn(other.unitPresentDrawn), ownedObjects(other.ownedObjects),
+      intersectingObjects(other.intersectingObjects), walkSounds(other.walkSounds),
+      objectDropSound(other.objectDropSound), firstUnitPresent(other.firstUnitPresent),
+      supportProvider(other.supportProvider), presentScenery(other.presentScenery)
 {
+	if (other.drawnObjects)
+	{
+		const int layers = getLayerCount();
+		drawnObjects = std::make_unique<std::vector<sp<TileObject>>[]>(layers);
+		for (int i = 0; i < layers; i++)
+			drawnObjects[i] = other.drawnObjects[i];
+	}
 }
+
+Tile &Tile::operator=(const Tile &other)
+{
+	if (this != &other)
+	{
+		Tile copy(other);
+		*this = std::move(copy);
+	}
+	return *this;
+}
+
+int Tile::getLayerCount() const { return map->getLayerCount(); }
 
 const std::vector<sp<TileObject>> &Tile::getDrawnObjects(int layer) const
 {
 	static const std::vector<sp<TileObject>> none;
-	if (layer < 0 || layer >= static_cast<int>(drawnObjects.size()))
+	if (!drawnObjects || layer < 0 || layer >= getLayerCount())
 		return none;
 	return drawnObjects[layer];
 }
 
 std::vector<sp<TileObject>> &Tile::drawnObjectsOf(int layer)
 {
+	const int layerCount = getLayerCount();
 	if (layer < 0 || layer >= layerCount)
 	{
 		LogError("No draw layer {0} on a tile of {1} layers", layer, layerCount);
@@ -65,8 +121,8 @@ std::vector<sp<TileObject>> &Tile::drawnObjectsOf(int layer)
 		scratch.clear();
 		return scratch;
 	}
-	if (drawnObjects.empty())
-		drawnObjects.resize(layerCount);
+	if (!drawnObjects)
+		drawnObjects = std::make_unique<std::vector<sp<TileObject>>[]>(layerCount);
 	return drawnObjects[layer];
 }
 
@@ -198,6 +254,108 @@ bool Tile::setSmoke(int value)
 		return false;
 	smoke = value;
 	return true;
+}
+
+bool Tile::unitPasses(const TileObject &object, const BattleUnitTileFacts &facts, bool onlyConscious,
+                      bool mustOccupy, bool mustBeStatic, const sp<TileObject> &exceptThis, bool onlyLarge) const
+{
+	if (onlyConscious && !facts.isConscious())
+		return false;
+	if (exceptThis && exceptThis.get() == &object)
+		return false;
+	if (mustOccupy && !facts.occupies(position))
+		return false;
+	if (mustBeStatic && !facts.isStatic())
+		return false;
+	if (onlyLarge && !facts.isLarge())
+		return false;
+	return true;
+}
+
+sp<TileObject> Tile::getUnitIfPresent(bool onlyConscious, bool mustOccupy, bool mustBeStatic,
+                                      const sp<TileObject> &exceptThis, bool onlyLarge) const
+{
+	for (const auto &object : intersectingObjects)
+	{
+		if (object->getType() != TileObject::Type::Unit)
+			continue;
+		const auto *facts = dynamic_cast<const BattleUnitTileFacts *>(object.get());
+		if (facts && unitPasses(*object, *facts, onlyConscious, mustOccupy, mustBeStatic, exceptThis, onlyLarge))
+			return object;
+	}
+	return nullptr;
+}
+
+void Tile::appendUnits(std::list<sp<BattleUnit>> &units, bool onlyConscious, bool mustOccupy, bool mustBeStatic,
+                       const sp<TileObject> &exceptThis, bool onlyLarge) const
+{
+	for (const auto &object : intersectingObjects)
+	{
+		if (object->getType() != TileObject::Type::Unit)
+			continue;
+		const auto *facts = dynamic_cast<const BattleUnitTileFacts *>(object.get());
+		if (!facts || !unitPasses(*object, *facts, onlyConscious, mustOccupy, mustBeStatic, exceptThis, onlyLarge))
+			continue;
+		if (auto unit = facts->getUnit())
+			units.push_back(std::move(unit));
+	}
+}
+
+std::list<sp<BattleUnit>> Tile::getUnits(bool onlyConscious, bool mustOccupy, bool mustBeStatic,
+                                         const sp<TileObject> &exceptThis, bool onlyLarge,
+                                         bool checkNeighbours) const
+{
+	std::list<sp<BattleUnit>> units;
+	if (checkNeighbours)
+	{
+		for (int dx = -1; dx <= 0; dx++)
+		{
+			for (int dy = -1; dy <= 0; dy++)
+			{
+				for (int dz = 0; dz <= 1; dz++)
+				{
+					if (dx == 0 && dy == 0 && dz == 0)
+						continue;
+					const Vec3<int> p = position + Vec3<int>{dx, dy, dz};
+					if (p.x < 0 || p.y < 0 || p.z >= map->size.z)
+						continue;
+					map->tiles[p.x + map->size.x * (p.y + map->size.y * p.z)].appendUnits(
+					    units, onlyConscious, mustOccupy, mustBeStatic, exceptThis, onlyLarge);
+				}
+			}
+		}
+	}
+	appendUnits(units, onlyConscious, mustOccupy, mustBeStatic, exceptThis, onlyLarge);
+	return units;
+}
+
+std::list<sp<BattleItem>> Tile::getItems() const
+{
+	std::list<sp<BattleItem>> items;
+	const auto collect = [&items](const Tile &tile) {
+		for (const auto &object : tile.ownedObjects)
+		{
+			if (object->getType() != TileObject::Type::Item)
+				continue;
+			const auto *facts = dynamic_cast<const BattleItemTileFacts *>(object.get());
+			auto item = facts ? facts->getItem() : nullptr;
+			if (item && !item->falling)
+				items.push_back(std::move(item));
+		}
+	};
+	collect(*this);
+	for (int dx = -1; dx <= 1; dx++)
+	{
+		for (int dy = -1; dy <= 1; dy++)
+		{
+			if (dx == 0 && dy == 0)
+				continue;
+			const Vec3<int> p = position + Vec3<int>{dx, dy, 0};
+			if (map->tileIsValid(p))
+				collect(map->tiles[p.x + map->size.x * (p.y + map->size.y * p.z)]);
+		}
+	}
+	return items;
 }
 
 void Tile::updateBattlescapeParameters()
@@ -338,8 +496,8 @@ void Tile::updateBattlescapeUnitPresent()
 		const Vec3<float> p = object->getPosition();
 		const float dx = p.x - position.x, dy = p.y - position.y;
 		const bool centred = dx > 0.45f && dx < 0.55f && dy > 0.45f && dy < 0.55f;
-		// A unit whose bounds span two tiles across is a large one.
-		const bool large = object->getBounds().x >= 2.0f;
+		const auto *facts = dynamic_cast<const BattleUnitTileFacts *>(object.get());
+		const bool large = facts ? facts->isLarge() : object->getBounds().x >= 2.0f;
 		unitPresentDrawn = unitPresentDrawn || centred || large;
 		if (firstUnitPresent && unitPresentDrawn)
 			break;

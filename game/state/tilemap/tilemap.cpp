@@ -23,7 +23,7 @@ TileMap::TileMap(Vec3<int> mapSize, Vec3<float> velocityScale, Vec3<int> voxelMa
 	for (int z = 0; z < size.z; z++)
 		for (int y = 0; y < size.y; y++)
 			for (int x = 0; x < size.x; x++)
-				tiles.emplace_back(*this, Vec3<int>{x, y, z}, layerCount);
+				tiles.emplace_back(*this, Vec3<int>{x, y, z});
 
 	std::vector<bool> seen(typeCount, false);
 	for (int layer = 0; layer < layerCount; layer++)
@@ -58,24 +58,16 @@ TileMap::~TileMap()
 	}
 }
 
-Tile *TileMap::getTile(int x, int y, int z)
+Tile *TileMap::badTile(int x, int y, int z) const
 {
-	if (!tileIsValid(x, y, z))
-	{
-		LogError("Incorrect tile coordinates {0},{1},{2}", x, y, z);
-		return nullptr;
-	}
-	return &tiles[x + size.x * (y + size.y * z)];
+	LogError("Incorrect tile coordinates {0},{1},{2}", x, y, z);
+	return nullptr;
 }
 
-const Tile *TileMap::getTile(int x, int y, int z) const
+const Tile *TileMap::badTileConst(int x, int y, int z) const
 {
-	if (!tileIsValid(x, y, z))
-	{
-		LogError("Incorrect tile coordinates (const) {0},{1},{2}", x, y, z);
-		return nullptr;
-	}
-	return &tiles[x + size.x * (y + size.y * z)];
+	LogError("Incorrect tile coordinates (const) {0},{1},{2}", x, y, z);
+	return nullptr;
 }
 
 int TileMap::getLayer(TileObject::Type type) const
@@ -87,21 +79,23 @@ int TileMap::getLayer(TileObject::Type type) const
 	return 0;
 }
 
-sp<TileObjectDoodad> TileMap::addObjectToMap(const sp<Doodad> &doodad, sp<TileObjectDoodad> existing)
+void TileMap::addObjectToMap(const sp<Doodad> &doodad)
 {
 	if (!doodad)
 	{
 		LogError("No doodad to add");
-		return {};
+		return;
 	}
-	if (existing)
+	if (doodad->tileObject)
 	{
 		LogError("Doodad already has tile object");
-		existing->removeFromMap();
+		// The old object would stay on its tiles as a ghost that draws and collides.
+		doodad->tileObject->removeFromMap();
+		doodad->tileObject.reset();
 	}
 	auto object = sp<TileObjectDoodad>(new TileObjectDoodad(*this, doodad));
 	object->setPosition(doodad->position);
-	return object;
+	doodad->tileObject = std::move(object);
 }
 
 void TileMap::updateAllCityInfo()

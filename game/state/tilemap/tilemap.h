@@ -4,6 +4,7 @@
 #include "game/state/tilemap/canentertilehelper.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tileobject.h"
+#include <limits>
 #include <list>
 #include <memory>
 #include <set>
@@ -62,13 +63,29 @@ class TileMap
 	~TileMap();
 
 	// The tile at a position; none (with an error) outside the map. Float positions truncate
-	// towards zero.
-	Tile *getTile(int x, int y, int z);
+	// towards zero; values beyond the int range or not numbers are outside the map.
+	Tile *getTile(int x, int y, int z)
+	{
+		if (!tileIsValid(x, y, z))
+			return badTile(x, y, z);
+		return &tiles[x + size.x * (y + size.y * z)];
+	}
 	Tile *getTile(Vec3<int> pos) { return getTile(pos.x, pos.y, pos.z); }
-	Tile *getTile(Vec3<float> pos) { return getTile(static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(pos.z)); }
-	const Tile *getTile(int x, int y, int z) const;
+	Tile *getTile(Vec3<float> pos)
+	{
+		return getTile(truncateCoordinate(pos.x), truncateCoordinate(pos.y), truncateCoordinate(pos.z));
+	}
+	const Tile *getTile(int x, int y, int z) const
+	{
+		if (!tileIsValid(x, y, z))
+			return badTileConst(x, y, z);
+		return &tiles[x + size.x * (y + size.y * z)];
+	}
 	const Tile *getTile(Vec3<int> pos) const { return getTile(pos.x, pos.y, pos.z); }
-	const Tile *getTile(Vec3<float> pos) const { return getTile(static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(pos.z)); }
+	const Tile *getTile(Vec3<float> pos) const
+	{
+		return getTile(truncateCoordinate(pos.x), truncateCoordinate(pos.y), truncateCoordinate(pos.z));
+	}
 
 	// True when the position lies inside the map.
 	bool tileIsValid(int x, int y, int z) const
@@ -81,10 +98,10 @@ class TileMap
 	int getLayer(TileObject::Type type) const;
 	int getLayerCount() const { return static_cast<int>(layerMap.size()); }
 
-	// Creates the doodad's tile object and places it at the doodad's position; a doodad that
-	// already has one logs an error and its old object is taken off the map first. Empty input
-	// logs and gives none.
-	sp<TileObjectDoodad> addObjectToMap(const sp<Doodad> &doodad, sp<TileObjectDoodad> existing = {});
+	// Creates the doodad's tile object, places it at the doodad's position and gives it to the
+	// doodad; a doodad that already has one logs an error and its old object is taken off the map
+	// first. An empty doodad logs an error and nothing is placed.
+	void addObjectToMap(const sp<Doodad> &doodad);
 
 	// Per-tile refresh of the city data, every tile in storage order.
 	void updateAllCityInfo();
@@ -114,6 +131,16 @@ class TileMap
 	bool updatesSuspended = false;
 
   private:
+	// Truncation towards zero; a value beyond the int range or not a number gives INT_MIN, which
+	// no map holds.
+	static int truncateCoordinate(float v)
+	{
+		return (v > -2.0e9f && v < 2.0e9f) ? static_cast<int>(v) : std::numeric_limits<int>::min();
+	}
+	// Log the bad coordinates of a lookup and give none.
+	Tile *badTile(int x, int y, int z) const;
+	const Tile *badTileConst(int x, int y, int z) const;
+
 	// The layer of each type code, worked out once from layerMap (-1: in no layer).
 	std::vector<int> layerOfType;
 };

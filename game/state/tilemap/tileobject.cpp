@@ -43,41 +43,57 @@ float TileObject::getDistanceTo(const sp<TileObject> &target) const
 	return getDistanceTo(target->getCenter());
 }
 
+Vec3<float> TileObject::clampToMap(Vec3<float> position) const
+{
+	const Vec3<float> mapSize{map.size};
+	if (position.x < 0 || position.y < 0 || position.z < 0 || !(position.x < mapSize.x) ||
+	    !(position.y < mapSize.y) || !(position.z < mapSize.z))
+	{
+		LogWarning("Trying to place object at {0} in map of size {1}", position, map.size);
+		for (int i = 0; i < 3; i++)
+			position[i] = std::isnan(position[i]) ? 0.0f
+			                                      : std::clamp(position[i], 0.0f, std::max(0.0f, mapSize[i] - 0.1f));
+		LogWarning("Clamped object to {0}", position);
+	}
+	return position;
+}
+
 void TileObject::setPosition(Vec3<float> newPosition)
 {
 	auto thisPtr = weak_from_this().lock();
 	if (!thisPtr)
 	{
+		// Tiles hold their objects by shared pointer: one that is not held by one cannot be placed.
 		LogError("This == null");
 	}
-	const Vec3<float> mapSize{map.size};
-	if (newPosition.x < 0 || newPosition.y < 0 || newPosition.z < 0 || !(newPosition.x < mapSize.x) ||
-	    !(newPosition.y < mapSize.y) || !(newPosition.z < mapSize.z))
-	{
-		LogWarning("Trying to place object at {0} in map of size {1}", newPosition, map.size);
-		for (int i = 0; i < 3; i++)
-			newPosition[i] = std::clamp(newPosition[i], 0.0f, mapSize[i] - 0.1f);
-		LogWarning("Clamped object to {0}", newPosition);
-	}
+	newPosition = clampToMap(newPosition);
 	removeFromMap();
+	if (!thisPtr)
+		return;
 	owningTile = map.getTile(newPosition);
 	if (!owningTile)
 	{
 		LogError("Failed to get tile for position {0}", newPosition);
 		return;
 	}
-	if (!thisPtr)
-		return;
 	if (!owningTile->ownedObjects.insert(thisPtr))
 		LogError("Object already in owned object list?");
 
+	// The covered range is cut to the map before it is turned into integers, so bounds or offsets
+	// far outside the map (or not numbers) cover nothing outside it.
 	const Vec3<float> o = getCentreOffset();
-	const Vec3<int> minBounds{static_cast<int>(std::floor(o.x + newPosition.x - bounds_div_2.x)),
-	                          static_cast<int>(std::floor(o.y + newPosition.y - bounds_div_2.y)),
-	                          static_cast<int>(std::floor(o.z + newPosition.z - bounds_div_2.z))};
-	const Vec3<int> maxBounds{static_cast<int>(std::ceil(o.x + newPosition.x + bounds_div_2.x)),
-	                          static_cast<int>(std::ceil(o.y + newPosition.y + bounds_div_2.y)),
-	                          static_cast<int>(std::ceil(o.z + newPosition.z + bounds_div_2.z))};
+	Vec3<int> minBounds{0, 0, 0};
+	Vec3<int> maxBounds{0, 0, 0};
+	for (int i = 0; i < 3; i++)
+	{
+		const float low = std::floor(o[i] + newPosition[i] - bounds_div_2[i]);
+		const float high = std::ceil(o[i] + newPosition[i] + bounds_div_2[i]);
+		if (std::isnan(low) || std::isnan(high))
+			continue;
+		const float limit = static_cast<float>(map.size[i]);
+		minBounds[i] = static_cast<int>(std::clamp(low, 0.0f, limit));
+		maxBounds[i] = static_cast<int>(std::clamp(high, 0.0f, limit));
+	}
 	for (int x = minBounds.x; x < maxBounds.x; x++)
 	{
 		for (int y = minBounds.y; y < maxBounds.y; y++)
@@ -113,15 +129,25 @@ void TileObject::removeFromMap()
 		const size_t erased = owningTile->ownedObjects.erase(this);
 		if (erased != 1)
 			LogError("Nothing erased?");
-		auto &drawn = owningTile->drawnObjectsOf(map.getLayer(type));
-		drawn.erase(std::remove_if(drawn.begin(), drawn.end(),
-		                           [this](const sp<TileObject> &o) { return o.get() == this; }),
-		            drawn.end());
 		owningTile = nullptr;
+	}
+	// A kind may draw itself from another tile than the one it stands in: its drawn-list entry is
+	// taken from that tile.
+	if (drawnTile)
+	{
+		eraseFromDrawnList(*drawnTile);
+		drawnTile = nullptr;
 	}
 	for (Tile *tile : intersectingTiles)
 		tile->intersectingObjects.erase(this);
 	intersectingTiles.clear();
+}
+
+void TileObject::eraseFromDrawnList(Tile &tile)
+{
+	auto &drawn = tile.drawnObjectsOf(map.getLayer(type));
+	drawn.erase(std::remove_if(drawn.begin(), drawn.end(), [this](const sp<TileObject> &o) { return o.get() == this; }),
+	            drawn.end());
 }
 
 float TileObject::drawKey() const
@@ -149,7 +175,10 @@ void TileObject::addToDrawnTiles(Tile *tile)
 		LogError("This == null");
 		return;
 	}
-	owningTile = tile;
+	// Drawn from one tile at a time: leave no entry behind on the previous one.
+	if (drawnTile && drawnTile != tile)
+		eraseFromDrawnList(*drawnTile);
+	drawnTile = tile;
 	auto &drawn = tile->drawnObjectsOf(map.getLayer(type));
 	drawn.push_back(thisPtr);
 	std::sort(drawn.begin(), drawn.end(), drawsBefore);

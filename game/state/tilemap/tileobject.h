@@ -68,8 +68,8 @@ class TileObject : public std::enable_shared_from_this<TileObject>
 	virtual float getDistanceTo(Vec3<float> point) const;
 	// Distance between the two centres (scaled as above).
 	virtual float getDistanceTo(const sp<TileObject> &target) const;
-	// Moves the object; positions outside the map are clamped with two warnings; a lookup that
-	// still fails logs an error and leaves the object off the map.
+	// Moves the object; positions outside the map are clamped with two warnings; an object not
+	// held by a shared pointer, or a lookup that still fails, logs an error and stays off the map.
 	virtual void setPosition(Vec3<float> newPosition);
 	// Takes the object off every tile; logs an error when its owned-tile entry was missing.
 	virtual void removeFromMap();
@@ -91,7 +91,10 @@ class TileObject : public std::enable_shared_from_this<TileObject>
 
 	Type getType() const { return type; }
 	TileMap &getMap() const { return map; }
+	// The tile the object stands in (whose owned objects hold it); none while off the map.
 	Tile *getOwningTile() const { return owningTile; }
+	// The tile the object is drawn from (usually the owning tile); none while off the map.
+	Tile *getDrawnTile() const { return drawnTile; }
 	const std::vector<Tile *> &getIntersectingTiles() const { return intersectingTiles; }
 	Vec3<float> getBounds() const { return bounds; }
 	// The draw-order key: centre x·s.x + centre y·s.y + getZOrder()·s.z (s the map's velocityScale).
@@ -107,14 +110,24 @@ class TileObject : public std::enable_shared_from_this<TileObject>
   protected:
 	// A kind's constructor: the owning map, its type and its bounds in tiles.
 	TileObject(TileMap &map, Type type, Vec3<float> bounds);
+	// The position itself when it lies in the map; else, with the two warnings of a placement
+	// outside the map, each component clamped to [0, size - 0.1].
+	Vec3<float> clampToMap(Vec3<float> position) const;
 
 	TileMap &map;
 	Type type;
+	// Tiles keep their objects by shared pointer; the owning tile holds it in its owned objects,
+	// the drawn tile in the drawn list of the object's layer.
 	Tile *owningTile = nullptr;
+	Tile *drawnTile = nullptr;
 	std::vector<Tile *> intersectingTiles;
 	Vec3<float> bounds;
 	Vec3<float> bounds_div_2;
 	UString name = "UNKNOWN_OBJECT";
+
+  private:
+	// Removes every entry of this object from the tile's drawn list of its layer.
+	void eraseFromDrawnList(Tile &tile);
 };
 
 } // namespace Vantorel

@@ -1,5 +1,6 @@
 #include "game/state/tilemap/tileobject_doodad.h"
 #include "framework/logger.h"
+#include "game/state/battle/battle.h"
 #include "game/state/city/city.h"
 #include "game/state/city/doodad.h"
 #include "game/state/gamestate.h"
@@ -29,7 +30,7 @@ void TileObjectDoodad::draw(Renderer &r, TileTransform &, Vec2<float> screenPosi
 	switch (mode)
 	{
 		case TileViewMode::Isometric:
-			drawTinted(r, getDoodadSprite(*owner), screenPosition - Vec2<float>{owner->imageOffset}, visible);
+			drawTinted(r, owner->getSprite(), screenPosition - Vec2<float>{owner->imageOffset}, visible);
 			break;
 		case TileViewMode::Strategy:
 			break;
@@ -71,88 +72,79 @@ Vec3<float> TileObjectDoodad::getVoxelOffset() const { return {0.5f, 0.5f, 0.5f}
 
 Vec3<float> TileObjectDoodad::getVoxelCentre() const { return getPosition(); }
 
-sp<Image> getDoodadSprite(const Doodad &doodad)
+Doodad::Doodad(Vec3<float> position, StateRef<DoodadType> doodadType)
+    : position(position), temporary(true), type(std::move(doodadType))
 {
-	if (doodad.sprite)
-		return doodad.sprite;
-	if (!doodad.type)
+	if (type)
+	{
+		imageOffset = type->imageOffset;
+		lifetime = type->lifetime * 4;
+	}
+}
+
+Doodad::Doodad(Vec3<float> position, Vec2<int> imageOffset, bool temporary, int lifetime, sp<Image> sprite)
+    : position(position), imageOffset(imageOffset), temporary(temporary), lifetime(lifetime),
+      sprite(std::move(sprite))
+{
+}
+
+sp<Image> Doodad::getSprite() const
+{
+	if (sprite)
+		return sprite;
+	if (!type)
 		return {};
-	const auto &frames = doodad.type->frames;
+	const auto &frames = type->frames;
 	int sum = 0;
 	for (const auto &frame : frames)
 	{
 		sum += frame.time * 4;
-		if (sum > doodad.age)
+		if (sum > age)
 			return frame.image;
 	}
-	LogWarning("Doodad reached age {0} with no frame", doodad.age);
+	LogWarning("Doodad reached age {0} with no frame", age);
 	return frames.empty() ? sp<Image>{} : frames.back().image;
 }
 
-bool advanceDoodad(Doodad &doodad, unsigned int ticks)
+void Doodad::update(GameState &state, unsigned int ticks)
 {
-	if (!doodad.temporary)
-		return false;
-	doodad.age += static_cast<int>(ticks);
-	if (doodad.age < doodad.lifetime)
-		return false;
-	if (doodad.type && doodad.type->repeatable)
+	if (!temporary)
+		return;
+	age += static_cast<int>(ticks);
+	if (age < lifetime)
+		return;
+	if (type && type->repeatable)
 	{
-		doodad.age = 0;
-		return false;
+		age = 0;
+		return;
 	}
-	return true;
+	remove(state);
 }
 
-void removeDoodad(GameState &state, const sp<Doodad> &doodad, sp<TileObjectDoodad> &tileObject)
+void Doodad::remove(GameState &state)
 {
+	// The lists may hold the last reference to this doodad: keep it alive until the end.
+	const auto self = weak_from_this().lock();
 	if (tileObject)
 	{
 		tileObject->removeFromMap();
 		tileObject.reset();
 	}
-	if (!doodad)
-		return;
+	const auto isThis = [this](const sp<Doodad> &d) { return d.get() == this; };
 	for (auto &entry : state.cities)
 	{
 		if (entry.second)
-			entry.second->doodads.remove(doodad);
+			entry.second->doodads.remove_if(isThis);
 	}
+	if (state.current_battle)
+		state.current_battle->doodads.remove_if(isThis);
 }
 
-void setDoodadPosition(Doodad &doodad, TileObjectDoodad *tileObject, Vec3<float> position)
+void Doodad::setPosition(Vec3<float> newPosition)
 {
-	doodad.position = position;
+	position = newPosition;
 	if (tileObject)
-		tileObject->setPosition(position);
-}
-
-sp<Doodad> makeDoodad(Vec3<float> position, const sp<DoodadType> &type, const GameState *state)
-{
-	auto doodad = std::make_shared<Doodad>();
-	doodad->position = position;
-	doodad->temporary = true;
-	if (type)
-	{
-		doodad->imageOffset = type->imageOffset;
-		doodad->lifetime = type->lifetime * 4;
-		if (state)
-			doodad->type = StateRef<DoodadType>(state, type);
-		else
-			doodad->type.obj = type;
-	}
-	return doodad;
-}
-
-sp<Doodad> makeDoodad(Vec3<float> position, Vec2<int> imageOffset, bool temporary, int lifetime, sp<Image> sprite)
-{
-	auto doodad = std::make_shared<Doodad>();
-	doodad->position = position;
-	doodad->imageOffset = imageOffset;
-	doodad->temporary = temporary;
-	doodad->lifetime = lifetime;
-	doodad->sprite = std::move(sprite);
-	return doodad;
+		tileObject->setPosition(newPosition);
 }
 
 bool boxContains(Vec3<int> p0, Vec3<int> p1, Vec3<int> point)

@@ -8,8 +8,6 @@ namespace Vantorel
 {
 
 class Doodad;
-class DoodadType;
-class GameState;
 
 // The tile object of a doodad: bounds (1,1,1) with a voxel map, else (0,0,0).
 class TileObjectDoodad : public TileObject
@@ -41,25 +39,6 @@ class TileObjectDoodad : public TileObject
 	TileObjectDoodad(TileMap &map, const sp<Doodad> &doodad);
 	wp<Doodad> doodad;
 };
-
-// The doodad's image at its age: its fixed sprite, else the frame whose running sum of
-// time × 4 first exceeds the age; past all frames a warning and the last frame (none without
-// frames or type).
-sp<Image> getDoodadSprite(const Doodad &doodad);
-// Ages a temporary doodad by `ticks`; a repeatable type restarts at 0 on reaching its lifetime.
-// True when the doodad reached its lifetime and must be removed.
-bool advanceDoodad(Doodad &doodad, unsigned int ticks);
-// Takes the doodad's tile object off the map (and drops it) and removes the doodad, by identity,
-// from the doodad list of every city of the state. An empty doodad does nothing.
-void removeDoodad(GameState &state, const sp<Doodad> &doodad, sp<TileObjectDoodad> &tileObject);
-// Moves the doodad and its tile object (when it has one).
-void setDoodadPosition(Doodad &doodad, TileObjectDoodad *tileObject, Vec3<float> position);
-
-// A doodad made from a type: its image offset and lifetime (× 4 ticks), temporary, age 0.
-sp<Doodad> makeDoodad(Vec3<float> position, const sp<DoodadType> &type, const GameState *state = nullptr);
-// A doodad with a fixed sprite shown for its whole life.
-sp<Doodad> makeDoodad(Vec3<float> position, Vec2<int> imageOffset, bool temporary, int lifetime,
-                      sp<Image> sprite);
 
 // Whether p0 ≤ point < p1 on every axis.
 bool boxContains(Vec3<int> p0, Vec3<int> p1, Vec3<int> point);

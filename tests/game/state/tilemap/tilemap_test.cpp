@@ -1,13 +1,18 @@
 #include "framework/image.h"
 #include "framework/logger.h"
 #include "framework/voxel.h"
+#include "game/state/battle/battleitem.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"
+#include "game/state/battle/battleunit.h"
 #include "game/state/city/scenery.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/logcapture.h"
+#include "support/tilemap_objects.h"
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <limits>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -16,89 +21,19 @@ namespace Vantorel
 namespace
 {
 
+using TestSupport::battleTileMap;
+using TestSupport::ItemObject;
 using TestSupport::LogCapture;
+using TestSupport::PlainObject;
+using TestSupport::SceneryObject;
+using TestSupport::UnitObject;
 using T = TileObject::Type;
-
-// A tile object at a fixed position with given bounds; stands for any kind.
-class PlainObject : public TileObject
-{
-  public:
-	PlainObject(TileMap &map, Type type, Vec3<float> bounds, Vec3<float> position)
-	    : TileObject(map, type, bounds), position(position)
-	{
-	}
-	void draw(Renderer &, TileTransform &, Vec2<float>, TileViewMode, bool, int, bool, bool) override {}
-	Vec3<float> getPosition() const override { return position; }
-	void moveTo(Vec3<float> p)
-	{
-		position = p;
-		setPosition(p);
-	}
-	Vec3<float> position;
-};
-
-// A battle map part's tile object.
-class MapPartObject : public PlainObject, public BattleMapPartTileFacts
-{
-  public:
-	MapPartObject(TileMap &map, sp<BattleMapPart> part, Vec3<float> position, bool closedDoor = false)
-	    : PlainObject(map, static_cast<Type>(part->type->type), {1, 1, 1}, position), part(std::move(part)),
-	      closedDoor(closedDoor)
-	{
-	}
-	sp<BattleMapPart> getOwner() const override { return part; }
-	bool isAlive() const override { return !part->destroyed && !part->falling; }
-	bool hasClosedDoor() const override { return closedDoor; }
-	sp<BattleMapPart> part;
-	bool closedDoor;
-};
-
-class SceneryObject : public PlainObject, public SceneryTileFacts
-{
-  public:
-	SceneryObject(TileMap &map, sp<Scenery> scenery, Vec3<float> position)
-	    : PlainObject(map, Type::Scenery, {1, 1, 1}, position), scenery(std::move(scenery))
-	{
-	}
-	sp<Scenery> getOwner() const override { return scenery; }
-	bool isAlive() const override { return !scenery->destroyed && !scenery->falling; }
-	sp<Scenery> scenery;
-};
-
-std::unique_ptr<TileMap> battleMap(Vec3<int> size)
-{
-	return std::make_unique<TileMap>(size, battleVelocityScale(), battleVoxelMapSize(), battleLayerMap());
-}
-
-sp<BattleMapPartType> partType(BattleMapPartType::Type type, int height, int cost, bool floor,
-                               bool gravlift = false, bool exit = false)
-{
-	auto t = std::make_shared<BattleMapPartType>();
-	t->type = type;
-	t->height = height;
-	t->movement_cost = cost;
-	t->floor = floor;
-	t->gravlift = gravlift;
-	t->exit = exit;
-	return t;
-}
-
-// Places a part of the type at a tile and returns its object.
-sp<MapPartObject> placePart(TileMap &map, const sp<BattleMapPartType> &type, Vec3<int> tile,
-                            bool closedDoor = false)
-{
-	auto part = std::make_shared<BattleMapPart>();
-	part->type.obj = type;
-	const Vec3<float> position = Vec3<float>{tile} + Vec3<float>{0.5f, 0.5f, 0.5f};
-	part->position = position;
-	auto object = std::make_shared<MapPartObject>(map, part, position, closedDoor);
-	object->setPosition(position);
-	return object;
-}
+using TestSupport::mapPartType;
+using TestSupport::placeMapPart;
 
 TEST(TileMap, StoresTilesXFastestThenYThenZ)
 {
-	auto map = battleMap({2, 3, 4});
+	auto map = battleTileMap({2, 3, 4});
 	ASSERT_EQ(map->tiles.size(), 24u);
 	EXPECT_EQ(map->getTile(1, 2, 3), &map->tiles[23]);
 	EXPECT_EQ(map->tiles[23].position, (Vec3<int>{1, 2, 3}));
@@ -109,7 +44,7 @@ TEST(TileMap, StoresTilesXFastestThenYThenZ)
 
 TEST(TileMap, FloatLookupsTruncateTowardsZeroAndOutsideGivesNone)
 {
-	auto map = battleMap({2, 3, 4});
+	auto map = battleTileMap({2, 3, 4});
 	struct Case
 	{
 		Vec3<float> position;
@@ -122,6 +57,10 @@ TEST(TileMap, FloatLookupsTruncateTowardsZeroAndOutsideGivesNone)
 	    {{-1.0f, 0.0f, 0.0f}, false, {}},
 	    {{2.0f, 0.0f, 0.0f}, false, {}},
 	    {{0.0f, 0.0f, 4.0f}, false, {}},
+	    // Values no int holds, or no number at all, are outside every map.
+	    {{std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}, false, {}},
+	    {{0.0f, 3.0e9f, 0.0f}, false, {}},
+	    {{0.0f, 0.0f, -std::numeric_limits<float>::infinity()}, false, {}},
 	};
 	for (const auto &c : cases)
 	{
@@ -147,7 +86,7 @@ TEST(TileMap, FloatLookupsTruncateTowardsZeroAndOutsideGivesNone)
 
 TEST(TileMap, TileIsValidOnlyInsideTheMap)
 {
-	auto map = battleMap({2, 3, 4});
+	auto map = battleTileMap({2, 3, 4});
 	EXPECT_TRUE(map->tileIsValid(0, 0, 0));
 	EXPECT_TRUE(map->tileIsValid(1, 2, 3));
 	EXPECT_FALSE(map->tileIsValid(2, 0, 0));
@@ -190,7 +129,7 @@ TEST(TileMap, CityAndBattleLayers)
 
 TEST(Tile, LargeUnitQueriesAtTheLowEdgeLogAndAnswerFalse)
 {
-	auto map = battleMap({3, 3, 2});
+	auto map = battleTileMap({3, 3, 2});
 	for (auto &tile : map->tiles)
 	{
 		tile.canStand = true;
@@ -217,7 +156,7 @@ TEST(Tile, LargeUnitQueriesAtTheLowEdgeLogAndAnswerFalse)
 
 TEST(Tile, LargeQueriesLookAtTheFourTilesOfTheLowerLevel)
 {
-	auto map = battleMap({3, 3, 1});
+	auto map = battleTileMap({3, 3, 1});
 	map->getTile(0, 0, 0)->canStand = true;
 	map->getTile(0, 0, 0)->height = 0.5f;
 	map->getTile(1, 0, 0)->overlayHeight = 0.25f;
@@ -230,7 +169,7 @@ TEST(Tile, LargeQueriesLookAtTheFourTilesOfTheLowerLevel)
 
 TEST(Tile, HeadFitsUnderASolidTileOnlyWhenTheUnitIsShortEnough)
 {
-	auto map = battleMap({3, 3, 4});
+	auto map = battleTileMap({3, 3, 4});
 	map->getTile(1, 1, 1)->solidGround = true;
 	Tile *tile = map->getTile(1, 1, 0);
 	struct Case
@@ -259,7 +198,7 @@ TEST(Tile, HeadFitsUnderASolidTileOnlyWhenTheUnitIsShortEnough)
 
 TEST(Tile, PassabilityOfSmallAndLargeUnits)
 {
-	auto map = battleMap({3, 3, 3});
+	auto map = battleTileMap({3, 3, 3});
 	Tile *tile = map->getTile(1, 1, 0);
 	EXPECT_TRUE(tile->getPassable(false, 0));
 	EXPECT_TRUE(tile->getPassable(true, 0));
@@ -298,7 +237,7 @@ TEST(Tile, PassabilityOfSmallAndLargeUnits)
 
 TEST(Tile, SetSmokeAnswersWhetherTheValueChanged)
 {
-	auto map = battleMap({1, 1, 1});
+	auto map = battleTileMap({1, 1, 1});
 	Tile *tile = map->getTile(0, 0, 0);
 	EXPECT_FALSE(tile->setSmoke(0));
 	EXPECT_TRUE(tile->setSmoke(3));
@@ -306,9 +245,153 @@ TEST(Tile, SetSmokeAnswersWhetherTheValueChanged)
 	EXPECT_EQ(tile->smoke, 3);
 }
 
+// A unit object of its own unit, centred in a tile (bounds 1: it intersects that tile only).
+sp<UnitObject> placeUnit(TileMap &map, Vec3<int> tile, Vec3<float> bounds = {1, 1, 1})
+{
+	const Vec3<float> centre = Vec3<float>{tile} + Vec3<float>{0.5f, 0.5f, 0.5f};
+	auto object = std::make_shared<UnitObject>(map, std::make_shared<BattleUnit>(), bounds, centre);
+	object->occupied.insert(tile);
+	object->setPosition(centre);
+	return object;
+}
+
+TEST(TileUnits, TheFirstUnitPassingEveryFilterIsPresent)
+{
+	auto map = battleTileMap({3, 3, 2});
+	const Vec3<int> here{1, 1, 0};
+	auto sleeper = placeUnit(*map, here);
+	sleeper->conscious = false;
+	auto walker = placeUnit(*map, here);
+	walker->still = false;
+	auto big = placeUnit(*map, here);
+	big->large = true;
+	// Intersects the tile but occupies another.
+	auto passer = placeUnit(*map, here);
+	passer->occupied = {{2, 1, 0}};
+	auto item = std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{1, 1, 1}, Vec3<float>{1.5f, 1.5f, 0.5f});
+	item->setPosition(item->position);
+	const sp<TileObject> units[] = {sleeper, walker, big, passer};
+
+	struct Case
+	{
+		bool onlyConscious, mustOccupy, mustBeStatic;
+		int except; // index into units, -1 for none
+		bool onlyLarge;
+		std::set<int> passing;
+	};
+	const Case cases[] = {
+	    {false, false, false, -1, false, {0, 1, 2, 3}}, {true, false, false, -1, false, {1, 2, 3}},
+	    {false, true, false, -1, false, {0, 1, 2}},     {false, false, true, -1, false, {0, 2, 3}},
+	    {false, false, false, -1, true, {2}},           {true, true, true, -1, false, {2}},
+	    {true, true, true, 2, false, {}},               {false, false, false, 0, false, {1, 2, 3}},
+	};
+	const Tile *tile = map->getTile(here);
+	for (const auto &c : cases)
+	{
+		const sp<TileObject> except = c.except >= 0 ? units[c.except] : nullptr;
+		// The answer is the first passing unit in set order (by identity).
+		sp<TileObject> expected;
+		for (const auto &object : tile->intersectingObjects)
+		{
+			for (int i = 0; i < 4; i++)
+				if (object == units[i] && c.passing.count(i) && !expected)
+					expected = object;
+		}
+		EXPECT_EQ(tile->getUnitIfPresent(c.onlyConscious, c.mustOccupy, c.mustBeStatic, except, c.onlyLarge),
+		          expected)
+		    << c.onlyConscious << c.mustOccupy << c.mustBeStatic << c.except << c.onlyLarge;
+		EXPECT_EQ(tile->getUnits(c.onlyConscious, c.mustOccupy, c.mustBeStatic, except, c.onlyLarge).size(),
+		          c.passing.size());
+	}
+	EXPECT_EQ(map->getTile(0, 0, 0)->getUnitIfPresent(), nullptr);
+}
+
+TEST(TileUnits, NeighboursOfALargeUnitsBlockComeFirstInTheirOrder)
+{
+	auto map = battleTileMap({3, 3, 3});
+	const Vec3<int> here{1, 1, 1};
+	// One unit in each tile of the block, and one just outside it.
+	const Vec3<int> order[] = {{0, 0, 1}, {0, 0, 2}, {0, 1, 1}, {0, 1, 2}, {1, 0, 1}, {1, 0, 2}, {1, 1, 2}, {1, 1, 1}};
+	std::list<sp<BattleUnit>> expected;
+	for (const auto p : order)
+		expected.push_back(placeUnit(*map, p)->unit);
+	placeUnit(*map, {2, 1, 1});
+	placeUnit(*map, {1, 1, 0});
+	const Tile *tile = map->getTile(here);
+	EXPECT_EQ(tile->getUnits(false, false, false, nullptr, false, true), expected);
+	EXPECT_EQ(tile->getUnits(), std::list<sp<BattleUnit>>{expected.back()});
+
+	// At the low x edge and the top level the tiles off the map are skipped.
+	EXPECT_EQ(map->getTile(0, 0, 2)->getUnits(false, false, false, nullptr, false, true).size(), 1u);
+	EXPECT_EQ(map->getTile(1, 1, 2)->getUnits(false, false, false, nullptr, false, true).size(), 4u);
+}
+
+TEST(TileUnits, ALargeUnitAppearsOncePerTileOfTheBlockItCovers)
+{
+	auto map = battleTileMap({3, 3, 3});
+	// Bounds 2 centred on the corner (1, 1, 1): it intersects all eight tiles of the block.
+	auto big = std::make_shared<UnitObject>(*map, std::make_shared<BattleUnit>(), Vec3<float>{2, 2, 2},
+	                                        Vec3<float>{1, 1, 1});
+	big->large = true;
+	big->setPosition(big->position);
+	const auto units = map->getTile(1, 1, 0)->getUnits(false, false, false, nullptr, false, true);
+	// The block of (1, 1, 0) is exactly the eight tiles the unit covers.
+	EXPECT_EQ(units.size(), 8u);
+	for (const auto &unit : units)
+		EXPECT_EQ(unit, big->unit);
+	// A gone unit is not listed, though its object still answers the filters.
+	big->unit.reset();
+	EXPECT_TRUE(map->getTile(1, 1, 0)->getUnits().empty());
+	EXPECT_EQ(map->getTile(1, 1, 0)->getUnitIfPresent(), big);
+}
+
+TEST(TileItems, ItemsAtRestOnTheTileThenItsNeighboursInOrder)
+{
+	auto map = battleTileMap({3, 3, 2});
+	std::vector<sp<BattleItem>> keep;
+	std::vector<sp<ItemObject>> objects;
+	const auto drop = [&](Vec3<float> at, bool falling) {
+		auto item = std::make_shared<BattleItem>();
+		item->position = at;
+		item->falling = falling;
+		keep.push_back(item);
+		auto object = std::make_shared<ItemObject>(*map, item, at);
+		object->setPosition(at);
+		objects.push_back(object);
+		return item;
+	};
+	auto centre = drop({1.5f, 1.5f, 0.2f}, false);
+	drop({1.4f, 1.6f, 0.2f}, true);
+	auto west = drop({0.5f, 1.5f, 0.0f}, false);
+	auto southEast = drop({2.5f, 2.5f, 0.0f}, false);
+	auto northWest = drop({0.5f, 0.5f, 0.0f}, false);
+	auto north = drop({1.5f, 0.5f, 0.0f}, false);
+	drop({1.5f, 1.5f, 1.5f}, false); // the level above is not searched
+	auto gone = drop({2.5f, 1.5f, 0.0f}, false);
+	keep.erase(std::find(keep.begin(), keep.end(), gone));
+	gone.reset();
+
+	EXPECT_EQ(map->getTile(1, 1, 0)->getItems(),
+	          (std::list<sp<BattleItem>>{centre, northWest, west, north, southEast}));
+	// In a corner only the neighbours in the map are searched.
+	EXPECT_EQ(map->getTile(0, 0, 0)->getItems(), (std::list<sp<BattleItem>>{northWest, west, north, centre}));
+}
+
+TEST(TileRefresh, AUnitPresentIsDrawnWhenItsBodyIsLarge)
+{
+	auto map = battleTileMap({3, 3, 1});
+	auto unit = placeUnit(*map, {1, 1, 0});
+	unit->large = true;
+	unit->moveTo({1.2f, 1.2f, 0.5f});
+	Tile *tile = map->getTile(1, 1, 0);
+	tile->updateBattlescapeUnitPresent();
+	EXPECT_EQ(tile->firstUnitPresent, unit);
+	EXPECT_TRUE(tile->unitPresentDrawn);
+}
+
 TEST(TileRefresh, EmptyTileGetsDefaultCostAndStandsOnlyOnAFullSolid)
 {
-	auto map = battleMap({1, 1, 3});
+	auto map = battleTileMap({1, 1, 3});
 	map->getTile(0, 0, 1)->movementCost = 77;
 	map->updateAllBattlescapeParameters();
 	for (const auto &tile : map->tiles)
@@ -321,8 +404,8 @@ TEST(TileRefresh, EmptyTileGetsDefaultCostAndStandsOnlyOnAFullSolid)
 
 TEST(TileRefresh, AFullHeightFloorBlocksItsTileAndCarriesTheTileAbove)
 {
-	auto map = battleMap({1, 1, 3});
-	auto ground = placePart(*map, partType(BattleMapPartType::Type::Ground, 39, 6, true), {0, 0, 0});
+	auto map = battleTileMap({1, 1, 3});
+	auto ground = placeMapPart(*map, mapPartType(BattleMapPartType::Type::Ground, 39, 6, true), {0, 0, 0});
 	map->updateAllBattlescapeParameters();
 	const Tile *lower = map->getTile(0, 0, 0);
 	const Tile *upper = map->getTile(0, 0, 1);
@@ -345,13 +428,13 @@ TEST(TileRefresh, AFullHeightFloorBlocksItsTileAndCarriesTheTileAbove)
 
 TEST(TileRefresh, PartsSetHeightsWallsLiftsExitsAndSupport)
 {
-	auto map = battleMap({2, 1, 2});
-	auto low = placePart(*map, partType(BattleMapPartType::Type::Ground, 8, 4, true), {0, 0, 0});
-	auto high = placePart(*map, partType(BattleMapPartType::Type::Feature, 20, 10, false, false, true), {0, 0, 0});
-	auto lift = placePart(*map, partType(BattleMapPartType::Type::Feature, 30, 2, false, true), {1, 0, 0});
-	auto left = placePart(*map, partType(BattleMapPartType::Type::LeftWall, 40, 255, false), {0, 0, 0}, true);
-	auto right = placePart(*map, partType(BattleMapPartType::Type::RightWall, 40, 7, false), {0, 0, 0});
-	auto dead = placePart(*map, partType(BattleMapPartType::Type::Ground, 39, 100, true), {1, 0, 0});
+	auto map = battleTileMap({2, 1, 2});
+	auto low = placeMapPart(*map, mapPartType(BattleMapPartType::Type::Ground, 8, 4, true), {0, 0, 0});
+	auto high = placeMapPart(*map, mapPartType(BattleMapPartType::Type::Feature, 20, 10, false, false, true), {0, 0, 0});
+	auto lift = placeMapPart(*map, mapPartType(BattleMapPartType::Type::Feature, 30, 2, false, true), {1, 0, 0});
+	auto left = placeMapPart(*map, mapPartType(BattleMapPartType::Type::LeftWall, 40, 255, false), {0, 0, 0}, true);
+	auto right = placeMapPart(*map, mapPartType(BattleMapPartType::Type::RightWall, 40, 7, false), {0, 0, 0});
+	auto dead = placeMapPart(*map, mapPartType(BattleMapPartType::Type::Ground, 39, 100, true), {1, 0, 0});
 	dead->part->destroyed = true;
 	map->updateAllBattlescapeParameters();
 
@@ -382,7 +465,7 @@ TEST(TileRefresh, PartsSetHeightsWallsLiftsExitsAndSupport)
 
 TEST(TileRefresh, SuspendedMapsKeepTheirData)
 {
-	auto map = battleMap({1, 1, 1});
+	auto map = battleTileMap({1, 1, 1});
 	map->getTile(0, 0, 0)->movementCost = 99;
 	map->updatesSuspended = true;
 	map->updateAllBattlescapeParameters();
@@ -391,7 +474,7 @@ TEST(TileRefresh, SuspendedMapsKeepTheirData)
 
 TEST(TileRefresh, UnitPresentIsTheFirstUnitAndDrawnWhenCentred)
 {
-	auto map = battleMap({2, 2, 1});
+	auto map = battleTileMap({2, 2, 1});
 	auto unit = std::make_shared<PlainObject>(*map, T::Unit, Vec3<float>{1, 1, 1}, Vec3<float>{0.5f, 0.5f, 0.5f});
 	unit->setPosition(unit->position);
 	map->updateAllBattlescapeParameters();
@@ -431,7 +514,7 @@ TEST(TileRefresh, CityTileTakesTheHeightsOfItsLiveScenery)
 
 TEST(TileObject, PlacementOutsideTheMapIsClampedWithTwoWarnings)
 {
-	auto map = battleMap({4, 4, 2});
+	auto map = battleTileMap({4, 4, 2});
 	auto object = std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{0, 0, 0}, Vec3<float>{5, -1, 0});
 	LogCapture log;
 	object->setPosition({5, -1, 0});
@@ -445,7 +528,7 @@ TEST(TileObject, PlacementOutsideTheMapIsClampedWithTwoWarnings)
 
 TEST(TileObject, CoveredTilesFollowTheBoundsInsideTheMap)
 {
-	auto map = battleMap({4, 4, 2});
+	auto map = battleTileMap({4, 4, 2});
 	auto object = std::make_shared<PlainObject>(*map, T::Unit, Vec3<float>{2, 2, 2}, Vec3<float>{1, 1, 1});
 	object->setPosition({1, 1, 1});
 	std::vector<Vec3<int>> covered;
@@ -481,7 +564,7 @@ TEST(TileObject, CoveredTilesFollowTheBoundsInsideTheMap)
 
 TEST(TileObject, DrawnListsAreSortedByTheStrictDrawKeyAndResorted)
 {
-	auto map = battleMap({2, 2, 2});
+	auto map = battleTileMap({2, 2, 2});
 	LogCapture log;
 	auto high = std::make_shared<PlainObject>(*map, T::Unit, Vec3<float>{0, 0, 0}, Vec3<float>{0.5f, 0.5f, 0.9f});
 	auto low = std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{0, 0, 0}, Vec3<float>{0.5f, 0.5f, 0.1f});
@@ -500,7 +583,7 @@ TEST(TileObject, DrawnListsAreSortedByTheStrictDrawKeyAndResorted)
 
 TEST(TileObject, DistancesAreScaledByTheMapsVelocityScale)
 {
-	auto map = battleMap({4, 4, 4});
+	auto map = battleTileMap({4, 4, 4});
 	auto a = std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{0, 0, 0}, Vec3<float>{1, 1, 1});
 	auto b = std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{0, 0, 0}, Vec3<float>{1, 1, 2});
 	EXPECT_FLOAT_EQ(a->getDistanceTo(b), 20);
@@ -512,11 +595,107 @@ TEST(TileObject, DistancesAreScaledByTheMapsVelocityScale)
 	EXPECT_EQ(a->getVoxelOffset(), (Vec3<float>{1, 2, 3}));
 }
 
+TEST(TileObject, AnObjectNotHeldBySharedPointerIsNotPlaced)
+{
+	auto map = battleTileMap({2, 2, 2});
+	PlainObject loose(*map, T::Item, {1, 1, 1}, {0.5f, 0.5f, 0.5f});
+	LogCapture log;
+	loose.setPosition(loose.position);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "This == null"));
+	EXPECT_EQ(loose.getOwningTile(), nullptr);
+	EXPECT_TRUE(loose.getIntersectingTiles().empty());
+	for (const auto &tile : map->tiles)
+	{
+		EXPECT_TRUE(tile.ownedObjects.empty());
+		EXPECT_TRUE(tile.intersectingObjects.empty());
+	}
+	// Taking it off the map again finds nothing to complain about.
+	log.clear();
+	loose.removeFromMap();
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+TEST(TileObject, PositionsAndBoundsThatAreNoNumbersOrHugeStayInsideTheMap)
+{
+	auto map = battleTileMap({4, 4, 2});
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	auto object = std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{1, 1, 1}, Vec3<float>{nan, 1.5f, 0.5f});
+	LogCapture log;
+	object->setPosition(object->position);
+	EXPECT_EQ(log.count(LogLevel::Warning), 2u);
+	ASSERT_NE(object->getOwningTile(), nullptr);
+	EXPECT_EQ(object->getOwningTile()->position, (Vec3<int>{0, 1, 0}));
+
+	// Bounds far beyond the map cover the map's tiles and no more (and take no time doing so).
+	object->setBounds({1.0e12f, 1.0e12f, 1.0e12f});
+	object->moveTo({1.5f, 1.5f, 0.5f});
+	EXPECT_EQ(object->getIntersectingTiles().size(), map->tiles.size());
+	object->setBounds({nan, 1, 1});
+	object->moveTo({1.5f, 1.5f, 0.5f});
+	EXPECT_TRUE(object->getIntersectingTiles().empty());
+	EXPECT_EQ(object->getOwningTile(), map->getTile(1, 1, 0));
+}
+
+// An object that stands in one tile and is drawn from the tile in front of it.
+class DrawnAheadObject : public PlainObject
+{
+  public:
+	using PlainObject::PlainObject;
+	void addToDrawnTiles(Tile *tile) override
+	{
+		TileObject::addToDrawnTiles(map.getTile(tile->position + Vec3<int>{1, 1, 0}));
+	}
+};
+
+TEST(TileObject, AnObjectDrawnFromAnotherTileLeavesNoEntryBehind)
+{
+	auto map = battleTileMap({3, 3, 1});
+	auto object = std::make_shared<DrawnAheadObject>(*map, T::Unit, Vec3<float>{0, 0, 0},
+	                                                 Vec3<float>{0.5f, 0.5f, 0.5f});
+	LogCapture log;
+	object->setPosition(object->position);
+	EXPECT_EQ(object->getOwningTile(), map->getTile(0, 0, 0));
+	EXPECT_EQ(object->getDrawnTile(), map->getTile(1, 1, 0));
+	EXPECT_TRUE(map->getTile(0, 0, 0)->ownedObjects.contains(object.get()));
+	EXPECT_EQ(map->getTile(1, 1, 0)->getDrawnObjects(0).size(), 1u);
+
+	object->moveTo({1.5f, 0.5f, 0.5f});
+	EXPECT_EQ(map->getTile(1, 1, 0)->getDrawnObjects(0).size(), 0u);
+	EXPECT_EQ(map->getTile(2, 1, 0)->getDrawnObjects(0).size(), 1u);
+	object->removeFromMap();
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+	for (const auto &tile : map->tiles)
+	{
+		EXPECT_TRUE(tile.ownedObjects.empty());
+		EXPECT_TRUE(tile.getDrawnObjects(0).empty());
+	}
+}
+
+TEST(Tile, EmptyTilesHoldNoHeapAndCopiesKeepTheirObjects)
+{
+	auto map = battleTileMap({2, 2, 1});
+	for (const auto &tile : map->tiles)
+	{
+		EXPECT_FALSE(tile.ownedObjects.allocated());
+		EXPECT_FALSE(tile.intersectingObjects.allocated());
+	}
+	auto object = std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{1, 1, 1}, Vec3<float>{0.5f, 0.5f, 0.5f});
+	object->setPosition(object->position);
+	const Tile copy = *map->getTile(0, 0, 0);
+	EXPECT_TRUE(copy.ownedObjects.contains(object.get()));
+	EXPECT_EQ(copy.getDrawnObjects(0), (std::vector<sp<TileObject>>{object}));
+	EXPECT_FALSE(map->getTile(1, 1, 0)->ownedObjects.allocated());
+	Tile assigned = *map->getTile(1, 1, 0);
+	assigned = copy;
+	EXPECT_EQ(assigned.ownedObjects.size(), 1u);
+	EXPECT_EQ(assigned.position, (Vec3<int>{0, 0, 0}));
+}
+
 TEST(TileObject, ObjectsLeftWhenTheMapGoesAreDetached)
 {
 	sp<PlainObject> object;
 	{
-		auto map = battleMap({2, 2, 2});
+		auto map = battleTileMap({2, 2, 2});
 		object = std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{1, 1, 1}, Vec3<float>{1, 1, 1});
 		object->setPosition(object->position);
 	}
