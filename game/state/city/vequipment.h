@@ -6,6 +6,7 @@
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/shared/equipmentlayout.h"
+#include "game/state/shared/weapon_rules.h"
 #include "game/state/stateobject.h"
 #include <array>
 #include <list>
@@ -29,7 +30,7 @@ class VAmmoType;
 // passenger space, cloaking, teleporting). Rules data, held in the game state's
 // "vehicle_equipment". Constructed with `type` "VehicleGeneral", `burst` 1 and everything else
 // zero, empty or false.
-class VEquipmentType : public StateObject<VEquipmentType>
+class VEquipmentType : public StateObject<VEquipmentType>, public WeaponRules
 {
   public:
 	// The kinds of vehicle that may fit an equipment type.
@@ -52,16 +53,7 @@ class VEquipmentType : public StateObject<VEquipmentType>
 	StateRef<Organisation> manufacturer;
 	int store_space = 0;
 	std::set<User> users;
-	int speed = 0;
-	std::list<sp<Image>> projectile_sprites;
-	int damage = 0;
-	int accuracy = 0;
-	int fire_delay = 0;
-	int tail_size = 0;
-	bool guided = false;
-	int turn_rate = 0;
-	int range = 0;
-	float ttl = 0.0f;
+	// The shot rules (speed to ttl) come from WeaponRules.
 	int firing_arc_1 = 0;
 	int firing_arc_2 = 0;
 	bool point_defence = false;
@@ -95,50 +87,41 @@ class VEquipmentType : public StateObject<VEquipmentType>
 	static constexpr auto serializedMembers()
 	{
 		using V = VEquipmentType;
-		return std::tuple{member("type", &V::type),
-		                  member("id", &V::id),
-		                  member("name", &V::name),
-		                  member("weight", &V::weight),
-		                  member("max_ammo", &V::max_ammo),
-		                  member("burst", &V::burst),
-		                  member("ammo_type", &V::ammo_type),
-		                  member("equipscreen_sprite", &V::equipscreen_sprite),
-		                  member("equipscreen_size", &V::equipscreen_size),
-		                  member("manufacturer", &V::manufacturer),
-		                  member("store_space", &V::store_space),
-		                  member("users", &V::users),
-		                  member("speed", &V::speed),
-		                  member("projectile_sprites", &V::projectile_sprites),
-		                  member("damage", &V::damage),
-		                  member("accuracy", &V::accuracy),
-		                  member("fire_delay", &V::fire_delay),
-		                  member("tail_size", &V::tail_size),
-		                  member("guided", &V::guided),
-		                  member("turn_rate", &V::turn_rate),
-		                  member("range", &V::range),
-		                  member("ttl", &V::ttl),
-		                  member("firing_arc_1", &V::firing_arc_1),
-		                  member("firing_arc_2", &V::firing_arc_2),
-		                  member("point_defence", &V::point_defence),
-		                  member("fire_sfx", &V::fire_sfx),
-		                  member("impact_sfx", &V::impact_sfx),
-		                  member("explosion_graphic", &V::explosion_graphic),
-		                  member("icon", &V::icon),
-		                  member("stunTicks", &V::stunTicks),
-		                  member("splitIntoTypes", &V::splitIntoTypes),
-		                  member("power", &V::power),
-		                  member("top_speed", &V::top_speed),
-		                  member("accuracy_modifier", &V::accuracy_modifier),
-		                  member("cargo_space", &V::cargo_space),
-		                  member("passengers", &V::passengers),
-		                  member("alien_space", &V::alien_space),
-		                  member("missile_jamming", &V::missile_jamming),
-		                  member("shielding", &V::shielding),
-		                  member("cloaking", &V::cloaking),
-		                  member("teleporting", &V::teleporting),
-		                  member("dimensionShifting", &V::dimensionShifting),
-		                  member("scoreRequirement", &V::scoreRequirement),
-		                  member("research_dependency", &V::research_dependency)};
+		return std::tuple_cat(std::tuple{member("type", &V::type),
+		                                 member("id", &V::id),
+		                                 member("name", &V::name),
+		                                 member("weight", &V::weight),
+		                                 member("max_ammo", &V::max_ammo),
+		                                 member("burst", &V::burst),
+		                                 member("ammo_type", &V::ammo_type),
+		                                 member("equipscreen_sprite", &V::equipscreen_sprite),
+		                                 member("equipscreen_size", &V::equipscreen_size),
+		                                 member("manufacturer", &V::manufacturer),
+		                                 member("store_space", &V::store_space),
+		                                 member("users", &V::users)},
+		                      shotMembers<V>(), flightMembers<V>(),
+		                      std::tuple{member("firing_arc_1", &V::firing_arc_1),
+		                                 member("firing_arc_2", &V::firing_arc_2),
+		                                 member("point_defence", &V::point_defence),
+		                                 member("fire_sfx", &V::fire_sfx),
+		                                 member("impact_sfx", &V::impact_sfx),
+		                                 member("explosion_graphic", &V::explosion_graphic),
+		                                 member("icon", &V::icon),
+		                                 member("stunTicks", &V::stunTicks),
+		                                 member("splitIntoTypes", &V::splitIntoTypes),
+		                                 member("power", &V::power),
+		                                 member("top_speed", &V::top_speed),
+		                                 member("accuracy_modifier", &V::accuracy_modifier),
+		                                 member("cargo_space", &V::cargo_space),
+		                                 member("passengers", &V::passengers),
+		                                 member("alien_space", &V::alien_space),
+		                                 member("missile_jamming", &V::missile_jamming),
+		                                 member("shielding", &V::shielding),
+		                                 member("cloaking", &V::cloaking),
+		                                 member("teleporting", &V::teleporting),
+		                                 member("dimensionShifting", &V::dimensionShifting),
+		                                 member("scoreRequirement", &V::scoreRequirement),
+		                                 member("research_dependency", &V::research_dependency)});
 	}
 };
 

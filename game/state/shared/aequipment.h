@@ -7,6 +7,7 @@
 #include "game/state/memberlist.h"
 #include "game/state/shared/equipmentlayout.h"
 #include "game/state/shared/unitstate.h"
+#include "game/state/shared/weapon_rules.h"
 #include "game/state/stateobject.h"
 #include <array>
 #include <list>
@@ -54,7 +55,7 @@ template <> struct EnumTable<TriggerType>
 
 // The rules of a kind of agent item: armour, weapons and their ammunition, grenades, devices
 // and loot, with their sprites, sounds and battle values.
-class AEquipmentType : public StateObject<AEquipmentType>
+class AEquipmentType : public StateObject<AEquipmentType>, public WeaponRules
 {
   public:
 	enum class Type
@@ -113,18 +114,8 @@ class AEquipmentType : public StateObject<AEquipmentType>
 	int burst = 1;
 	int recharge = 0;
 	int rechargeTB = 0;
-	int speed = 0;
-	std::list<sp<Image>> projectile_sprites;
-	int damage = 0;
-	int accuracy = 0;
-	// Ticks between shots.
-	int fire_delay = 0;
+	// The shot rules (speed to ttl, but for projectile_delay) come from WeaponRules.
 	int projectile_delay = 0;
-	int tail_size = 0;
-	bool guided = false;
-	int turn_rate = 0;
-	int range = 0;
-	float ttl = 0.0f;
 	StateRef<DoodadType> explosion_graphic;
 	StateRef<DoodadType> shield_graphic;
 	sp<Sample> fire_sfx;
@@ -155,56 +146,47 @@ class AEquipmentType : public StateObject<AEquipmentType>
 	static constexpr auto serializedMembers()
 	{
 		using A = AEquipmentType;
-		return std::tuple{member("type", &A::type),
-		                  member("id", &A::id),
-		                  member("name", &A::name),
-		                  member("weight", &A::weight),
-		                  member("held_image_pack", &A::held_image_pack),
-		                  member("dropped_sprite", &A::dropped_sprite),
-		                  member("dropped_offset", &A::dropped_offset),
-		                  member("dropped_shadow_sprite", &A::dropped_shadow_sprite),
-		                  member("shadow_offset", &A::shadow_offset),
-		                  member("equipscreen_sprite", &A::equipscreen_sprite),
-		                  member("equipscreen_size", &A::equipscreen_size),
-		                  member("manufacturer", &A::manufacturer),
-		                  member("store_space", &A::store_space),
-		                  member("armor", &A::armor),
-		                  member("score", &A::score),
-		                  member("research_dependency", &A::research_dependency),
-		                  member("two_handed", &A::two_handed),
-		                  member("bioStorage", &A::bioStorage),
-		                  member("bioRemains", &A::bioRemains),
-		                  member("launcher", &A::launcher),
-		                  member("artifact", &A::artifact),
-		                  member("body_sprite", &A::body_sprite),
-		                  member("damage_modifier", &A::damage_modifier),
-		                  member("body_part", &A::body_part),
-		                  member("body_image_pack", &A::body_image_pack),
-		                  member("provides_flight", &A::provides_flight),
-		                  member("weapon_types", &A::weapon_types),
-		                  member("max_ammo", &A::max_ammo),
-		                  member("burst", &A::burst),
-		                  member("recharge", &A::recharge),
-		                  member("rechargeTB", &A::rechargeTB),
-		                  member("speed", &A::speed),
-		                  member("projectile_sprites", &A::projectile_sprites),
-		                  member("damage", &A::damage),
-		                  member("accuracy", &A::accuracy),
-		                  member("fire_delay", &A::fire_delay),
-		                  member("projectile_delay", &A::projectile_delay),
-		                  member("tail_size", &A::tail_size),
-		                  member("guided", &A::guided),
-		                  member("turn_rate", &A::turn_rate),
-		                  member("range", &A::range),
-		                  member("ttl", &A::ttl),
-		                  member("explosion_graphic", &A::explosion_graphic),
-		                  member("shield_graphic", &A::shield_graphic),
-		                  member("fire_sfx", &A::fire_sfx),
-		                  member("impact_sfx", &A::impact_sfx),
-		                  member("damage_type", &A::damage_type),
-		                  member("trigger_type", &A::trigger_type),
-		                  member("explosion_depletion_rate", &A::explosion_depletion_rate),
-		                  member("spawnList", &A::spawnList)};
+		return std::tuple_cat(std::tuple{member("type", &A::type),
+		                                 member("id", &A::id),
+		                                 member("name", &A::name),
+		                                 member("weight", &A::weight),
+		                                 member("held_image_pack", &A::held_image_pack),
+		                                 member("dropped_sprite", &A::dropped_sprite),
+		                                 member("dropped_offset", &A::dropped_offset),
+		                                 member("dropped_shadow_sprite", &A::dropped_shadow_sprite),
+		                                 member("shadow_offset", &A::shadow_offset),
+		                                 member("equipscreen_sprite", &A::equipscreen_sprite),
+		                                 member("equipscreen_size", &A::equipscreen_size),
+		                                 member("manufacturer", &A::manufacturer),
+		                                 member("store_space", &A::store_space),
+		                                 member("armor", &A::armor),
+		                                 member("score", &A::score),
+		                                 member("research_dependency", &A::research_dependency),
+		                                 member("two_handed", &A::two_handed),
+		                                 member("bioStorage", &A::bioStorage),
+		                                 member("bioRemains", &A::bioRemains),
+		                                 member("launcher", &A::launcher),
+		                                 member("artifact", &A::artifact),
+		                                 member("body_sprite", &A::body_sprite),
+		                                 member("damage_modifier", &A::damage_modifier),
+		                                 member("body_part", &A::body_part),
+		                                 member("body_image_pack", &A::body_image_pack),
+		                                 member("provides_flight", &A::provides_flight),
+		                                 member("weapon_types", &A::weapon_types),
+		                                 member("max_ammo", &A::max_ammo),
+		                                 member("burst", &A::burst),
+		                                 member("recharge", &A::recharge),
+		                                 member("rechargeTB", &A::rechargeTB)},
+		                      shotMembers<A>(), std::tuple{member("projectile_delay", &A::projectile_delay)},
+		                      flightMembers<A>(),
+		                      std::tuple{member("explosion_graphic", &A::explosion_graphic),
+		                                 member("shield_graphic", &A::shield_graphic),
+		                                 member("fire_sfx", &A::fire_sfx),
+		                                 member("impact_sfx", &A::impact_sfx),
+		                                 member("damage_type", &A::damage_type),
+		                                 member("trigger_type", &A::trigger_type),
+		                                 member("explosion_depletion_rate", &A::explosion_depletion_rate),
+		                                 member("spawnList", &A::spawnList)});
 	}
 };
 
