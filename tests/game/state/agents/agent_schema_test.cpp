@@ -1,9 +1,9 @@
 #include "framework/serialization/serialize.h"
-#include "game/state/agents/schema_io.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/support/perturbation.h"
+#include "game/state/support/schema_text.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <string>

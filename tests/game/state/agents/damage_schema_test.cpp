@@ -1,7 +1,7 @@
-#include "game/state/agents/schema_io.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/damage.h"
 #include "game/state/support/perturbation.h"
+#include "game/state/support/schema_text.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <string>

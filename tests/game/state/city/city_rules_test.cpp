@@ -1,4 +1,3 @@
-#include "framework/format.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
@@ -10,8 +9,8 @@
 #include "game/state/city/scenery.h"
 #include "game/state/city/ufo.h"
 #include "game/state/gamestate.h"
+#include "game/state/support/identity_check.h"
 #include "support/logcapture.h"
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -19,35 +18,8 @@ namespace Vantorel
 namespace
 {
 
+using TestSupport::expectIdentity;
 using TestSupport::LogCapture;
-
-// Checks a type's prefix, type name and home map, that get finds an object stored there, and
-// that a miss logs the type's message (or, for types without one, the generic one) at Error.
-template <typename T>
-void expectIdentity(const char *prefix, const char *typeName, const char *missMessage,
-                    const std::function<StateRefMap<T> &(GameState &)> &home)
-{
-	SCOPED_TRACE(typeName);
-	EXPECT_EQ(StateObject<T>::getPrefix(), prefix);
-	EXPECT_EQ(StateObject<T>::getTypeName(), typeName);
-	GameState state;
-	EXPECT_EQ(StateObjectTraits<T>::holder(state), &home(state));
-	const UString id = UString(prefix) + "THING";
-	auto object = std::make_shared<T>();
-	home(state)[id] = object;
-	EXPECT_EQ(StateObject<T>::get(state, id), object);
-	StateRef<T> ref(&state, id);
-	EXPECT_TRUE(static_cast<bool>(ref));
-	EXPECT_EQ(ref.getSp(), object);
-
-	LogCapture log;
-	const UString missing = UString(prefix) + "MISSING";
-	EXPECT_EQ(StateObject<T>::get(state, missing), nullptr);
-	if (missMessage)
-		EXPECT_TRUE(log.contains(LogLevel::Error, formatRuntime(missMessage, missing))) << missMessage;
-	else
-		EXPECT_TRUE(log.contains(LogLevel::Error, missing));
-}
 
 TEST(CityRulesTest, IdentifiedTypesHaveTheirPrefixesNamesAndHomes)
 {

@@ -17,6 +17,7 @@
 #include "game/state/gamestate_serialize.h"
 #include "game/state/support/memory_archive.h"
 #include "game/state/support/perturbation.h"
+#include "game/state/support/schema_text.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -41,23 +42,10 @@ TYPED_TEST_SUITE(CitySchemaTest, CityClasses);
 
 TYPED_TEST(CitySchemaTest, EveryMemberRoundTrips) { TestSupport::expectPerturbationRoundTrip<TypeParam>(); }
 
-// The compact text of value written against ref.
-template <typename T> std::string writeAgainst(const T &value, const T &ref)
-{
-	MemoryArchive archive;
-	serializeOut(archive.newRoot("", "object"), value, ref);
-	return archive.print("object.xml");
-}
+using TestSupport::readOver;
+using TestSupport::writeAgainst;
 
 template <typename T> std::string writeAgainstDefault(const T &value) { return writeAgainst(value, T{}); }
-
-// Reads the compact text over value (a patch).
-template <typename T> void readOver(const std::string &text, T &value)
-{
-	MemoryArchive archive;
-	ASSERT_TRUE(archive.parse("object.xml", text)) << text;
-	serializeIn(nullptr, archive.getRoot("", "object"), value);
-}
 
 TEST(CitySchemaEdgeTest, OrganisationWritesOnlyWhatDiffersFromItsDefaults)
 {

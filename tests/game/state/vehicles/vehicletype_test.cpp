@@ -1,4 +1,3 @@
-#include "framework/format.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/city/building.h"
@@ -7,9 +6,9 @@
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
+#include "game/state/support/identity_check.h"
 #include "support/logcapture.h"
 #include <cmath>
-#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -18,33 +17,11 @@ namespace Vantorel
 namespace
 {
 
+using TestSupport::expectIdentity;
 using TestSupport::LogCapture;
 using Direction = VehicleType::Direction;
 
 constexpr float pi = std::numbers::pi_v<float>;
-
-// Checks a type's prefix, type name and home map, that get finds an object stored there, and
-// that a miss logs the type's message once at Error and gives an empty pointer.
-template <typename T>
-void expectIdentity(const char *prefix, const char *typeName, const char *missMessage,
-                    const std::function<StateRefMap<T> &(GameState &)> &home)
-{
-	SCOPED_TRACE(typeName);
-	EXPECT_EQ(StateObject<T>::getPrefix(), prefix);
-	EXPECT_EQ(StateObject<T>::getTypeName(), typeName);
-	GameState state;
-	EXPECT_EQ(StateObjectTraits<T>::holder(state), &home(state));
-	const UString id = UString(prefix) + "THING";
-	auto object = std::make_shared<T>();
-	home(state)[id] = object;
-	EXPECT_EQ(StateObject<T>::get(state, id), object);
-
-	LogCapture log;
-	const UString missing = UString(prefix) + "MISSING";
-	EXPECT_EQ(StateObject<T>::get(state, missing), nullptr);
-	EXPECT_EQ(log.count(LogLevel::Error), 1u);
-	EXPECT_TRUE(log.contains(LogLevel::Error, formatRuntime(missMessage, missing))) << missMessage;
-}
 
 TEST(VehicleRulesTest, IdentifiedTypesHaveTheirPrefixesNamesAndHomes)
 {
