@@ -119,11 +119,15 @@ TEST_P(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewSaveWhole)
 	std::mt19937 random(12345);
 	std::uniform_int_distribution<long long> moment(0, saveTime.count() * 11 / 10);
 	int killed = 0;
+	// Kills that caught a save part way, leaving its hidden temporary beside the save.
+	int interrupted = 0;
 	for (int run = 0; run < 30; run++)
 	{
 		const int saving = run % 2;
 		const int code = inChild([&] { return manager.saveGame(metadata, worlds.states[saving]) ? 0 : 1; },
 		                         std::chrono::microseconds(moment(random)));
+		if (code != 0 && entriesOf(saveDir).size() > 1)
+			interrupted++;
 		const int found = savedWorld(manager, worlds, path);
 		ASSERT_NE(found, -1) << "run " << run << " exit " << code;
 		if (code == 0)
@@ -133,6 +137,7 @@ TEST_P(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewSaveWhole)
 	}
 	// Most kills land during the write; a few may come after it ended.
 	EXPECT_GT(killed, 10);
+	EXPECT_GT(interrupted, 3);
 	// A finished save cleans what the killed ones left.
 	ASSERT_TRUE(manager.saveGame(metadata, worlds.states[0]));
 	EXPECT_EQ(entriesOf(saveDir), std::vector<std::string>{"Crash.save"});
