@@ -3,7 +3,9 @@
 #include "framework/image.h"
 #include "framework/strings.h"
 #include <algorithm>
+#include <cstddef>
 #include <pugixml.hpp>
+#include <utility>
 
 namespace Vantorel::FormXml
 {
@@ -18,30 +20,44 @@ bool readBool(const UString &text)
 
 int readBoundedInt(const UString &text, int low, int high) { return std::clamp(toInteger(text), low, high); }
 
+namespace
+{
+
+// value = the value named text in names; false (value unchanged) for a name not there.
+template <typename E, size_t N> bool readNamedValue(const UString &text, const std::pair<const char *, E> (&names)[N], E &value)
+{
+	for (const auto &[name, named] : names)
+	{
+		if (text == name)
+		{
+			value = named;
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
 bool readAlignment(const UString &text, HorizontalAlignment &value)
 {
-	if (text == "left")
-		value = HorizontalAlignment::Left;
-	else if (text == "centre")
-		value = HorizontalAlignment::Centre;
-	else if (text == "right")
-		value = HorizontalAlignment::Right;
-	else
-		return false;
-	return true;
+	static constexpr std::pair<const char *, HorizontalAlignment> names[] = {
+	    {"left", HorizontalAlignment::Left}, {"centre", HorizontalAlignment::Centre}, {"right", HorizontalAlignment::Right}};
+	return readNamedValue(text, names, value);
 }
 
 bool readAlignment(const UString &text, VerticalAlignment &value)
 {
-	if (text == "top")
-		value = VerticalAlignment::Top;
-	else if (text == "centre")
-		value = VerticalAlignment::Centre;
-	else if (text == "bottom")
-		value = VerticalAlignment::Bottom;
-	else
-		return false;
-	return true;
+	static constexpr std::pair<const char *, VerticalAlignment> names[] = {
+	    {"top", VerticalAlignment::Top}, {"centre", VerticalAlignment::Centre}, {"bottom", VerticalAlignment::Bottom}};
+	return readNamedValue(text, names, value);
+}
+
+bool readOrientation(const UString &text, Orientation &value)
+{
+	static constexpr std::pair<const char *, Orientation> names[] = {{"horizontal", Orientation::Horizontal},
+	                                                                 {"vertical", Orientation::Vertical}};
+	return readNamedValue(text, names, value);
 }
 
 void readAlignmentElement(const pugi::xml_node &node, HorizontalAlignment &h, VerticalAlignment &v)

@@ -29,6 +29,8 @@ int readBoundedInt(const UString &text, int low, int high);
 // "left", "centre", "right" (and "top", "centre", "bottom"); false for any other text.
 bool readAlignment(const UString &text, HorizontalAlignment &value);
 bool readAlignment(const UString &text, VerticalAlignment &value);
+// "horizontal" or "vertical"; false (value unchanged) for any other text.
+bool readOrientation(const UString &text, Orientation &value);
 // The element's "horizontal" and "vertical" attributes; missing or unknown ones keep the value.
 void readAlignmentElement(const pugi::xml_node &node, HorizontalAlignment &h, VerticalAlignment &v);
 // Attributes "r", "g", "b" (default 0) and "a" (default 255), each kept to its low 8 bits.

@@ -7,17 +7,6 @@
 namespace Vantorel
 {
 
-bool readOrientation(const UString &text, Orientation &value)
-{
-	if (text == "horizontal")
-		value = Orientation::Horizontal;
-	else if (text == "vertical")
-		value = Orientation::Vertical;
-	else
-		return false;
-	return true;
-}
-
 FormsEvent *listFormEvent(Control &list, Event *e, std::shared_ptr<Control> &item)
 {
 	item.reset();
@@ -47,16 +36,16 @@ void readListLayoutFromXml(const pugi::xml_node &node, const ListLayoutSettings 
 	}
 	if (auto e = node.child("orientation"))
 	{
-		const UString text = e.text().as_string();
-		if (text == "horizontal" || text == "vertical")
+		Orientation both = Orientation::Vertical;
+		if (FormXml::readOrientation(e.text().as_string(), both))
 		{
-			readOrientation(text, settings.listOrientation);
-			readOrientation(text, settings.scrollOrientation);
+			settings.listOrientation = both;
+			settings.scrollOrientation = both;
 		}
 		if (auto a = e.attribute("list"))
-			readOrientation(a.as_string(), settings.listOrientation);
+			FormXml::readOrientation(a.as_string(), settings.listOrientation);
 		if (auto a = e.attribute("scroll"))
-			readOrientation(a.as_string(), settings.scrollOrientation);
+			FormXml::readOrientation(a.as_string(), settings.scrollOrientation);
 	}
 	if (auto e = node.child("hovercolour"))
 		settings.hoverColour = FormXml::readColourAttributes(e);

@@ -20,9 +20,6 @@ namespace Vantorel
 
 class ScrollBar;
 
-// Reads "horizontal" or "vertical"; false (value unchanged) for any other text.
-bool readOrientation(const UString &text, Orientation &value);
-
 // The start of both lists' event handling: the base handling (presses and releases only when
 // they fall inside the list), then, for a form event with a raiser, the event and the item of
 // the list that holds the raiser (empty when the raiser is the list itself or outside it).

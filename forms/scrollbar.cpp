@@ -41,27 +41,20 @@ bool ScrollBar::setValue(int value)
 	return true;
 }
 
-bool ScrollBar::setMinimum(int value)
+bool ScrollBar::setLimit(int &limit, int value)
 {
-	if (value == Minimum)
+	if (value == limit)
 		return false;
-	Minimum = value;
+	limit = value;
 	setValue(Value);
 	updateLargeChange();
 	setDirty();
 	return true;
 }
 
-bool ScrollBar::setMaximum(int value)
-{
-	if (value == Maximum)
-		return false;
-	Maximum = value;
-	setValue(Value);
-	updateLargeChange();
-	setDirty();
-	return true;
-}
+bool ScrollBar::setMinimum(int value) { return setLimit(Minimum, value); }
+
+bool ScrollBar::setMaximum(int value) { return setLimit(Maximum, value); }
 
 void ScrollBar::updateLargeChange()
 {

@@ -36,6 +36,8 @@ class ScrollBar : public Control
 	// True when the bar has room to move a gripper: a positive range and a gripper that fits.
 	bool canMove() const;
 	int gripperOffset() const;
+	// Sets one end of the range (Minimum or Maximum), keeping the value within it; false when unchanged.
+	bool setLimit(int &limit, int value);
 
   public:
 	ScrollBarOrientation BarOrientation = ScrollBarOrientation::Vertical;

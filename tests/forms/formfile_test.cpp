@@ -4,6 +4,7 @@
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
 #include "forms/listbox.h"
+#include "forms/multilistbox.h"
 #include "forms/radiobutton.h"
 #include "forms/scrollbar.h"
 #include "forms/textbutton.h"
@@ -95,6 +96,57 @@ TEST_F(FormFileTest, UnsupportedSizesWarnAndItemHeightsComeFromTheList)
 	EXPECT_TRUE(logged("Control \"W\" has not supported size x value \"item\""));
 	EXPECT_TRUE(logged("Control \"H\" with \"item\" size.y does not have ListBox parent "));
 	EXPECT_EQ(form->findControl("ROW")->Size.y, 20);
+}
+
+// Both list kinds read their orientations from the element's text, then its "list" and
+// "scroll" attributes; labels read their alignments from attributes. Only the exact words
+// count: any other text keeps what was there.
+TEST_F(FormFileTest, ListOrientationsAndLabelAlignmentsReadOnlyTheirOwnWords)
+{
+	struct Case
+	{
+		const char *orientation;
+		Orientation list;
+		Orientation scroll;
+	};
+	const Case cases[] = {
+	    {R"(<orientation>horizontal</orientation>)", Orientation::Horizontal, Orientation::Horizontal},
+	    {R"(<orientation list="horizontal">vertical</orientation>)", Orientation::Horizontal, Orientation::Vertical},
+	    {R"(<orientation scroll="horizontal"/>)", Orientation::Vertical, Orientation::Horizontal},
+	    {R"(<orientation list="Horizontal" scroll="sideways">HORIZONTAL</orientation>)", Orientation::Vertical,
+	     Orientation::Vertical},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.orientation);
+		auto form = load(std::string(R"(<size width="200" height="200"/><listbox id="L"><size width="50" height="50"/>)") +
+		                 c.orientation + R"(</listbox><multilistbox id="M"><size width="50" height="50"/>)" +
+		                 c.orientation + "</multilistbox>");
+		ASSERT_TRUE(form);
+		auto list = form->findControlTyped<ListBox>("L");
+		auto multi = form->findControlTyped<MultilistBox>("M");
+		ASSERT_TRUE(list && multi);
+		EXPECT_EQ(list->ListOrientation, c.list);
+		EXPECT_EQ(list->ScrollOrientation, c.scroll);
+		EXPECT_EQ(multi->ListOrientation, c.list);
+		EXPECT_EQ(multi->ScrollOrientation, c.scroll);
+	}
+
+	auto form = load(R"(<size width="200" height="200"/>
+<label id="A" text="x"><size width="50" height="10"/><alignment horizontal="right" vertical="bottom"/></label>
+<label id="B" text="x"><size width="50" height="10"/><alignment horizontal="top" vertical="left"/></label>
+<label id="C" text="x"><size width="50" height="10"/><alignment horizontal="centre" vertical="centre"/></label>)");
+	ASSERT_TRUE(form);
+	auto a = form->findControlTyped<Label>("A");
+	auto b = form->findControlTyped<Label>("B");
+	auto c = form->findControlTyped<Label>("C");
+	ASSERT_TRUE(a && b && c);
+	EXPECT_EQ(a->TextHAlign, HorizontalAlignment::Right);
+	EXPECT_EQ(a->TextVAlign, VerticalAlignment::Bottom);
+	EXPECT_EQ(b->TextHAlign, HorizontalAlignment::Left) << "a vertical word is no horizontal alignment";
+	EXPECT_EQ(b->TextVAlign, VerticalAlignment::Top);
+	EXPECT_EQ(c->TextHAlign, HorizontalAlignment::Centre);
+	EXPECT_EQ(c->TextVAlign, VerticalAlignment::Centre);
 }
 
 TEST_F(FormFileTest, EveryElementMakesItsControlAndLinksScrollBars)
