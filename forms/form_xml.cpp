@@ -24,7 +24,8 @@ namespace
 {
 
 // value = the value named text in names; false (value unchanged) for a name not there.
-template <typename E, size_t N> bool readNamedValue(const UString &text, const std::pair<const char *, E> (&names)[N], E &value)
+template <typename E, size_t N>
+bool readNamedValue(const UString &text, const std::pair<const char *, E> (&names)[N], E &value)
 {
 	for (const auto &[name, named] : names)
 	{
@@ -42,7 +43,9 @@ template <typename E, size_t N> bool readNamedValue(const UString &text, const s
 bool readAlignment(const UString &text, HorizontalAlignment &value)
 {
 	static constexpr std::pair<const char *, HorizontalAlignment> names[] = {
-	    {"left", HorizontalAlignment::Left}, {"centre", HorizontalAlignment::Centre}, {"right", HorizontalAlignment::Right}};
+	    {"left", HorizontalAlignment::Left},
+	    {"centre", HorizontalAlignment::Centre},
+	    {"right", HorizontalAlignment::Right}};
 	return readNamedValue(text, names, value);
 }
 
