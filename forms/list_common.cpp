@@ -66,6 +66,8 @@ void copyListLayout(const ListLayoutSettings &from, const ListLayoutSettings &to
 void moveListHover(Control &list, ScrollBar *scroller, FormsEvent *fe, std::shared_ptr<Control> item,
                    bool keepItem, std::shared_ptr<Control> &hovered)
 {
+	if (!fe)
+		return;
 	const auto &r = fe->forms().RaisedBy;
 	const bool raisedByList = r.get() == &list;
 	if (scroller && (raisedByList || item))

@@ -45,7 +45,8 @@ template <typename List> ListLayoutSettings listLayoutOf(List &list)
 	        list.SelectedColour};
 }
 
-// Unknown or out-of-range texts leave a setting unchanged.
+// Unknown orientation words leave a setting unchanged; sizes and spacings are kept within the
+// form size limit.
 void readListLayoutFromXml(const pugi::xml_node &node, const ListLayoutSettings &settings);
 
 // Copies every layout setting of from into to.
@@ -54,16 +55,17 @@ void copyListLayout(const ListLayoutSettings &from, const ListLayoutSettings &to
 // The mouse move of both lists: a wheel over the list or one of its items scrolls the scroll
 // bar (when there is one); the hovered item becomes item, or none when the move was raised by
 // the list itself or its scroll bar or when keepItem is false; a change raises
-// ListBoxChangeHover on the list.
+// ListBoxChangeHover on the list. An empty event changes nothing.
 void moveListHover(Control &list, ScrollBar *scroller, FormsEvent *fe, std::shared_ptr<Control> item,
                    bool keepItem, std::shared_ptr<Control> &hovered);
 
 // The scroll offset following the scroll bar's value along the scroll orientation; true when
-// the offset changed.
+// the offset changed (never for an orientation that is not one of the two).
 bool followScrollBar(const ScrollBar &scroller, Orientation scrollOrientation, Vec2<int> &offset);
 
 // Sets the scroll bar's range from where the laid-out items end (end) and the list's size, along
-// the scroll orientation, and its large step from that range.
+// the scroll orientation (kept no lower than its minimum; an orientation that is not one of the
+// two keeps the range), and its large step from that range.
 void setScrollRangeFromLayout(ScrollBar &scroller, Orientation scrollOrientation, Vec2<int> end, Vec2<int> size);
 
 } // namespace Vantorel
