@@ -16,13 +16,6 @@ using Kind = TestSupport::FormRecordingRenderer::Kind;
 class ControlTest : public FormsTest
 {
   protected:
-	std::shared_ptr<Control> makeRoot(Vec2<int> size = {200, 100})
-	{
-		auto root = std::make_shared<Form>();
-		root->Name = "ROOT";
-		root->Size = size;
-		return root;
-	}
 	std::shared_ptr<Control> child(const std::shared_ptr<Control> &parent, const UString &name, Vec2<int> location,
 	                               Vec2<int> size)
 	{

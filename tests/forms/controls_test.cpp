@@ -27,7 +27,7 @@ using Kind = TestSupport::FormRecordingRenderer::Kind;
 class ControlsTest : public FormsTest
 {
   protected:
-	std::shared_ptr<Form> root = std::make_shared<Form>();
+	std::shared_ptr<Form> root = makeRoot({640, 480});
 	std::shared_ptr<BitmapFont> font;
 
 	void SetUp() override
@@ -35,8 +35,6 @@ class ControlsTest : public FormsTest
 		FormsTest::SetUp();
 		if (IsSkipped())
 			return;
-		root->Name = "ROOT";
-		root->Size = {640, 480};
 		font = ui().getFont("smallset");
 		ASSERT_TRUE(font);
 	}

@@ -4,6 +4,7 @@
 // renderer put in place of the real one while a test wants to see draw calls, the form
 // events that reached the framework's queue, and the log.
 #include "forms/control.h"
+#include "forms/form.h"
 #include "forms/ui.h"
 #include "framework/event.h"
 #include "framework/framework.h"
@@ -106,6 +107,14 @@ class FormsTest : public ::testing::Test
 	static bool logged(const std::string &text) { return formsLog().containsText(text); }
 
 	// Synthetic input, as the framework hands it to a screen.
+	// A form named "ROOT" of that size: the top of a test's control tree.
+	static std::shared_ptr<Form> makeRoot(Vec2<int> size = {200, 100})
+	{
+		auto root = std::make_shared<Form>();
+		root->Name = "ROOT";
+		root->Size = size;
+		return root;
+	}
 	static std::unique_ptr<MouseEvent> mouse(EventType type, int x, int y, int wheel = 0)
 	{
 		auto e = std::make_unique<MouseEvent>(type);

@@ -13,16 +13,8 @@ namespace Vantorel
 class ListsTest : public FormsTest
 {
   protected:
-	std::shared_ptr<Form> root = std::make_shared<Form>();
+	std::shared_ptr<Form> root = makeRoot({640, 480});
 
-	void SetUp() override
-	{
-		FormsTest::SetUp();
-		if (IsSkipped())
-			return;
-		root->Name = "ROOT";
-		root->Size = {640, 480};
-	}
 	static std::shared_ptr<Control> row(const UString &name, Vec2<int> size, std::shared_ptr<int> data = nullptr)
 	{
 		auto c = std::make_shared<Control>();
