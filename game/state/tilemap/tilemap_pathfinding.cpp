@@ -2,6 +2,7 @@
 #include "framework/strings.h"
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -24,43 +25,152 @@ std::list<Vec3<int>> PathNode::getPathToNode() const
 namespace
 {
 
-// The open list: a binary heap that hands out nodes in the order of a list kept sorted by
-// (cost + distanceToGoal) ascending where each new node goes before every node of an equal
-// sum (so among equal sums the newest comes first).
+// The open list: hands out nodes in the order of a list kept sorted by (cost + distanceToGoal)
+// ascending where each new node goes before every node of an equal sum (so among equal sums the
+// newest comes first). That order is total (no two nodes share an insertion number), so any
+// priority queue over it gives the same sequence; this one is a four-way heap, whose four
+// children of a node lie in one cache line, over one integer per entry.
 class OpenList
 {
   public:
-	void push(PathNode *node)
+	void push(PathNode *node, float key)
 	{
-		heap.push_back(Entry{node->cost + node->distanceToGoal, nextSequence++, node});
-		std::push_heap(heap.begin(), heap.end(), later);
+		const Entry entry{orderOf(key, nextSequence++), node};
+		size_t i = heap.size();
+		heap.push_back(entry);
+		while (i > 0)
+		{
+			const size_t parent = (i - 1) / arity;
+			if (!(entry.order < heap[parent].order))
+				break;
+			heap[i] = heap[parent];
+			i = parent;
+		}
+		heap[i] = entry;
 	}
 	bool empty() const { return heap.empty(); }
 	PathNode *pop()
 	{
-		std::pop_heap(heap.begin(), heap.end(), later);
-		PathNode *node = heap.back().node;
+		PathNode *top = heap.front().node;
+		const Entry last = heap.back();
 		heap.pop_back();
-		return node;
+		const size_t n = heap.size();
+		if (n == 0)
+			return top;
+		size_t i = 0;
+		for (;;)
+		{
+			const size_t first = arity * i + 1;
+			if (first >= n)
+				break;
+			size_t best = first;
+			const size_t end = std::min(first + arity, n);
+			for (size_t c = first + 1; c < end; c++)
+				best = heap[c].order < heap[best].order ? c : best;
+			if (!(heap[best].order < last.order))
+				break;
+			heap[i] = heap[best];
+			i = best;
+		}
+		heap[i] = last;
+		return top;
 	}
 
   private:
+	static constexpr size_t arity = 4;
 	struct Entry
 	{
-		float key;
-		uint64_t sequence;
+		// The key in the high half, turned into an unsigned number of the same order, and the
+		// insertion number inverted in the low half: a smaller order comes out first.
+		uint64_t order;
 		PathNode *node;
 	};
-	// Heap order: true when a comes out after b.
-	static bool later(const Entry &a, const Entry &b)
+	static uint64_t orderOf(float key, uint32_t sequence)
 	{
-		if (a.key != b.key)
-			return a.key > b.key;
-		return a.sequence < b.sequence;
+		// Adding +0 makes -0 into +0, which the key comparison holds equal.
+		uint32_t bits = std::bit_cast<uint32_t>(key + 0.0f);
+		bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+		return (static_cast<uint64_t>(bits) << 32) | static_cast<uint32_t>(~sequence);
 	}
 	std::vector<Entry> heap;
-	uint64_t nextSequence = 0;
+	// Insertion order; one search makes far fewer than 2^32 nodes (each iteration adds at most 26).
+	uint32_t nextSequence = 0;
 };
+
+// What one search knows of each tile: whether it is closed (a bit per tile, cleared for each
+// search) and the lowest key of the nodes made for it. A node whose key is above that lowest key
+// can never be expanded (the lower one comes out first and closes the tile), so it is not made
+// at all: the order of expansion is that of the list that keeps every node. The keys are kept
+// per thread and reused, stamped with the search they belong to, so a search does not pay for
+// clearing them over a whole map.
+class TileMarks
+{
+  public:
+	// Marks for a map of `tileCount` tiles, all unreached.
+	explicit TileMarks(size_t tileCount) : closed((tileCount + 63) / 64, 0)
+	{
+		if (busy)
+		{
+			// A search started from inside a search (a helper that searches): marks of its own.
+			own.resize(tileCount);
+			marks = own.data();
+			stamp = 1;
+			return;
+		}
+		busy = true;
+		shared = true;
+		if (sharedMarks.size() < tileCount)
+			sharedMarks.resize(tileCount);
+		if (++sharedStamp == 0)
+		{
+			std::fill(sharedMarks.begin(), sharedMarks.end(), Mark{});
+			sharedStamp = 1;
+		}
+		marks = sharedMarks.data();
+		stamp = sharedStamp;
+	}
+	~TileMarks()
+	{
+		if (shared)
+			busy = false;
+	}
+	TileMarks(const TileMarks &) = delete;
+	TileMarks &operator=(const TileMarks &) = delete;
+
+	bool isClosed(size_t i) const { return (closed[i >> 6] >> (i & 63)) & 1u; }
+	// Starts loading the key of a tile (and its row neighbours).
+	void prefetch(size_t i) const { __builtin_prefetch(marks + i); }
+	void close(size_t i) { closed[i >> 6] |= uint64_t{1} << (i & 63); }
+	// Whether a node of this key for an open tile may ever be expanded; remembers the key when so.
+	bool admit(size_t i, float key)
+	{
+		Mark &m = marks[i];
+		if (m.stamp == stamp && key > m.lowestKey)
+			return false;
+		m = Mark{stamp, key};
+		return true;
+	}
+
+  private:
+	struct Mark
+	{
+		uint32_t stamp = 0;
+		float lowestKey = 0;
+	};
+	std::vector<uint64_t> closed;
+	Mark *marks = nullptr;
+	uint32_t stamp = 0;
+	bool shared = false;
+	std::vector<Mark> own;
+
+	static thread_local std::vector<Mark> sharedMarks;
+	static thread_local uint32_t sharedStamp;
+	static thread_local bool busy;
+};
+
+thread_local std::vector<TileMarks::Mark> TileMarks::sharedMarks;
+thread_local uint32_t TileMarks::sharedStamp = 0;
+thread_local bool TileMarks::busy = false;
 
 bool approachArrives(Vec3<int> p, Vec3<int> destinationStart)
 {
@@ -143,24 +253,21 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 
 	const Vec3<float> startF{destinationStart};
 	const Vec3<float> endF{destinationEnd};
-	std::vector<uint64_t> closed((tiles.size() + 63) / 64, 0);
-	const auto closedIndex = [this](Vec3<int> p) {
-		return static_cast<size_t>(p.x) + static_cast<size_t>(p.y) * size.x +
-		       static_cast<size_t>(p.z) * size.x * size.y;
+	const auto indexOf = [this](Vec3<int> p) {
+		return static_cast<size_t>(p.x) + static_cast<size_t>(size.x) * (static_cast<size_t>(p.y) +
+		                                                                  static_cast<size_t>(size.y) * p.z);
 	};
-	const auto isClosed = [&](Vec3<int> p) {
-		const size_t i = closedIndex(p);
-		return (closed[i >> 6] >> (i & 63)) & 1u;
-	};
+	TileMarks marks(tiles.size());
 	std::deque<PathNode> nodes;
 	OpenList open;
 	nodes.emplace_back(0.0f, 0.0f, canEnterTile.getDistance(Vec3<float>{origin}, startF, endF), nullptr, originTile);
-	open.push(&nodes.back());
+	open.push(&nodes.back(), nodes.back().cost + nodes.back().distanceToGoal);
 	PathNode *closestNode = &nodes.back();
 	PathNode *arrived = nullptr;
 	bool exhausted = false;
 	int iterationCount = 0;
 	int expanded = 0;
+	int nodesMade = 1;
 
 	while (iterationCount < iterationLimit)
 	{
@@ -174,13 +281,13 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 		PathNode *node = open.pop();
 		const Vec3<int> position = node->tile->position;
 		{
-			const size_t i = closedIndex(position);
-			if ((closed[i >> 6] >> (i & 63)) & 1u)
+			const size_t i = indexOf(position);
+			if (marks.isClosed(i))
 			{
 				iterationCount--;
 				continue;
 			}
-			closed[i >> 6] |= uint64_t{1} << (i & 63);
+			marks.close(i);
 		}
 		expanded++;
 		if (!closestNode->parent)
@@ -193,6 +300,28 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 		if (closestNode->distanceToGoal > node->distanceToGoal)
 			closestNode = node;
 
+		// The 26 neighbours lie in nine rows of three tiles scattered over the map: ask for all
+		// of them at once, so that their loads overlap instead of waiting one after another.
+		for (int dz = -1; dz <= 1; dz++)
+		{
+			for (int dy = -1; dy <= 1; dy++)
+			{
+				const Vec3<int> rowStart = position + Vec3<int>{-1, dy, dz};
+				if (rowStart.y < 0 || rowStart.y >= size.y || rowStart.z < 0 || rowStart.z >= size.z)
+					continue;
+				const size_t first = indexOf({std::max(rowStart.x, 0), rowStart.y, rowStart.z});
+				const size_t last = indexOf({std::min(position.x + 1, size.x - 1), rowStart.y, rowStart.z});
+				// A tile's movement figures and flags fill its first 64 bytes, which may straddle
+				// two cache lines.
+				for (size_t t = first; t <= last; t++)
+				{
+					__builtin_prefetch(&tiles[t]);
+					__builtin_prefetch(reinterpret_cast<const char *>(&tiles[t]) + 63);
+				}
+				marks.prefetch(first);
+			}
+		}
+
 		for (int dz = -1; dz <= 1; dz++)
 		{
 			for (int dy = -1; dy <= 1; dy++)
@@ -202,9 +331,12 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 					if (dx == 0 && dy == 0 && dz == 0)
 						continue;
 					Vec3<int> nextPosition = position + Vec3<int>{dx, dy, dz};
-					if (!tileIsValid(nextPosition) || isClosed(nextPosition))
+					if (!tileIsValid(nextPosition))
 						continue;
-					Tile *nextTile = &tiles[closedIndex(nextPosition)];
+					size_t nextIndex = indexOf(nextPosition);
+					if (marks.isClosed(nextIndex))
+						continue;
+					Tile *nextTile = &tiles[nextIndex];
 					float stepCost = 0.0f;
 					bool jumped = false;
 					bool extraOut = false;
@@ -216,12 +348,13 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 						const Vec3<int> landing = position + Vec3<int>{2 * dx, 2 * dy, dz};
 						if (!tileIsValid(landing))
 							continue;
-						Tile *landingTile = &tiles[closedIndex(landing)];
+						Tile *landingTile = &tiles[indexOf(landing)];
 						if (!canEnterTile.canEnterTile(nextTile, landingTile, false, jumped, stepCost, extraOut,
 						                               flag1, flag2, flag3))
 							continue;
 						nextPosition = landing;
 						nextTile = landingTile;
+						nextIndex = indexOf(landing);
 					}
 					const float newCost =
 					    node->cost + stepCost / costDivisor + canEnterTile.adjustCost(nextPosition, dz);
@@ -231,8 +364,14 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 					const Vec3<float> nextF{nextPosition};
 					const float distanceToGoal = singleTile ? canEnterTile.getDistance(nextF, startF)
 					                                        : canEnterTile.getDistance(nextF, startF, endF);
+					const float key = newCost + distanceToGoal;
+					// A closed landing tile (a jump is not tested against the closed set) is never
+					// expanded again either.
+					if (marks.isClosed(nextIndex) || !marks.admit(nextIndex, key))
+						continue;
 					nodes.emplace_back(newCost, newDistance, distanceToGoal, node, nextTile);
-					open.push(&nodes.back());
+					open.push(&nodes.back(), key);
+					nodesMade++;
 				}
 			}
 		}
@@ -268,7 +407,7 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 	{
 		stats->iterations = iterationCount;
 		stats->expanded = expanded;
-		stats->nodesCreated = static_cast<int>(nodes.size());
+		stats->nodesCreated = nodesMade;
 	}
 	return path;
 }
