@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 namespace Vantorel
@@ -25,6 +26,18 @@ std::list<Vec3<int>> PathNode::getPathToNode() const
 namespace
 {
 
+// A node with its tile's position beside it, so that taking a node off the open list does not
+// wait for its tile to be loaded.
+struct SearchNode
+{
+	SearchNode(float cost, float distance, float distanceToGoal, PathNode *parent, Tile *tile, Vec3<int> position)
+	    : node(cost, distance, distanceToGoal, parent, tile), position(position)
+	{
+	}
+	PathNode node;
+	Vec3<int> position;
+};
+
 // The open list: hands out nodes in the order of a list kept sorted by (cost + distanceToGoal)
 // ascending where each new node goes before every node of an equal sum (so among equal sums the
 // newest comes first). That order is total (no two nodes share an insertion number), so any
@@ -33,7 +46,7 @@ namespace
 class OpenList
 {
   public:
-	void push(PathNode *node, float key)
+	void push(SearchNode *node, float key)
 	{
 		const Entry entry{orderOf(key, nextSequence++), node};
 		size_t i = heap.size();
@@ -49,9 +62,9 @@ class OpenList
 		heap[i] = entry;
 	}
 	bool empty() const { return heap.empty(); }
-	PathNode *pop()
+	SearchNode *pop()
 	{
-		PathNode *top = heap.front().node;
+		SearchNode *top = heap.front().node;
 		const Entry last = heap.back();
 		heap.pop_back();
 		const size_t n = heap.size();
@@ -64,15 +77,22 @@ class OpenList
 			if (first >= n)
 				break;
 			size_t best = first;
+			uint64_t bestOrder = heap[first].order;
 			const size_t end = std::min(first + arity, n);
 			for (size_t c = first + 1; c < end; c++)
-				best = heap[c].order < heap[best].order ? c : best;
-			if (!(heap[best].order < last.order))
+			{
+				const bool lower = heap[c].order < bestOrder;
+				best = lower ? c : best;
+				bestOrder = lower ? heap[c].order : bestOrder;
+			}
+			if (!(bestOrder < last.order))
 				break;
 			heap[i] = heap[best];
 			i = best;
 		}
 		heap[i] = last;
+		// The new first node is most often the next one taken: start loading it now.
+		__builtin_prefetch(heap.front().node);
 		return top;
 	}
 
@@ -83,7 +103,7 @@ class OpenList
 		// The key in the high half, turned into an unsigned number of the same order, and the
 		// insertion number inverted in the low half: a smaller order comes out first.
 		uint64_t order;
-		PathNode *node;
+		SearchNode *node;
 	};
 	static uint64_t orderOf(float key, uint32_t sequence)
 	{
@@ -141,13 +161,23 @@ class TileMarks
 	// Starts loading the key of a tile (and its row neighbours).
 	void prefetch(size_t i) const { __builtin_prefetch(marks + i); }
 	void close(size_t i) { closed[i >> 6] |= uint64_t{1} << (i & 63); }
+	// The distance to the goal from a tile: asked of `estimate` the first time the search meets
+	// the tile, remembered after (a helper's estimate depends on the position alone).
+	template <typename F> float distanceToGoal(size_t i, F &&estimate)
+	{
+		Mark &m = marks[i];
+		if (m.stamp != stamp)
+			m = Mark{stamp, std::numeric_limits<float>::infinity(), estimate()};
+		return m.distanceToGoal;
+	}
 	// Whether a node of this key for an open tile may ever be expanded; remembers the key when so.
+	// The tile's distance to the goal must have been asked first.
 	bool admit(size_t i, float key)
 	{
 		Mark &m = marks[i];
-		if (m.stamp == stamp && key > m.lowestKey)
+		if (key > m.lowestKey)
 			return false;
-		m = Mark{stamp, key};
+		m.lowestKey = key;
 		return true;
 	}
 
@@ -156,6 +186,7 @@ class TileMarks
 	{
 		uint32_t stamp = 0;
 		float lowestKey = 0;
+		float distanceToGoal = 0;
 	};
 	std::vector<uint64_t> closed;
 	Mark *marks = nullptr;
@@ -258,11 +289,14 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 		                                                                  static_cast<size_t>(size.y) * p.z);
 	};
 	TileMarks marks(tiles.size());
-	std::deque<PathNode> nodes;
+	std::deque<SearchNode> nodes;
 	OpenList open;
-	nodes.emplace_back(0.0f, 0.0f, canEnterTile.getDistance(Vec3<float>{origin}, startF, endF), nullptr, originTile);
-	open.push(&nodes.back(), nodes.back().cost + nodes.back().distanceToGoal);
-	PathNode *closestNode = &nodes.back();
+	// The start node takes the box estimate whatever the goal's shape; it is closed first, so
+	// its tile's remembered estimate is never asked.
+	nodes.emplace_back(0.0f, 0.0f, canEnterTile.getDistance(Vec3<float>{origin}, startF, endF), nullptr, originTile,
+	                   origin);
+	open.push(&nodes.back(), nodes.back().node.cost + nodes.back().node.distanceToGoal);
+	PathNode *closestNode = &nodes.back().node;
 	PathNode *arrived = nullptr;
 	bool exhausted = false;
 	int iterationCount = 0;
@@ -278,8 +312,9 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 			exhausted = true;
 			break;
 		}
-		PathNode *node = open.pop();
-		const Vec3<int> position = node->tile->position;
+		SearchNode *searchNode = open.pop();
+		PathNode *node = &searchNode->node;
+		const Vec3<int> position = searchNode->position;
 		{
 			const size_t i = indexOf(position);
 			if (marks.isClosed(i))
@@ -361,15 +396,19 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 					const float newDistance = node->distance + stepCost;
 					if (costLimit != 0.0f && newCost >= costLimit)
 						continue;
-					const Vec3<float> nextF{nextPosition};
-					const float distanceToGoal = singleTile ? canEnterTile.getDistance(nextF, startF)
-					                                        : canEnterTile.getDistance(nextF, startF, endF);
-					const float key = newCost + distanceToGoal;
 					// A closed landing tile (a jump is not tested against the closed set) is never
 					// expanded again either.
-					if (marks.isClosed(nextIndex) || !marks.admit(nextIndex, key))
+					if (marks.isClosed(nextIndex))
 						continue;
-					nodes.emplace_back(newCost, newDistance, distanceToGoal, node, nextTile);
+					const float distanceToGoal = marks.distanceToGoal(nextIndex, [&] {
+						const Vec3<float> nextF{nextPosition};
+						return singleTile ? canEnterTile.getDistance(nextF, startF)
+						                  : canEnterTile.getDistance(nextF, startF, endF);
+					});
+					const float key = newCost + distanceToGoal;
+					if (!marks.admit(nextIndex, key))
+						continue;
+					nodes.emplace_back(newCost, newDistance, distanceToGoal, node, nextTile, nextPosition);
 					open.push(&nodes.back(), key);
 					nodesMade++;
 				}
