@@ -1,6 +1,7 @@
 // Listing saved games reads only their manifests, so it takes as long for 100 saves of 20 MB
 // as for 100 of 1 MB; and a full save of a late-campaign world, with the share of it that
 // flushing to disk takes.
+#include "framework/options.h"
 #include "framework/serialization/serialize.h"
 #include "game/state/gamestate.h"
 #include "game/state/savemanager.h"
@@ -11,8 +12,10 @@
 #include "support/world_generator.h"
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -22,18 +25,23 @@ namespace fs = std::filesystem;
 
 constexpr int saveCount = 100;
 
-// A save directory of 100 zip saves of about `megabytes` of documents each (before packing).
+// A save directory of 100 zip saves of `megabytes` each on disk: the documents are stored
+// uncompressed, so the files are as large as their documents.
 struct SaveDirectory
 {
 	TestSupport::TempDir dir;
+	uintmax_t fileBytes = 0;
 	explicit SaveDirectory(size_t megabytes)
 	{
 		auto documents = TestSupport::makeSyntheticArchive(20, megabytes * 1024 * 1024 / 20);
 		documents.emplace_back("save_manifest.xml",
 		                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<save_manifest><name>Bench</name>"
 		                       "<save_date>1700000000</save_date><game_ticks>123</game_ticks></save_manifest>");
-		const auto first = dir.path() / "save0.save";
-		TestSupport::writeArchiveZip(first, documents);
+		std::vector<TestSupport::ZipFixtureEntry> entries;
+		for (auto &[name, text] : documents)
+			entries.push_back(TestSupport::zipEntry(name, std::move(text), false));
+		const auto first = TestSupport::writeZipFile(dir.path() / "save0.save", entries);
+		fileBytes = fs::file_size(first);
 		for (int i = 1; i < saveCount; i++)
 			fs::copy_file(first, dir.path() / ("save" + std::to_string(i) + ".save"));
 	}
@@ -46,10 +54,12 @@ void listSaves(benchmark::State &state, size_t megabytes)
 	for (auto _ : state)
 	{
 		auto list = manager.getSaveList();
-		if (list.size() != saveCount)
+		if (list.size() != saveCount || list.front().getName() != "Bench")
 			state.SkipWithError("not every save was listed");
 		benchmark::DoNotOptimize(list);
 	}
+	state.counters["save_MB"] = static_cast<double>(saves.fileBytes) / 1e6;
+	state.counters["saves"] = saveCount;
 }
 
 void BM_ListSaves1MB(benchmark::State &state) { listSaves(state, 1); }
@@ -63,31 +73,102 @@ std::shared_ptr<GameState> &world()
 	return state;
 }
 
-// The whole safe save: serialize, write under a temporary name, flush, swap in.
-void BM_FullWorldSave(benchmark::State &state)
+// The bytes of a save on disk: a zip file, or every file of a directory save.
+uintmax_t bytesOnDisk(const fs::path &path)
 {
+	if (fs::is_regular_file(path))
+		return fs::file_size(path);
+	uintmax_t bytes = 0;
+	if (fs::is_directory(path))
+		for (const auto &entry : fs::recursive_directory_iterator(path))
+			if (entry.is_regular_file())
+				bytes += entry.file_size();
+	return bytes;
+}
+
+// The whole safe save as a zip (pack) or a directory: serialize, write under a temporary name,
+// flush, swap in.
+void fullWorldSave(benchmark::State &state, bool pack)
+{
+	Options::savePackOption.set(pack);
 	TestSupport::TempDir dir;
 	SaveManager manager(dir.path().string());
-	const SaveMetadata metadata("Bench", (dir.path() / "bench.save").string(), 0, SaveType::Manual, nullptr);
+	const fs::path path = dir.path() / "bench.save";
+	const SaveMetadata metadata("Bench", path.string(), 0, SaveType::Manual, nullptr);
+	world();
 	for (auto _ : state)
 		if (!manager.saveGame(metadata, world()))
 			state.SkipWithError("save failed");
+	state.counters["save_MB"] = static_cast<double>(bytesOnDisk(path)) / 1e6;
 }
-BENCHMARK(BM_FullWorldSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_FullWorldSaveZip(benchmark::State &state) { fullWorldSave(state, true); }
+void BM_FullWorldSaveDirectory(benchmark::State &state) { fullWorldSave(state, false); }
+BENCHMARK(BM_FullWorldSaveZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FullWorldSaveDirectory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The same work without the flushes and the swap: serialize and write the archive in place.
-void BM_FullWorldWriteUnflushed(benchmark::State &state)
+void fullWorldWriteUnflushed(benchmark::State &state, bool pack)
 {
 	TestSupport::TempDir dir;
+	const fs::path path = dir.path() / "plain.save";
+	world();
 	for (auto _ : state)
 	{
+		fs::remove_all(path);
 		auto archive = SerializationArchive::createArchive();
-		if (!world()->serialize(archive.get()) ||
-		    !archive->write((dir.path() / "plain.save").string(), true, true))
+		if (!world()->serialize(archive.get()) || !archive->write(path.string(), pack, true))
 			state.SkipWithError("write failed");
 	}
 }
-BENCHMARK(BM_FullWorldWriteUnflushed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_FullWorldWriteUnflushedZip(benchmark::State &state) { fullWorldWriteUnflushed(state, true); }
+void BM_FullWorldWriteUnflushedDirectory(benchmark::State &state) { fullWorldWriteUnflushed(state, false); }
+BENCHMARK(BM_FullWorldWriteUnflushedZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FullWorldWriteUnflushedDirectory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+bool flushToDisk(const fs::path &path)
+{
+	const bool directory = fs::is_directory(path);
+	if (directory)
+		for (const auto &entry : fs::directory_iterator(path))
+			if (!flushToDisk(entry.path()))
+				return false;
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+	if (fd < 0)
+		return false;
+	const bool flushed = ::fsync(fd) == 0;
+	::close(fd);
+	return flushed;
+}
+
+// The flushing alone, timed; the archive is written unflushed outside the timing, then the
+// save (every file of a directory save) and its directory are flushed as a save flushes them.
+// flush_pct is the flush's share of writing and flushing together.
+void fullWorldFlushOnly(benchmark::State &state, bool pack)
+{
+	TestSupport::TempDir dir;
+	const fs::path path = dir.path() / "flushed.save";
+	world();
+	std::chrono::duration<double> writing{0}, flushing{0};
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		fs::remove_all(path);
+		const auto writeStart = std::chrono::steady_clock::now();
+		auto archive = SerializationArchive::createArchive();
+		const bool written = world()->serialize(archive.get()) && archive->write(path.string(), pack, true);
+		const auto flushStart = std::chrono::steady_clock::now();
+		writing += flushStart - writeStart;
+		state.ResumeTiming();
+		if (!written || !flushToDisk(path) || !flushToDisk(dir.path()))
+			state.SkipWithError("write or flush failed");
+		flushing += std::chrono::steady_clock::now() - flushStart;
+	}
+	state.counters["flush_pct"] = 100.0 * flushing.count() / (writing.count() + flushing.count());
+}
+void BM_FullWorldFlushOnlyZip(benchmark::State &state) { fullWorldFlushOnly(state, true); }
+void BM_FullWorldFlushOnlyDirectory(benchmark::State &state) { fullWorldFlushOnly(state, false); }
+BENCHMARK(BM_FullWorldFlushOnlyZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FullWorldFlushOnlyDirectory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
@@ -96,8 +177,13 @@ int main(int argc, char **argv)
 	// Game.Save.Pack is read at each save; the options must be parsed for that.
 	if (TestSupport::parseTestOptions({}, "saves_bench"))
 		return 1;
+	std::printf("Listing: the first ratio should stay near 1 (only manifests are read).\n"
+	            "Saving: Save / WriteUnflushed is what the safe save costs over a plain write; flush_pct of\n"
+	            "FlushOnly is the share of writing and flushing spent flushing to disk.\n");
 	return Bench::runWithRatios(argc, argv,
 	                            {{"BM_ListSaves20MB/real_time", "BM_ListSaves1MB/real_time"},
-	                             {"BM_FullWorldSave/iterations:3/real_time",
-	                              "BM_FullWorldWriteUnflushed/iterations:3/real_time"}});
+	                             {"BM_FullWorldSaveZip/iterations:3/real_time",
+	                              "BM_FullWorldWriteUnflushedZip/iterations:3/real_time"},
+	                             {"BM_FullWorldSaveDirectory/iterations:3/real_time",
+	                              "BM_FullWorldWriteUnflushedDirectory/iterations:3/real_time"}});
 }
