@@ -339,6 +339,27 @@ int reportPathSearch()
 	}
 	const double weightedUs = microsecondsSince(start, queries.size());
 
+	// Boost on the same flying rules: edge weights the step costs over the divisor, the plain
+	// straight line as heuristic. Neither search then promises the cheapest path, and they may
+	// settle ties differently, so only the time and the share of equal costs are compared.
+	std::vector<float> boostFlight(queries.size()), oursFlight(queries.size());
+	for (size_t i = 0; i < queries.size(); i++)
+		map->findShortestPathToTile(queries[i].from, queries[i].to, limit, flight, false, false, false, false,
+		                            &oursFlight[i]);
+	long flightExamined = 0, flightNoInitExamined = 0;
+	start = Clock::now();
+	for (size_t i = 0; i < queries.size(); i++)
+		boostFlight[i] = boostAstar(g, *map, maps, queries[i], 1.0f, flightExamined);
+	const double boostFlightUs = microsecondsSince(start, queries.size());
+	BoostMaps flightMaps(map->tiles.size());
+	start = Clock::now();
+	for (size_t i = 0; i < queries.size(); i++)
+		boostAstarNoInit(g, *map, flightMaps, queries[i], 1.0f, flightNoInitExamined);
+	const double boostFlightNoInitUs = microsecondsSince(start, queries.size());
+	int flightAgree = 0;
+	for (size_t i = 0; i < queries.size(); i++)
+		flightAgree += std::abs(oursFlight[i] - boostFlight[i] * divisor) / std::max(1.0f, oursFlight[i]) < 1e-4f;
+
 	int agree = 0;
 	double worst = 0;
 	for (size_t i = 0; i < queries.size(); i++)
@@ -360,11 +381,18 @@ int reportPathSearch()
 	std::printf("  ours, flying rules (h not scaled):   %8.1f us/query, %8.0f tiles expanded/query, paths %.2f%% "
 	            "dearer\n",
 	            weightedUs, weightedExpanded / n, 100.0 * weightedExtraCost / n);
+	std::printf("  Boost astar_search, flying rules:    %8.1f us/query, %8.0f vertices examined/query, same cost as "
+	            "ours on %d/%zu\n",
+	            boostFlightUs, flightExamined / n, flightAgree, queries.size());
+	std::printf("  Boost no_init, flying rules:         %8.1f us/query, %8.0f vertices examined/query\n",
+	            boostFlightNoInitUs, flightNoInitExamined / n);
 	std::printf("  path costs agree on %d/%zu queries (largest relative difference %.2g)\n", agree, queries.size(),
 	            worst);
 	std::printf("  ours / Boost astar_search = %.2fx; ours / Boost astar_search_no_init = %.2fx (below 1: ours "
 	            "faster)\n",
 	            oursUs / boostUs, oursUs / noInitUs);
+	std::printf("  flying rules: ours / Boost astar_search = %.2fx; ours / Boost astar_search_no_init = %.2fx\n",
+	            weightedUs / boostFlightUs, weightedUs / boostFlightNoInitUs);
 	return agree == static_cast<int>(queries.size()) ? 0 : 1;
 }
 
@@ -388,16 +416,18 @@ void getTileSweep(benchmark::State &state)
 }
 BENCHMARK(getTileSweep)->Unit(benchmark::kMillisecond);
 
-// Lookups at scattered positions (a neighbour walk of a path search), by float position too.
+// Lookups by float position, scattered over the whole map (each one a cache miss) or within a
+// block of 16 × 16 × 4 tiles that stays in the cache (the lookup itself).
 void getTileScattered(benchmark::State &state)
 {
 	TileMap map(citySize, cityVelocityScale(), cityVoxelMapSize(), cityLayerMap());
+	const Vec3<float> extent = state.range(0) ? Vec3<float>{citySize} : Vec3<float>{16, 16, 4};
 	std::mt19937 rng(7);
 	std::vector<Vec3<float>> points(4096);
 	for (auto &p : points)
-		p = {std::uniform_real_distribution<float>(0, citySize.x)(rng),
-		     std::uniform_real_distribution<float>(0, citySize.y)(rng),
-		     std::uniform_real_distribution<float>(0, citySize.z)(rng)};
+		p = {std::uniform_real_distribution<float>(0, extent.x)(rng),
+		     std::uniform_real_distribution<float>(0, extent.y)(rng),
+		     std::uniform_real_distribution<float>(0, extent.z)(rng)};
 	long calls = 0;
 	for (auto _ : state)
 	{
@@ -410,7 +440,7 @@ void getTileScattered(benchmark::State &state)
 	state.counters["ns_per_call"] =
 	    benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(getTileScattered);
+BENCHMARK(getTileScattered)->ArgName("wholeMap")->Arg(0)->Arg(1);
 
 // The validity test over positions of which a quarter lie outside the map.
 void tileIsValidMixed(benchmark::State &state)

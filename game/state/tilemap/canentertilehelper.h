@@ -21,7 +21,8 @@ class CanEnterTileHelper
 	                          bool flag1, bool flag2, bool flag3) const = 0;
 	// An additive cost for entering a position by a step of this z offset; 0 by default.
 	virtual float adjustCost(Vec3<int> nextPosition, int z) const;
-	// Distance estimate to the box [toStart, toEnd): exactly 0 inside it, above 0 outside.
+	// Distance estimate to the box [toStart, toEnd): exactly 0 inside it, above 0 outside. Both
+	// estimates depend on the positions alone: a search asks them once per tile.
 	virtual float getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const = 0;
 	// Distance estimate to one goal tile: exactly 0 at it.
 	virtual float getDistance(Vec3<float> from, Vec3<float> to) const = 0;

@@ -76,6 +76,11 @@ class OpenList
 			const size_t first = arity * i + 1;
 			if (first >= n)
 				break;
+			// The next level's candidates are the children of these four: load them meanwhile.
+			const size_t grandchildren = arity * first + 1;
+			if (grandchildren < n)
+				for (size_t g = 0; g < arity * arity; g += 4)
+					__builtin_prefetch(&heap[grandchildren] + g);
 			size_t best = first;
 			uint64_t bestOrder = heap[first].order;
 			const size_t end = std::min(first + arity, n);
@@ -346,13 +351,12 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 					continue;
 				const size_t first = indexOf({std::max(rowStart.x, 0), rowStart.y, rowStart.z});
 				const size_t last = indexOf({std::min(position.x + 1, size.x - 1), rowStart.y, rowStart.z});
-				// A tile's movement figures and flags fill its first 64 bytes, which may straddle
-				// two cache lines.
-				for (size_t t = first; t <= last; t++)
-				{
-					__builtin_prefetch(&tiles[t]);
-					__builtin_prefetch(reinterpret_cast<const char *>(&tiles[t]) + 63);
-				}
+				// A tile's position, movement figures and flags fill its first 64 bytes, which may
+				// straddle two cache lines.
+				const char *rowFirst = reinterpret_cast<const char *>(&tiles[first]);
+				const char *rowEnd = reinterpret_cast<const char *>(&tiles[last]) + 64;
+				for (const char *line = rowFirst; line < rowEnd; line += 64)
+					__builtin_prefetch(line);
 				marks.prefetch(first);
 			}
 		}
