@@ -399,6 +399,40 @@ TEST(PathSearch, AmongEqualKeysTheNewestNodeIsExpandedFirst)
 	EXPECT_EQ(stats.iterations, 2);
 }
 
+// Rules that run a search of their own before answering, as a mover's rules that look ahead
+// might: the outer search must not be disturbed by the inner ones.
+class SearchingHelper : public GridTileHelper
+{
+  public:
+	explicit SearchingHelper(TileMap &map) : map(map) {}
+	bool canEnterTile(Tile *from, Tile *to, bool allowJump, bool &jumped, float &cost, bool &extraOut, bool flag1,
+	                  bool flag2, bool flag3) const override
+	{
+		innerPaths += map.findShortestPathToTile(to->position, {0, 0, 0}, 50, GridTileHelper{}).size();
+		return GridTileHelper::canEnterTile(from, to, allowJump, jumped, cost, extraOut, flag1, flag2, flag3);
+	}
+	TileMap &map;
+	mutable size_t innerPaths = 0;
+};
+
+TEST(PathSearch, ASearchRunFromInsideASearchLeavesItAlone)
+{
+	LogCapture quiet;
+	auto text = tileMapFromText({"S..#....\n.#.#.##.\n.#...#G.\n", "....#...\n.##.....\n......#.\n"});
+	float plainCost = -1, nestedCost = -1;
+	PathSearchStats plainStats, nestedStats;
+	const Path plain = text.map->findShortestPathToTile(text.at('S'), text.at('G'), 500, GridTileHelper{}, false,
+	                                                    false, false, false, &plainCost, 0.0f, &plainStats);
+	const SearchingHelper searching(*text.map);
+	const Path nested = text.map->findShortestPathToTile(text.at('S'), text.at('G'), 500, searching, false, false,
+	                                                     false, false, &nestedCost, 0.0f, &nestedStats);
+	EXPECT_GT(searching.innerPaths, 0u);
+	EXPECT_EQ(nested, plain);
+	EXPECT_EQ(nestedCost, plainCost);
+	EXPECT_EQ(nestedStats.iterations, plainStats.iterations);
+	EXPECT_EQ(plain.back(), text.at('G'));
+}
+
 TEST(PathNode, PathRunsFromTheStartNodeToTheNode)
 {
 	auto text = tileMapFromText({"...\n"});

@@ -634,6 +634,16 @@ TEST(TileObject, PositionsAndBoundsThatAreNoNumbersOrHugeStayInsideTheMap)
 	object->moveTo({1.5f, 1.5f, 0.5f});
 	EXPECT_TRUE(object->getIntersectingTiles().empty());
 	EXPECT_EQ(object->getOwningTile(), map->getTile(1, 1, 0));
+
+	// A map without tiles along one axis has no place to clamp to: the object stays off it.
+	auto flat = battleTileMap({0, 3, 3});
+	auto lost = std::make_shared<PlainObject>(*flat, T::Item, Vec3<float>{1, 1, 1}, Vec3<float>{0.5f, 0.5f, 0.5f});
+	log.clear();
+	lost->setPosition(lost->position);
+	EXPECT_EQ(log.count(LogLevel::Warning), 2u);
+	EXPECT_TRUE(log.containsText("Failed to get tile for position {0,0.5,0.5}"));
+	EXPECT_EQ(lost->getOwningTile(), nullptr);
+	EXPECT_TRUE(lost->getIntersectingTiles().empty());
 }
 
 // An object that stands in one tile and is drawn from the tile in front of it.
