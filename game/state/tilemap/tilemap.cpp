@@ -19,6 +19,12 @@ TileMap::TileMap(Vec3<int> mapSize, Vec3<float> velocityScale, Vec3<int> voxelMa
       velocityScale(velocityScale), layerOfType(typeCount, -1)
 {
 	const int layerCount = static_cast<int>(layerMap.size());
+	const uint64_t tileCount = static_cast<uint64_t>(size.x) * static_cast<uint64_t>(size.y) * size.z;
+	if (tileCount > maxTileCount)
+	{
+		LogError("Map size {0} holds more than {1} tiles; the map is left empty", size, maxTileCount);
+		size = {0, 0, 0};
+	}
 	tiles.reserve(static_cast<size_t>(size.x) * size.y * size.z);
 	for (int z = 0; z < size.z; z++)
 		for (int y = 0; y < size.y; y++)

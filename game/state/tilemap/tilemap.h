@@ -4,6 +4,7 @@
 #include "game/state/tilemap/canentertilehelper.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tileobject.h"
+#include <cstdint>
 #include <limits>
 #include <list>
 #include <memory>
@@ -54,8 +55,12 @@ struct PathSearchStats
 class TileMap
 {
   public:
+	// The most tiles a map holds (a city has 254,800; each tile takes about 150 bytes).
+	static constexpr uint64_t maxTileCount = uint64_t{1} << 23;
+
 	// A map of `size` tiles, every tile created (x fastest); a type listed in two layers logs an
-	// error and the map is built all the same. Sizes below 0 are taken as 0.
+	// error and the map is built all the same. Sizes below 0 are taken as 0; a size of more than
+	// maxTileCount tiles logs an error and gives a map of size (0,0,0).
 	TileMap(Vec3<int> size, Vec3<float> velocityScale, Vec3<int> voxelMapSize,
 	        std::vector<std::set<TileObject::Type>> layerMap);
 	TileMap(const TileMap &) = delete;

@@ -123,10 +123,11 @@ class OpenList
 };
 
 // What one search knows of each tile: whether it is closed (a bit per tile, cleared for each
-// search) and the lowest key of the nodes made for it. A node whose key is above that lowest key
-// can never be expanded (the lower one comes out first and closes the tile), so it is not made
-// at all: the order of expansion is that of the list that keeps every node. The keys are kept
-// per thread and reused, stamped with the search they belong to, so a search does not pay for
+// search), its distance to the goal, and the lowest key of the nodes made for it. A node whose
+// key is above that lowest key can never be expanded (the lower one comes out first and closes
+// the tile), so it is not made at all: the order of expansion is that of the list that keeps
+// every node. Distances and keys (12 bytes a tile) are kept per thread for the largest map it
+// searched and reused, stamped with the search they belong to, so a search does not pay for
 // clearing them over a whole map.
 class TileMarks
 {

@@ -111,6 +111,23 @@ TEST(TileMap, DuplicateLayerTypeLogsOnceAndTheMapIsStillBuilt)
 	EXPECT_TRUE(log.contains(LogLevel::Error, "No layer matching object type 6"));
 }
 
+TEST(TileMap, ASizeBeyondTheLimitLeavesTheMapEmpty)
+{
+	LogCapture log;
+	TileMap huge({100000, 100000, 100}, cityVelocityScale(), cityVoxelMapSize(), cityLayerMap());
+	EXPECT_TRUE(log.contains(LogLevel::Error,
+	                         "Map size {100000,100000,100} holds more than 8388608 tiles; the map is left empty"));
+	EXPECT_TRUE(huge.tiles.empty());
+	EXPECT_EQ(huge.size, (Vec3<int>{0, 0, 0}));
+	EXPECT_EQ(huge.getTile(0, 0, 0), nullptr);
+	TileMap negative({-3, 4, 5}, cityVelocityScale(), cityVoxelMapSize(), cityLayerMap());
+	EXPECT_TRUE(negative.tiles.empty());
+	EXPECT_EQ(negative.size, (Vec3<int>{0, 4, 5}));
+	// The city map, the largest of the game, is built.
+	TileMap city({140, 140, 13}, cityVelocityScale(), cityVoxelMapSize(), cityLayerMap());
+	EXPECT_EQ(city.tiles.size(), 254800u);
+}
+
 TEST(TileMap, CityAndBattleLayers)
 {
 	TileMap city({1, 1, 1}, cityVelocityScale(), cityVoxelMapSize(), cityLayerMap());
