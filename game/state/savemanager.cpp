@@ -83,24 +83,11 @@ bool isReservedDeviceName(const UString &name)
 	       stem[3] >= '1' && stem[3] <= '9';
 }
 
-// Flushes a file, or a directory with everything below it, to disk. Errors of file systems
-// that cannot flush (EINVAL, EROFS) are not failures.
-bool syncPath(const fs::path &path, std::error_code &ec)
+// Flushes one file or directory entry to disk. Errors of file systems that cannot flush
+// (EINVAL, EROFS) are not failures.
+bool flushEntry(const fs::path &path, bool directory, std::error_code &ec)
 {
-	const auto status = fs::symlink_status(path, ec);
-	if (ec)
-		return false;
-	if (fs::is_directory(status))
-	{
-		for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
-			if (!syncPath(it->path(), ec))
-				return false;
-		if (ec)
-			return false;
-	}
-	else if (!fs::is_regular_file(status))
-		return true;
-	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (fs::is_directory(status) ? O_DIRECTORY : 0));
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
 	if (fd < 0)
 	{
 		ec = std::error_code(errno, std::generic_category());
@@ -113,14 +100,31 @@ bool syncPath(const fs::path &path, std::error_code &ec)
 	return synced;
 }
 
+// Flushes a file, or a directory with everything below it, to disk.
+bool syncPath(const fs::path &path, std::error_code &ec)
+{
+	const auto status = fs::symlink_status(path, ec);
+	if (ec)
+		return false;
+	const bool directory = fs::is_directory(status);
+	if (directory)
+	{
+		for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+			if (!syncPath(it->path(), ec))
+				return false;
+		if (ec)
+			return false;
+	}
+	else if (!fs::is_regular_file(status))
+		return true;
+	return flushEntry(path, directory, ec);
+}
+
+// Makes renames in the directory durable; a failure only means they may not be yet.
 bool syncDirectory(const fs::path &directory)
 {
-	const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (fd < 0)
-		return false;
-	const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-	::close(fd);
-	return synced;
+	std::error_code ignored;
+	return flushEntry(directory, true, ignored);
 }
 
 // Swaps two existing paths in one step; false (errno set) where the system cannot.
