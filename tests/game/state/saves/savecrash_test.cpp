@@ -207,6 +207,42 @@ TEST_P(SaveCrashTest, AnUnwritableDirectoryLeavesTheOldSave)
 	EXPECT_EQ(entriesOf(saveDir), std::vector<std::string>{"Slot.save"});
 }
 
+// A directory the game may not even search: finding a free name fails with a logged error
+// instead of throwing, no save is made, and the list is empty.
+TEST_F(SaveDirectoryTest, ADirectoryThatCannotBeSearchedRefusesSavesWithoutThrowing)
+{
+	SaveManager manager;
+	ASSERT_TRUE(manager.newSaveGame("Slot", markedState(1)));
+	const auto before = snapshotOf(saveDir / "Slot.save");
+	fs::permissions(temp.path(), fs::perms(0755));
+	fs::permissions(saveDir, fs::perms::none);
+
+	const int code = inChild([&] {
+		if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+			return 10;
+		TestSupport::LogCapture log;
+		UString path;
+		try
+		{
+			if (manager.findFreePath(path, "Other"))
+				return 11;
+			if (manager.newSaveGame("Other", markedState(2)))
+				return 12;
+			if (!manager.getSaveList().empty())
+				return 13;
+		}
+		catch (...)
+		{
+			return 14;
+		}
+		return log.contains(LogLevel::Error, "Unable to save game") ? 0 : 15;
+	});
+	fs::permissions(saveDir, fs::perms(0755));
+	EXPECT_EQ(code, 0);
+	EXPECT_EQ(snapshotOf(saveDir / "Slot.save"), before);
+	EXPECT_EQ(entriesOf(saveDir), std::vector<std::string>{"Slot.save"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, SaveCrashTest, ::testing::Values(true, false),
                          [](const auto &info) { return info.param ? "Zip" : "Directory"; });
 
