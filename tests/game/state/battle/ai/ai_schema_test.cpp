@@ -106,6 +106,8 @@ TEST(AISchema, HardcoreReadsOnlyTypeAndActive)
 	EXPECT_EQ(typeid(*ai), typeid(UnitAIHardcore));
 	EXPECT_EQ(ai->type, UnitAI::Type::Hardcore);
 	EXPECT_FALSE(ai->active);
+	// And writes only those two.
+	EXPECT_EQ(unitAIText(UnitAIHardcore{}), "<v><type>Hardcore</type><active>true</active></v>");
 }
 
 TEST(AISchema, ReadingReplacesTheObjectWithOneOfTheNamedKind)
