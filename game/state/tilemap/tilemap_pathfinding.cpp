@@ -222,8 +222,10 @@ std::list<Vec3<int>> TileMap::findShortestPathToTile(Vec3<int> origin, Vec3<int>
                                                      bool flag1, bool flag2, bool flag3, float *cost, float maxCost,
                                                      PathSearchStats *stats)
 {
-	return findShortestPath(origin, destination, destination + Vec3<int>{1, 1, 1}, iterationLimit, canEnterTile,
-	                        approachOnly, flag1, flag2, flag3, cost, maxCost, stats);
+	// The largest int has no tile after it; such a destination is refused as a bad start anyway.
+	const auto next = [](int v) { return v == std::numeric_limits<int>::max() ? v : v + 1; };
+	return findShortestPath(origin, destination, {next(destination.x), next(destination.y), next(destination.z)},
+	                        iterationLimit, canEnterTile, approachOnly, flag1, flag2, flag3, cost, maxCost, stats);
 }
 
 std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> destinationStart,
@@ -234,7 +236,10 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 {
 	const float costDivisor = canEnterTile.getCostDivisor();
 	const float costLimit = maxCost / costDivisor;
-	const bool singleTile = destinationEnd == destinationStart + Vec3<int>{1, 1, 1};
+	// In 64 bits, so that corners at the ends of the int range are compared without overflow.
+	const auto oneApart = [](int start, int end) { return static_cast<int64_t>(end) - start == 1; };
+	const bool singleTile = oneApart(destinationStart.x, destinationEnd.x) &&
+	                        oneApart(destinationStart.y, destinationEnd.y) && oneApart(destinationStart.z, destinationEnd.z);
 	if (approachOnly && !singleTile)
 	{
 		LogWarning("Trying to route from {0} to {1}-{2} in approachOnly mode? Extending destination's xy "

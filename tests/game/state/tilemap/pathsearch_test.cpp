@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <list>
 #include <random>
 #include <set>
@@ -285,6 +286,21 @@ TEST(PathSearch, BadInputGivesAnEmptyPathAndAnError)
 		EXPECT_TRUE(log.contains(LogLevel::Error, c.message)) << c.message;
 		EXPECT_EQ(cost, -7) << c.message;
 	}
+}
+
+TEST(PathSearch, GoalsAtTheEndsOfTheIntRangeAreRefusedWithoutOverflow)
+{
+	auto text = tileMapFromText({"....\n"});
+	const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+	LogCapture log;
+	EXPECT_TRUE(text.map->findShortestPathToTile({0, 0, 0}, {most, 0, 0}, 100, GridTileHelper{}).empty());
+	EXPECT_TRUE(log.containsText("Bad destinationStart"));
+	log.clear();
+	EXPECT_TRUE(text.map->findShortestPath({0, 0, 0}, {least, 0, 0}, {most, 1, 1}, 100, GridTileHelper{}).empty());
+	EXPECT_TRUE(log.containsText("Bad destinationStart"));
+	log.clear();
+	EXPECT_TRUE(text.map->findShortestPath({0, 0, 0}, {1, 0, 0}, {least, 1, 1}, 100, GridTileHelper{}).empty());
+	EXPECT_TRUE(log.containsText("Bad destinationEnd"));
 }
 
 TEST(PathSearch, FindsTheCheapestPathAroundWallsAndReportsItsRawCost)
