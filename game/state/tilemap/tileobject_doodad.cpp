@@ -6,6 +6,8 @@
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace Vantorel
 {
@@ -72,13 +74,23 @@ Vec3<float> TileObjectDoodad::getVoxelOffset() const { return {0.5f, 0.5f, 0.5f}
 
 Vec3<float> TileObjectDoodad::getVoxelCentre() const { return getPosition(); }
 
+namespace
+{
+// Doodad time units (4 ticks each) in ticks, held at the int range for lifetimes from bad data.
+int toTicks(int units)
+{
+	return static_cast<int>(std::clamp<int64_t>(int64_t{units} * 4, std::numeric_limits<int>::min(),
+	                                            std::numeric_limits<int>::max()));
+}
+} // namespace
+
 Doodad::Doodad(Vec3<float> position, StateRef<DoodadType> doodadType)
     : position(position), temporary(true), type(std::move(doodadType))
 {
 	if (type)
 	{
 		imageOffset = type->imageOffset;
-		lifetime = type->lifetime * 4;
+		lifetime = toTicks(type->lifetime);
 	}
 }
 
@@ -95,10 +107,10 @@ sp<Image> Doodad::getSprite() const
 	if (!type)
 		return {};
 	const auto &frames = type->frames;
-	int sum = 0;
+	int64_t sum = 0;
 	for (const auto &frame : frames)
 	{
-		sum += frame.time * 4;
+		sum += int64_t{frame.time} * 4;
 		if (sum > age)
 			return frame.image;
 	}
@@ -110,7 +122,7 @@ void Doodad::update(GameState &state, unsigned int ticks)
 {
 	if (!temporary)
 		return;
-	age += static_cast<int>(ticks);
+	age = static_cast<int>(std::min<int64_t>(int64_t{age} + ticks, std::numeric_limits<int>::max()));
 	if (age < lifetime)
 		return;
 	if (type && type->repeatable)

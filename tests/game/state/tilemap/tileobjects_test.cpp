@@ -18,6 +18,7 @@
 #include "support/logcapture.h"
 #include "support/tilemap_objects.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -155,6 +156,16 @@ TEST(Doodad, FramesFollowTheRunningSumOfTheirTimes)
 	EXPECT_EQ(bare->getSprite(), nullptr);
 	EXPECT_TRUE(log.contains(LogLevel::Warning, "Doodad reached age 0 with no frame"));
 	EXPECT_EQ(Doodad({0, 0, 0}, {1, 2}, false, 10, fixed).getSprite(), fixed);
+
+	// Times from bad data beyond the int range neither overflow nor lose the frames.
+	const auto vast = doodadType(std::numeric_limits<int>::max(), false, {std::numeric_limits<int>::max(), 1});
+	auto old = doodadOf(vast);
+	EXPECT_EQ(old->lifetime, std::numeric_limits<int>::max());
+	old->age = std::numeric_limits<int>::max() - 1;
+	EXPECT_EQ(old->getSprite(), vast->frames[0].image);
+	GameState state;
+	old->update(state, 100);
+	EXPECT_EQ(old->age, std::numeric_limits<int>::max());
 }
 
 // A game state with two cities and a battle, each holding the doodad, and a map it stands on.
