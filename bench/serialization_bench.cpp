@@ -6,6 +6,7 @@
 #include "framework/logger.h"
 #include "framework/serialization/serialize.h"
 #include "framework/serialization/xml_serialization.h"
+#include "memory_report.h"
 #include "ratio_report.h"
 #include "support/serialization_archives.h"
 #include "support/tempdir.h"
@@ -243,19 +244,11 @@ void RenderStore(benchmark::State &state, bool pack, bool pretty)
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * setup().bytes));
 }
 
-size_t residentBytes()
-{
-	std::ifstream statm("/proc/self/statm");
-	size_t total = 0, resident = 0;
-	statm >> total >> resident;
-	return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // The memory the loaded, fully walked archive holds against the pugixml trees alone.
 void reportMemory()
 {
 	malloc_trim(0);
-	const size_t base = residentBytes();
+	const size_t base = Bench::residentBytes();
 	size_t domBytes = 0;
 	{
 		std::vector<std::unique_ptr<pugi::xml_document>> trees;
@@ -264,15 +257,15 @@ void reportMemory()
 			const auto file = readFile(setup().folder + "/" + path);
 			trees.emplace_back(std::make_unique<pugi::xml_document>())->load_buffer(file.data(), file.size());
 		}
-		domBytes = residentBytes() - base;
+		domBytes = Bench::residentBytes() - base;
 	}
 	malloc_trim(0);
-	const size_t base2 = residentBytes();
+	const size_t base2 = Bench::residentBytes();
 	size_t archiveBytes = 0;
 	{
 		auto archive = SerializationArchive::readArchive(setup().folder);
 		benchmark::DoNotOptimize(readArchiveWhole(*archive));
-		archiveBytes = residentBytes() - base2;
+		archiveBytes = Bench::residentBytes() - base2;
 	}
 	std::printf("memory: archive after a full walk %.1f MB / pugixml trees alone %.1f MB = %.2fx\n",
 	            static_cast<double>(archiveBytes) / 1e6, static_cast<double>(domBytes) / 1e6,

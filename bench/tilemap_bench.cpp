@@ -4,6 +4,7 @@
 // agree), and what a tile lookup costs in an inner loop.
 #include "framework/logger.h"
 #include "game/state/tilemap/tilemap.h"
+#include "memory_report.h"
 #include "ratio_report.h"
 #include "support/tilemap_text.h"
 #include <boost/graph/astar_search.hpp>
@@ -50,23 +51,14 @@ using Clock = std::chrono::steady_clock;
 
 const Vec3<int> citySize{140, 140, 13};
 
-// Resident memory of the process in bytes.
-size_t residentBytes()
-{
-	std::ifstream statm("/proc/self/statm");
-	size_t pages = 0, resident = 0;
-	statm >> pages >> resident;
-	return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 void reportMemory()
 {
 	const size_t tileCount = static_cast<size_t>(citySize.x) * citySize.y * citySize.z;
-	const size_t before = residentBytes();
+	const size_t before = Bench::residentBytes();
 	const uint64_t allocationsBefore = allocations.load();
 	auto map = std::make_unique<TileMap>(citySize, cityVelocityScale(), cityVoxelMapSize(), cityLayerMap());
 	const uint64_t made = allocations.load() - allocationsBefore;
-	const size_t after = residentBytes();
+	const size_t after = Bench::residentBytes();
 	const double expected = static_cast<double>(tileCount * sizeof(Tile));
 	std::printf("memory: empty %dx%dx%d map: %zu tiles x sizeof(Tile) %zu = %.1f MB; resident growth %.1f MB "
 	            "(%.2fx); %llu allocations for the whole map (%.5f per tile); aim <= 40 MB\n",
