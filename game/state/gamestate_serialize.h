@@ -431,21 +431,25 @@ template <HasEnumTable E> struct Codec<E> : LeafCodec
 	}
 };
 
-// Shared pointers to schema classes and containers: the pointee's shape in the element itself.
-// Reading makes a default object first when the pointer is null; writing writes nothing for a
-// null pointer, else the pointee against the reference's pointee or a default one. Equal when the
-// same object, or both present with equal pointees.
-template <typename T> struct Codec<std::shared_ptr<T>>
+namespace detail
 {
-	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::shared_ptr<T> &value)
+template <typename T> std::unique_ptr<T> makeDefaultUnique() { return std::make_unique<T>(); }
+
+// An owning pointer P to T stores the pointee's shape in the element itself. Reading makes a
+// default object first when the pointer is empty; writing writes nothing for an empty pointer,
+// else the pointee against the reference's pointee or a fresh default one. Equal when the same
+// object, or both present with equal pointees.
+template <typename P, typename T, P (*makeDefault)()> struct PointerCodec
+{
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, P &value)
 	{
 		if (!node)
 			return;
 		if (!value)
-			value = makeDefaultShared<T>();
+			value = makeDefault();
 		Codec<T>::read(state, node, *value);
 	}
-	[[gnu::noinline]] static void write(SerializationNode *node, const std::shared_ptr<T> &value, const std::shared_ptr<T> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const P &value, const P &ref)
 	{
 		if (!value)
 			return;
@@ -454,10 +458,10 @@ template <typename T> struct Codec<std::shared_ptr<T>>
 			Codec<T>::write(node, *value, *ref);
 			return;
 		}
-		const std::shared_ptr<T> defaultObject = makeDefaultShared<T>();
+		const P defaultObject = makeDefault();
 		Codec<T>::write(node, *value, *defaultObject);
 	}
-	static bool equal(const std::shared_ptr<T> &a, const std::shared_ptr<T> &b)
+	static bool equal(const P &a, const P &b)
 	{
 		if (a == b)
 			return true;
@@ -465,6 +469,14 @@ template <typename T> struct Codec<std::shared_ptr<T>>
 			return false;
 		return Codec<T>::equal(*a, *b);
 	}
+	template <typename W> static void visitChildren(W &w) { w.template visit<T>(); }
+};
+} // namespace detail
+
+// Shared pointers to schema classes and containers.
+template <typename T>
+struct Codec<std::shared_ptr<T>> : detail::PointerCodec<std::shared_ptr<T>, T, &makeDefaultShared<T>>
+{
 	static std::string form()
 	{
 		if constexpr (std::is_same_v<T, VoxelMap>)
@@ -474,43 +486,13 @@ template <typename T> struct Codec<std::shared_ptr<T>>
 		else
 			return "shared " + Codec<T>::form();
 	}
-	template <typename W> static void visitChildren(W &w) { w.template visit<T>(); }
 };
 
-// Sole-owner pointers: as shared pointers, the default object a temporary. Equal when both are
-// empty, or both present with equal pointees.
-template <typename T> struct Codec<std::unique_ptr<T>>
+// Sole-owner pointers: as shared pointers.
+template <typename T>
+struct Codec<std::unique_ptr<T>> : detail::PointerCodec<std::unique_ptr<T>, T, &detail::makeDefaultUnique<T>>
 {
-	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::unique_ptr<T> &value)
-	{
-		if (!node)
-			return;
-		if (!value)
-			value = std::make_unique<T>();
-		Codec<T>::read(state, node, *value);
-	}
-	[[gnu::noinline]] static void write(SerializationNode *node, const std::unique_ptr<T> &value, const std::unique_ptr<T> &ref)
-	{
-		if (!value)
-			return;
-		if (ref)
-		{
-			Codec<T>::write(node, *value, *ref);
-			return;
-		}
-		const T defaultObject{};
-		Codec<T>::write(node, *value, defaultObject);
-	}
-	static bool equal(const std::unique_ptr<T> &a, const std::unique_ptr<T> &b)
-	{
-		if (a == b)
-			return true;
-		if (!a || !b)
-			return false;
-		return Codec<T>::equal(*a, *b);
-	}
 	static std::string form() { return "shared " + detail::className<T>(); }
-	template <typename W> static void visitChildren(W &w) { w.template visit<T>(); }
 };
 
 // Pairs: "first" and "second", both required on reading and always written.
