@@ -158,6 +158,34 @@ UString toLower(const UString &text)
 	return result;
 }
 
+UString escapeXml(const UString &text, bool quotes)
+{
+	UString out;
+	out.reserve(text.size());
+	for (const char c : text)
+	{
+		switch (c)
+		{
+			case '&':
+				out += "&amp;";
+				break;
+			case '<':
+				out += "&lt;";
+				break;
+			case '>':
+				out += "&gt;";
+				break;
+			case '"':
+				out += quotes ? "&quot;" : "\"";
+				break;
+			default:
+				out += c;
+				break;
+		}
+	}
+	return out;
+}
+
 UString toUpper(const UString &text)
 {
 	UString result = text;

@@ -40,6 +40,10 @@ UString addThousandsSeparators(const UString &text);
 // after the last delimiter is always kept ("a," gives "a", "").
 std::vector<UString> split(const UString &text, const UString &delimiters);
 
+// Text with "&", "<" and ">" (and '"' when quotes is set, for attribute values) written as
+// XML entities; any bytes are accepted and every other byte is kept.
+UString escapeXml(const UString &text, bool quotes = true);
+
 // ASCII case mapping; bytes of 0x80 and above are left unchanged.
 UString toLower(const UString &text);
 UString toUpper(const UString &text);

@@ -102,6 +102,13 @@ TEST(StringsTest, CaseMappingIsAsciiOnly)
 	EXPECT_EQ(toLower("MiXeD 123 \xc3\x84"), "mixed 123 \xc3\x84");
 }
 
+TEST(StringsTest, XmlEscapingWritesTheMarkupCharactersAsEntities)
+{
+	EXPECT_EQ(escapeXml("a<b & \"c\" > d\xc3\x84"), "a&lt;b &amp; &quot;c&quot; &gt; d\xc3\x84");
+	EXPECT_EQ(escapeXml("say \"x\" & y", false), "say \"x\" &amp; y");
+	EXPECT_EQ(escapeXml(""), "");
+}
+
 TEST(StringsTest, Utf8AndUtf32SkipWhatIsMalformed)
 {
 	struct Case

@@ -1,4 +1,5 @@
 #include "tools/gamestateserializegen/schemadump.h"
+#include "framework/strings.h"
 #include "game/state/gamestate.h"
 #include "game/state/gamestate_all.h"
 #include "game/state/gamestate_serialize.h"
@@ -12,34 +13,6 @@ namespace Vantorel
 
 namespace
 {
-
-std::string escapeXml(std::string_view text)
-{
-	std::string out;
-	out.reserve(text.size());
-	for (const char c : text)
-	{
-		switch (c)
-		{
-			case '&':
-				out += "&amp;";
-				break;
-			case '<':
-				out += "&lt;";
-				break;
-			case '>':
-				out += "&gt;";
-				break;
-			case '"':
-				out += "&quot;";
-				break;
-			default:
-				out += c;
-				break;
-		}
-	}
-	return out;
-}
 
 const char *kindName(MemberKind kind)
 {
@@ -84,7 +57,7 @@ class SchemaCollector
 		{
 			out += "    <value value=\"" +
 			       std::to_string(static_cast<long long>(static_cast<std::underlying_type_t<E>>(value))) +
-			       "\" name=\"" + escapeXml(valueName) + "\"/>\n";
+			       "\" name=\"" + escapeXml(UString(valueName)) + "\"/>\n";
 		}
 		out += "  </enum>\n";
 		enums[name] = std::move(out);

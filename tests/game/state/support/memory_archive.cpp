@@ -1,5 +1,6 @@
 #include "game/state/support/memory_archive.h"
 #include "framework/format.h"
+#include "framework/strings.h"
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -222,30 +223,6 @@ class MemoryNode final : public SerializationNode
 	UString prefix;
 };
 
-void escapeInto(std::string &out, const std::string &text, bool attribute)
-{
-	for (char c : text)
-	{
-		switch (c)
-		{
-			case '&':
-				out += "&amp;";
-				break;
-			case '<':
-				out += "&lt;";
-				break;
-			case '>':
-				out += "&gt;";
-				break;
-			case '"':
-				out += attribute ? "&quot;" : "\"";
-				break;
-			default:
-				out += c;
-		}
-	}
-}
-
 void printInto(std::string &out, const MemoryElement &element)
 {
 	out += '<';
@@ -255,7 +232,7 @@ void printInto(std::string &out, const MemoryElement &element)
 		out += ' ';
 		out += key;
 		out += "=\"";
-		escapeInto(out, value, true);
+		out += escapeXml(value, true);
 		out += '"';
 	}
 	if (element.text.empty() && element.children.empty())
@@ -264,7 +241,7 @@ void printInto(std::string &out, const MemoryElement &element)
 		return;
 	}
 	out += '>';
-	escapeInto(out, element.text, false);
+	out += escapeXml(element.text, false);
 	for (const auto &child : element.children)
 		printInto(out, *child);
 	out += "</";
