@@ -1,6 +1,7 @@
 #include "game/state/gamestate.h"
 #include "framework/logger.h"
 #include "game/state/gamestate_all.h"
+#include "game/state/gameevent.h"
 #include <exception>
 #include <utility>
 
@@ -124,6 +125,20 @@ GameState::~GameState()
 	}
 	// A battle that could not be left still holds its units; drop it before the maps.
 	current_battle.reset();
+}
+
+GameHost::~GameHost() = default;
+
+void GameState::queueEvent(std::unique_ptr<GameEvent> event)
+{
+	if (host && event)
+		host->queueEvent(std::move(event));
+}
+
+void GameState::playSample(const sp<Sample> &sample, Vec3<float> position, float gain)
+{
+	if (host && sample)
+		host->playSample(sample, position, gain);
 }
 
 uint64_t GameState::getNextObjectId(const UString &prefix)

@@ -9,6 +9,7 @@
 #include "game/state/equipmenttemplate.h"
 #include "game/state/gameclock.h"
 #include "game/state/gameeventtype.h"
+#include "game/state/gamehost.h"
 #include "game/state/shared/agent.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
@@ -201,6 +202,14 @@ class GameState : public std::enable_shared_from_this<GameState>
 	bool newGame = false;
 	// Taken from the option that skips turbo movement calculations (not saved).
 	bool skipTurboCalculations = false;
+	// The program's event queue and speaker (not saved, not owned); without one, events and
+	// sounds are dropped.
+	GameHost *host = nullptr;
+
+	// Hands the event to the host's queue; dropped without a host or for a null event.
+	void queueEvent(std::unique_ptr<GameEvent> event);
+	// Plays the sample through the host; nothing without a host or for a null sample.
+	void playSample(const sp<Sample> &sample, Vec3<float> position, float gain = 1.0f);
 
 	// The empty world: every map empty, baseIndex 1, the clocks at tick 0, "None" as the
 	// battle's event, the generator seeded with 0, and `player` bound to this state.
