@@ -2,6 +2,7 @@
 
 #include "framework/vec.h"
 #include "game/state/tilemap/canentertilehelper.h"
+#include "game/state/tilemap/collision.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tileobject.h"
 #include <cstdint>
@@ -126,6 +127,29 @@ class TileMap
 	                                            bool flag1 = false, bool flag2 = false, bool flag3 = false,
 	                                            float *cost = nullptr, float maxCost = 0.0f,
 	                                            PathSearchStats *stats = nullptr);
+
+	// The first object hit on the segment from `from` to `to` (in tiles): the voxels the segment
+	// crosses are visited in order, and in each the objects intersecting its tile that pass the
+	// options' filters and hold a set bit there in their voxel map (line of fire, or line of sight)
+	// are hit. An object's voxel space starts at getPosition() − getVoxelOffset(); the map voxel v
+	// lies in its voxel (v + floor(0.5 − origin × voxelMapSize)), which getVoxelMap's map index
+	// and the voxel in that map split up. Of several objects hit in one voxel, the one of the
+	// lowest type code wins, then the lowest position (x, then y, then z). The parts of the
+	// segment outside the map are not tested; a zero-length segment tests its one voxel.
+	// Non-finite points, or points more than maxCastDistance tiles outside the map, hit nothing;
+	// a voxel map whose size differs from voxelMapSize is never hit and logs one error per cast.
+	Collision findCollision(Vec3<float> from, Vec3<float> to, const CollisionOptions &options = {}) const;
+	// Points farther than this (in tiles) from the map in any axis are bad input to a cast.
+	static constexpr float maxCastDistance = 1.0e6f;
+
+	// Whether a throw from `start` towards the tile `target`, with the horizontal speed along the
+	// direction to the target tile's centre and the vertical speed (tiles per 36 ticks), reaches
+	// the target tile before it hits any ground, wall, feature, unit, vehicle or scenery; the
+	// arc follows ThrowPhysics and ignores the thrower's object. An arc that leaves the map, sinks
+	// below the target's level or lasts more than ThrowPhysics::maxSteps steps fails; so do a
+	// target or start outside the map (logged) and non-finite figures.
+	bool checkThrowTrajectory(const sp<TileObject> &thrower, Vec3<float> start, Vec3<int> target,
+	                          float horizontalSpeed, float verticalSpeed) const;
 
 	std::vector<Tile> tiles;
 	std::vector<std::set<TileObject::Type>> layerMap;

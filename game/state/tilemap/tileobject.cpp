@@ -23,6 +23,8 @@ TileObject::~TileObject() = default;
 
 Vec3<float> TileObject::getCentreOffset() const { return {0, 0, 0}; }
 
+UString TileObject::getOwnerOrganisationId() const { return {}; }
+
 Vec3<float> TileObject::getCenter() const { return getPosition() + getCentreOffset(); }
 
 float TileObject::getZOrder() const { return getCenter().z + static_cast<float>(static_cast<int>(type)) / 1000.0f; }

@@ -88,6 +88,9 @@ class TileObject : public std::enable_shared_from_this<TileObject>
 	virtual ~TileObject();
 	// Sets the bounds (in tiles) and their half.
 	virtual void setBounds(Vec3<float> newBounds);
+	// The identifier of the organisation owning the game object, which casts may ignore; empty
+	// here (kinds with an owner answer it).
+	virtual UString getOwnerOrganisationId() const;
 
 	Type getType() const { return type; }
 	TileMap &getMap() const { return map; }

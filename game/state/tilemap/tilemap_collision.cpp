@@ -1,0 +1,497 @@
+// The voxel cast through a tile map, the throw-arc test built on it, and the intercept.
+#include "framework/logger.h"
+#include "framework/strings.h"
+#include "framework/voxel.h"
+#include "game/state/tilemap/collision.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tilemap.h"
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+bool finite(Vec3<float> v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+int floorDiv(int a, int b)
+{
+	const int q = a / b;
+	return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The most samples per tile a sampled cast takes.
+constexpr int maxAccuracy = 1024;
+
+// An object tested in the tile being crossed, with what the voxel tests need of it.
+struct Candidate
+{
+	const sp<TileObject> *object;
+	int typeCode;
+	Vec3<float> position;
+	// The object's voxel = map voxel + shift.
+	Vec3<int> shift;
+	// The voxel map last fetched and its map index.
+	sp<VoxelMap> map;
+	Vec3<int> mapIndex{0, 0, 0};
+	bool fetched = false;
+	// Its maps are of the wrong size: never hit.
+	bool broken = false;
+};
+
+bool beats(const Candidate &a, const Candidate &b)
+{
+	if (a.typeCode != b.typeCode)
+		return a.typeCode < b.typeCode;
+	for (int i = 0; i < 3; i++)
+	{
+		if (a.position[i] != b.position[i])
+			return a.position[i] < b.position[i];
+	}
+	return false;
+}
+
+class Caster
+{
+  public:
+	Caster(const TileMap &map, const CollisionOptions &options) : map(map), options(options)
+	{
+		vs = map.voxelMapSize;
+		if (options.types.empty())
+			typeMask = ~uint32_t{0};
+		else
+		{
+			for (auto type : options.types)
+			{
+				const int code = static_cast<int>(type);
+				if (code >= 0 && code < 32)
+					typeMask |= uint32_t{1} << code;
+			}
+		}
+		candidates.reserve(8);
+	}
+
+	Collision run(Vec3<float> from, Vec3<float> to);
+
+  private:
+	// Clips the segment to the map: false when no part of it lies inside.
+	bool clip();
+	void enterTile(Vec3<int> tile);
+	// Tests the candidates at map voxel g; fills the result on a hit.
+	bool testVoxel(Vec3<int> g, double t);
+	bool objectHolds(Candidate &c, Vec3<int> g);
+	void record(Vec3<int> tile)
+	{
+		if (options.collectPassedTiles)
+			result.passedTiles.push_back(tile);
+	}
+	double crossTime(int axis, double boundary) const { return (boundary - p0[axis]) / dv[axis]; }
+	Collision runExact();
+	Collision runSampled(int accuracy);
+	Vec3<int> voxelAt(double t) const
+	{
+		Vec3<int> g;
+		for (int a = 0; a < 3; a++)
+		{
+			const double c = std::floor(p0[a] + t * dv[a]);
+			g[a] = static_cast<int>(std::clamp(c, 0.0, static_cast<double>(limit[a])));
+		}
+		return g;
+	}
+
+	const TileMap &map;
+	const CollisionOptions &options;
+	Vec3<int> vs;
+	uint32_t typeMask = 0;
+	// The segment in map voxels: p0 + t × dv, t in [tA, tB] inside the map.
+	std::array<double, 3> p0{}, dv{};
+	double tA = 0, tB = 1;
+	Vec3<float> from, to;
+	Vec3<int> limit;
+	std::vector<Candidate> candidates;
+	bool loggedSize = false;
+	Collision result;
+};
+
+bool Caster::clip()
+{
+	tA = 0;
+	tB = 1;
+	for (int a = 0; a < 3; a++)
+	{
+		const double lo = 0, hi = static_cast<double>(map.size[a]);
+		const double s = from[a], d = static_cast<double>(to[a]) - from[a];
+		if (d == 0)
+		{
+			if (s < lo || s >= hi)
+				return false;
+			continue;
+		}
+		double t0 = (lo - s) / d, t1 = (hi - s) / d;
+		if (t0 > t1)
+			std::swap(t0, t1);
+		tA = std::max(tA, t0);
+		tB = std::min(tB, t1);
+		if (tA > tB)
+			return false;
+	}
+	return true;
+}
+
+void Caster::enterTile(Vec3<int> tile)
+{
+	record(tile);
+	candidates.clear();
+	const Tile *t = map.getTile(tile);
+	if (!t)
+		return;
+	for (const auto &object : t->intersectingObjects)
+	{
+		const int code = static_cast<int>(object->getType());
+		if (code < 0 || code >= 32 || !(typeMask & (uint32_t{1} << code)))
+			continue;
+		if (object == options.ignoredObject ||
+		    std::find(options.ignoredObjects.begin(), options.ignoredObjects.end(), object) !=
+		        options.ignoredObjects.end())
+			continue;
+		if (!object->hasVoxelMap(options.lineOfSight))
+			continue;
+		if (!options.ignoredOwner.empty() && object->getOwnerOrganisationId() == options.ignoredOwner)
+			continue;
+		Candidate c;
+		c.object = &object;
+		c.typeCode = code;
+		c.position = object->getPosition();
+		const Vec3<float> origin = c.position - object->getVoxelOffset();
+		bool usable = true;
+		for (int a = 0; a < 3; a++)
+		{
+			const double shift = std::floor(0.5 - static_cast<double>(origin[a]) * vs[a]);
+			if (!(std::fabs(shift) < 1.0e9))
+			{
+				usable = false;
+				break;
+			}
+			c.shift[a] = static_cast<int>(shift);
+		}
+		if (usable)
+			candidates.push_back(std::move(c));
+	}
+}
+
+bool Caster::objectHolds(Candidate &c, Vec3<int> g)
+{
+	if (c.broken)
+		return false;
+	const Vec3<int> local = g + c.shift;
+	const Vec3<int> index{floorDiv(local.x, vs.x), floorDiv(local.y, vs.y), floorDiv(local.z, vs.z)};
+	if (!c.fetched || index != c.mapIndex)
+	{
+		c.map = (*c.object)->getVoxelMap(index, options.lineOfSight);
+		c.mapIndex = index;
+		c.fetched = true;
+		if (c.map && c.map->size != vs)
+		{
+			if (!loggedSize)
+			{
+				LogError("Voxel map of size {0} on a map of voxel size {1} ({2})", c.map->size, vs,
+				         (*c.object)->getName());
+				loggedSize = true;
+			}
+			c.map.reset();
+			c.broken = true;
+			return false;
+		}
+	}
+	return c.map && c.map->getBit(local - index * vs);
+}
+
+bool Caster::testVoxel(Vec3<int> g, double t)
+{
+	Candidate *best = nullptr;
+	for (auto &c : candidates)
+	{
+		if (!objectHolds(c, g))
+			continue;
+		if (options.checkOnly)
+		{
+			best = &c;
+			break;
+		}
+		if (!best || beats(c, *best))
+			best = &c;
+	}
+	if (!best)
+		return false;
+	result.hit = true;
+	if (!options.checkOnly)
+		result.obj = *best->object;
+	result.voxel = g;
+	result.position = from + (to - from) * static_cast<float>(t);
+	return true;
+}
+
+Collision Caster::run(Vec3<float> segmentFrom, Vec3<float> segmentTo)
+{
+	from = segmentFrom;
+	to = segmentTo;
+	if (!finite(from) || !finite(to) || vs.x <= 0 || vs.y <= 0 || vs.z <= 0)
+		return {};
+	for (int a = 0; a < 3; a++)
+	{
+		const float far = TileMap::maxCastDistance;
+		if (from[a] < -far || to[a] < -far || from[a] > map.size[a] + far || to[a] > map.size[a] + far)
+			return {};
+		p0[a] = static_cast<double>(from[a]) * vs[a];
+		dv[a] = (static_cast<double>(to[a]) - from[a]) * vs[a];
+		limit[a] = map.size[a] * vs[a] - 1;
+		if (map.size[a] <= 0)
+			return {};
+	}
+	if (!clip())
+		return {};
+	const int accuracy = std::min(options.accuracy, maxAccuracy);
+	return accuracy > 0 ? runSampled(accuracy) : runExact();
+}
+
+Collision Caster::runExact()
+{
+	Vec3<int> g = voxelAt(tA);
+	const Vec3<int> last = voxelAt(tB);
+	Vec3<int> step, remaining;
+	for (int a = 0; a < 3; a++)
+	{
+		step[a] = dv[a] < 0 ? -1 : 1;
+		remaining[a] = std::abs(last[a] - g[a]);
+	}
+	double tEnter = tA;
+	Vec3<int> tile{g.x / vs.x, g.y / vs.y, g.z / vs.z};
+	enterTile(tile);
+	// Every pass steps at least one voxel: the walk cannot outlast the voxels of the clipped segment.
+	long long guard = static_cast<long long>(remaining.x) + remaining.y + remaining.z + 1;
+	while (guard-- > 0)
+	{
+		if (candidates.empty())
+		{
+			// Nothing to test here: leave the tile at once. On each axis that can still reach it,
+			// the crossing into the next tile; the earliest (lowest axis on a tie) is taken.
+			int exitAxis = -1;
+			double exitTime = 0;
+			Vec3<int> toEdge{0, 0, 0};
+			for (int a = 0; a < 3; a++)
+			{
+				if (remaining[a] == 0)
+					continue;
+				const int boundary = step[a] > 0 ? (tile[a] + 1) * vs[a] : tile[a] * vs[a];
+				toEdge[a] = step[a] > 0 ? boundary - g[a] : g[a] - boundary + 1;
+				if (toEdge[a] > remaining[a])
+					continue;
+				const double t = crossTime(a, boundary);
+				if (exitAxis < 0 || t < exitTime)
+				{
+					exitAxis = a;
+					exitTime = t;
+				}
+			}
+			if (exitAxis < 0)
+				return std::move(result);
+			// The other axes take every crossing ordered before the exit.
+			for (int a = 0; a < 3; a++)
+			{
+				if (a == exitAxis || remaining[a] == 0)
+					continue;
+				const auto before = [&](int j) {
+					const double boundary = step[a] > 0 ? g[a] + j : g[a] - j + 1;
+					const double t = crossTime(a, boundary);
+					return t < exitTime || (t == exitTime && a < exitAxis);
+				};
+				const double x = p0[a] + exitTime * dv[a];
+				double estimate = step[a] > 0 ? std::floor(x) - g[a] : g[a] + 1 - std::ceil(x);
+				const int cap = remaining[a];
+				int j = static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(cap)));
+				while (j < cap && before(j + 1))
+					j++;
+				while (j > 0 && !before(j))
+					j--;
+				g[a] += step[a] * j;
+				remaining[a] -= j;
+			}
+			g[exitAxis] += step[exitAxis] * toEdge[exitAxis];
+			remaining[exitAxis] -= toEdge[exitAxis];
+			tEnter = exitTime;
+			guard -= toEdge[exitAxis] - 1;
+		}
+		else
+		{
+			if (testVoxel(g, tEnter))
+				return std::move(result);
+			int axis = -1;
+			double next = 0;
+			for (int a = 0; a < 3; a++)
+			{
+				if (remaining[a] == 0)
+					continue;
+				const double t = crossTime(a, step[a] > 0 ? g[a] + 1 : g[a]);
+				if (axis < 0 || t < next)
+				{
+					axis = a;
+					next = t;
+				}
+			}
+			if (axis < 0)
+				return std::move(result);
+			g[axis] += step[axis];
+			remaining[axis]--;
+			tEnter = next;
+		}
+		const Vec3<int> now{g.x / vs.x, g.y / vs.y, g.z / vs.z};
+		if (now != tile)
+		{
+			tile = now;
+			enterTile(tile);
+		}
+	}
+	return std::move(result);
+}
+
+Collision Caster::runSampled(int accuracy)
+{
+	const Vec3<float> d = to - from;
+	const double length = std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y +
+	                                static_cast<double>(d.z) * d.z);
+	const double samples = length * accuracy;
+	const double dt = samples > 0 ? 1.0 / samples : 0;
+	long long first = 0, lastIndex = 0;
+	if (dt > 0)
+	{
+		first = static_cast<long long>(std::ceil(tA / dt));
+		lastIndex = static_cast<long long>(std::floor(tB / dt));
+	}
+	Vec3<int> tile{-1, -1, -1};
+	const auto sample = [&](double t) {
+		const Vec3<int> g = voxelAt(t);
+		const Vec3<int> now{g.x / vs.x, g.y / vs.y, g.z / vs.z};
+		if (now != tile)
+		{
+			tile = now;
+			enterTile(tile);
+		}
+		return !candidates.empty() && testVoxel(g, t);
+	};
+	if (dt == 0)
+	{
+		sample(tA);
+		return std::move(result);
+	}
+	for (long long k = first; k <= lastIndex; k++)
+	{
+		if (sample(static_cast<double>(k) * dt))
+			return std::move(result);
+	}
+	// The end itself, when it lies in the map and is not a sample already.
+	if (tB == 1.0 && static_cast<double>(lastIndex) * dt < 1.0)
+		sample(1.0);
+	return std::move(result);
+}
+
+} // namespace
+
+Collision TileMap::findCollision(Vec3<float> from, Vec3<float> to, const CollisionOptions &options) const
+{
+	Caster caster(*this, options);
+	return caster.run(from, to);
+}
+
+bool TileMap::checkThrowTrajectory(const sp<TileObject> &thrower, Vec3<float> start, Vec3<int> target,
+                                   float horizontalSpeed, float verticalSpeed) const
+{
+	if (!finite(start) || !std::isfinite(horizontalSpeed) || !std::isfinite(verticalSpeed))
+		return false;
+	if (!tileIsValid(target))
+	{
+		LogError("Throw target {0} outside the map of size {1}", target, size);
+		return false;
+	}
+	const auto inMap = [&](Vec3<float> p) {
+		return p.x >= 0 && p.y >= 0 && p.z >= 0 && p.x < size.x && p.y < size.y && p.z < size.z;
+	};
+	if (!inMap(start))
+	{
+		LogError("Throw start {0} outside the map of size {1}", start, size);
+		return false;
+	}
+	const Vec2<float> toTarget{target.x + 0.5f - start.x, target.y + 0.5f - start.y};
+	const float distance = std::sqrt(toTarget.x * toTarget.x + toTarget.y * toTarget.y);
+	const Vec2<float> direction = distance > 0 ? toTarget / distance : Vec2<float>{0, 0};
+	Vec3<float> velocity{direction.x * horizontalSpeed * velocityScale.x,
+	                     direction.y * horizontalSpeed * velocityScale.y, verticalSpeed * velocityScale.z};
+	CollisionOptions options;
+	options.types = {TileObject::Type::Ground,  TileObject::Type::LeftWall, TileObject::Type::RightWall,
+	                 TileObject::Type::Feature, TileObject::Type::Unit,     TileObject::Type::Vehicle,
+	                 TileObject::Type::Scenery};
+	options.ignoredObject = thrower;
+	options.collectPassedTiles = true;
+	Vec3<float> position = start;
+	for (int s = 0; s < ThrowPhysics::maxSteps; s++)
+	{
+		Vec3<float> next = position;
+		for (int tick = 0; tick < ThrowPhysics::ticksPerStep; tick++)
+		{
+			velocity.z = std::max(velocity.z - ThrowPhysics::gravityPerTick, ThrowPhysics::minVerticalVelocity);
+			next += velocity / 36.0f / velocityScale;
+		}
+		const Collision c = findCollision(position, next, options);
+		if (std::find(c.passedTiles.begin(), c.passedTiles.end(), target) != c.passedTiles.end())
+			return true;
+		if (c.hit || !inMap(next))
+			return false;
+		if (velocity.z < 0 && next.z < static_cast<float>(target.z))
+			return false;
+		position = next;
+	}
+	return false;
+}
+
+Vec3<float> calculateIntercept(Vec3<float> relativePosition, float projectileSpeed, Vec3<float> targetVelocity)
+{
+	const Vec3<float> none{0, 0, 0};
+	if (!finite(relativePosition) || !finite(targetVelocity) || !std::isfinite(projectileSpeed) ||
+	    projectileSpeed <= 0 || targetVelocity == none)
+		return none;
+	const auto dot = [](Vec3<float> a, Vec3<float> b) {
+		return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
+	};
+	// |r + v t| = s t: (v·v − s²) t² + 2 (r·v) t + r·r = 0, the least t > 0.
+	const double s = projectileSpeed;
+	const double a = dot(targetVelocity, targetVelocity) - s * s;
+	const double b = 2 * dot(relativePosition, targetVelocity);
+	const double c = dot(relativePosition, relativePosition);
+	double t = -1;
+	if (std::fabs(a) <= 1e-9 * std::max(1.0, s * s))
+	{
+		if (b < 0)
+			t = -c / b;
+	}
+	else
+	{
+		const double discriminant = b * b - 4 * a * c;
+		if (discriminant >= 0)
+		{
+			const double root = std::sqrt(discriminant);
+			const double t1 = (-b - root) / (2 * a), t2 = (-b + root) / (2 * a);
+			const double lo = std::min(t1, t2), hi = std::max(t1, t2);
+			t = lo > 0 ? lo : hi;
+		}
+	}
+	if (!(t > 0) || !std::isfinite(t))
+		return none;
+	return targetVelocity * static_cast<float>(t);
+}
+
+} // namespace Vantorel
