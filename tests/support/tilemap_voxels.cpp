@@ -221,6 +221,52 @@ std::pair<double, double> voxelSpan(const TileMap &map, Vec3<float> from, Vec3<f
 	return {t0, t1};
 }
 
+CastAgreement compareWithSampling(const TileMap &map, Vec3<float> a, Vec3<float> b, const CollisionOptions &options,
+                                  std::string *why)
+{
+	const auto fail = [&](const std::string &text) {
+		if (why)
+			*why = text;
+		return CastAgreement::Differ;
+	};
+	const auto show = [](Vec3<int> v) {
+		return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+	};
+	const Collision ours = map.findCollision(a, b, options);
+	const Collision reference = sampledCollision(map, a, b, options);
+	const Vec3<int> vs = map.voxelMapSize;
+	if (ours.hit)
+	{
+		const auto [t0, t1] = voxelSpan(map, a, b, ours.voxel);
+		if (t0 > t1 + 1e-6)
+			return fail("the voxel hit " + show(ours.voxel) + " is not on the segment");
+		for (int i = 0; i < 3; i++)
+		{
+			const float p = ours.position[i] * static_cast<float>(vs[i]);
+			if (p < static_cast<float>(ours.voxel[i]) - 1e-3f || p > static_cast<float>(ours.voxel[i] + 1) + 1e-3f)
+				return fail("the point hit is outside the voxel " + show(ours.voxel));
+		}
+	}
+	if (ours.hit == reference.hit && ours.obj == reference.obj && ours.voxel == reference.voxel)
+		return CastAgreement::Same;
+	if (!ours.hit)
+		return fail("only the reference hit, in voxel " + show(reference.voxel));
+	const auto [t0, t1] = voxelSpan(map, a, b, ours.voxel);
+	double length = 0;
+	for (int i = 0; i < 3; i++)
+	{
+		const double d = (static_cast<double>(b[i]) - a[i]) * vs[i];
+		length += d * d;
+	}
+	const double crossed = (t1 - t0) * std::sqrt(length);
+	if (crossed >= 1.0 / 64 + 1e-6)
+		return fail("the reference missed voxel " + show(ours.voxel) + " crossed for " + std::to_string(crossed) +
+		            " voxels" + (reference.hit ? ", it hit " + show(reference.voxel) : std::string()));
+	if (reference.hit && voxelSpan(map, a, b, reference.voxel).first + 1e-6 < t0)
+		return fail("the reference hit voxel " + show(reference.voxel) + " before the cast's " + show(ours.voxel));
+	return CastAgreement::SampleSkipped;
+}
+
 VoxelCity voxelCity(Vec3<int> size, uint64_t seed)
 {
 	VoxelCity city;

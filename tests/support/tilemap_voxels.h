@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace Vantorel::TestSupport
@@ -59,6 +60,22 @@ Collision sampledCollision(const TileMap &map, Vec3<float> from, Vec3<float> to,
 // The part of the segment (t from 0 to 1) inside the box of map voxel v: {t0, t1}, t0 > t1 when
 // it misses the box. Computed in double from the segment scaled to voxels.
 std::pair<double, double> voxelSpan(const TileMap &map, Vec3<float> from, Vec3<float> to, Vec3<int> v);
+
+// How the cast and the reference sampling compare on one segment.
+enum class CastAgreement
+{
+	// The same hit (object and voxel) or none for both.
+	Same,
+	// The cast hit first, in a voxel the segment crosses for less than the sampling step: the
+	// reference stepped over it.
+	SampleSkipped,
+	// Anything else: a fault; `why` says what.
+	Differ
+};
+// Casts the segment both ways and compares them; also checks that a voxel hit lies on the
+// segment and that the point given lies in it.
+CastAgreement compareWithSampling(const TileMap &map, Vec3<float> from, Vec3<float> to,
+                                  const CollisionOptions &options, std::string *why = nullptr);
 
 // A city-like map (as cityLikeTileMap: ground and buildings impassable) whose impassable tiles
 // each hold a scenery object with a solid voxel map, and whose ground tiles hold a slab of the

@@ -394,42 +394,16 @@ TEST(FindCollision, MatchesTheSampledReferenceOnRandomMaps)
 				options.ignoredObject = objects[static_cast<size_t>(drawInt(rng, 0, count - 1))];
 			if (drawInt(rng, 0, 4) == 0)
 				options.ignoredOwner = "ORG_A";
-			const Collision ours = map->findCollision(a, b, options);
-			const Collision reference = sampledCollision(*map, a, b, options);
 			segments++;
-			SCOPED_TRACE(testing::Message() << "map " << mapNumber << " segment " << s);
-			if (ours.hit)
-			{
-				// The voxel hit lies on the segment and the point given lies in that voxel.
-				const auto [t0, t1] = TestSupport::voxelSpan(*map, a, b, ours.voxel);
-				ASSERT_LE(t0, t1 + 1e-6);
-				for (int i = 0; i < 3; i++)
-				{
-					EXPECT_GE(ours.position[i] * vs[i], ours.voxel[i] - 1e-3f);
-					EXPECT_LE(ours.position[i] * vs[i], ours.voxel[i] + 1 + 1e-3f);
-				}
-			}
-			hits += ours.hit ? 1 : 0;
-			if (ours.hit == reference.hit && ours.obj == reference.obj && ours.voxel == reference.voxel)
-			{
+			hits += map->findCollision(a, b, options).hit ? 1 : 0;
+			std::string why;
+			const auto agreement = TestSupport::compareWithSampling(*map, a, b, options, &why);
+			ASSERT_NE(agreement, TestSupport::CastAgreement::Differ)
+			    << "map " << mapNumber << " segment " << s << ": " << why;
+			if (agreement == TestSupport::CastAgreement::Same)
 				agreed++;
-				continue;
-			}
-			// Only a voxel crossed for less than the sampling step may be missed by the reference.
-			ASSERT_TRUE(ours.hit) << "the reference hit voxel " << reference.voxel.x << "," << reference.voxel.y
-			                      << "," << reference.voxel.z;
-			const auto [t0, t1] = TestSupport::voxelSpan(*map, a, b, ours.voxel);
-			const Vec3<float> d = (b - a) * Vec3<float>{vs};
-			const double crossed = (t1 - t0) * glm::length(Vec3<double>{d});
-			EXPECT_LT(crossed, 1.0 / 64 + 1e-6) << "voxel " << ours.voxel.x << "," << ours.voxel.y << ","
-			                                    << ours.voxel.z;
-			if (reference.hit)
-			{
-				const auto [r0, r1] = TestSupport::voxelSpan(*map, a, b, reference.voxel);
-				EXPECT_LE(t0, r0 + 1e-6);
-				(void)r1;
-			}
-			clipped++;
+			else
+				clipped++;
 		}
 	}
 	// Clipped voxels are rare; a walk that skipped voxels would miss far more often.
