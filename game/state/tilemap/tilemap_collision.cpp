@@ -74,8 +74,8 @@ class Caster
 					typeMask |= uint32_t{1} << code;
 			}
 		}
-		candidates.reserve(8);
 	}
+	~Caster() { candidates.clear(); }
 
 	Collision run(Vec3<float> from, Vec3<float> to);
 
@@ -91,7 +91,9 @@ class Caster
 		if (options.collectPassedTiles)
 			result.passedTiles.push_back(tile);
 	}
-	double crossTime(int axis, double boundary) const { return (boundary - p0[axis]) / dv[axis]; }
+	// When the segment crosses a voxel boundary plane of an axis; every step of the walk compares
+	// times from this one formula, so their order is the same wherever they are computed.
+	double crossTime(int axis, double boundary) const { return (boundary - p0[axis]) * inverse[axis]; }
 	Collision runExact();
 	Collision runSampled(int accuracy);
 	Vec3<int> voxelAt(double t) const
@@ -110,14 +112,18 @@ class Caster
 	Vec3<int> vs;
 	uint32_t typeMask = 0;
 	// The segment in map voxels: p0 + t × dv, t in [tA, tB] inside the map.
-	std::array<double, 3> p0{}, dv{};
+	std::array<double, 3> p0{}, dv{}, inverse{};
 	double tA = 0, tB = 1;
 	Vec3<float> from, to;
 	Vec3<int> limit;
-	std::vector<Candidate> candidates;
+	// Kept from cast to cast (emptied after each), so that a cast allocates nothing for it.
+	static thread_local std::vector<Candidate> scratch;
+	std::vector<Candidate> &candidates = scratch;
 	bool loggedSize = false;
 	Collision result;
 };
+
+thread_local std::vector<Candidate> Caster::scratch;
 
 bool Caster::clip()
 {
@@ -148,10 +154,10 @@ void Caster::enterTile(Vec3<int> tile)
 {
 	record(tile);
 	candidates.clear();
-	const Tile *t = map.getTile(tile);
-	if (!t)
-		return;
-	for (const auto &object : t->intersectingObjects)
+	const Tile &t = map.tiles[static_cast<size_t>(tile.x) +
+	                         static_cast<size_t>(map.size.x) * (static_cast<size_t>(tile.y) +
+	                                                            static_cast<size_t>(map.size.y) * tile.z)];
+	for (const auto &object : t.intersectingObjects)
 	{
 		const int code = static_cast<int>(object->getType());
 		if (code < 0 || code >= 32 || !(typeMask & (uint32_t{1} << code)))
@@ -250,6 +256,7 @@ Collision Caster::run(Vec3<float> segmentFrom, Vec3<float> segmentTo)
 			return {};
 		p0[a] = static_cast<double>(from[a]) * vs[a];
 		dv[a] = (static_cast<double>(to[a]) - from[a]) * vs[a];
+		inverse[a] = dv[a] != 0 ? 1.0 / dv[a] : 0.0;
 		limit[a] = map.size[a] * vs[a] - 1;
 		if (map.size[a] <= 0)
 			return {};
