@@ -35,8 +35,11 @@ struct Candidate
 	const sp<TileObject> *object;
 	int typeCode;
 	Vec3<float> position;
-	// The object's voxel = map voxel + shift.
-	Vec3<int> shift;
+	// In the tile being crossed, the object's voxel for the map voxel at v within the tile is
+	// v + base in its map at index firstIndex, or (v + base − voxel size) at the next index along
+	// an axis where v + base reaches the voxel size.
+	Vec3<int> base;
+	Vec3<int> firstIndex;
 	// The voxel map last fetched and its map index.
 	sp<VoxelMap> map;
 	Vec3<int> mapIndex{0, 0, 0};
@@ -82,10 +85,10 @@ class Caster
   private:
 	// Clips the segment to the map: false when no part of it lies inside.
 	bool clip();
-	void enterTile(Vec3<int> tile);
-	// Tests the candidates at map voxel g; fills the result on a hit.
-	bool testVoxel(Vec3<int> g, double t);
-	bool objectHolds(Candidate &c, Vec3<int> g);
+	void enterTile(const Vec3<int> &tile);
+	// Tests the candidates at map voxel g (v within its tile); fills the result on a hit.
+	bool testVoxel(Vec3<int> g, Vec3<int> v, double t);
+	bool objectHolds(Candidate &c, Vec3<int> v);
 	void record(Vec3<int> tile)
 	{
 		if (options.collectPassedTiles)
@@ -150,13 +153,15 @@ bool Caster::clip()
 	return true;
 }
 
-void Caster::enterTile(Vec3<int> tile)
+void Caster::enterTile(const Vec3<int> &tile)
 {
 	record(tile);
 	candidates.clear();
 	const Tile &t = map.tiles[static_cast<size_t>(tile.x) +
 	                         static_cast<size_t>(map.size.x) * (static_cast<size_t>(tile.y) +
 	                                                            static_cast<size_t>(map.size.y) * tile.z)];
+	if (t.intersectingObjects.empty())
+		return;
 	for (const auto &object : t.intersectingObjects)
 	{
 		const int code = static_cast<int>(object->getType());
@@ -178,25 +183,37 @@ void Caster::enterTile(Vec3<int> tile)
 		bool usable = true;
 		for (int a = 0; a < 3; a++)
 		{
+			// The object's voxel of a map voxel is the one holding the map voxel's centre:
+			// map voxel + floor(0.5 − origin × voxel size).
 			const double shift = std::floor(0.5 - static_cast<double>(origin[a]) * vs[a]);
-			if (!(std::fabs(shift) < 1.0e9))
+			if (!(std::fabs(shift) < 1.0e8))
 			{
 				usable = false;
 				break;
 			}
-			c.shift[a] = static_cast<int>(shift);
+			const int local = tile[a] * vs[a] + static_cast<int>(shift);
+			c.firstIndex[a] = floorDiv(local, vs[a]);
+			c.base[a] = local - c.firstIndex[a] * vs[a];
 		}
 		if (usable)
 			candidates.push_back(std::move(c));
 	}
 }
 
-bool Caster::objectHolds(Candidate &c, Vec3<int> g)
+bool Caster::objectHolds(Candidate &c, Vec3<int> v)
 {
 	if (c.broken)
 		return false;
-	const Vec3<int> local = g + c.shift;
-	const Vec3<int> index{floorDiv(local.x, vs.x), floorDiv(local.y, vs.y), floorDiv(local.z, vs.z)};
+	Vec3<int> local = c.base + v;
+	Vec3<int> index = c.firstIndex;
+	for (int a = 0; a < 3; a++)
+	{
+		if (local[a] >= vs[a])
+		{
+			local[a] -= vs[a];
+			index[a]++;
+		}
+	}
 	if (!c.fetched || index != c.mapIndex)
 	{
 		c.map = (*c.object)->getVoxelMap(index, options.lineOfSight);
@@ -215,15 +232,15 @@ bool Caster::objectHolds(Candidate &c, Vec3<int> g)
 			return false;
 		}
 	}
-	return c.map && c.map->getBit(local - index * vs);
+	return c.map && c.map->getBit(local);
 }
 
-bool Caster::testVoxel(Vec3<int> g, double t)
+bool Caster::testVoxel(Vec3<int> g, Vec3<int> v, double t)
 {
 	Candidate *best = nullptr;
 	for (auto &c : candidates)
 	{
-		if (!objectHolds(c, g))
+		if (!objectHolds(c, v))
 			continue;
 		if (options.checkOnly)
 		{
@@ -279,6 +296,8 @@ Collision Caster::runExact()
 	}
 	double tEnter = tA;
 	Vec3<int> tile{g.x / vs.x, g.y / vs.y, g.z / vs.z};
+	// The voxel within its tile.
+	Vec3<int> v = g - tile * vs;
 	enterTile(tile);
 	// Every pass steps at least one voxel: the walk cannot outlast the voxels of the clipped segment.
 	long long guard = static_cast<long long>(remaining.x) + remaining.y + remaining.z + 1;
@@ -327,16 +346,20 @@ Collision Caster::runExact()
 				while (j > 0 && !before(j))
 					j--;
 				g[a] += step[a] * j;
+				v[a] += step[a] * j;
 				remaining[a] -= j;
 			}
 			g[exitAxis] += step[exitAxis] * toEdge[exitAxis];
 			remaining[exitAxis] -= toEdge[exitAxis];
+			tile[exitAxis] += step[exitAxis];
+			v[exitAxis] = step[exitAxis] > 0 ? 0 : vs[exitAxis] - 1;
 			tEnter = exitTime;
 			guard -= toEdge[exitAxis] - 1;
+			enterTile(tile);
 		}
 		else
 		{
-			if (testVoxel(g, tEnter))
+			if (testVoxel(g, v, tEnter))
 				return std::move(result);
 			int axis = -1;
 			double next = 0;
@@ -354,14 +377,15 @@ Collision Caster::runExact()
 			if (axis < 0)
 				return std::move(result);
 			g[axis] += step[axis];
+			v[axis] += step[axis];
 			remaining[axis]--;
 			tEnter = next;
-		}
-		const Vec3<int> now{g.x / vs.x, g.y / vs.y, g.z / vs.z};
-		if (now != tile)
-		{
-			tile = now;
-			enterTile(tile);
+			if (v[axis] == vs[axis] || v[axis] < 0)
+			{
+				tile[axis] += step[axis];
+				v[axis] = step[axis] > 0 ? 0 : vs[axis] - 1;
+				enterTile(tile);
+			}
 		}
 	}
 	return std::move(result);
@@ -389,7 +413,7 @@ Collision Caster::runSampled(int accuracy)
 			tile = now;
 			enterTile(tile);
 		}
-		return !candidates.empty() && testVoxel(g, t);
+		return !candidates.empty() && testVoxel(g, g - tile * vs, t);
 	};
 	if (dt == 0)
 	{
