@@ -6,6 +6,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include "support/fuzzing.h"
 #include "support/tilemap_voxels.h"
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,11 +114,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			options.ignoredObject = objects[static_cast<size_t>(in.below(static_cast<int>(objects.size())))];
 		if (flags & 32)
 			options.ignoredOwner = "A";
-		std::string why;
-		if (TestSupport::compareWithSampling(map, a, b, options, &why) == TestSupport::CastAgreement::Differ)
+		const auto near = [&](Vec3<float> p) {
+			for (int i = 0; i < 3; i++)
+				if (!(p[i] > -16.0f && p[i] < mapSize[i] + 16.0f))
+					return false;
+			return true;
+		};
+		if (near(a) && near(b))
 		{
-			std::fprintf(stderr, "cast and sampling differ: %s\n", why.c_str());
-			std::abort();
+			std::string why;
+			if (TestSupport::compareWithSampling(map, a, b, options, &why) == TestSupport::CastAgreement::Differ)
+			{
+				std::fprintf(stderr,
+				             "cast and sampling differ: %s; map %d,%d,%d of voxels %d,%d,%d, segment %.9g,%.9g,%.9g "
+				             "to %.9g,%.9g,%.9g, sight %d, kinds %zu, ignored %d, owner %d\n",
+				             why.c_str(), mapSize.x, mapSize.y, mapSize.z, vs.x, vs.y, vs.z, a.x, a.y, a.z, b.x, b.y,
+				             b.z, options.lineOfSight, options.types.size(), options.ignoredObject != nullptr,
+				             !options.ignoredOwner.empty());
+				for (const auto &o : objects)
+					std::fprintf(stderr, "  object kind %d at %.9g,%.9g,%.9g offset %.9g,%.9g,%.9g\n",
+					             static_cast<int>(o->getType()), o->position.x, o->position.y, o->position.z,
+					             o->voxelOffset.x, o->voxelOffset.y, o->voxelOffset.z);
+				std::abort();
+			}
+		}
+		else
+		{
+			// Far, infinite or NaN points: the cast still answers, bounded by the map.
+			const Collision far = map.findCollision(a, b, options);
+			const bool bad = !std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z);
+			if (bad && far.hit)
+				std::abort();
 		}
 		// The sampled form never reads outside the map either.
 		map.findCollision(a, b, {.lineOfSight = options.lineOfSight, .accuracy = 1 + in.below(40)});

@@ -118,7 +118,11 @@ bool holds(const TileMap &map, const TileObject &object, Vec3<int> v, bool lineO
 	Vec3<int> local, index;
 	for (int a = 0; a < 3; a++)
 	{
-		local[a] = v[a] + static_cast<int>(std::floor(0.5 - static_cast<double>(origin[a]) * size[a]));
+		// An object whose voxel space lies nowhere (a position not a number, or absurdly far) holds nothing.
+		const double shift = std::floor(0.5 - static_cast<double>(origin[a]) * size[a]);
+		if (!(std::fabs(shift) < 1.0e8))
+			return false;
+		local[a] = v[a] + static_cast<int>(shift);
 		index[a] = floorDivision(local[a], size[a]);
 	}
 	const auto voxels = object.getVoxelMap(index, lineOfSight);
@@ -134,6 +138,14 @@ Collision sampledCollision(const TileMap &map, Vec3<float> from, Vec3<float> to,
 {
 	Collision result;
 	const Vec3<int> size = map.voxelMapSize;
+	// Bad points hit nothing.
+	for (int a = 0; a < 3; a++)
+	{
+		const float far = TileMap::maxCastDistance;
+		if (!std::isfinite(from[a]) || !std::isfinite(to[a]) || from[a] < -far || to[a] < -far ||
+		    from[a] > map.size[a] + far || to[a] > map.size[a] + far)
+			return result;
+	}
 	double length = 0;
 	for (int a = 0; a < 3; a++)
 	{

@@ -53,7 +53,9 @@ float drawFloat(std::mt19937_64 &rng, float lo, float hi);
 // (measured in map voxels) from its start to its end; at each sample inside the map the objects
 // intersecting its tile that pass the options' filters are tested in the voxel holding the
 // sample (the rules of TileMap::findCollision, written out again). Fills obj, voxel, position
-// (the sample) and hit; with collectPassedTiles, the tiles of the samples in order.
+// (the sample) and hit; with collectPassedTiles, the tiles of the samples in order. Non-finite
+// points and points beyond TileMap::maxCastDistance hit nothing; the time taken grows with the
+// segment's length, so callers keep segments near the map.
 Collision sampledCollision(const TileMap &map, Vec3<float> from, Vec3<float> to, const CollisionOptions &options,
                            double samplesPerVoxel = 64.0);
 

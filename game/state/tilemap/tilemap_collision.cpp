@@ -44,8 +44,6 @@ struct Candidate
 	sp<VoxelMap> map;
 	Vec3<int> mapIndex{0, 0, 0};
 	bool fetched = false;
-	// Its maps are of the wrong size: never hit.
-	bool broken = false;
 };
 
 bool beats(const Candidate &a, const Candidate &b)
@@ -202,8 +200,6 @@ void Caster::enterTile(const Vec3<int> &tile)
 
 bool Caster::objectHolds(Candidate &c, Vec3<int> v)
 {
-	if (c.broken)
-		return false;
 	Vec3<int> local = c.base + v;
 	Vec3<int> index = c.firstIndex;
 	for (int a = 0; a < 3; a++)
@@ -227,8 +223,8 @@ bool Caster::objectHolds(Candidate &c, Vec3<int> v)
 				         (*c.object)->getName());
 				loggedSize = true;
 			}
+			// This map is never hit; the object's other maps still are.
 			c.map.reset();
-			c.broken = true;
 			return false;
 		}
 	}

@@ -286,6 +286,18 @@ TEST(FindCollision, BadPointsHitNothingAndWrongSizedMapsAreReportedOnce)
 	EXPECT_EQ(wrong->findCollision({0.5f, 0.5f, 0.5f}, {5.5f, 0.5f, 0.5f}).obj, right);
 	EXPECT_EQ(log.count(LogLevel::Error), 1u);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Voxel map of size"));
+	// One wrong map of an object leaves its other maps in force.
+	auto mixed = voxelMap({4, 1, 1}, {4, 4, 4});
+	auto wide = std::make_shared<VoxelObject>(*mixed, T::Vehicle, Vec3<float>{2, 1, 1}, Vec3<float>{2.0f, 0.5f, 0.5f},
+	                                          Vec3<int>{2, 1, 1});
+	wide->at({0, 0, 0}, false) = solidVoxels({5, 4, 4});
+	wide->at({1, 0, 0}, false) = solidVoxels({4, 4, 4});
+	wide->setPosition(wide->position);
+	const Collision past = mixed->findCollision({0.5f, 0.5f, 0.5f}, {3.5f, 0.5f, 0.5f});
+	ASSERT_TRUE(past);
+	EXPECT_EQ(past.obj, wide);
+	EXPECT_EQ(past.voxel.x, 8);
+	EXPECT_EQ(log.count(LogLevel::Error), 2u);
 }
 
 TEST(FindCollision, ACoarseCastSamplesAtTheAccuracyAskedAndMaySlipThroughAThinWall)
