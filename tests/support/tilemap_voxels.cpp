@@ -261,18 +261,27 @@ CastAgreement compareWithSampling(const TileMap &map, Vec3<float> a, Vec3<float>
 	}
 	if (ours.hit == reference.hit && ours.obj == reference.obj && ours.voxel == reference.voxel)
 		return CastAgreement::Same;
-	if (!ours.hit)
-		return fail("only the reference hit, in voxel " + show(reference.voxel));
-	const auto [t0, t1] = voxelSpan(map, a, b, ours.voxel);
 	double length = 0;
 	for (int i = 0; i < 3; i++)
 	{
 		const double d = (static_cast<double>(b[i]) - a[i]) * vs[i];
 		length += d * d;
 	}
-	const double crossed = (t1 - t0) * std::sqrt(length);
+	length = std::sqrt(length);
+	// A sample lying exactly on a voxel edge or corner takes the voxel above it on every axis, one
+	// the segment only touches there; the walk takes the voxels it passes into instead.
+	if (reference.hit)
+	{
+		const auto [r0, r1] = voxelSpan(map, a, b, reference.voxel);
+		if ((r1 - r0) * length < 1e-6)
+			return CastAgreement::SampleSkipped;
+	}
+	if (!ours.hit)
+		return fail("only the reference hit, in voxel " + show(reference.voxel));
+	const auto [t0, t1] = voxelSpan(map, a, b, ours.voxel);
+	const double crossed = (t1 - t0) * length;
 	if (crossed >= 1.0 / 64 + 1e-6)
-		return fail("the reference missed voxel " + show(ours.voxel) + " crossed for " + std::to_string(crossed) +
+		return fail("the reference passed voxel " + show(ours.voxel) + " crossed for " + std::to_string(crossed) +
 		            " voxels" + (reference.hit ? ", it hit " + show(reference.voxel) : std::string()));
 	if (reference.hit && voxelSpan(map, a, b, reference.voxel).first + 1e-6 < t0)
 		return fail("the reference hit voxel " + show(reference.voxel) + " before the cast's " + show(ours.voxel));

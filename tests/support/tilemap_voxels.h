@@ -68,8 +68,9 @@ enum class CastAgreement
 {
 	// The same hit (object and voxel) or none for both.
 	Same,
-	// The cast hit first, in a voxel the segment crosses for less than the sampling step: the
-	// reference stepped over it.
+	// The cast hit first, in a voxel the segment crosses for less than the sampling step (the
+	// reference stepped over it), or the reference hit a voxel the segment only touches at an
+	// edge or corner (a sample exactly there).
 	SampleSkipped,
 	// Anything else: a fault; `why` says what.
 	Differ
