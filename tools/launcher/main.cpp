@@ -1,0 +1,14 @@
+// Vantorel_Launcher: edits the game's settings, finds the CD and starts the game.
+#define SDL_MAIN_HANDLED
+#include "tools/launcher/launcherwindow.h"
+#include <QApplication>
+#include <SDL.h>
+
+int main(int argc, char **argv)
+{
+	SDL_SetMainReady();
+	QApplication application(argc, argv);
+	Vantorel::LauncherWindow window;
+	window.show();
+	return application.exec();
+}
