@@ -50,13 +50,6 @@ bool imageHoldsFile(const PHYSFS_Archiver &archiver, const std::string &imagePat
 	return found;
 }
 
-const QRegularExpression &cueFilePattern()
-{
-	static const QRegularExpression pattern(QStringLiteral("FILE\\s+\"?([^\"\\r\\n]+\\.bin)\"?"),
-	                                        QRegularExpression::CaseInsensitiveOption);
-	return pattern;
-}
-
 QString readWholeText(const QString &path)
 {
 	QFile file(path);
@@ -65,39 +58,7 @@ QString readWholeText(const QString &path)
 	return QString::fromUtf8(file.readAll());
 }
 
-// The last component of a name from a sheet, which may have been written on either system.
-QString lastPathComponent(const QString &name)
-{
-	const auto cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-	return cut < 0 ? name : name.mid(cut + 1);
-}
-
-bool cueSheetNamesPresentImage(const QString &sheetPath)
-{
-	const QString sheetDir = QFileInfo(sheetPath).absolutePath();
-	QFile sheet(sheetPath);
-	if (sheet.open(QIODevice::ReadOnly | QIODevice::Text))
-	{
-		const auto text = QString::fromUtf8(sheet.readAll());
-		const auto match = cueFilePattern().match(text);
-		if (match.hasMatch() && dirHasFile(sheetDir, lastPathComponent(match.captured(1))))
-			return true;
-	}
-	return dirHasFile(sheetDir, QString::fromLatin1(defaultCueBinName));
-}
-
 } // namespace
-
-bool dirHasFile(const QString &directory, const QString &name)
-{
-	const QDir dir(directory);
-	if (!dir.exists())
-		return false;
-	for (const auto &entry : dir.entryList(QDir::Files, QDir::Unsorted))
-		if (entry.compare(name, Qt::CaseInsensitive) == 0)
-			return true;
-	return false;
-}
 
 void appendUnique(QStringList &list, const QString &path)
 {
@@ -141,22 +102,21 @@ bool isValidCDPath(const QString &path)
 {
 	if (path.isEmpty())
 		return false;
+	// The CD's forms are an ISO image, a cue sheet and a directory; each is then checked the
+	// way the game itself mounts it, so that a path the game would refuse is refused here and
+	// every one it accepts is accepted.
 	const QFileInfo info(path);
-	bool formOk = false;
 	if (info.isFile())
 	{
 		const auto suffix = info.suffix().toLower();
-		if (suffix == QLatin1String("iso"))
-			formOk = true;
-		else if (suffix == QLatin1String("cue"))
-			formOk = cueSheetNamesPresentImage(path);
+		if (suffix != QLatin1String("iso") && suffix != QLatin1String("cue"))
+			return false;
 	}
-	else if (info.isDir())
+	else if (!info.isDir())
 	{
-		formOk = dirHasFile(path, QString::fromLatin1(cdMarkerFile));
+		return false;
 	}
-	// The game mounts the path and opens "music"; a path it would refuse is refused here too.
-	return formOk && cdHoldsGameData(path);
+	return cdHoldsGameData(path);
 }
 
 QStringList CDSources::storeInstallKeys()

@@ -14,20 +14,16 @@ namespace Vantorel
 // The marker of a CD tree: the game opens this file once the CD is mounted.
 inline constexpr const char *cdMarkerFile = "music";
 inline constexpr const char *defaultCDImage = "./data/cd.iso";
-inline constexpr const char *defaultCueBinName = "ORDAXIS.BIN";
 
-// Whether the game can use path as its CD: an ISO image (".iso" in any case), a CUE sheet
-// whose BIN image lies beside it, or a directory, each of which must then mount with the
-// game's own CD readers and hold the file "music". Empty, missing or unreadable paths,
-// other file kinds and broken images give false.
+// Whether the game can use path as its CD: an ISO image or a cue sheet (by the suffix ".iso"
+// or ".cue" in any case) or a directory, that mounts with the game's own CD readers (a cue
+// sheet's image in any of its data sector modes) and holds the file "music". Empty, missing
+// or unreadable paths, other file kinds and broken images give false.
 bool isValidCDPath(const QString &path);
 // The game's own mount check on its own: the image or directory at path opens with the
 // readers the game mounts its CD with (chosen by the suffix for a file) and holds a regular
 // file "music". False when PhysicsFS is not initialised (logged).
 bool cdHoldsGameData(const QString &path);
-// Whether directory holds a file (not a directory) named name, ignoring case; hidden files
-// do not count. False for a missing directory.
-bool dirHasFile(const QString &directory, const QString &name);
 // Appends path unless list holds it already, ignoring case.
 void appendUnique(QStringList &list, const QString &path);
 // The values of every "key" "value" pair for key in a store's text file, in order, as

@@ -7,6 +7,8 @@
 int main(int argc, char **argv)
 {
 	SDL_SetMainReady();
+	// The launcher runs no SDL event loop: leave SIGINT and SIGTERM to end it as usual.
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	QApplication application(argc, argv);
 	Vantorel::LauncherWindow window;
 	window.show();

@@ -1,0 +1,130 @@
+// The launcher's window on the X display: drawn by the X server, read back as pixels.
+#include "launcher_fixture.h"
+#include "tools/launcher/launcherwindow.h"
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using namespace LauncherTest;
+
+bool haveDisplay() { return getenv("DISPLAY") != nullptr; }
+
+// The window as the X server shows it now.
+QImage grab(QWidget &window)
+{
+	QApplication::processEvents();
+	QTest::qWait(200);
+	return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of the rectangle are much darker than the rectangle's lightest pixel:
+// drawn text and frames, where a blank area has none.
+int darkPixels(const QImage &image, const QRect &rect)
+{
+	int lightest = 0;
+	for (int y = rect.top(); y <= rect.bottom(); y++)
+		for (int x = rect.left(); x <= rect.right(); x++)
+			lightest = std::max(lightest, qGray(image.pixel(x, y)));
+	int count = 0;
+	for (int y = rect.top(); y <= rect.bottom(); y++)
+		for (int x = rect.left(); x <= rect.right(); x++)
+			count += qGray(image.pixel(x, y)) < lightest - 96;
+	return count;
+}
+
+QRect inWindow(QWidget *widget, QWidget &window, const QRect &local)
+{
+	return QRect(widget->mapTo(&window, local.topLeft()), local.size());
+}
+
+TEST(LauncherScreen, ShowsTheModsAndTheDetectedCD)
+{
+	if (!haveDisplay())
+		GTEST_SKIP() << "needs an X display";
+	LauncherHome home;
+	const auto modsDir = home.dir().path() / "data" / "mods";
+	writeMod(modsDir, "base", "Base game", {"en.UTF-8"});
+	writeMod(modsDir, "extra", "Extra");
+	home.dir().write("data/cd.iso", cdIso());
+	home.writeSettings("[Framework]\nCD=/no/such/cd.iso\n[Game]\nMods=base\n");
+	auto platform = std::make_shared<FakePlatform>();
+	auto prompts = std::make_shared<FakePrompts>();
+	LauncherWindow window(nullptr, platform, prompts);
+	window.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+	const auto &f = window.form();
+
+	// Paths tab, by a click on its tab: the detected image is in the CD field.
+	auto *tabs = f.tabWidget->tabBar();
+	QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+	ASSERT_EQ(f.tabWidget->currentIndex(), 1);
+	EXPECT_EQ(f.cdPath->text(), QStringLiteral("./data/cd.iso"));
+	auto paths = grab(window);
+	paths.save(QString::fromStdString((home.dir().path() / "paths.png").string()));
+	ASSERT_EQ(paths.size(), window.size() * window.devicePixelRatio());
+	const QRect cdText = inWindow(f.cdPath, window, f.cdPath->rect().adjusted(3, 3, -3, -3));
+	const QRect cdTextUsed(cdText.topLeft(), QSize(f.cdPath->fontMetrics().horizontalAdvance(f.cdPath->text()),
+	                                               cdText.height()));
+	EXPECT_GT(darkPixels(paths, cdTextUsed), 20);
+	// The field's text ends where the path ends.
+	const QRect cdBlank(cdText.left() + cdTextUsed.width() + 12, cdText.top(),
+	                    cdText.width() - cdTextUsed.width() - 16, cdText.height());
+	EXPECT_EQ(darkPixels(paths, cdBlank), 0);
+	for (auto *button : {f.browseCDDir, f.browseCDFile, f.autodetectButton, f.browseDataDir, f.playButton, f.exitButton})
+		EXPECT_GT(darkPixels(paths, inWindow(button, window, button->rect())), 20) << button->objectName().toStdString();
+
+	// Mods tab: one enabled mod, one disabled; a click selects a mod and shows its name.
+	QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+	ASSERT_EQ(f.tabWidget->currentIndex(), 2);
+	auto *disabled = f.disabledModsList;
+	QTest::mouseClick(disabled->viewport(), Qt::LeftButton, {}, disabled->visualItemRect(disabled->item(0)).center());
+	EXPECT_EQ(f.modName->text(), QStringLiteral("Extra"));
+	auto mods = grab(window);
+	mods.save(QString::fromStdString((home.dir().path() / "mods.png").string()));
+	auto *enabled = f.enabledModsList;
+	ASSERT_EQ(enabled->count(), 1);
+	const QRect firstRow = inWindow(enabled->viewport(), window, enabled->visualItemRect(enabled->item(0)));
+	EXPECT_GT(darkPixels(mods, firstRow), 20);
+	const QRect emptyRow = firstRow.translated(0, firstRow.height() * 2);
+	EXPECT_EQ(darkPixels(mods, emptyRow), 0);
+	EXPECT_GT(darkPixels(mods, inWindow(f.modName, window, f.modName->rect())), 10);
+	for (auto *button : {f.enableButton, f.disableButton})
+		EXPECT_GT(darkPixels(mods, inWindow(button, window, button->rect())), 20) << button->objectName().toStdString();
+
+	// Keep the pictures beside the build for a look when the test fails.
+	if (::testing::Test::HasFailure())
+	{
+		paths.save(QStringLiteral(VANTOREL_BIN_DIR "/../launcher-paths.png"));
+		mods.save(QStringLiteral(VANTOREL_BIN_DIR "/../launcher-mods.png"));
+	}
+	window.exit();
+	EXPECT_EQ(home.settings()["Framework.CD"], "./data/cd.iso");
+}
+
+} // namespace
+} // namespace Vantorel
+
+int main(int argc, char **argv)
+{
+	// Without a display (a run that leaves out the display's tests) the test only skips.
+	if (getenv("DISPLAY") == nullptr)
+		setenv("QT_QPA_PLATFORM", "offscreen", 1);
+	else
+		setenv("QT_QPA_PLATFORM", "xcb", 1);
+	testing::InitGoogleTest(&argc, argv);
+	QApplication application(argc, argv);
+	return RUN_ALL_TESTS();
+}
