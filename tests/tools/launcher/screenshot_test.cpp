@@ -73,7 +73,6 @@ TEST(LauncherScreen, ShowsTheModsAndTheDetectedCD)
 	ASSERT_EQ(f.tabWidget->currentIndex(), 1);
 	EXPECT_EQ(f.cdPath->text(), QStringLiteral("./data/cd.iso"));
 	auto paths = grab(window);
-	paths.save(QString::fromStdString((home.dir().path() / "paths.png").string()));
 	ASSERT_EQ(paths.size(), window.size() * window.devicePixelRatio());
 	const QRect cdText = inWindow(f.cdPath, window, f.cdPath->rect().adjusted(3, 3, -3, -3));
 	const QRect cdTextUsed(cdText.topLeft(), QSize(f.cdPath->fontMetrics().horizontalAdvance(f.cdPath->text()),
@@ -93,7 +92,6 @@ TEST(LauncherScreen, ShowsTheModsAndTheDetectedCD)
 	QTest::mouseClick(disabled->viewport(), Qt::LeftButton, {}, disabled->visualItemRect(disabled->item(0)).center());
 	EXPECT_EQ(f.modName->text(), QStringLiteral("Extra"));
 	auto mods = grab(window);
-	mods.save(QString::fromStdString((home.dir().path() / "mods.png").string()));
 	auto *enabled = f.enabledModsList;
 	ASSERT_EQ(enabled->count(), 1);
 	const QRect firstRow = inWindow(enabled->viewport(), window, enabled->visualItemRect(enabled->item(0)));
@@ -104,12 +102,9 @@ TEST(LauncherScreen, ShowsTheModsAndTheDetectedCD)
 	for (auto *button : {f.enableButton, f.disableButton})
 		EXPECT_GT(darkPixels(mods, inWindow(button, window, button->rect())), 20) << button->objectName().toStdString();
 
-	// Keep the pictures beside the build for a look when the test fails.
-	if (::testing::Test::HasFailure())
-	{
-		paths.save(QStringLiteral(VANTOREL_BIN_DIR "/../launcher-paths.png"));
-		mods.save(QStringLiteral(VANTOREL_BIN_DIR "/../launcher-mods.png"));
-	}
+	// The pictures stay beside the build for a look.
+	paths.save(QStringLiteral(VANTOREL_BIN_DIR "/../launcher-paths.png"));
+	mods.save(QStringLiteral(VANTOREL_BIN_DIR "/../launcher-mods.png"));
 	window.exit();
 	EXPECT_EQ(home.settings()["Framework.CD"], "./data/cd.iso");
 }
