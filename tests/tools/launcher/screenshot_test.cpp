@@ -1,5 +1,6 @@
 // The launcher's window on the X display: drawn by the X server, read back as pixels.
 #include "launcher_fixture.h"
+#include "support/startup_cd.h"
 #include "tools/launcher/launcherwindow.h"
 #include <QApplication>
 #include <QLabel>
@@ -10,7 +11,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -107,6 +110,39 @@ TEST(LauncherScreen, ShowsTheModsAndTheDetectedCD)
 	mods.save(QStringLiteral(VANTOREL_BIN_DIR "/../launcher-mods.png"));
 	window.exit();
 	EXPECT_EQ(home.settings()["Framework.CD"], "./data/cd.iso");
+}
+
+// "Play" with the real process start: the game beside the launcher opens its window on the
+// small start-up CD, runs its frames and ends, all with the settings the launcher wrote.
+TEST(LauncherScreen, PlayStartsTheGameOnTheSyntheticCD)
+{
+	if (!haveDisplay())
+		GTEST_SKIP() << "needs an X display";
+	LauncherHome home;
+	const auto fixture = TestSupport::writeStartupFixture(home.dir().path() / "startup");
+	home.writeSettings("[Framework]\nCD=" + fixture.cuePath.string() + "\nData=" + fixture.dataDir.string() +
+	                   "\nFrameLimit=20\n[Logger]\ndialogLevel=0\n");
+	auto prompts = std::make_shared<FakePrompts>();
+	{
+		LauncherWindow window(nullptr, systemPlatform(), prompts);
+		EXPECT_TRUE(prompts->asked.empty());
+		EXPECT_EQ(window.form().cdPath->text().toStdString(), fixture.cuePath.string());
+		window.form().playButton->click();
+	}
+	// The game logs into the working directory it was started in (the launcher's).
+	const auto log = home.dir().path() / "log.txt";
+	std::string text;
+	for (int i = 0; i < 1200 && text.find("Shutdown Display") == std::string::npos; i++)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		if (std::filesystem::exists(log))
+			text = TestSupport::readFileText(log);
+	}
+	EXPECT_NE(text.find("Created OpenGL context"), std::string::npos) << text;
+	EXPECT_NE(text.find("Shutdown Display"), std::string::npos);
+	EXPECT_EQ(text.find("Failed to open \"music\""), std::string::npos);
+	// Let the game finish its shutdown before the directory goes.
+	std::this_thread::sleep_for(std::chrono::seconds(2));
 }
 
 } // namespace
