@@ -67,7 +67,9 @@ TEST_P(RunLists, NameTheStepsInTheGivenOrder)
 	EXPECT_EQ(names, c.steps);
 	EXPECT_EQ(list.unknown, c.unknown);
 	if (c.unknown)
+	{
 		EXPECT_TRUE(log.contains(LogLevel::Error, "Unknown extractor " + *c.unknown));
+	}
 	EXPECT_EQ(log.contains(LogLevel::Warning, "Running all extractors"), c.value == "all");
 }
 
@@ -154,7 +156,9 @@ TEST_F(ExtractorProgram, RunsTheNamedStepsInOrderAndWritesTheBaseMod)
 	EXPECT_EQ(info->languages.front().dataPath, "lang/data/en.UTF-8");
 	EXPECT_EQ(info->languages.front().patchPath, "");
 	const std::string text = readFileText(out / "mods/base/modinfo.xml");
-	EXPECT_NE(text.find("<minversion />"), std::string::npos) << text;
+	// The empty fields are written as empty elements.
+	for (const char *element : {"<minversion></minversion>", "<requires />", "<conflicts />", "<patch></patch>"})
+		EXPECT_NE(text.find(element), std::string::npos) << element << "\n" << text;
 	EXPECT_NE(text.find("\t<name>"), std::string::npos) << text;
 }
 

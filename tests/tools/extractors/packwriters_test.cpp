@@ -252,7 +252,7 @@ TEST_F(PackWriters, AnEmptyImagePackIsARootWithoutChildren)
 	EXPECT_EQ(back.image_offset.x, 1.0f);
 }
 
-TEST_F(PackWriters, AnUnknownEnumValueIsLoggedAndLeftOut)
+TEST_F(PackWriters, AnUnknownEnumValueIsLoggedAndNotWritten)
 {
 	BattleUnitAnimationPack pack = someAnimationPack();
 	BattleUnitAnimationPack::StandardKey bad;
@@ -263,7 +263,9 @@ TEST_F(PackWriters, AnUnknownEnumValueIsLoggedAndLeftOut)
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Invalid enum value for enum Vantorel::ItemWieldMode: 7"));
 	BattleUnitAnimationPack back;
 	ASSERT_TRUE(loadBack(back, state, dir / "anim"));
-	EXPECT_EQ(back.standart_animations.size(), 1u);
+	// The member without a name is not written, so that key reads back with its default.
+	ASSERT_EQ(back.standart_animations.size(), 2u);
+	EXPECT_EQ(back.standart_animations.begin()->first.itemWieldMode, ItemWieldMode::None);
 }
 
 TEST_F(PackWriters, AFailedWriteIsReportedAndLeavesNoArchive)
