@@ -773,6 +773,7 @@ SyntheticCdManifest writeSyntheticCd(const std::filesystem::path &root, const Sy
 	manifest["cd"] = cd.string();
 	manifest["data"] = data.string();
 	manifest["size"] = options.size == SyntheticCdSize::Full ? "full" : "small";
+	manifest["forged.none"] = options.forgeChecksums ? "0" : "1";
 
 	writeSyntheticCdFile(cd, "music", Bytes(64, 0x55), manifest);
 	writeSyntheticCdFile(cd, "ordaxis3/tacexe/tacp.exe", syntheticTacticalExecutable(options.forgeChecksums, manifest), manifest);

@@ -161,7 +161,10 @@ void bulletSpriteStep(const std::map<UString, std::shared_ptr<PaletteImage>> &sp
 {
 	auto &data = *Framework::getInstance().data;
 	for (const auto &[path, image] : sprites)
-		data.writeImage(outputDirectory() + "/" + path, image, palette);
+	{
+		if (!data.writeImage(outputDirectory() + "/" + path, image, palette))
+			LogError("Failed to save bullet sprite \"{0}\"", path);
+	}
 }
 
 } // namespace

@@ -186,6 +186,32 @@ TEST_F(ExtractorProgram, AnUnwritableOutputFailsTheStepAndTheRunGoesOn)
 	EXPECT_EQ(readFileText(blocker), "not a directory");
 }
 
+TEST_F(ExtractorProgram, ASmallCdWithUnknownExecutablesIsReadWithOneErrorEach)
+{
+	TempDir small;
+	SyntheticCdOptions options;
+	options.size = SyntheticCdSize::Small;
+	options.forgeChecksums = false;
+	const auto written = writeSyntheticCd(small.path(), options);
+	EXPECT_EQ(written.at("forged.none"), "1");
+	const auto home = (dir / "home").string();
+	const auto result = runBuiltProgram(
+	    "Vantorel_DataExtractor",
+	    {"--Framework.CD=" + written.at("cd"), "--Framework.Data=" + written.at("data"),
+	     "--Extractor.output=" + (dir / "out").string(), "--Extractor.extract=difficulty4"},
+	    dir.path(), {{"HOME", home}, {"SDL_AUDIODRIVER", "dummy"}});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	for (const std::string exe : {"tacp", "cityp"})
+	{
+		const std::string line = "has an unknown crc32 value of " + written.at(exe + ".crc32");
+		const auto first = result.standardError.find(line);
+		EXPECT_NE(first, std::string::npos) << exe << "\n" << result.output;
+		EXPECT_EQ(result.standardError.find(line, first + 1), std::string::npos) << exe;
+	}
+	EXPECT_EQ(stepsRun(result.standardError), std::vector<std::string>{"difficulty4"});
+	EXPECT_TRUE(std::filesystem::is_regular_file(dir / "out/mods/base/data/submods/org.vantorel.base/difficulty4"));
+}
+
 TEST_F(ExtractorProgram, AMissingExecutableEndsWithOne)
 {
 	TempDir emptyCd;
