@@ -1,6 +1,6 @@
 #include "tools/extractors/common/strtab.h"
 #include "framework/logger.h"
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 
@@ -20,31 +20,38 @@ StringRunResult readStringRun(std::istream &file, int32_t start_offset, int32_t 
 	if (!file)
 		return StringRunResult::Unreadable;
 
-	std::map<UString, int> seen;
-	// The position is counted here rather than asked of the stream: asking costs a system call
-	// per byte on file streams.
+	std::unordered_map<UString, int> seen;
+	// Bytes come straight from the stream buffer (a get() per byte costs a sentry each); the end
+	// of the stream sets the stream's state as get() would. The position is counted here rather
+	// than asked of the stream, which costs a system call per byte on file streams.
+	std::streambuf *buffer = file.rdbuf();
+	constexpr int eof = std::char_traits<char>::eof();
+	auto next = [&]() {
+		const int c = buffer ? buffer->sbumpc() : eof;
+		if (c == eof)
+			file.setstate(std::ios::eofbit | std::ios::failbit);
+		return c;
+	};
 	int64_t position = start_offset;
 	bool lastWasNul = true;
 	while (file && position <= end_offset)
 	{
 		UString text;
-		int c = file.get();
-		if (c != std::char_traits<char>::eof())
+		int c = next();
+		if (c != eof)
 			position++;
-		while (c != std::char_traits<char>::eof() && c != 0 && file && position <= end_offset)
+		while (c != eof && c != 0 && position <= end_offset)
 		{
 			text += static_cast<char>(c);
-			c = file.get();
-			if (c != std::char_traits<char>::eof())
+			c = next();
+			if (c != eof)
 				position++;
 		}
 		lastWasNul = c == 0;
 		if (makeUnique)
 		{
-			auto it = seen.find(text);
-			if (it == seen.end())
-				seen.emplace(text, 0);
-			else
+			auto [it, first] = seen.try_emplace(text, 0);
+			if (!first)
 			{
 				it->second++;
 				text = text + " " + std::to_string(it->second);
