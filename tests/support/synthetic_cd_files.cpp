@@ -251,7 +251,8 @@ Bytes cityMap(unsigned seed, unsigned sceneryCount)
 			// Level 0 ground, roads every tenth row and column, buildings between them.
 			const bool road = row % 10 == 0 || col % 10 == 0;
 			set(0, row, col, road ? 2 + (seed % 3) : 10 + (row + col + seed) % 20);
-			if (!road && row % 10 >= 3 && row % 10 <= 6 && col % 10 >= 3 && col % 10 <= 6)
+			// Buildings only where the scenery table has building records (from 100 on).
+			if (sceneryCount > 100 && !road && row % 10 >= 3 && row % 10 <= 6 && col % 10 >= 3 && col % 10 <= 6)
 				set(1, row, col, 100 + (row / 10 * 10 + col / 10 + seed) % std::min(sceneryCount - 100, 400u));
 		}
 	set(0, 0, 0, 7);
@@ -316,7 +317,7 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 		w.file(c + "citymap" + std::to_string(m) + ".bld", human);
 		w.file(c + "citymap" + std::to_string(m), cityMap(m, 957));
 	}
-	w.file(c + "alienmap", cityMap(0, 520));
+	w.file(c + "alienmap", cityMap(0, w.full ? 520 : 62));
 	w.file(c + "citymap.dat", sceneryData(957));
 	w.file(c + "alienmap.dat", sceneryData(w.full ? 520 : 62));
 	w.manifest["scenery.citymap"] = "957";

@@ -192,3 +192,31 @@ TEST(ExecutableReaders, TheManifestNamesEveryFileOfTheCd)
 }
 
 } // namespace Vantorel
+
+namespace Vantorel
+{
+
+// The fixture's own cross-file constraints, which the city extraction relies on.
+TEST(SyntheticCd, CityMapsNameOnlySceneryRecordsTheirTablesHold)
+{
+	using namespace TestSupport;
+	for (const auto &[map, dat] : {std::pair<std::string, std::string>{"alienmap", "alienmap.dat"},
+	                               {"citymap1", "citymap.dat"},
+	                               {"citymap5", "citymap.dat"}})
+	{
+		const auto cells = readFileBytes(cdFile("ordaxis3/citydata/" + map));
+		const auto records = std::filesystem::file_size(cdFile("ordaxis3/citydata/" + dat)) / 52;
+		ASSERT_EQ(cells.size(), 200000u) << map;
+		uint32_t highest = 0;
+		for (size_t i = 0; i < cells.size(); i += 2)
+			highest = std::max<uint32_t>(highest, cells[i] | (cells[i + 1] << 8));
+		EXPECT_LT(highest, records) << map;
+		EXPECT_EQ(cells[0] | (cells[1] << 8), 7) << map;
+	}
+	// The scenery pictures: one frame per record.
+	EXPECT_EQ(manifest().at("frames.ordaxis3/citydata/city"), manifest().at("scenery.citymap"));
+	EXPECT_EQ(manifest().at("frames.ordaxis3/citydata/alien"), manifest().at("scenery.alienmap"));
+	EXPECT_EQ(std::filesystem::file_size(cdFile("ordaxis3/citydata/city.tab")) / 4, 957u);
+}
+
+} // namespace Vantorel
