@@ -1,0 +1,645 @@
+// The classic CD's city, tactical, battle map and sound files for the synthetic CD. Tiles,
+// vehicles and units are placeholder pictures of their real sizes, one colour and outline
+// per kind, so a screen built from them shows a recognisable city and battle.
+#include "support/classic_formats.h"
+#include "support/resource_tree.h"
+#include "support/synthetic_cd.h"
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace Vantorel::TestSupport
+{
+
+namespace
+{
+
+using Bytes = std::vector<uint8_t>;
+using Triple = std::array<uint8_t, 3>;
+
+// A kind of placeholder picture: its size and its fill and outline palette indices.
+struct PictureKind
+{
+	const char *name;
+	unsigned width;
+	unsigned height;
+	uint8_t fill;
+	uint8_t outline;
+	// A diamond (an isometric tile) rather than a box.
+	bool diamond;
+};
+
+// The palette the placeholders are drawn in: index 0 transparent black, then a hue wheel in
+// steps of 8 indices (the fill of a kind) with darker outline shades in between.
+std::vector<Triple> placeholderPalette()
+{
+	std::vector<Triple> palette(256, Triple{0, 0, 0});
+	for (unsigned i = 1; i < 256; i++)
+	{
+		const double hue = (i / 8) * 360.0 / 32.0;
+		const double shade = 1.0 - (i % 8) * 0.1;
+		auto channel = [&](double offset) {
+			const double v = 0.5 + 0.5 * std::cos((hue - offset) * M_PI / 180.0);
+			return static_cast<uint8_t>(std::lround(63.0 * v * shade));
+		};
+		palette[i] = {channel(0), channel(120), channel(240)};
+	}
+	palette[255] = {63, 63, 63};
+	return palette;
+}
+
+std::vector<Colour> asColours(const std::vector<Triple> &palette)
+{
+	std::vector<Colour> out;
+	for (const auto &t : palette)
+		out.emplace_back(static_cast<uint8_t>(t[0] * 4), static_cast<uint8_t>(t[1] * 4),
+		                 static_cast<uint8_t>(t[2] * 4), 255);
+	return out;
+}
+
+// The kinds, each with its own colours (fill at 8k, outline at 8k + 5).
+const std::vector<PictureKind> &pictureKinds()
+{
+	static const std::vector<PictureKind> kinds{
+	    {"city_ground", 64, 40, 8, 13, true},     {"city_road", 64, 40, 16, 21, true},
+	    {"city_building", 64, 40, 24, 29, true},  {"city_alien", 64, 40, 32, 37, true},
+	    {"city_overlay", 64, 40, 40, 45, true},   {"vehicle_ground", 32, 32, 48, 53, false},
+	    {"vehicle_flying", 32, 32, 56, 61, false}, {"vehicle_ufo", 64, 64, 64, 69, false},
+	    {"battle_ground", 48, 40, 72, 77, true},  {"battle_left", 48, 40, 80, 85, false},
+	    {"battle_right", 48, 40, 88, 93, false},  {"battle_feature", 48, 40, 96, 101, false},
+	    {"unit_human", 32, 40, 104, 109, false},  {"unit_alien", 32, 40, 112, 117, false},
+	    {"unit_civilian", 32, 40, 120, 125, false}, {"icon", 16, 16, 128, 133, false},
+	    {"item", 16, 16, 136, 141, false},        {"facility", 32, 32, 144, 149, false},
+	};
+	return kinds;
+}
+
+const PictureKind &kind(const std::string &name)
+{
+	for (const auto &k : pictureKinds())
+		if (name == k.name)
+			return k;
+	throw std::runtime_error("no picture kind " + name);
+}
+
+// One placeholder: the kind's shape filled, with a one-pixel outline and the frame number
+// marked by a short bar of outline pixels (so neighbouring frames differ).
+IndexedPicture placeholder(const PictureKind &k, unsigned frame)
+{
+	IndexedPicture p(k.width, k.height, 0);
+	const int w = static_cast<int>(k.width), h = static_cast<int>(k.height);
+	for (int y = 0; y < h; y++)
+		for (int x = 0; x < w; x++)
+		{
+			bool inside = true, edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+			if (k.diamond)
+			{
+				// A 2:1 diamond in the bottom part, standing on a box of the remaining height.
+				const int dh = w / 2, top = h - dh;
+				const int dy = y < top ? 0 : y - top;
+				const int half = dy <= dh / 2 ? dy * 2 : (dh - dy) * 2;
+				const int cx = w / 2;
+				inside = y < top ? (x >= 0 && x < w) : (std::abs(x - cx) <= half);
+				edge = inside && (y == 0 || x == 0 || x == w - 1 || std::abs(x - cx) >= half - 1);
+			}
+			if (inside)
+				p.set(static_cast<unsigned>(x), static_cast<unsigned>(y), edge ? k.outline : k.fill);
+		}
+	for (unsigned b = 0; b < (frame % 8) + 1 && 2 + b < k.width; b++)
+		p.set(2 + b, k.height / 2, k.outline);
+	return p;
+}
+
+std::vector<IndexedPicture> placeholders(const std::string &kindName, unsigned count)
+{
+	std::vector<IndexedPicture> out;
+	for (unsigned i = 0; i < count; i++)
+		out.push_back(placeholder(kind(kindName), i));
+	return out;
+}
+
+// A shadow picture: a stippled ellipse in the shaded index.
+IndexedPicture shadowPicture(unsigned width, unsigned height, uint8_t shaded)
+{
+	IndexedPicture p(width, height, 0);
+	const double cx = width / 2.0, cy = height / 2.0;
+	for (unsigned y = 0; y < height; y++)
+		for (unsigned x = 0; x < width; x += 2)
+		{
+			const double dx = (x - cx) / cx, dy = (y - cy) / cy;
+			if (dx * dx + dy * dy <= 1.0)
+				p.set(x, y, shaded);
+		}
+	return p;
+}
+
+class Writer
+{
+  public:
+	const std::filesystem::path &cd;
+	SyntheticCdManifest &manifest;
+	bool full;
+
+	void file(const std::string &path, const Bytes &bytes) { writeSyntheticCdFile(cd, path, bytes, manifest); }
+	void pack(const std::string &stem, const std::vector<IndexedPicture> &pictures)
+	{
+		const PckPack p = encodePck(pictures, PckCompression::RunLength);
+		file(stem + ".pck", p.pck);
+		file(stem + ".tab", p.tab);
+		manifest["frames." + stem] = std::to_string(pictures.size());
+	}
+	void shadowPack(const std::string &stem, unsigned count, unsigned width, unsigned height)
+	{
+		std::vector<Bytes> records;
+		for (unsigned i = 0; i < count; i++)
+			records.push_back(encodeShadow(shadowPicture(width, height, 244), 244));
+		const PckPack p = joinByteOffsetRecords(records);
+		file(stem + ".pck", p.pck);
+		file(stem + ".tab", p.tab);
+		manifest["frames." + stem] = std::to_string(count);
+	}
+	void stratPack(const std::string &stem, unsigned count, uint8_t colour)
+	{
+		std::vector<Bytes> records;
+		for (unsigned i = 0; i < count; i++)
+		{
+			IndexedPicture p(8, 8, 0);
+			for (unsigned y = 1; y < 7; y++)
+				for (unsigned x = 1; x < 7; x++)
+					p.set(x, y, static_cast<uint8_t>(colour + (i % 4)));
+			records.push_back(encodeStrategy(p));
+		}
+		const PckPack p = joinByteOffsetRecords(records);
+		file(stem + ".pck", p.pck);
+		file(stem + ".tab", p.tab);
+		manifest["frames." + stem] = std::to_string(count);
+	}
+	void pcx(const std::string &path, unsigned width, unsigned height, uint8_t colour,
+	         const std::vector<Colour> &palette)
+	{
+		file(path, encodePcx(placeholder({"pcx", width, height, colour, static_cast<uint8_t>(colour + 5), false}, 0),
+		                     palette));
+	}
+	void lofTemps(const std::string &stem, unsigned count, unsigned side)
+	{
+		std::vector<VoxelPicture> slices;
+		for (unsigned i = 0; i < count; i++)
+		{
+			VoxelPicture v(side, side);
+			// Slice i is solid from the centre out to a radius that grows with i.
+			const double r = 1.0 + (i % (side / 2));
+			for (unsigned y = 0; y < side; y++)
+				for (unsigned x = 0; x < side; x++)
+					v.set(x, y, std::abs(x + 0.5 - side / 2.0) <= r && std::abs(y + 0.5 - side / 2.0) <= r);
+			slices.push_back(v);
+		}
+		const LofTempsFiles f = encodeLofTemps(slices);
+		file(stem + ".dat", f.dat);
+		file(stem + ".tab", f.tab);
+		manifest["slices." + stem] = std::to_string(count);
+	}
+};
+
+Bytes le16(std::initializer_list<uint32_t> values)
+{
+	Bytes out;
+	for (uint32_t v : values)
+		appendLE16(out, static_cast<uint16_t>(v));
+	return out;
+}
+
+void put16(Bytes &b, size_t offset, uint32_t v)
+{
+	b.at(offset) = static_cast<uint8_t>(v);
+	b.at(offset + 1) = static_cast<uint8_t>(v >> 8);
+}
+void put32(Bytes &b, size_t offset, uint32_t v)
+{
+	put16(b, offset, v & 0xFFFF);
+	put16(b, offset + 2, v >> 16);
+}
+
+// --- City data ---
+
+// A building record: name, inclusive rectangle, function, owner and money fields.
+Bytes buildingRecord(unsigned name, unsigned x0, unsigned x1, unsigned y0, unsigned y1, unsigned function,
+                     unsigned owner)
+{
+	Bytes r(226, 0);
+	put16(r, 0, name);
+	put16(r, 2, x0), put16(r, 4, x1), put16(r, 6, y0), put16(r, 8, y1);
+	put16(r, 170, function);
+	r[182] = 1;
+	put16(r, 186, 50 + function);
+	put16(r, 190, 10), put16(r, 192, 20), put16(r, 194, 10), put16(r, 196, 5), put16(r, 198, 3);
+	put16(r, 200, owner);
+	r[204] = 1, r[205] = 2;
+	return r;
+}
+
+// A 100 x 100 x 10 city map: u16 scenery index per cell at 2 * (level * 10000 + row * 100 + col).
+Bytes cityMap(unsigned seed, unsigned sceneryCount)
+{
+	Bytes map(200000, 0);
+	auto set = [&](unsigned level, unsigned row, unsigned col, unsigned value) {
+		put16(map, 2 * (level * 10000 + row * 100 + col), value);
+	};
+	for (unsigned row = 0; row < 100; row++)
+		for (unsigned col = 0; col < 100; col++)
+		{
+			// Level 0 ground, roads every tenth row and column, buildings between them.
+			const bool road = row % 10 == 0 || col % 10 == 0;
+			set(0, row, col, road ? 2 + (seed % 3) : 10 + (row + col + seed) % 20);
+			// Buildings only where the scenery table has building records (from 100 on).
+			if (sceneryCount > 100 && !road && row % 10 >= 3 && row % 10 <= 6 && col % 10 >= 3 && col % 10 <= 6)
+				set(1, row, col, 100 + (row / 10 * 10 + col / 10 + seed) % std::min(sceneryCount - 100, 400u));
+		}
+	set(0, 0, 0, 7);
+	set(9, 99, 99, 1);
+	return map;
+}
+
+// Scenery records of 52 bytes.
+Bytes sceneryData(unsigned count)
+{
+	Bytes out(static_cast<size_t>(count) * 52, 0);
+	for (unsigned i = 0; i < count; i++)
+	{
+		uint8_t *r = out.data() + static_cast<size_t>(i) * 52;
+		r[0] = static_cast<uint8_t>(i < 10 ? 0 : i < 100 ? 1 : 2); // tile type
+		r[1] = static_cast<uint8_t>(i % 4);
+		r[10] = static_cast<uint8_t>(i < 100 ? 0 : 1 + i % 3);
+		r[11] = 10, r[12] = 5;
+		r[13] = i % 50 == 0 ? static_cast<uint8_t>(i / 50) : 255;
+		for (unsigned k = 0; k < 16; k++)
+			r[16 + k] = static_cast<uint8_t>(i < 100 ? 0 : 1 + (i + k) % 90);
+		r[39] = 1;
+		r[40] = 10;
+		const uint16_t damaged = static_cast<uint16_t>(i >= 100 ? i % 100 : 0);
+		r[42] = static_cast<uint8_t>(damaged), r[43] = static_cast<uint8_t>(damaged >> 8);
+		r[50] = static_cast<uint8_t>(i), r[51] = static_cast<uint8_t>(i >> 8);
+	}
+	return out;
+}
+
+void writeCityData(Writer &w, const std::vector<Triple> &palette)
+{
+	const std::string c = "ordaxis3/citydata/";
+	const auto colours = asColours(palette);
+	w.file(c + "pal_01.dat", encodeRawPalette(palette));
+	for (const char *pcx : {"base.pcx", "research.pcx", "researc2.pcx", "vhawk.pcx", "enttact.pcx"})
+		w.pcx(c + pcx, 64, 48, 152, colours);
+	// Equipment screens named by the vehicles (all but the last one, which stays missing).
+	const unsigned stems = w.full ? 11 : 2;
+	for (unsigned v = 10, n = 0; v < 33 && n < stems; v += 2, n++)
+		w.pcx(c + "veq" + std::to_string(v) + ".pcx", 64, 48, 160, colours);
+
+	// Buildings: the alien city's ten functions, and a few per human city.
+	Bytes alien;
+	for (unsigned f = 0; f < 10; f++)
+	{
+		const Bytes r = buildingRecord(f, 10 + 8 * f, 14 + 8 * f, 10, 14, f, 1);
+		alien.insert(alien.end(), r.begin(), r.end());
+	}
+	w.file(c + "albuild.bld", alien);
+	for (unsigned m = 1; m <= 5; m++)
+	{
+		Bytes human;
+		const unsigned count = w.full ? 40 : 4;
+		for (unsigned b = 0; b < count; b++)
+		{
+			const unsigned row = b / 8, col = b % 8;
+			const Bytes r = buildingRecord(b % 80, 10 * col + 3, 10 * col + 6, 10 * row + 3, 10 * row + 6,
+			                               1 + (b * 7 + m) % 38, 2 + b % 25);
+			human.insert(human.end(), r.begin(), r.end());
+		}
+		w.file(c + "citymap" + std::to_string(m) + ".bld", human);
+		w.file(c + "citymap" + std::to_string(m), cityMap(m, 957));
+	}
+	w.file(c + "alienmap", cityMap(0, w.full ? 520 : 62));
+	w.file(c + "citymap.dat", sceneryData(957));
+	w.file(c + "alienmap.dat", sceneryData(w.full ? 520 : 62));
+	w.manifest["scenery.citymap"] = "957";
+	w.manifest["scenery.alienmap"] = w.full ? "520" : "62";
+
+	// Scenery pictures: ground and roads, then buildings.
+	auto scenery = [&](unsigned count, const char *groundKind, const char *buildingKind) {
+		std::vector<IndexedPicture> out;
+		for (unsigned i = 0; i < count; i++)
+			out.push_back(placeholder(kind(i < 10 ? groundKind : i < 100 ? "city_road" : buildingKind), i));
+		return out;
+	};
+	w.pack(c + "city", scenery(957, "city_ground", "city_building"));
+	w.pack(c + "alien", scenery(w.full ? 520 : 62, "city_alien", "city_alien"));
+	w.stratPack(c + "stratmap", 957, 8);
+	w.stratPack(c + "alien_s", w.full ? 520 : 62, 32);
+	w.pack(c + "cityovr", placeholders("city_overlay", 20));
+	w.lofTemps(c + "loftemps", 126, 32);
+
+	const unsigned ground = std::stoul(w.manifest.at("cityp.sprites.vehicle"));
+	const unsigned saucer = std::stoul(w.manifest.at("cityp.sprites.saucer"));
+	const unsigned shadows = std::stoul(w.manifest.at("cityp.sprites.shadow"));
+	w.pack(c + "vehicle", placeholders("vehicle_ground", ground));
+	{
+		// Flying craft first, then the alien craft.
+		std::vector<IndexedPicture> pictures = placeholders("vehicle_flying", saucer - 120);
+		for (auto &p : placeholders("vehicle_ufo", 120))
+			pictures.push_back(p);
+		w.pack(c + "saucer", pictures);
+	}
+	w.shadowPack(c + "shadow", shadows, 32, 16);
+	w.pack(c + "vs_icon", placeholders("icon", 118));
+	w.pack(c + "base", placeholders("facility", 40));
+	w.pack(c + "vehequip", placeholders("item", 49));
+	w.pack(c + "vs_obs", placeholders("icon", 24));
+	w.pack(c + "bigveh", placeholders("vehicle_flying", 13));
+	w.pack(c + "smalveh", placeholders("vehicle_flying", 13));
+	w.pack(c + "ptang", placeholders("icon", 160));
+	w.pack(c + "icon_m", placeholders("icon", 27));
+	w.pack(c + "agntico", placeholders("icon", 83));
+	w.pack(c + "photo", placeholders("unit_human", 65));
+	w.pack(c + "contico", placeholders("icon", 27));
+	w.pack(c + "pequip", placeholders("item", 87));
+	w.pack(c + "armour", placeholders("item", 15));
+}
+
+// --- Tactical data ---
+
+std::vector<std::string> unitPackPaths()
+{
+	std::vector<std::string> out;
+	for (const char *n : {"antrp", "cult", "cultl", "gang2", "gang", "gangl", "polic", "sec", "skel", "ordaxis1",
+	                      "ordaxis2", "ordaxis3", "ordaxis4"})
+		for (char suffix = 'a'; suffix <= 'e'; suffix++)
+		{
+			out.push_back("unit/" + std::string(n) + suffix);
+		}
+	for (const char *n : {"chrysa", "chrysb", "gun", "megaa", "megab", "megad", "megae", "mwegga", "mweggb", "queena",
+	                      "queenb", "spitr"})
+		out.push_back(std::string("alien/") + n);
+	for (const char *n : {"bsk", "hypr", "micro", "multi", "popper", "psi"})
+		out.push_back(std::string("alien/") + n + "-");
+	for (const char *n : {"grey", "nm1", "nm2", "nm3", "nw1", "nw2", "nw3", "rm1", "rm2", "rm3", "robo1", "robo2",
+	                      "robo3", "robo4", "robot", "rw1", "rw2", "rw3", "sm1", "sm2", "sm3", "sw1", "sw2", "sw3"})
+		out.push_back(std::string("civ/") + n + "-");
+	out.push_back("civ/scntst");
+	return out;
+}
+
+// The animation tables of one pack: AD (u16 UA index per animation and facing), UA (u16 UF
+// index, u8 frame count, pad), UF (7 parts of i16 image, i8 x, i8 y; 7 draw-order bytes; pad).
+void animationTables(Writer &w, const std::string &stem, unsigned adRecords, bool badDrawOrder)
+{
+	const unsigned uaRecords = adRecords;
+	const unsigned framesPerUa = 10;
+	Bytes ad, ua, uf;
+	for (unsigned i = 0; i < adRecords; i++)
+		appendLE16(ad, static_cast<uint16_t>(i));
+	for (unsigned i = 0; i < uaRecords; i++)
+	{
+		appendLE16(ua, static_cast<uint16_t>((i * framesPerUa) % 4000));
+		ua.push_back(static_cast<uint8_t>(framesPerUa));
+		ua.push_back(0);
+	}
+	const unsigned ufRecords = std::min(uaRecords * framesPerUa, 4000u + framesPerUa);
+	for (unsigned i = 0; i < ufRecords; i++)
+	{
+		Bytes rec(36, 0);
+		for (unsigned part = 0; part < 7; part++)
+		{
+			put16(rec, 4 * part, (i * 7 + part) % 200);
+			rec[4 * part + 2] = static_cast<uint8_t>(part);
+			rec[4 * part + 3] = static_cast<uint8_t>(-static_cast<int>(part));
+		}
+		for (unsigned k = 0; k < 7; k++)
+			rec[28 + k] = static_cast<uint8_t>((k + i) % 7);
+		if (badDrawOrder && i == 0)
+			rec[28] = 7;
+		uf.insert(uf.end(), rec.begin(), rec.end());
+	}
+	w.file("ordaxis3/tacdata/" + stem + ".ad", ad);
+	w.file("ordaxis3/tacdata/" + stem + ".ua", ua);
+	w.file("ordaxis3/tacdata/" + stem + ".uf", uf);
+}
+
+void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
+{
+	const std::string t = "ordaxis3/tacdata/";
+	const auto colours = asColours(palette);
+	w.file(t + "tactical.pal", encodeRawPalette(palette));
+	w.file(t + "equip.pal", encodeRawPalette(palette));
+	w.lofTemps(t + "loftemps", 110, 24);
+	w.pack(t + "gameobj", placeholders("item", 87));
+	w.shadowPack(t + "oshadow", 87, 16, 8);
+	w.pack(t + "unit/equip", placeholders("item", 8 * 87));
+	w.pack(t + "icons", placeholders("icon", 68));
+	w.stratPack(t + "stratico", 20, 104);
+	w.pack(t + "ptang", placeholders("icon", 192));
+	for (const char *p : {"generic", "scien", "mwormegg", "sucker", "mworm", "hyperwm", "chrysali", "anthropd", "skelly",
+	                      "spitter", "popper", "megatron", "psi_m", "queen", "agregate"})
+		w.pcx(t + "equippic/" + p + ".pcx", 64, 48, 168, colours);
+
+	// Unit image packs: humans, aliens and civilians each in their own colours.
+	const auto paths = unitPackPaths();
+	const unsigned packs = w.full ? static_cast<unsigned>(paths.size()) : 3;
+	for (unsigned i = 0; i < packs; i++)
+	{
+		const std::string &path = paths[i];
+		const char *k = path.rfind("unit/", 0) == 0 ? "unit_human" : path.rfind("alien/", 0) == 0 ? "unit_alien"
+		                                                                                             : "unit_civilian";
+		w.pack(t + path, placeholders(k, w.full ? 200 : 20));
+	}
+	w.manifest["unit_image_packs"] = std::to_string(packs);
+	for (const char *shadow : {"unit/shadow", "alien/bsks", "alien/hyprs", "alien/mega-s", "alien/poppers",
+	                           "alien/psi-s", "alien/spit-s"})
+		w.shadowPack(t + shadow, w.full ? 200 : 10, 24, 12);
+
+	// Animation tables; AD records: unit 760, mega 72, multi 64, bsk and civ 48, hypr, psi
+	// and spit 40. One draw order of the queen's holds 7, which is out of range.
+	animationTables(w, "unit/anim", 760, false);
+	animationTables(w, "civ/anim", 48, false);
+	const std::pair<const char *, unsigned> alienTables[] = {{"bsk", 48}, {"hypr", 40}, {"mega", 72}, {"multi", 64},
+	                                                         {"psi", 40}, {"queen", 40}, {"spit", 40}};
+	for (const auto &[name, records] : alienTables)
+		animationTables(w, std::string("alien/") + name, records, std::string(name) == "queen");
+}
+
+// --- Battle maps ---
+
+const std::vector<std::string> &battleMapNames()
+{
+	static const std::vector<std::string> names{
+	    "01senate", "02police", "03hospit", "04school", "05rescue", "06office", "07corphq", "08port",
+	    "50senso",  "10astro",  "11park",   "12shops",  "14acnorm", "15acposh", "18hydro",  "19sewage",
+	    "20water",  "21appl",   "22arms",   "23robots", "25flyer",  "26lflyer", "27constr", "28slums",
+	    "30ware",   "32power",  "33recycl", "35tubes",  "36church", "37base",   "39incub",  "40spawn",
+	    "41food",   "42megapd", "43sleep",  "44organ",  "45farm",   "46contrl", "47maint",  "48gate",
+	    "51ufo1",   "52ufo2",   "53ufo3",   "54ufo4",   "55ufo5",   "56ufo6",   "57ufo7",   "58ufo8"};
+	return names;
+}
+
+// A map part record of 86 bytes.
+Bytes mapPart(unsigned index, bool ground)
+{
+	Bytes r(86, 0);
+	put16(r, 0, 20 + index % 10);
+	put16(r, 2, 0), put16(r, 4, 0), put16(r, 6, 0);
+	r[8] = 10, r[9] = 5;
+	r[11] = 1, r[12] = 1, r[13] = 1, r[14] = 1;
+	for (unsigned k = 0; k < 20; k++)
+		r[15 + k] = static_cast<uint8_t>(ground ? (k == 0 ? 1 : 0) : 1 + (index + k) % 100), r[35 + k] = r[15 + k];
+	r[58] = 1;
+	put16(r, 62, 0);
+	r[64] = 1;
+	r[71] = ground ? 1 : 0;
+	r[79] = ground ? 4 : 255;
+	r[81] = static_cast<uint8_t>(ground ? 0 : 20);
+	static const uint8_t support[] = {0, 5, 7, 20, 30, 32, 36};
+	r[84] = support[index % 7];
+	return r;
+}
+
+void writeBattleMap(Writer &w, const std::string &dir, unsigned seed)
+{
+	const std::string m = "ordaxis3/maps/" + dir + "/";
+	// building.dat: chunk 4 x 4 x 2, battle at most 3 x 3 x 1 chunks, every side an entrance.
+	Bytes building(1966, 0);
+	put32(building, 0, 4), put32(building, 4, 4), put32(building, 8, 2);
+	put32(building, 12, 3), put32(building, 16, 3), put32(building, 20, 1);
+	building[24] = 0x0F, building[25] = 0x0F;
+	put32(building, 26, 0), put32(building, 30, 2), put32(building, 34, 0), put32(building, 38, 2);
+	for (unsigned r = 0; r < 15; r++)
+		for (unsigned k = 0; k < 16; k++)
+		{
+			put32(building, 42 + 64 * r + 4 * k, 0xFFFFFFFFu);
+			put32(building, 1002 + 64 * r + 4 * k, 0xFFFFFFFFu);
+		}
+	put32(building, 1962, 1);
+	w.file(m + "building.dat", building);
+	w.file(m + "mapunits/rubble.dat", Bytes{1, 2, 3, 0, 0, 1, 2, 0, 0, 0, 1, 2, 0, 0, 0});
+
+	const unsigned grounds = dir == "37base" || dir.rfind("39", 0) == 0 ? 240 : 12;
+	const std::pair<const char *, unsigned> layers[] = {
+	    {"grounmap", grounds}, {"leftmap", 8}, {"rightmap", 8}, {"featmap", dir == "37base" ? 240 : 10}};
+	const char *sprites[] = {"ground", "left", "right", "feature"};
+	const char *kinds[] = {"battle_ground", "battle_left", "battle_right", "battle_feature"};
+	for (unsigned l = 0; l < 4; l++)
+	{
+		Bytes dat;
+		for (unsigned i = 0; i < layers[l].second; i++)
+		{
+			const Bytes r = mapPart(i + seed, l == 0);
+			dat.insert(dat.end(), r.begin(), r.end());
+		}
+		w.file(m + "mapunits/" + layers[l].first + ".dat", dat);
+		w.pack(m + "mapunits/" + sprites[l], placeholders(kinds[l], layers[l].second));
+		w.stratPack(m + "mapunits/s" + sprites[l], layers[l].second, static_cast<uint8_t>(72 + 8 * l));
+	}
+	w.pack(m + "mapunits/animate", placeholders("battle_feature", 4));
+
+	// Sectors: sizes in chunks, a block, a loot spot and the tiles (x fastest).
+	const unsigned sectors = dir == "37base" ? 3 : 2;
+	for (unsigned s = 0; s < sectors; s++)
+	{
+		const std::string stem = m + dir.substr(2) + "_" + (s < 9 ? "0" : "") + std::to_string(s + 1);
+		Bytes sdt;
+		for (uint32_t v : {1u, 1u, 1u, 0u, 2u})
+			appendLE32(sdt, v);
+		w.file(stem + ".sdt", sdt);
+		Bytes sls(136, 0);
+		put16(sls, 2, 0), put16(sls, 4, 0), put16(sls, 6, 0), put16(sls, 8, 3), put16(sls, 10, 3), put16(sls, 12, 1);
+		sls[130] = 1, sls[131] = 1, sls[132] = static_cast<uint8_t>(s % 3), sls[133] = 1;
+		w.file(stem + ".sls", sls);
+		w.file(stem + ".sob", le16({1, 1, 0, 1}));
+		Bytes smp;
+		for (unsigned z = 0; z < 2; z++)
+			for (unsigned y = 0; y < 4; y++)
+				for (unsigned x = 0; x < 4; x++)
+				{
+					smp.push_back(z == 0 ? static_cast<uint8_t>(1 + (x + y) % (grounds - 1)) : 0);
+					smp.push_back(x == 0 ? 1 : 0);
+					smp.push_back(y == 0 ? 1 : 0);
+					smp.push_back(z == 0 && x == 2 && y == 2 ? 1 : 0);
+				}
+		w.file(stem + ".smp", smp);
+	}
+	w.manifest["sectors." + dir] = std::to_string(sectors);
+}
+
+// --- Sounds ---
+
+Bytes rawSound(unsigned samples, unsigned seed)
+{
+	Bytes out(samples);
+	for (unsigned i = 0; i < samples; i++)
+		out[i] = static_cast<uint8_t>(128 + 60 * std::sin((i + seed) * 0.3));
+	return out;
+}
+
+std::vector<std::string> soundNames()
+{
+	std::vector<std::string> out;
+	for (int i = 1; i <= 24; i++)
+		out.push_back("strategc/weapons/weapon" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+	for (const char *n : {"strategc/explosns/explosn1", "strategc/explosns/explosn2", "strategc/explosns/teleport",
+	                      "strategc/explosns/shldhit1", "strategc/terrain/dgate_in", "strategc/terrain/dgat_out",
+	                      "extra/expterr", "zextra/alert", "zextra/alert2", "zextra/alert3", "zextra/alert4",
+	                      "zextra/gravlift", "zextra/burning", "zextra/hit1", "zextra/hit2", "zextra/hit3",
+	                      "zextra/psionic1", "zextra/psionic2", "zextra/psionic4", "zextra/psionic5",
+	                      "zextra/psionic6", "zextra/psionic7", "tactical/terrain/doorwhsh", "extra/brhatch",
+	                      "tactical/aliens/attacks/brainsuk", "tactical/aliens/attacks/queenwhp",
+	                      "tactical/aliens/attacks/spitter", "tactical/aliens/attacks/wormspit",
+	                      "tactical/aliens/attacks/wrmattak", "tactical/explosns/teleport", "tactical/explosns/gasexpls",
+	                      "tactical/explosns/explosn1", "tactical/explosns/explosn2", "tactical/explosns/firexpls",
+	                      "tactical/explosns/psigrnad", "tactical/weapons/throw1", "tactical/weapons/throw2"})
+		out.push_back(n);
+	for (const char *ground : {"metal", "soft", "mud", "sludg", "wood", "marb", "conc", "tube"})
+	{
+		out.push_back(std::string("extra/ft") + ground + "1");
+		out.push_back(std::string("extra/ft") + ground + "2");
+		out.push_back(std::string("extra/ob") + ground);
+	}
+	for (const char *n : {"extra/hpainm1", "extra/hpainm2", "extra/hpainm3", "extra/hdethm1", "extra/hdethm2",
+	                      "extra/hdethm3", "extra/hpainf1", "extra/hpainf2", "extra/hdethf1", "extra/hdethf2"})
+		out.push_back(n);
+	return out;
+}
+
+} // namespace
+
+void writeSyntheticCdFiles(const std::filesystem::path &cd, const std::filesystem::path &data,
+                           const SyntheticCdOptions &options, SyntheticCdManifest &manifest)
+{
+	Writer w{cd, manifest, options.size == SyntheticCdSize::Full};
+	const auto palette = placeholderPalette();
+	for (const auto &k : pictureKinds())
+		manifest[std::string("pictures.") + k.name] = std::to_string(k.width) + "x" + std::to_string(k.height) + " " +
+		                                               std::to_string(k.fill);
+	writeCityData(w, palette);
+	writeTacticalData(w, palette);
+
+	const auto &maps = battleMapNames();
+	const size_t mapCount = w.full ? maps.size() : 2;
+	for (size_t i = 0; i < mapCount; i++)
+		writeBattleMap(w, maps[i], static_cast<unsigned>(i));
+	manifest["battle_maps"] = std::to_string(mapCount);
+
+	const auto sounds = soundNames();
+	const size_t soundCount = w.full ? sounds.size() : 4;
+	for (size_t i = 0; i < soundCount; i++)
+		w.file("ordaxis3/rawsound/" + sounds[i] + ".raw", rawSound(256, static_cast<unsigned>(i)));
+	manifest["sounds"] = std::to_string(soundCount);
+
+	// The data directory: the solid city voxel templates the vehicle voxel maps start from.
+	for (const char *side : {"n", "e", "s", "w"})
+	{
+		RGBAPicture solid(32, 32, Colour(255, 255, 255, 255));
+		const std::string name = std::string("city/loftemps-151") + side + ".png";
+		writeSyntheticCdFile(data, name, encodePngRGBA(solid), manifest);
+		manifest.erase("file." + name);
+		manifest["datafile." + name] = "32x32";
+	}
+}
+
+} // namespace Vantorel::TestSupport
