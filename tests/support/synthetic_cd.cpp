@@ -439,6 +439,14 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 		research.push_back(equipmentNames[11 + i]);
 	for (auto &n : numbered("Topic", 10, 98))
 		research.push_back(n);
+	// Names whose identifiers meet: 41 differs from 40 only in case, 43 from 42 only in its
+	// punctuation; 44 is made of bytes of 0x80 and above.
+	research[41] = "topic 40";
+	research[43] = "Topic.42";
+	research[44] = "\xC4\xD6\xDC\xE9 44";
+	manifest["cityp.research.collision.case"] = "40 41";
+	manifest["cityp.research.collision.punctuation"] = "42 43";
+	manifest["cityp.research.high_bytes"] = "44";
 	fillRun(exe, s + "research_names", 0x14E3BA, 0x14EA20, research, 98, manifest);
 	std::vector<std::string> descriptions;
 	for (int i = 0; i <= 98; i++)
@@ -496,23 +504,50 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 	fillRun(exe, s + "facility_names", 0x14A66C, 0x14A7A7, facilities, 19, manifest);
 
 	// --- Records ---
+	// Research records with edge cases: 60 names topic 7 in two slots, 61 names itself, 62
+	// has research group 2, 63 the score 0xFFFF, 64 lab size 2, 65 no dependency at all and
+	// 66 uses its last slot alone.
+	manifest["cityp.research.edge.duplicate_slot"] = "60";
+	manifest["cityp.research.edge.self_dependency"] = "61";
+	manifest["cityp.research.edge.group_2"] = "62";
+	manifest["cityp.research.edge.score_ffff"] = "63";
+	manifest["cityp.research.edge.lab_size_2"] = "64";
+	manifest["cityp.research.edge.no_dependency"] = "65";
+	manifest["cityp.research.edge.last_slot"] = "66";
 	for (uint32_t i = 0; i < 99; i++)
 	{
 		const size_t r = at("research_data", i);
-		exe.put8(r + 0, i % 2);
-		exe.put16(r + 12, i > 0 && i % 3 == 0 ? i - 1 : 0xFFFF);
-		exe.put16(r + 14, i > 1 && i % 5 == 0 ? i - 2 : 0xFFFF);
-		exe.put16(r + 16, 0xFFFF);
-		exe.put16(r + 18, 10 + i);
+		uint32_t labSize = i % 2;
+		uint32_t group = (i / 2) % 2;
+		uint32_t score = 10 + i;
+		uint32_t slots[3] = {i > 0 && i % 3 == 0 ? i - 1 : 0xFFFF, i > 1 && i % 5 == 0 ? i - 2 : 0xFFFF, 0xFFFF};
+		if (i == 60)
+			slots[0] = 7, slots[1] = 0xFFFF, slots[2] = 7;
+		if (i == 61)
+			slots[0] = 61, slots[1] = 0xFFFF;
+		if (i == 62)
+			group = 2;
+		if (i == 63)
+			score = 0xFFFF;
+		if (i == 64)
+			labSize = 2;
+		if (i == 65)
+			slots[0] = slots[1] = slots[2] = 0xFFFF;
+		if (i == 66)
+			slots[0] = slots[1] = 0xFFFF, slots[2] = 12;
+		exe.put8(r + 0, labSize);
+		for (int k = 0; k < 3; k++)
+			exe.put16(r + 12 + 2 * k, slots[k]);
+		exe.put16(r + 18, score);
 		exe.put32(r + 20, 100 * (i + 1));
-		exe.put8(r + 24, (i / 2) % 2);
-		if (i < 3)
-		{
-			const std::string k = "cityp.record.research_data." + std::to_string(i) + ".";
-			manifest[k + "labSize"] = std::to_string(i % 2);
-			manifest[k + "score"] = std::to_string(10 + i);
-			manifest[k + "manHours"] = std::to_string(100 * (i + 1));
-		}
+		exe.put8(r + 24, group);
+		const std::string k = "cityp.record.research_data." + std::to_string(i) + ".";
+		manifest[k + "labSize"] = std::to_string(labSize);
+		manifest[k + "researchGroup"] = std::to_string(group);
+		manifest[k + "score"] = std::to_string(score);
+		manifest[k + "manHours"] = std::to_string(100 * (i + 1));
+		manifest[k + "dependencies"] =
+		    std::to_string(slots[0]) + " " + std::to_string(slots[1]) + " " + std::to_string(slots[2]);
 	}
 	for (uint32_t o = 0; o < 28; o++)
 	{
