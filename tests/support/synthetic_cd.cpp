@@ -549,27 +549,51 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 		manifest[k + "dependencies"] =
 		    std::to_string(slots[0]) + " " + std::to_string(slots[1]) + " " + std::to_string(slots[2]);
 	}
+	// Organisation 25 has the park code 1, which no park knows; organisation 5 has a loot row
+	// of five zeros (row 1).
+	manifest["cityp.organisation.edge.park_1"] = "25";
+	manifest["cityp.organisation.edge.zero_loot_row"] = "5 1";
 	for (uint32_t o = 0; o < 28; o++)
 	{
+		const std::string k = "cityp.record.organisation_data." + std::to_string(o) + ".";
 		const size_t r = at("organisation_data", o);
 		exe.put8(r + 6, 1 + o % 5);
 		exe.put8(r + 7, o % 10);
 		exe.put32(r + 8, 100000 + 1000 * o);
 		exe.put32(r + 12, 5000 + 100 * o);
 		exe.put16(r + 16, 1 + o % 4);
+		manifest[k + "techLevel"] = std::to_string(1 + o % 5);
+		manifest[k + "averageGuards"] = std::to_string(o % 10);
+		manifest[k + "balance"] = std::to_string(100000 + 1000 * o);
+		manifest[k + "income"] = std::to_string(5000 + 100 * o);
+		manifest[k + "rebuildingRate"] = std::to_string(1 + o % 4);
+		std::string relationList;
 		for (uint32_t other = 0; other < 28; other++)
 		{
 			const int32_t relation = o == other ? 100 : (o == 1 || other == 1) ? -100 : static_cast<int32_t>((o * 7 + other * 3) % 101) - 50;
 			exe.put32(at("organisation_starting_relationships_data", o) + 4 * other, static_cast<uint32_t>(relation));
+			relationList += (other ? " " : "") + std::to_string(relation);
 		}
+		manifest[k + "relations"] = relationList;
 		exe.put32(at("organisation_infiltration_speed_data", o), o % 4);
+		manifest[k + "infiltrationSpeed"] = std::to_string(o % 4);
 		// Vehicle park codes: 55 only for organisation 3, 3 only for organisation 9.
 		static const uint32_t parks[] = {0, 2, 4, 5, 6, 10, 20, 30, 60};
-		exe.put32(at("organisation_vehicle_park_data", o), o == 3 ? 55 : o == 9 ? 3 : parks[o % 9]);
+		const uint32_t park = o == 3 ? 55 : o == 9 ? 3 : o == 25 ? 1 : parks[o % 9];
+		exe.put32(at("organisation_vehicle_park_data", o), park);
+		manifest[k + "vehiclePark"] = std::to_string(park);
 	}
 	for (uint32_t o = 0; o < 27; o++)
+	{
+		std::string lootList;
 		for (uint32_t k = 0; k < 15; k++)
-			exe.put32(at("organisation_raid_loot_data", o) + 4 * k, k % 3 == 0 ? 16 + (o + k) % 30 : 0);
+		{
+			const uint32_t item = k % 3 == 0 && !(o == 5 && k / 5 == 1) ? 16 + (o + k) % 30 : 0;
+			exe.put32(at("organisation_raid_loot_data", o) + 4 * k, item);
+			lootList += (k ? " " : "") + std::to_string(item);
+		}
+		manifest["cityp.record.organisation_raid_loot_data." + std::to_string(o)] = lootList;
+	}
 	for (uint32_t l = 0; l < 16; l++)
 		for (uint32_t y = 0; y < 8; y++)
 			for (uint32_t x = 0; x < 8; x++)

@@ -2,27 +2,10 @@
 #include "game/state/city/city.h"
 #include "game/state/city/research.h"
 #include "game/state/gamestate.h"
-#include <cstring>
 #include <utility>
 
 namespace Vantorel
 {
-
-UString toIdString(UString name)
-{
-	for (auto &c : name)
-	{
-		// Classified on the unsigned byte: bytes of 0x80 and above are never letters here.
-		const auto byte = static_cast<unsigned char>(c);
-		if (byte >= 'a' && byte <= 'z')
-			c = static_cast<char>(byte - 'a' + 'A');
-		else if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9'))
-			continue;
-		else if (byte == 0 || std::strchr(idKeptCharacters, c) == nullptr)
-			c = '_';
-	}
-	return name;
-}
 
 InitialGameStateExtractor::InitialGameStateExtractor()
     : city(std::make_unique<CITYP>("ordaxis3/cityexe/cityp.exe")),

@@ -2,6 +2,7 @@
 
 #include "framework/ustring.h"
 #include "tools/extractors/common/cityp.h"
+#include "tools/extractors/common/idstring.h"
 #include "tools/extractors/common/tacp.h"
 #include <map>
 #include <memory>
@@ -15,16 +16,10 @@ class BattleMapTileset;
 class BattleUnitAnimationPack;
 class BattleUnitImagePack;
 class City;
+class Data;
 class GameState;
 class PaletteImage;
 
-// The characters that identifiers keep besides letters and digits.
-inline constexpr const char *idKeptCharacters = "-";
-
-// The canonical form of a name inside an identifier, byte for byte and of the same length:
-// ASCII letters upper-cased, digits and the kept characters as they are, every other byte
-// (blanks, punctuation, control bytes, any byte of 0x80 and above) '_'. Any input is valid.
-UString toIdString(UString name);
 
 // The extractor object every step gets (read-only): the readers of the two classic
 // executables and the extract operations that turn their tables and the CD's files into
@@ -44,6 +39,8 @@ class InitialGameStateExtractor
 	// Held in this order (and destroyed in the reverse: the tactical reader first).
 	std::unique_ptr<CITYP> city;
 	std::unique_ptr<TACP> tactical;
+	// Where images, samples and voxel slices are loaded from; null means the live framework's.
+	Data *resources = nullptr;
 
 	// Opens "ordaxis3/cityexe/cityp.exe", then "ordaxis3/tacexe/tacp.exe", through the live
 	// framework (a missing executable ends the extractor with exit code 1).

@@ -3,6 +3,7 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "tools/extractors/common/crc32.h"
+#include "tools/extractors/common/idstring.h"
 #include <cstdlib>
 
 namespace Vantorel
@@ -22,6 +23,8 @@ CITYP::CITYP(UString path)
 CITYP::CITYP(std::istream &file, const UString &path) { readTables(file, path); }
 
 CITYP::~CITYP() = default;
+
+UString CITYP::getOrgId(int i) const { return "ORG_" + toIdString(organisation_names->get(i)); }
 
 void CITYP::readTables(std::istream &file, const UString &path)
 {

@@ -73,6 +73,10 @@ class CITYP
 	CITYP(std::istream &file, const UString &path);
 	~CITYP();
 
+	// "ORG_" followed by the canonical form of organisation name i (an index outside the
+	// name table logs as StrTab::get does and gives the bare prefix).
+	UString getOrgId(int i) const;
+
   private:
 	void readTables(std::istream &file, const UString &path);
 };
