@@ -141,6 +141,12 @@ void InitialGameStateExtractor::extractResearch(GameState &state) const
 		{
 			if (slot == 0xFFFF)
 				continue;
+			// A slot past the name table names no topic: the reader logs it and it adds nothing.
+			if (slot >= names.readStrings.size())
+			{
+				LogError("Unexpected dependency {0} for research item {1}", slot, id);
+				continue;
+			}
 			dependency.topics.emplace(&state, prefix + toIdString(names.get(slot)));
 		}
 		topic->dependencies.research.push_back(std::move(dependency));

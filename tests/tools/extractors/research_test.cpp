@@ -200,3 +200,36 @@ TEST(ResearchExtraction, ANameOfHighBytesGivesOneUnderscorePerByte)
 }
 
 } // namespace Vantorel
+
+namespace Vantorel
+{
+
+TEST(ResearchExtraction, ADependencyPastTheNameTableIsReportedAndLeftOut)
+{
+	SyntheticCdManifest m;
+	auto bytes = syntheticCityExecutable(true, m);
+	uint32_t start = 0;
+	for (const auto &t : cityTables())
+		if (t.member == "research_data")
+			start = t.start;
+	ASSERT_NE(start, 0u);
+	// Record 0 depends on entry 0x1234 and on topic 1.
+	bytes[start + 12] = 0x34, bytes[start + 13] = 0x12;
+	bytes[start + 14] = 1, bytes[start + 15] = 0;
+	std::istringstream in(std::string(bytes.begin(), bytes.end()));
+	LogCapture log;
+	InitialGameStateExtractor extractor(std::make_unique<CITYP>(in, "cityp.exe"), nullptr);
+	GameState state;
+	extractor.extractResearch(state);
+	const std::string first = "RESEARCH_" + toIdString(m.at("cityp.strtab.research_names.0"));
+	const std::string second = "RESEARCH_" + toIdString(m.at("cityp.strtab.research_names.1"));
+	ASSERT_TRUE(state.research.topics.count(first));
+	std::set<std::string> ids;
+	for (const auto &ref : state.research.topics.at(first)->dependencies.research.front().topics)
+		ids.insert(ref.id);
+	EXPECT_EQ(ids, (std::set<std::string>{second}));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Unexpected dependency 4660 for research item " + first));
+	EXPECT_FALSE(state.research.topics.count("RESEARCH_"));
+}
+
+} // namespace Vantorel
