@@ -11,4 +11,6 @@ const StateRefMap<FacilityType> *StateObjectTraits<FacilityType>::holder(const G
 
 bool FacilityType::isVisible() const { return !fixed && dependency.satisfied(); }
 
+int Facility::size() const { return type ? type->size : 1; }
+
 } // namespace Vantorel

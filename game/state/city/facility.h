@@ -114,6 +114,12 @@ class Facility
 	// The lab of a research or manufacturing facility.
 	StateRef<Lab> lab;
 
+	Facility() = default;
+	// A finished facility of the type at (0, 0), without a lab.
+	explicit Facility(StateRef<FacilityType> type) : type(std::move(type)) {}
+	// The edge length of its square: the type's size, or 1 when the type cannot be resolved.
+	int size() const;
+
 	static constexpr std::string_view schemaName = "Facility";
 	static constexpr auto serializedMembers()
 	{

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace Vantorel
 {
@@ -18,6 +19,7 @@ namespace Vantorel
 class Image;
 class Agent;
 class AEquipmentType;
+class Base;
 class VEquipmentType;
 class CodexiumEntry;
 class ResearchTopic;
@@ -66,6 +68,17 @@ class ItemRequirements
 	std::map<StateRef<VEquipmentType>, int> vehicleItemsRequired;
 	std::map<StateRef<AEquipmentType>, int> agentItemsConsumed;
 	std::map<StateRef<VEquipmentType>, int> vehicleItemsConsumed;
+
+	// True when the base holds every required item: agent items (in rounds for ammunition, in
+	// the bio stores for bio items) and vehicle equipment. An empty base reference or an item
+	// type that cannot be resolved is not satisfied (logged).
+	bool satisfied(const StateRef<Base> &base) const;
+	// Takes the consumed items from the base's stores; a count that would go below zero stays
+	// at 0 with a Warning. An empty base or an unresolvable item type is skipped (logged).
+	void consume(const StateRef<Base> &base) const;
+	// Adds the remains of the consumed agent items that have them to the base's stores.
+	// An empty base is skipped (logged).
+	void produceRemains(const StateRef<Base> &base) const;
 
 	static constexpr std::string_view schemaName = "ItemRequirements";
 	static constexpr auto serializedMembers()
@@ -137,6 +150,11 @@ class ResearchTopic : public StateObject<ResearchTopic>
 	// True when the topic is research (not Engineering) and its progress has reached its man
 	// hours; a manufacture project is never complete.
 	bool isComplete() const;
+	// Marks the topic done: progress up to its man hours, started.
+	void forceComplete();
+	// True when every research dependency holds (in list order) and the base holds the items
+	// the topic requires.
+	bool isAvailable(const StateRef<Base> &base) const;
 
 	static constexpr std::string_view schemaName = "ResearchTopic";
 	static constexpr auto serializedMembers()
@@ -216,6 +234,26 @@ class Lab : public StateObject<Lab>
 	unsigned int manufacture_done = 0;
 	unsigned int manufacture_man_hours_invested = 0;
 
+	// The skill the present assigned agents bring (agents away from their home building give
+	// nothing); unresolvable agents are skipped, and a lab type outside the table logs
+	// "Unexpected lab type" per present agent.
+	int getTotalSkill() const;
+	// Units still ordered (0 when the goal is already reached).
+	unsigned int getQuantity() const;
+
+	// Starts the topic in the lab, or stops the lab's project with an empty topic. A topic
+	// running elsewhere or already here changes nothing; a Large topic for a Small lab and a
+	// manufacture the player cannot afford are refused with an Error. An empty lab is ignored.
+	static void setResearch(StateRef<Lab> lab, StateRef<ResearchTopic> topic, sp<GameState> state);
+	// Sets how many more units a workshop makes; a quantity outside 1 to 50 is held to that
+	// range with a Warning; a research lab logs "Cannot set goal for a research lab".
+	static void setQuantity(StateRef<Lab> lab, unsigned int quantity);
+	// Takes every entry of the agent off the lab and clears the agent's lab.
+	static void removeAgent(StateRef<Lab> lab, StateRef<Agent> agent);
+	// Advances the lab by the ticks: skill into progress, completion and manufacture into the
+	// stores of the lab's base, with their events. An empty lab or state is ignored.
+	static void update(unsigned int ticks, StateRef<Lab> lab, sp<GameState> state);
+
 	static constexpr std::string_view schemaName = "Lab";
 	static constexpr auto serializedMembers()
 	{
@@ -246,6 +284,13 @@ class ResearchBook
   public:
 	StateRefMap<ResearchTopic> topics;
 	StateRefMap<Lab> labs;
+	// Not saved: every topic, unfinished ones first, then by `order` (kept by the two calls below).
+	std::vector<sp<ResearchTopic>> topic_list;
+
+	// Rebuilds topic_list from topics and sorts it.
+	void updateTopicList();
+	// Sorts topic_list again (stable).
+	void sortTopicList();
 
 	static constexpr std::string_view schemaName = "ResearchBook";
 	static constexpr auto serializedMembers()
