@@ -176,6 +176,18 @@ TEST(LabTest, ALargeTopicIsRefusedBySmallLab)
 	EXPECT_TRUE(log.contains(LogLevel::Error, "is large and lab"));
 }
 
+TEST(LabTest, ATopicClaimingALabThatWorksOnSomethingElseIsNotMoved)
+{
+	LabWorld world;
+	auto topic = world.addTopic("RESEARCH_T", ResearchTopic::Type::BioChem, 10);
+	topic->current_lab = world.bioLab; // as a damaged save could have it
+	LogCapture log;
+	Lab::setResearch(world.physicsLab, world.topicRef("RESEARCH_T"), world.state);
+	EXPECT_FALSE(world.physicsLab->current_project);
+	EXPECT_EQ(topic->current_lab, world.bioLab);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "works on something else"));
+}
+
 TEST(LabTest, ItemsAreConsumedOnlyTheFirstTimeATopicStarts)
 {
 	LabWorld world;
