@@ -1,6 +1,5 @@
 #include "game/state/gameevent.h"
 #include "framework/format.h"
-#include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
@@ -12,7 +11,6 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/shared/agent.h"
-#include <mutex>
 #include <utility>
 
 namespace Vantorel
@@ -366,53 +364,6 @@ UString GameBattleEvent::message()
 GameLocationEvent::GameLocationEvent(GameEventType type, Vec3<int> location)
     : GameEvent(type), location(location)
 {
-}
-
-namespace
-{
-
-std::mutex &sinkMutex()
-{
-	static std::mutex mutex;
-	return mutex;
-}
-
-GameEventSink &currentSink()
-{
-	static GameEventSink sink;
-	return sink;
-}
-
-} // namespace
-
-void queueGameEvent(std::unique_ptr<GameEvent> event)
-{
-	if (!event)
-		return;
-	GameEventSink sink;
-	{
-		std::lock_guard<std::mutex> lock(sinkMutex());
-		sink = currentSink();
-	}
-	if (sink)
-	{
-		sink(std::move(event));
-		return;
-	}
-	if (!Framework::hasInstance())
-	{
-		LogWarning("No framework to receive game event {0}", static_cast<int>(event->gameEventType));
-		return;
-	}
-	Framework::getInstance().queueEvent(std::move(event));
-}
-
-GameEventSink setGameEventSink(GameEventSink sink)
-{
-	std::lock_guard<std::mutex> lock(sinkMutex());
-	GameEventSink previous = std::move(currentSink());
-	currentSink() = std::move(sink);
-	return previous;
 }
 
 } // namespace Vantorel

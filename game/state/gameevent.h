@@ -5,8 +5,6 @@
 #include "framework/vec.h"
 #include "game/state/gameeventtype.h"
 #include "game/state/stateobject.h"
-#include <functional>
-#include <memory>
 
 namespace Vantorel
 {
@@ -163,14 +161,5 @@ class GameLocationEvent : public GameEvent
 
 	Vec3<int> location;
 };
-
-// Where the simulation's game events go: by default the live framework's event queue (with no
-// framework alive the event is dropped with a Warning). Tests and tools install their own.
-using GameEventSink = std::function<void(std::unique_ptr<GameEvent>)>;
-
-// Hands the event to the current sink; a null event is ignored.
-void queueGameEvent(std::unique_ptr<GameEvent> event);
-// Installs a sink (an empty one restores the default) and returns the previous one.
-GameEventSink setGameEventSink(GameEventSink sink);
 
 } // namespace Vantorel

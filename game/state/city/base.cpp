@@ -443,7 +443,7 @@ bool Base::checkFacilities(GameState &state) const
 void Base::die(GameState &state, bool collapse)
 {
 	const Vec3<int> location = building ? building->crewQuarters : Vec3<int>{-1, -1, -1};
-	queueGameEvent(std::make_unique<GameSomethingDiedEvent>(GameEventType::BaseDestroyed, name,
+	state.queueEvent(std::make_unique<GameSomethingDiedEvent>(GameEventType::BaseDestroyed, name,
 	                                                        collapse ? UString{} : UString{"byEnemyForces"}, location));
 
 	// The player's own goods in transit go to the next base instead; goods of others stay bound
@@ -498,7 +498,7 @@ void Base::die(GameState &state, bool collapse)
 	if (state.current_battle)
 		state.eventFromBattle = GameEventType::GameLost;
 	else
-		queueGameEvent(std::make_unique<GameEvent>(GameEventType::GameLost));
+		state.queueEvent(std::make_unique<GameEvent>(GameEventType::GameLost));
 }
 
 } // namespace Vantorel

@@ -417,7 +417,7 @@ void Lab::update(unsigned int ticks, StateRef<Lab> lab, sp<GameState> state)
 		if (topic->isComplete())
 		{
 			topic->dependencies.items.produceRemains(findLabBase(*state, lab, false));
-			queueGameEvent(std::make_unique<GameResearchEvent>(GameEventType::ResearchCompleted, topic, lab));
+			state->queueEvent(std::make_unique<GameResearchEvent>(GameEventType::ResearchCompleted, topic, lab));
 			Lab::setResearch(lab, StateRef<ResearchTopic>{state.get()}, state);
 		}
 		return;
@@ -432,7 +432,7 @@ void Lab::update(unsigned int ticks, StateRef<Lab> lab, sp<GameState> state)
 	{
 		if (!state->player || state->player->balance < topic->cost)
 		{
-			queueGameEvent(std::make_unique<GameManufactureEvent>(GameEventType::ManufactureHalted, topic,
+			state->queueEvent(std::make_unique<GameManufactureEvent>(GameEventType::ManufactureHalted, topic,
 			                                                      static_cast<int>(lab->manufacture_done),
 			                                                      static_cast<int>(lab->manufacture_goal), lab));
 			Lab::setResearch(lab, StateRef<ResearchTopic>{state.get()}, state);
@@ -444,7 +444,7 @@ void Lab::update(unsigned int ticks, StateRef<Lab> lab, sp<GameState> state)
 		}
 		return;
 	}
-	queueGameEvent(std::make_unique<GameManufactureEvent>(GameEventType::ManufactureCompleted, topic,
+	state->queueEvent(std::make_unique<GameManufactureEvent>(GameEventType::ManufactureCompleted, topic,
 	                                                      static_cast<int>(lab->manufacture_done),
 	                                                      static_cast<int>(lab->manufacture_goal), lab));
 	Lab::setResearch(lab, StateRef<ResearchTopic>{state.get()}, state);

@@ -20,7 +20,7 @@ namespace Vantorel::TestSupport
 
 // A small world for base, lab and starting-base tests: a player and a government, one building
 // (owned by the player) over a layout whose corridors the test chooses, the facility types
-// below, and a recording receiver for the game events raised while it lives.
+// below, and a host that records the game events raised while it lives.
 //
 //   FACILITYTYPE_ACCESS_LIFT  fixed, size 1
 //   FACILITYTYPE_QUARTERS     Quarters 10, size 1, cost 1000, 10 days
@@ -43,7 +43,7 @@ class BaseWorld
 	// Corridors over the whole 8 x 8 grid, the lift at (0, 0), a player balance of 100000.
 	BaseWorld()
 	{
-		previousSink = setGameEventSink([this](std::unique_ptr<GameEvent> e) { events.push_back(std::move(e)); });
+		state->host = &host;
 		player->name = "Player";
 		player->balance = 100000;
 		state->organisations["ORG_PLAYER"] = player;
@@ -68,7 +68,7 @@ class BaseWorld
 		addType("FACILITYTYPE_ALIENS", FacilityType::Capacity::Aliens, 10, 1, 700, 10);
 		addType("FACILITYTYPE_REPAIR", FacilityType::Capacity::Repair, 50, 1, 800, 10);
 	}
-	~BaseWorld() { setGameEventSink(std::move(previousSink)); }
+	~BaseWorld() { state->host = nullptr; }
 	BaseWorld(const BaseWorld &) = delete;
 	BaseWorld &operator=(const BaseWorld &) = delete;
 
@@ -171,7 +171,18 @@ class BaseWorld
 	}
 
   private:
-	GameEventSink previousSink;
+	// Keeps the events raised; plays nothing.
+	class RecordingHost : public GameHost
+	{
+	  public:
+		explicit RecordingHost(std::vector<std::unique_ptr<GameEvent>> &events) : events(events) {}
+		void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
+		void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
+
+	  private:
+		std::vector<std::unique_ptr<GameEvent>> &events;
+	};
+	RecordingHost host{events};
 };
 
 } // namespace Vantorel::TestSupport
