@@ -1,6 +1,7 @@
 #include "framework/serialization/xml_serialization.h"
 #include "framework/logger.h"
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
@@ -12,6 +13,10 @@ namespace Vantorel
 namespace
 {
 constexpr size_t nodeBlockSize = 4096;
+// The most children a node indexes (see XMLSerializationNode::findChild).
+constexpr size_t maxIndexedChildren = 48;
+// The lookups of a node answered by a plain search before it indexes its children.
+constexpr uint32_t directLookups = 4;
 constexpr const char *xincludeNamespace = "http://www.w3.org/2001/XInclude";
 
 struct StringWriter final : pugi::xml_writer
@@ -22,6 +27,18 @@ struct StringWriter final : pugi::xml_writer
 		text.append(static_cast<const char *>(data), size);
 	}
 };
+
+// One of bits 1 to 31 for a name of that length, from its length and three of its bytes; bit 0
+// marks an index as made.
+uint32_t nameBit(const char *name, size_t length)
+{
+	if (length == 0)
+		return 2;
+	const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
+	const uint32_t hash = static_cast<uint32_t>(length) * 0x9E3779B1u ^ byte(0) * 0x85EBCA6Bu ^
+	                      byte(length - 1) * 0xC2B2AE35u ^ byte(length / 2) * 0x27D4EB2Fu;
+	return uint32_t{2} << ((hash >> 7) % 31);
+}
 
 template <typename T> UString decimal(T value)
 {
@@ -47,10 +64,18 @@ std::unique_ptr<SerializationArchive> SerializationArchive::readArchive(const US
 {
 	std::error_code error;
 	std::unique_ptr<SerializationDataProvider> provider;
-	if (std::filesystem::is_directory(path, error))
+	const auto status = std::filesystem::status(path, error);
+	if (std::filesystem::is_directory(status))
 		provider = std::make_unique<FileDataProvider>();
-	else
+	else if (std::filesystem::is_regular_file(status) || !std::filesystem::exists(status))
 		provider = std::make_unique<ZipDataProvider>();
+	else
+	{
+		// A device or a pipe could block the reader or never end.
+		LogWarning("\"{0}\" is neither a directory nor a file", path);
+		LogWarning("Failed to open archive at \"{0}\"", path);
+		return nullptr;
+	}
 	if (!provider->openArchive(path, false))
 	{
 		LogWarning("Failed to open archive at \"{0}\"", path);
@@ -64,6 +89,7 @@ std::unique_ptr<SerializationArchive> SerializationArchive::readArchive(const US
 
 SerializationNode *XMLSerializationNode::addNode(const UString &name, const UString &value)
 {
+	document->indexable = false;
 	auto child = node.append_child(name.c_str());
 	child.text().set(value.c_str());
 	return document->archive->makeNode(child, this, document);
@@ -78,6 +104,7 @@ SerializationNode *XMLSerializationNode::addSection(const UString &name)
 		LogError("Refusing to write section \"{0}\" at {1}", name, getFullPath());
 		return document->archive->discardedRoot(name);
 	}
+	document->indexable = false;
 	auto include = node.append_child("xi:include");
 	include.append_attribute("xmlns:xi").set_value(xincludeNamespace);
 	include.append_attribute("href").set_value((name + ".xml").c_str());
@@ -92,9 +119,55 @@ SerializationNode *XMLSerializationNode::getRequiredNode(const UString &name)
 	return child;
 }
 
+pugi::xml_node XMLSerializationNode::findChild(const char *name, size_t length)
+{
+	if (!childNames)
+	{
+		// Nodes asked for a child or two (vectors, entries, small values) search directly;
+		// repeatedNames counts their lookups until the index is made.
+		if (!document->indexable || ++repeatedNames <= directLookups)
+			return node.child(name);
+		repeatedNames = 0;
+		// Long lists ("entry" after "entry") are read by walking siblings: they are not indexed.
+		childNames = 1;
+		size_t count = 0;
+		for (auto child = node.first_child(); child; child = child.next_sibling())
+		{
+			if (++count > maxIndexedChildren)
+			{
+				childNames = ~uint32_t{0};
+				repeatedNames = ~uint32_t{0};
+				break;
+			}
+			const char *childName = child.name();
+			const uint32_t bit = nameBit(childName, std::strlen(childName));
+			repeatedNames |= childNames & bit;
+			childNames |= bit;
+		}
+	}
+	const uint32_t bit = nameBit(name, length);
+	if (!(childNames & bit))
+		return {};
+	if (repeatedNames & bit)
+		return node.child(name);
+	// At most one child has this name: look on from the child found last, then before it.
+	const auto start = lastFound ? lastFound.next_sibling() : node.first_child();
+	for (auto child = start; child; child = child.next_sibling())
+	{
+		if (std::strcmp(child.name(), name) == 0)
+			return lastFound = child;
+	}
+	for (auto child = node.first_child(); child != start; child = child.next_sibling())
+	{
+		if (std::strcmp(child.name(), name) == 0)
+			return lastFound = child;
+	}
+	return {};
+}
+
 SerializationNode *XMLSerializationNode::getNode(const UString &name)
 {
-	auto child = node.child(name.c_str());
+	auto child = findChild(name.c_str(), name.size());
 	if (!child)
 		return nullptr;
 	return document->archive->makeNode(child, this, document);
@@ -138,12 +211,19 @@ SerializationNode *XMLSerializationNode::getSection(const UString &name)
 		document->archive->recordFailure(document->prefix + name + ".xml");
 		return nullptr;
 	}
-	return document->archive->getRoot(document->prefix, name);
+	auto *section = document->archive->getRoot(document->prefix, name);
+	if (!section)
+		document->archive->checkIncluded(*this, name);
+	return section;
 }
 
 UString XMLSerializationNode::getName() const { return node.name(); }
 
-void XMLSerializationNode::setName(const UString &name) { node.set_name(name.c_str()); }
+void XMLSerializationNode::setName(const UString &name)
+{
+	document->indexable = false;
+	node.set_name(name.c_str());
+}
 
 UString XMLSerializationNode::getAttribute(const UString &name) const
 {
@@ -204,6 +284,11 @@ float XMLSerializationNode::getValueFloat() const
 	const auto result = std::from_chars(text, text + std::strlen(text), value);
 	if (result.ec == std::errc::result_out_of_range)
 		return 0.0f;
+	// No stored value is legitimately infinite or not a number: such a value would break the
+	// orderings and maps that hold it.
+	if (!std::isfinite(value))
+		throw SerializationException(format("Value \"{0}\" is not a finite number", node.text().get()),
+		                             this);
 	return value;
 }
 
@@ -300,7 +385,34 @@ XMLSerializationNode *XMLSerializationArchive::discardedRoot(const UString &name
 
 void XMLSerializationArchive::recordFailure(const UString &path)
 {
+	if (auto found = documents.find(path); found != documents.end())
+	{
+		if (found->second->failed)
+			return;
+		found->second->failed = true;
+	}
 	failedDocuments.push_back(path);
+}
+
+void XMLSerializationArchive::checkIncluded(XMLSerializationNode &from, const UString &name)
+{
+	const UString path = from.getPrefix() + name + ".xml";
+	auto found = documents.find(path);
+	if (found == documents.end() || found->second->present || found->second->failed)
+		return;
+	// The parent names the document it includes: an absent one is a lost part of the archive,
+	// not a section that a patch leaves out.
+	const UString href = name + ".xml";
+	const auto element = from.getElement();
+	for (auto include = element.child("xi:include"); include; include = include.next_sibling("xi:include"))
+	{
+		if (href == include.attribute("href").value())
+		{
+			LogError("Document \"{0}\" included at {1} is missing", path, from.getFullPath());
+			recordFailure(path);
+			return;
+		}
+	}
 }
 
 bool XMLSerializationArchive::hasReadErrors() const { return !failedDocuments.empty(); }
@@ -391,6 +503,7 @@ SerializationNode *XMLSerializationArchive::getRoot(const UString &prefix, const
 		return nullptr;
 	}
 	doc->present = true;
+	doc->indexable = true;
 	doc->root = makeNode(rootElement, nullptr, doc);
 	return doc->root;
 }

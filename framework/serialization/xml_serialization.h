@@ -23,6 +23,10 @@ struct XMLSerializationDocument
 	UString text;
 	pugi::xml_document xml;
 	bool present = false;
+	// Recorded as failed (unreadable, or included by its parent but absent).
+	bool failed = false;
+	// Read from the archive and not changed since: its nodes may index their children.
+	bool indexable = false;
 	// A document for a refused section: it takes writes and is never stored.
 	bool discarded = false;
 	class XMLSerializationNode *root = nullptr;
@@ -80,7 +84,17 @@ class XMLSerializationNode final : public SerializationNode
 	pugi::xml_node node;
 	XMLSerializationNode *parent = nullptr;
 	XMLSerializationDocument *document = nullptr;
+	// Children of a read document are looked up through an index made on the first lookup: one
+	// bit per name hash for the names of all children (childNames, bit 0 marks it as made) and
+	// for names that more than one child hashes to (repeatedNames). A name whose bit is clear is
+	// absent; a name of at most one child is searched for on from the child found last, as
+	// children are mostly asked for in document order; a name that may repeat is searched for
+	// from the first child, so the result is always the first child of that name.
+	pugi::xml_node lastFound;
+	uint32_t childNames = 0;
+	uint32_t repeatedNames = 0;
 
+	pugi::xml_node findChild(const char *name, size_t length);
 	void appendPath(UString &path) const;
 };
 
@@ -103,8 +117,12 @@ class XMLSerializationArchive final : public SerializationArchive
 
 	// The root of a new document that is never stored (the target of a refused section).
 	XMLSerializationNode *discardedRoot(const UString &name);
-	// Records a document that could not be read (also a refused section name).
+	// Records a document that could not be read (also a refused section name); a document is
+	// recorded once.
 	void recordFailure(const UString &path);
+	// Records the section document name of from as failed when it is absent although from
+	// includes it (an "xi:include" child whose "href" is name + ".xml").
+	void checkIncluded(XMLSerializationNode &from, const UString &name);
 	// A node owned by the archive.
 	XMLSerializationNode *makeNode(pugi::xml_node node, XMLSerializationNode *parent,
 	                               XMLSerializationDocument *document);
