@@ -2,8 +2,9 @@
 // campaign-sized world (10,000 agents, 2,000 vehicles, a 100x100x10 city, research and the
 // market) as a zip archive. Baselines: a bare increment loop for the clock; libzip inflating
 // and pugixml parsing the same documents (load) and pugixml rendering plus libzip deflating
-// them (save). Prints the ratios, and the heap a loaded world with its archive holds against
-// the pugixml trees of the same documents alone.
+// them at its default level (save), with the time and file size of other deflate levels beside
+// it. Prints the ratios, and the heap a loaded world with its archive holds against the pugixml
+// trees of the same documents alone.
 #include "framework/logger.h"
 #include "framework/serialization/serialize.h"
 #include "game/state/gameclock.h"
@@ -263,7 +264,7 @@ BENCHMARK(TimeString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WorldLoadZip)->Unit(benchmark::kMillisecond);
 BENCHMARK(InflateParseZip)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorldSaveZip)->Unit(benchmark::kMillisecond);
-BENCHMARK(RenderDeflateZip)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderDeflateZip)->Arg(0)->Arg(1)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

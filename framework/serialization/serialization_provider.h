@@ -27,9 +27,10 @@ inline constexpr size_t maxSectionNameLength = 200;
 inline constexpr uint64_t maxZipCompressionRatio = 256;
 inline constexpr uint64_t zipBudgetAllowance = 16ull * 1024 * 1024;
 inline constexpr uint64_t maxZipArchiveBytes = 4ull * 1024 * 1024 * 1024;
-// The deflate level documents are stored with in a zip: the fastest level, which saves a large
-// world in a fraction of the default level's time for a slightly larger file.
-inline constexpr int zipCompressionLevel = 1;
+// The deflate level documents are stored with in a zip. libzip's default is the slowest level (9);
+// level 5 deflates a large world about five times as fast for a file about 15% larger (levels 1
+// to 4 are faster still but 30-45% larger).
+inline constexpr int zipCompressionLevel = 5;
 
 // True for a name that is one safe file name and a valid XML element name: not empty, at
 // most maxSectionNameLength bytes, starting with a letter, "_" or a UTF-8 sequence and going on
