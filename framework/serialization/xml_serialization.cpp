@@ -121,11 +121,14 @@ SerializationNode *XMLSerializationNode::getRequiredNode(const UString &name)
 
 pugi::xml_node XMLSerializationNode::findChild(const char *name, size_t length)
 {
+	// A document changed since it was read is searched directly (its indexes may be stale).
+	if (!document->indexable)
+		return node.child(name);
 	if (!childNames)
 	{
 		// Nodes asked for a child or two (vectors, entries, small values) search directly;
 		// repeatedNames counts their lookups until the index is made.
-		if (!document->indexable || ++repeatedNames <= directLookups)
+		if (++repeatedNames <= directLookups)
 			return node.child(name);
 		repeatedNames = 0;
 		// Long lists ("entry" after "entry") are read by walking siblings: they are not indexed.
