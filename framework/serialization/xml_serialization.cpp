@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <new>
 #include <system_error>
 
 namespace Vantorel
@@ -13,10 +14,6 @@ namespace Vantorel
 namespace
 {
 constexpr size_t nodeBlockSize = 4096;
-// The most children a node indexes (see XMLSerializationNode::findChild).
-constexpr size_t maxIndexedChildren = 48;
-// The lookups of a node answered by a plain search before it indexes its children.
-constexpr uint32_t directLookups = 4;
 constexpr const char *xincludeNamespace = "http://www.w3.org/2001/XInclude";
 
 struct StringWriter final : pugi::xml_writer
@@ -27,18 +24,6 @@ struct StringWriter final : pugi::xml_writer
 		text.append(static_cast<const char *>(data), size);
 	}
 };
-
-// One of bits 1 to 31 for a name of that length, from its length and three of its bytes; bit 0
-// marks an index as made.
-uint32_t nameBit(const char *name, size_t length)
-{
-	if (length == 0)
-		return 2;
-	const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
-	const uint32_t hash = static_cast<uint32_t>(length) * 0x9E3779B1u ^ byte(0) * 0x85EBCA6Bu ^
-	                      byte(length - 1) * 0xC2B2AE35u ^ byte(length / 2) * 0x27D4EB2Fu;
-	return uint32_t{2} << ((hash >> 7) % 31);
-}
 
 template <typename T> UString decimal(T value)
 {
@@ -89,7 +74,6 @@ std::unique_ptr<SerializationArchive> SerializationArchive::readArchive(const US
 
 SerializationNode *XMLSerializationNode::addNode(const UString &name, const UString &value)
 {
-	document->indexable = false;
 	auto child = node.append_child(name.c_str());
 	child.text().set(value.c_str());
 	return document->archive->makeNode(child, this, document);
@@ -104,7 +88,6 @@ SerializationNode *XMLSerializationNode::addSection(const UString &name)
 		LogError("Refusing to write section \"{0}\" at {1}", name, getFullPath());
 		return document->archive->discardedRoot(name);
 	}
-	document->indexable = false;
 	auto include = node.append_child("xi:include");
 	include.append_attribute("xmlns:xi").set_value(xincludeNamespace);
 	include.append_attribute("href").set_value((name + ".xml").c_str());
@@ -119,58 +102,9 @@ SerializationNode *XMLSerializationNode::getRequiredNode(const UString &name)
 	return child;
 }
 
-pugi::xml_node XMLSerializationNode::findChild(const char *name, size_t length)
-{
-	// A document changed since it was read is searched directly (its indexes may be stale).
-	if (!document->indexable)
-		return node.child(name);
-	if (!childNames)
-	{
-		// Nodes asked for a child or two (vectors, entries, small values) search directly;
-		// repeatedNames counts their lookups until the index is made.
-		if (++repeatedNames <= directLookups)
-			return node.child(name);
-		repeatedNames = 0;
-		// Long lists ("entry" after "entry") are read by walking siblings: they are not indexed.
-		childNames = 1;
-		size_t count = 0;
-		for (auto child = node.first_child(); child; child = child.next_sibling())
-		{
-			if (++count > maxIndexedChildren)
-			{
-				childNames = ~uint32_t{0};
-				repeatedNames = ~uint32_t{0};
-				break;
-			}
-			const char *childName = child.name();
-			const uint32_t bit = nameBit(childName, std::strlen(childName));
-			repeatedNames |= childNames & bit;
-			childNames |= bit;
-		}
-	}
-	const uint32_t bit = nameBit(name, length);
-	if (!(childNames & bit))
-		return {};
-	if (repeatedNames & bit)
-		return node.child(name);
-	// At most one child has this name: look on from the child found last, then before it.
-	const auto start = lastFound ? lastFound.next_sibling() : node.first_child();
-	for (auto child = start; child; child = child.next_sibling())
-	{
-		if (std::strcmp(child.name(), name) == 0)
-			return lastFound = child;
-	}
-	for (auto child = node.first_child(); child != start; child = child.next_sibling())
-	{
-		if (std::strcmp(child.name(), name) == 0)
-			return lastFound = child;
-	}
-	return {};
-}
-
 SerializationNode *XMLSerializationNode::getNode(const UString &name)
 {
-	auto child = findChild(name.c_str(), name.size());
+	auto child = node.child(name.c_str());
 	if (!child)
 		return nullptr;
 	return document->archive->makeNode(child, this, document);
@@ -222,11 +156,7 @@ SerializationNode *XMLSerializationNode::getSection(const UString &name)
 
 UString XMLSerializationNode::getName() const { return node.name(); }
 
-void XMLSerializationNode::setName(const UString &name)
-{
-	document->indexable = false;
-	node.set_name(name.c_str());
-}
+void XMLSerializationNode::setName(const UString &name) { node.set_name(name.c_str()); }
 
 UString XMLSerializationNode::getAttribute(const UString &name) const
 {
@@ -367,12 +297,11 @@ XMLSerializationNode *XMLSerializationArchive::makeNode(pugi::xml_node node,
 {
 	if (nodeBlocks.empty() || usedInBlock == nodeBlockSize)
 	{
-		nodeBlocks.push_back(std::make_unique_for_overwrite<XMLSerializationNode[]>(nodeBlockSize));
+		nodeBlocks.push_back(std::make_unique_for_overwrite<NodeStorage[]>(nodeBlockSize));
 		usedInBlock = 0;
 	}
-	auto *result = &nodeBlocks.back()[usedInBlock++];
-	*result = XMLSerializationNode(node, parent, document);
-	return result;
+	// Built in place in raw storage; nodes own nothing, so they are never destroyed one by one.
+	return new (&nodeBlocks.back()[usedInBlock++]) XMLSerializationNode(node, parent, document);
 }
 
 XMLSerializationNode *XMLSerializationArchive::discardedRoot(const UString &name)
@@ -506,7 +435,6 @@ SerializationNode *XMLSerializationArchive::getRoot(const UString &prefix, const
 		return nullptr;
 	}
 	doc->present = true;
-	doc->indexable = true;
 	doc->root = makeNode(rootElement, nullptr, doc);
 	return doc->root;
 }

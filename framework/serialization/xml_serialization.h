@@ -2,6 +2,7 @@
 
 #include "framework/serialization/serialization_provider.h"
 #include "framework/serialization/serialize.h"
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -25,8 +26,6 @@ struct XMLSerializationDocument
 	bool present = false;
 	// Recorded as failed (unreadable, or included by its parent but absent).
 	bool failed = false;
-	// Read from the archive and not changed since: its nodes may index their children.
-	bool indexable = false;
 	// A document for a refused section: it takes writes and is never stored.
 	bool discarded = false;
 	class XMLSerializationNode *root = nullptr;
@@ -84,17 +83,6 @@ class XMLSerializationNode final : public SerializationNode
 	pugi::xml_node node;
 	XMLSerializationNode *parent = nullptr;
 	XMLSerializationDocument *document = nullptr;
-	// Children of a read document are looked up through an index made on the first lookup: one
-	// bit per name hash for the names of all children (childNames, bit 0 marks it as made) and
-	// for names that more than one child hashes to (repeatedNames). A name whose bit is clear is
-	// absent; a name of at most one child is searched for on from the child found last, as
-	// children are mostly asked for in document order; a name that may repeat is searched for
-	// from the first child, so the result is always the first child of that name.
-	pugi::xml_node lastFound;
-	uint32_t childNames = 0;
-	uint32_t repeatedNames = 0;
-
-	pugi::xml_node findChild(const char *name, size_t length);
 	void appendPath(UString &path) const;
 };
 
@@ -135,8 +123,12 @@ class XMLSerializationArchive final : public SerializationArchive
 	std::map<UString, std::unique_ptr<XMLSerializationDocument>> documents;
 	std::vector<UString> failedDocuments;
 	std::vector<std::unique_ptr<XMLSerializationDocument>> discardedDocuments;
-	// Nodes are allocated in blocks that never move.
-	std::vector<std::unique_ptr<XMLSerializationNode[]>> nodeBlocks;
+	// Nodes are made in blocks of raw storage that never move.
+	struct NodeStorage
+	{
+		alignas(XMLSerializationNode) std::byte bytes[sizeof(XMLSerializationNode)];
+	};
+	std::vector<std::unique_ptr<NodeStorage[]>> nodeBlocks;
 	size_t usedInBlock = 0;
 
 	XMLSerializationDocument *document(const UString &path, const UString &prefix);

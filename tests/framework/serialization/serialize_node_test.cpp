@@ -318,7 +318,6 @@ TEST(SerializationNodeTest, AnIncludedDocumentThatIsAbsentIsAFailedDocument)
 
 TEST(SerializationNodeTest, ChildrenAreFoundInAnyOrderAndTheFirstOfANameWins)
 {
-	// Enough lookups on one node that it indexes its children.
 	MemoryDocument doc("<a>1</a><b>2</b><c>3</c><a>4</a><d>5</d><e>6</e><f>7</f><entry>8</entry><entry>9</entry>");
 	auto *root = doc.root();
 	ASSERT_NE(root, nullptr);
