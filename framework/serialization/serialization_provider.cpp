@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -149,6 +150,40 @@ bool flushToDisk(const UString &path, bool folder)
 	const bool flushed = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 	::close(fd);
 	return flushed;
+}
+
+// Flushes every file, from up to maxFlushThreads threads; false (logged) when one fails.
+bool flushAll(const std::vector<UString> &files)
+{
+	constexpr size_t maxFlushThreads = 8;
+	constexpr size_t filesPerThread = 4;
+	std::atomic<size_t> next{0};
+	std::atomic<bool> failed{false};
+	const auto work = [&] {
+		for (size_t i = next++; i < files.size() && !failed; i = next++)
+		{
+			if (!flushToDisk(files[i], false))
+			{
+				LogWarning("Failed to flush \"{0}\": {1}", files[i], std::strerror(errno));
+				failed = true;
+			}
+		}
+	};
+	const size_t threads = std::min(maxFlushThreads, files.size() / filesPerThread);
+	std::vector<std::thread> helpers;
+	try
+	{
+		for (size_t i = 1; i < threads; i++)
+			helpers.emplace_back(work);
+	}
+	catch (const std::system_error &)
+	{
+		// No more threads: the ones there are (this one at least) do the work.
+	}
+	work();
+	for (auto &helper : helpers)
+		helper.join();
+	return !failed;
 }
 
 // True when everything below the directory is a folder or an ".xml" file: what an archive holds.
@@ -378,14 +413,12 @@ bool FileDataProvider::finalizeSave()
 	if (stagingPath.empty())
 		return true; // opened for reading
 	// One pass of flushes: the documents, then the folders deepest first, then the directory.
-	for (const auto &file : stagedFiles)
+	// The documents are flushed from a few threads at once, so that the file system can serve
+	// their flushes together instead of one disk flush after another.
+	if (!flushAll(stagedFiles))
 	{
-		if (!flushToDisk(file, false))
-		{
-			LogWarning("Failed to flush \"{0}\": {1}", file, std::strerror(errno));
-			discardStaging();
-			return false;
-		}
+		discardStaging();
+		return false;
 	}
 	for (auto it = stagedFolders.rbegin(); it != stagedFolders.rend(); ++it)
 		flushToDisk(*it, true);
