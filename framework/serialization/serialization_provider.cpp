@@ -227,6 +227,7 @@ void FileDataProvider::discardStaging()
 	std::error_code error;
 	stdfs::remove_all(stagingPath, error);
 	stagingPath.clear();
+	stagingIsTarget = false;
 	stagedFiles.clear();
 	stagedFolders.clear();
 }
@@ -263,7 +264,14 @@ bool FileDataProvider::openArchive(const UString &path, bool write)
 			stdfs::create_directories(parent, error);
 		archivePath = target.string();
 		// The fresh directory is made here so that an impossible target fails before any
-		// document is rendered.
+		// document is rendered. A new target is written in place (a failed write removes it);
+		// an existing one gets a temporary beside it.
+		if (!stdfs::exists(status) && ::mkdir(target.c_str(), 0755) == 0)
+		{
+			stagingPath = archivePath;
+			stagingIsTarget = true;
+			return true;
+		}
 		for (int attempt = 0; attempt < 5 && stagingPath.empty(); attempt++)
 		{
 			const auto candidate = parent / ("." + target.filename().string() + ".tmp-" + uniqueSuffix());
@@ -429,7 +437,12 @@ bool FileDataProvider::finalizeSave()
 	const auto parent = target.has_parent_path() ? target.parent_path() : stdfs::path(".");
 	std::error_code error;
 	const bool exists = stdfs::exists(stdfs::symlink_status(target, error));
-	if (!exists)
+	if (stagingIsTarget)
+	{
+		stagingPath.clear();
+		stagingIsTarget = false;
+	}
+	else if (!exists)
 	{
 		if (::rename(staging.c_str(), target.c_str()) != 0)
 		{

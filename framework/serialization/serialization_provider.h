@@ -69,7 +69,10 @@ class SerializationDataProvider
 // to a fresh hidden directory beside it, are flushed to disk together when the write completes,
 // and that directory is then swapped in for the old one, which is removed. A write that fails
 // or is abandoned leaves the old directory as it was and no temporary behind. An existing target
-// that holds anything but folders and ".xml" files is not replaced (refused at open).
+// that holds anything but folders and ".xml" files is not replaced (refused at open). A target
+// that does not exist yet is written in place (a failed write removes it again); a crash then
+// leaves it incomplete, so callers that must survive one (saves) write to a fresh name of their
+// own and rename it.
 class FileDataProvider final : public SerializationDataProvider
 {
   public:
@@ -91,6 +94,7 @@ class FileDataProvider final : public SerializationDataProvider
 	UString archivePath;
 	// While writing: the directory the documents go to, and what was written below it.
 	UString stagingPath;
+	bool stagingIsTarget = false;
 	std::vector<UString> stagedFiles;
 	std::vector<UString> stagedFolders;
 
