@@ -2,8 +2,9 @@
 // campaign-sized world (10,000 agents, 2,000 vehicles, a 100x100x10 city, research and the
 // market) as a zip archive. Baselines: a bare increment loop for the clock; libzip inflating
 // and pugixml parsing the same documents (load) and pugixml rendering plus libzip deflating
-// them (save). Prints the ratios, and the heap a loaded world with its archive holds against
-// the pugixml trees of the same documents alone.
+// them at its default level (save), with the time and file size of other deflate levels beside
+// it. Prints the ratios, and the heap a loaded world with its archive holds against the pugixml
+// trees of the same documents alone.
 #include "framework/logger.h"
 #include "framework/serialization/serialize.h"
 #include "game/state/gameclock.h"
@@ -179,10 +180,14 @@ void WorldSaveZip(benchmark::State &state)
 			state.SkipWithError("save failed");
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * world().bytes));
+	state.counters["zip_MB"] = static_cast<double>(std::filesystem::file_size(target)) / 1e6;
 }
 
+// The baseline renders the documents and deflates them at libzip's default level (range 0);
+// the other levels (range 1-9) show what each costs and how large the file gets.
 void RenderDeflateZip(benchmark::State &state)
 {
+	const int level = static_cast<int>(state.range(0));
 	std::vector<std::pair<std::string, std::unique_ptr<pugi::xml_document>>> trees;
 	for (const auto &[name, data] : world().documents)
 	{
@@ -210,11 +215,18 @@ void RenderDeflateZip(benchmark::State &state)
 		int error = 0;
 		zip_t *zip = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
 		for (size_t i = 0; i < trees.size(); i++)
-			zip_file_add(zip, trees[i].first.c_str(),
-			             zip_source_buffer(zip, rendered[i].data(), rendered[i].size(), 0), ZIP_FL_OVERWRITE);
+		{
+			const zip_int64_t index = zip_file_add(
+			    zip, trees[i].first.c_str(), zip_source_buffer(zip, rendered[i].data(), rendered[i].size(), 0),
+			    ZIP_FL_OVERWRITE);
+			if (level > 0)
+				zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+				                         static_cast<zip_uint32_t>(level));
+		}
 		zip_close(zip);
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * world().bytes));
+	state.counters["zip_MB"] = static_cast<double>(std::filesystem::file_size(target)) / 1e6;
 }
 
 // The heap a loaded world holds together with its open archive (the peak of a load) against
@@ -252,14 +264,14 @@ BENCHMARK(TimeString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WorldLoadZip)->Unit(benchmark::kMillisecond);
 BENCHMARK(InflateParseZip)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorldSaveZip)->Unit(benchmark::kMillisecond);
-BENCHMARK(RenderDeflateZip)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderDeflateZip)->Arg(0)->Arg(1)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
 	const int result = Vantorel::Bench::runWithRatios(argc, argv,
 	                                                  {{"ClockAddTicksAndFlags", "BareIncrement"},
 	                                                   {"WorldLoadZip", "InflateParseZip"},
-	                                                   {"WorldSaveZip", "RenderDeflateZip"}});
+	                                                   {"WorldSaveZip", "RenderDeflateZip/0"}});
 	reportMemory();
 	return result;
 }

@@ -1,13 +1,21 @@
 #include "framework/serialization/serialization_provider.h"
-#include "framework/atomicfile.h"
 #include "framework/logger.h"
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace stdfs = std::filesystem;
@@ -122,22 +130,160 @@ bool isSafeDocumentPrefix(std::string_view prefix)
 
 // ---- directory ----
 
+namespace
+{
+
+// A name for a temporary beside the target that no other write uses.
+UString uniqueSuffix()
+{
+	static std::atomic<uint64_t> counter{0};
+	const auto ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+	return fmt::format("{:x}-{:x}-{:x}", static_cast<unsigned long>(::getpid()), ticks, counter++);
+}
+
+// Flushes one file or folder to disk. File systems that cannot flush (EINVAL, EROFS) do not fail.
+bool flushToDisk(const UString &path, bool folder)
+{
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+	if (fd < 0)
+		return false;
+	const bool flushed = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+	::close(fd);
+	return flushed;
+}
+
+// Flushes every file, from up to maxFlushThreads threads; false (logged) when one fails.
+bool flushAll(const std::vector<UString> &files)
+{
+	constexpr size_t maxFlushThreads = 8;
+	constexpr size_t filesPerThread = 4;
+	std::atomic<size_t> next{0};
+	std::atomic<bool> failed{false};
+	const auto work = [&] {
+		for (size_t i = next++; i < files.size() && !failed; i = next++)
+		{
+			if (!flushToDisk(files[i], false))
+			{
+				LogWarning("Failed to flush \"{0}\": {1}", files[i], std::strerror(errno));
+				failed = true;
+			}
+		}
+	};
+	const size_t threads = std::min(maxFlushThreads, files.size() / filesPerThread);
+	std::vector<std::thread> helpers;
+	try
+	{
+		for (size_t i = 1; i < threads; i++)
+			helpers.emplace_back(work);
+	}
+	catch (const std::system_error &)
+	{
+		// No more threads: the ones there are (this one at least) do the work.
+	}
+	work();
+	for (auto &helper : helpers)
+		helper.join();
+	return !failed;
+}
+
+// True when everything below the directory is a folder or an ".xml" file: what an archive holds.
+bool holdsOnlyDocuments(const stdfs::path &directory)
+{
+	std::error_code error;
+	for (stdfs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
+	{
+		const auto status = it->symlink_status(error);
+		if (error)
+			return false;
+		if (stdfs::is_directory(status))
+			continue;
+		if (!stdfs::is_regular_file(status) || it->path().extension() != ".xml")
+			return false;
+	}
+	return !error;
+}
+
+// Swaps two existing paths in one step; false where the system cannot.
+bool exchangePaths(const stdfs::path &a, const stdfs::path &b)
+{
+#if defined(__linux__) && defined(SYS_renameat2)
+	constexpr unsigned int renameExchange = 1u << 1;
+	return ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), renameExchange) == 0;
+#else
+	(void)a;
+	(void)b;
+	return false;
+#endif
+}
+
+} // namespace
+
+FileDataProvider::~FileDataProvider() { discardStaging(); }
+
+void FileDataProvider::discardStaging()
+{
+	if (stagingPath.empty())
+		return;
+	std::error_code error;
+	stdfs::remove_all(stagingPath, error);
+	stagingPath.clear();
+	stagingIsTarget = false;
+	stagedFiles.clear();
+	stagedFolders.clear();
+}
+
 bool FileDataProvider::openArchive(const UString &path, bool write)
 {
+	discardStaging();
 	archivePath = path;
 	std::error_code error;
 	if (write)
 	{
-		// The directory is made here so that an impossible target fails before any
-		// document is rendered.
-		if (!stdfs::is_directory(path, error))
+		stdfs::path target(path);
+		if (target.filename().empty())
+			target = target.parent_path();
+		const auto status = stdfs::status(target, error);
+		if (stdfs::exists(status))
 		{
-			stdfs::create_directories(path, error);
-			if (!stdfs::is_directory(path, error))
+			if (!stdfs::is_directory(status))
 			{
 				LogWarning("Failed to create directory \"{0}\"", path);
 				return false;
 			}
+			// A link to a directory: the directory it leads to is replaced, the link stays.
+			if (stdfs::is_symlink(stdfs::symlink_status(target, error)))
+				target = stdfs::canonical(target, error);
+			if (error || !holdsOnlyDocuments(target))
+			{
+				LogWarning("Refusing to replace \"{0}\": it holds files that are not documents", path);
+				return false;
+			}
+		}
+		const auto parent = target.has_parent_path() ? target.parent_path() : stdfs::path(".");
+		if (!stdfs::is_directory(parent, error))
+			stdfs::create_directories(parent, error);
+		archivePath = target.string();
+		// The fresh directory is made here so that an impossible target fails before any
+		// document is rendered. A new target is written in place (a failed write removes it);
+		// an existing one gets a temporary beside it.
+		if (!stdfs::exists(status) && ::mkdir(target.c_str(), 0755) == 0)
+		{
+			stagingPath = archivePath;
+			stagingIsTarget = true;
+			return true;
+		}
+		for (int attempt = 0; attempt < 5 && stagingPath.empty(); attempt++)
+		{
+			const auto candidate = parent / ("." + target.filename().string() + ".tmp-" + uniqueSuffix());
+			if (::mkdir(candidate.c_str(), 0755) == 0)
+				stagingPath = candidate.string();
+			else if (errno != EEXIST)
+				break;
+		}
+		if (stagingPath.empty())
+		{
+			LogWarning("Failed to create directory \"{0}\"", path);
+			return false;
 		}
 		return true;
 	}
@@ -189,7 +335,7 @@ DocumentRead FileDataProvider::readDocument(const UString &path, UString &text)
 	if (static_cast<uint64_t>(in.gcount()) != size)
 	{
 		LogWarning("Failed to read \"{0}\" in \"{1}\"", path, archivePath);
-		text.clear();
+		UString().swap(text);
 		return DocumentRead::Failed;
 	}
 	return DocumentRead::Read;
@@ -197,38 +343,149 @@ DocumentRead FileDataProvider::readDocument(const UString &path, UString &text)
 
 bool FileDataProvider::saveDocument(const UString &path, const UString &text)
 {
+	if (stagingPath.empty())
+		return false;
 	if (!isSafeDocumentPath(path))
 	{
 		LogError("Refusing document path \"{0}\" in \"{1}\"", path, archivePath);
 		return false;
 	}
-	const auto file = documentFile(archivePath, path);
-	std::error_code error;
-	const auto parent = file.parent_path();
-	if (!stdfs::is_directory(parent, error))
+	const stdfs::path root(stagingPath);
+	const auto file = documentFile(stagingPath, path);
+	// Each folder on the way is checked to lead below the root before anything is made in it.
+	stdfs::path folder = root;
+	for (const auto &part : stdfs::path(path).parent_path())
 	{
-		stdfs::create_directories(parent, error);
-		if (!stdfs::is_directory(parent, error))
+		folder /= part;
+		std::error_code error;
+		const auto status = stdfs::symlink_status(folder, error);
+		if (!stdfs::exists(status))
 		{
-			LogWarning("Failed to create directory \"{0}\"", parent.string());
+			if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+			{
+				LogWarning("Failed to create directory \"{0}\"", folder.string());
+				return false;
+			}
+			stagedFolders.push_back(folder.string());
+		}
+		if (!staysBelow(root, folder))
+		{
+			LogError("Refusing document \"{0}\" that leads outside \"{1}\"", path, archivePath);
+			return false;
+		}
+		if (!stdfs::is_directory(stdfs::symlink_status(folder, error)))
+		{
+			LogWarning("Failed to create directory \"{0}\"", folder.string());
 			return false;
 		}
 	}
-	if (!staysBelow(archivePath, file))
+	const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+	if (fd < 0)
 	{
-		LogError("Refusing document \"{0}\" that leads outside \"{1}\"", path, archivePath);
+		LogWarning("Failed to write \"{0}\": {1}", file.string(), std::strerror(errno));
 		return false;
 	}
-	int errorNumber = 0;
-	if (!replaceFileAtomically(file, text, &errorNumber))
+	const char *data = text.data();
+	size_t left = text.size();
+	while (left > 0)
 	{
-		LogWarning("Failed to write \"{0}\": {1}", file.string(), std::strerror(errorNumber));
+		const ssize_t n = ::write(fd, data, left);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+		{
+			const int errorNumber = n < 0 ? errno : ENOSPC;
+			::close(fd);
+			LogWarning("Failed to write \"{0}\": {1}", file.string(), std::strerror(errorNumber));
+			return false;
+		}
+		data += n;
+		left -= static_cast<size_t>(n);
+	}
+#ifdef SYNC_FILE_RANGE_WRITE
+	// Starts writing the document out now; the flush at the end then mostly waits for what
+	// is already under way.
+	::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+	if (::close(fd) != 0)
+	{
+		LogWarning("Failed to write \"{0}\": {1}", file.string(), std::strerror(errno));
 		return false;
 	}
+	stagedFiles.push_back(file.string());
 	return true;
 }
 
-bool FileDataProvider::finalizeSave() { return true; }
+bool FileDataProvider::finalizeSave()
+{
+	if (stagingPath.empty())
+		return true; // opened for reading
+	// One pass of flushes: the documents, then the folders deepest first, then the directory.
+	// The documents are flushed from a few threads at once, so that the file system can serve
+	// their flushes together instead of one disk flush after another.
+	if (!flushAll(stagedFiles))
+	{
+		discardStaging();
+		return false;
+	}
+	for (auto it = stagedFolders.rbegin(); it != stagedFolders.rend(); ++it)
+		flushToDisk(*it, true);
+	flushToDisk(stagingPath, true);
+
+	const stdfs::path target(archivePath);
+	const stdfs::path staging(stagingPath);
+	const auto parent = target.has_parent_path() ? target.parent_path() : stdfs::path(".");
+	std::error_code error;
+	const bool exists = stdfs::exists(stdfs::symlink_status(target, error));
+	if (stagingIsTarget)
+	{
+		stagingPath.clear();
+		stagingIsTarget = false;
+	}
+	else if (!exists)
+	{
+		if (::rename(staging.c_str(), target.c_str()) != 0)
+		{
+			LogWarning("Failed to move \"{0}\" into place: {1}", archivePath, std::strerror(errno));
+			discardStaging();
+			return false;
+		}
+		stagingPath.clear();
+	}
+	else if (exchangePaths(staging, target))
+	{
+		// The new directory is in place; the old one lies under the temporary name.
+		flushToDisk(parent.string(), true);
+		discardStaging();
+	}
+	else
+	{
+		// No atomic swap here: set the old directory aside, put the new one in place, and bring
+		// the old one back when that fails.
+		const auto aside = parent / ("." + target.filename().string() + ".old-" + uniqueSuffix());
+		if (::rename(target.c_str(), aside.c_str()) != 0)
+		{
+			LogWarning("Failed to replace \"{0}\": {1}", archivePath, std::strerror(errno));
+			discardStaging();
+			return false;
+		}
+		if (::rename(staging.c_str(), target.c_str()) != 0)
+		{
+			const int errorNumber = errno;
+			::rename(aside.c_str(), target.c_str());
+			LogWarning("Failed to replace \"{0}\": {1}", archivePath, std::strerror(errorNumber));
+			discardStaging();
+			return false;
+		}
+		stagingPath.clear();
+		flushToDisk(parent.string(), true);
+		stdfs::remove_all(aside, error);
+	}
+	stagedFiles.clear();
+	stagedFolders.clear();
+	flushToDisk(parent.string(), true);
+	return true;
+}
 
 // ---- zip ----
 
@@ -278,6 +535,10 @@ bool ZipDataProvider::openArchive(const UString &path, bool write)
 		LogInfo("zip: {0}", zipErrorText(errorCode));
 		return false;
 	}
+	std::error_code sizeError;
+	const uint64_t fileSize = stdfs::file_size(path, sizeError);
+	budget = sizeError ? zipBudgetAllowance
+	                   : std::min(maxZipArchiveBytes, fileSize * maxZipCompressionRatio + zipBudgetAllowance);
 	const auto count = zip_get_num_entries(archive, 0);
 	for (zip_int64_t i = 0; i < count; i++)
 	{
@@ -323,6 +584,14 @@ DocumentRead ZipDataProvider::readDocument(const UString &path, UString &text)
 		           stat.size, maxSerializationDocumentSize);
 		return DocumentRead::Failed;
 	}
+	if (stat.size > budget)
+	{
+		LogWarning("Failed to extract file \"{0}\" in zip \"{1}\"", path, zipPath);
+		LogWarning("\"{0}\" states {1} bytes, more than the {2} left to the documents of a zip of its size", path,
+		           stat.size, budget);
+		return DocumentRead::Failed;
+	}
+	budget -= stat.size;
 	LogInfo("Reading {0} bytes for file \"{1}\" in zip \"{2}\"", stat.size, path, zipPath);
 	zip_file_t *file = zip_fopen_index(archive, found->second, 0);
 	bool ok = file != nullptr;
@@ -348,7 +617,9 @@ DocumentRead ZipDataProvider::readDocument(const UString &path, UString &text)
 	if (!ok)
 	{
 		LogWarning("Failed to extract file \"{0}\" in zip \"{1}\"", path, zipPath);
-		text.clear();
+		// The buffer is given back, not only emptied, and its bytes return to the budget.
+		UString().swap(text);
+		budget += stat.size;
 		return DocumentRead::Failed;
 	}
 	return DocumentRead::Read;
@@ -366,13 +637,17 @@ bool ZipDataProvider::saveDocument(const UString &path, const UString &text)
 	pendingTexts.push_back(text);
 	const auto &kept = pendingTexts.back();
 	zip_source_t *source = zip_source_buffer(archive, kept.data(), kept.size(), 0);
-	if (!source || zip_file_add(archive, path.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0)
+	const zip_int64_t index =
+	    source ? zip_file_add(archive, path.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+	if (index < 0)
 	{
 		if (source)
 			zip_source_free(source);
 		LogWarning("Failed to insert \"{0}\" into zip file \"{1}\"", path, zipPath);
 		return false;
 	}
+	zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+	                         static_cast<zip_uint32_t>(zipCompressionLevel));
 	return true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <vector>
 
 struct zip;
 
@@ -19,6 +20,17 @@ namespace Vantorel
 inline constexpr uint64_t maxSerializationDocumentSize = 512ull * 1024 * 1024;
 // The longest section name (one file name).
 inline constexpr size_t maxSectionNameLength = 200;
+// The documents of one zip archive share a budget of uncompressed bytes: at most
+// maxZipCompressionRatio times the zip file's size plus zipBudgetAllowance, and never more
+// than maxZipArchiveBytes. A document whose stated size does not fit is refused before
+// anything is extracted, so a small crafted zip cannot make a load hold gigabytes.
+inline constexpr uint64_t maxZipCompressionRatio = 256;
+inline constexpr uint64_t zipBudgetAllowance = 16ull * 1024 * 1024;
+inline constexpr uint64_t maxZipArchiveBytes = 4ull * 1024 * 1024 * 1024;
+// The deflate level documents are stored with in a zip. libzip's default is the slowest level (9);
+// level 5 deflates a large world about five times as fast for a file about 15% larger (levels 1
+// to 4 are faster still but 30-45% larger).
+inline constexpr int zipCompressionLevel = 5;
 
 // True for a name that is one safe file name and a valid XML element name: not empty, at
 // most maxSectionNameLength bytes, starting with a letter, "_" or a UTF-8 sequence and going on
@@ -53,18 +65,40 @@ class SerializationDataProvider
 	virtual bool finalizeSave() = 0;
 };
 
-// An archive as files below a directory. Each saved document replaces its file atomically
-// (written beside it, then renamed), so a failed save leaves the old document or none.
+// An archive as files below a directory. A write replaces the directory whole: the documents go
+// to a fresh hidden directory beside it, are flushed to disk together when the write completes,
+// and that directory is then swapped in for the old one, which is removed. A write that fails
+// or is abandoned leaves the old directory as it was and no temporary behind. An existing target
+// that holds anything but folders and ".xml" files is not replaced (refused at open). A target
+// that does not exist yet is written in place (a failed write removes it again); a crash then
+// leaves it incomplete, so callers that must survive one (saves) write to a fresh name of their
+// own and rename it.
 class FileDataProvider final : public SerializationDataProvider
 {
   public:
+	FileDataProvider() = default;
+	// Removes the temporary directory of a write that was not completed.
+	~FileDataProvider() override;
+	FileDataProvider(const FileDataProvider &) = delete;
+	FileDataProvider &operator=(const FileDataProvider &) = delete;
+
 	bool openArchive(const UString &path, bool write) override;
 	DocumentRead readDocument(const UString &path, UString &text) override;
+	// Writing: a folder on the way that resolves outside the archive (a symbolic link) is
+	// refused before anything is created below it.
 	bool saveDocument(const UString &path, const UString &text) override;
+	// Flushes every document and folder written, then swaps the new directory in.
 	bool finalizeSave() override;
 
   private:
 	UString archivePath;
+	// While writing: the directory the documents go to, and what was written below it.
+	UString stagingPath;
+	bool stagingIsTarget = false;
+	std::vector<UString> stagedFiles;
+	std::vector<UString> stagedFolders;
+
+	void discardStaging();
 };
 
 // An archive as entries of one zip file. Written archives appear under their name only when
@@ -89,6 +123,8 @@ class ZipDataProvider final : public SerializationDataProvider
 	zip *archive = nullptr;
 	bool writing = false;
 	std::map<UString, uint64_t> entries;
+	// The uncompressed bytes the archive's documents may still take (see maxZipCompressionRatio).
+	uint64_t budget = 0;
 	// Texts handed to the zip writer stay alive until it is closed.
 	std::deque<UString> pendingTexts;
 };

@@ -1,9 +1,11 @@
 #include "framework/serialization/xml_serialization.h"
 #include "framework/logger.h"
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <new>
 #include <system_error>
 
 namespace Vantorel
@@ -47,10 +49,18 @@ std::unique_ptr<SerializationArchive> SerializationArchive::readArchive(const US
 {
 	std::error_code error;
 	std::unique_ptr<SerializationDataProvider> provider;
-	if (std::filesystem::is_directory(path, error))
+	const auto status = std::filesystem::status(path, error);
+	if (std::filesystem::is_directory(status))
 		provider = std::make_unique<FileDataProvider>();
-	else
+	else if (std::filesystem::is_regular_file(status) || !std::filesystem::exists(status))
 		provider = std::make_unique<ZipDataProvider>();
+	else
+	{
+		// A device or a pipe could block the reader or never end.
+		LogWarning("\"{0}\" is neither a directory nor a file", path);
+		LogWarning("Failed to open archive at \"{0}\"", path);
+		return nullptr;
+	}
 	if (!provider->openArchive(path, false))
 	{
 		LogWarning("Failed to open archive at \"{0}\"", path);
@@ -138,7 +148,10 @@ SerializationNode *XMLSerializationNode::getSection(const UString &name)
 		document->archive->recordFailure(document->prefix + name + ".xml");
 		return nullptr;
 	}
-	return document->archive->getRoot(document->prefix, name);
+	auto *section = document->archive->getRoot(document->prefix, name);
+	if (!section)
+		document->archive->checkIncluded(*this, name);
+	return section;
 }
 
 UString XMLSerializationNode::getName() const { return node.name(); }
@@ -204,6 +217,11 @@ float XMLSerializationNode::getValueFloat() const
 	const auto result = std::from_chars(text, text + std::strlen(text), value);
 	if (result.ec == std::errc::result_out_of_range)
 		return 0.0f;
+	// No stored value is legitimately infinite or not a number: such a value would break the
+	// orderings and maps that hold it.
+	if (!std::isfinite(value))
+		throw SerializationException(format("Value \"{0}\" is not a finite number", node.text().get()),
+		                             this);
 	return value;
 }
 
@@ -279,12 +297,11 @@ XMLSerializationNode *XMLSerializationArchive::makeNode(pugi::xml_node node,
 {
 	if (nodeBlocks.empty() || usedInBlock == nodeBlockSize)
 	{
-		nodeBlocks.push_back(std::make_unique_for_overwrite<XMLSerializationNode[]>(nodeBlockSize));
+		nodeBlocks.push_back(std::make_unique_for_overwrite<NodeStorage[]>(nodeBlockSize));
 		usedInBlock = 0;
 	}
-	auto *result = &nodeBlocks.back()[usedInBlock++];
-	*result = XMLSerializationNode(node, parent, document);
-	return result;
+	// Built in place in raw storage; nodes own nothing, so they are never destroyed one by one.
+	return new (&nodeBlocks.back()[usedInBlock++]) XMLSerializationNode(node, parent, document);
 }
 
 XMLSerializationNode *XMLSerializationArchive::discardedRoot(const UString &name)
@@ -300,7 +317,34 @@ XMLSerializationNode *XMLSerializationArchive::discardedRoot(const UString &name
 
 void XMLSerializationArchive::recordFailure(const UString &path)
 {
+	if (auto found = documents.find(path); found != documents.end())
+	{
+		if (found->second->failed)
+			return;
+		found->second->failed = true;
+	}
 	failedDocuments.push_back(path);
+}
+
+void XMLSerializationArchive::checkIncluded(XMLSerializationNode &from, const UString &name)
+{
+	const UString path = from.getPrefix() + name + ".xml";
+	auto found = documents.find(path);
+	if (found == documents.end() || found->second->present || found->second->failed)
+		return;
+	// The parent names the document it includes: an absent one is a lost part of the archive,
+	// not a section that a patch leaves out.
+	const UString href = name + ".xml";
+	const auto element = from.getElement();
+	for (auto include = element.child("xi:include"); include; include = include.next_sibling("xi:include"))
+	{
+		if (href == include.attribute("href").value())
+		{
+			LogError("Document \"{0}\" included at {1} is missing", path, from.getFullPath());
+			recordFailure(path);
+			return;
+		}
+	}
 }
 
 bool XMLSerializationArchive::hasReadErrors() const { return !failedDocuments.empty(); }

@@ -2,6 +2,7 @@
 
 #include "framework/serialization/serialization_provider.h"
 #include "framework/serialization/serialize.h"
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -23,6 +24,8 @@ struct XMLSerializationDocument
 	UString text;
 	pugi::xml_document xml;
 	bool present = false;
+	// Recorded as failed (unreadable, or included by its parent but absent).
+	bool failed = false;
 	// A document for a refused section: it takes writes and is never stored.
 	bool discarded = false;
 	class XMLSerializationNode *root = nullptr;
@@ -80,7 +83,6 @@ class XMLSerializationNode final : public SerializationNode
 	pugi::xml_node node;
 	XMLSerializationNode *parent = nullptr;
 	XMLSerializationDocument *document = nullptr;
-
 	void appendPath(UString &path) const;
 };
 
@@ -103,8 +105,12 @@ class XMLSerializationArchive final : public SerializationArchive
 
 	// The root of a new document that is never stored (the target of a refused section).
 	XMLSerializationNode *discardedRoot(const UString &name);
-	// Records a document that could not be read (also a refused section name).
+	// Records a document that could not be read (also a refused section name); a document is
+	// recorded once.
 	void recordFailure(const UString &path);
+	// Records the section document name of from as failed when it is absent although from
+	// includes it (an "xi:include" child whose "href" is name + ".xml").
+	void checkIncluded(XMLSerializationNode &from, const UString &name);
 	// A node owned by the archive.
 	XMLSerializationNode *makeNode(pugi::xml_node node, XMLSerializationNode *parent,
 	                               XMLSerializationDocument *document);
@@ -117,8 +123,12 @@ class XMLSerializationArchive final : public SerializationArchive
 	std::map<UString, std::unique_ptr<XMLSerializationDocument>> documents;
 	std::vector<UString> failedDocuments;
 	std::vector<std::unique_ptr<XMLSerializationDocument>> discardedDocuments;
-	// Nodes are allocated in blocks that never move.
-	std::vector<std::unique_ptr<XMLSerializationNode[]>> nodeBlocks;
+	// Nodes are made in blocks of raw storage that never move.
+	struct NodeStorage
+	{
+		alignas(XMLSerializationNode) std::byte bytes[sizeof(XMLSerializationNode)];
+	};
+	std::vector<std::unique_ptr<NodeStorage[]>> nodeBlocks;
 	size_t usedInBlock = 0;
 
 	XMLSerializationDocument *document(const UString &path, const UString &prefix);

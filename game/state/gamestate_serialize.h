@@ -90,6 +90,18 @@ template <typename T> struct IsSharedPtr : std::false_type
 template <typename T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type
 {
 };
+// A pointer whose reader makes a default object for an empty pointer (not a loaded resource).
+template <typename T> struct IsObjectPointer : std::false_type
+{
+};
+template <typename T>
+struct IsObjectPointer<std::shared_ptr<T>>
+    : std::bool_constant<!std::is_same_v<T, Image> && !std::is_same_v<T, LazyImage> && !std::is_same_v<T, Sample>>
+{
+};
+template <typename T> struct IsObjectPointer<std::unique_ptr<T>> : std::true_type
+{
+};
 template <typename T> struct IsStateRefMap : std::false_type
 {
 };
@@ -896,8 +908,9 @@ template <typename T> struct Codec<StateRefMap<T>>
 };
 
 // Section maps: a map of game objects whose every object is a section document of its own, named
-// by its key, reached from the entry. Keys must be safe document names (isValidSectionKey): a bad
-// key throws SerializationException on reading and is logged and left out on writing.
+// by its key, reached from the entry. Keys must be safe document names (isValidSectionKey): on
+// reading, an entry with a bad key is skipped with an Error (an empty key is only erased by
+// op="delete" and never read); on writing, a bad key is logged and left out.
 template <typename T> struct SectionMapCodec
 {
 	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, StateRefMap<T> &value)
@@ -907,10 +920,15 @@ template <typename T> struct SectionMapCodec
 		if (hasDeleteMarker(node))
 			value.clear();
 		detail::forEachEntry(node, [&](SerializationNode *entry) {
-			detail::readObjectEntry(state, entry, value, [](SerializationNode *e, const UString &key) {
-				if (!isValidSectionKey(key))
-					throw SerializationException(format("Invalid section map key \"{0}\"", key), e);
-				return e->getSection(key);
+			UString key;
+			Codec<UString>::read(state, entry->getRequiredNode("key"), key);
+			if (!key.empty() && !isValidSectionKey(key))
+			{
+				LogError("Invalid section map key \"{0}\" at {1}: entry skipped", key, entry->getFullPath());
+				return;
+			}
+			detail::readObjectEntry(state, entry, value, [](SerializationNode *e, const UString &k) {
+				return k.empty() ? nullptr : e->getSection(k);
 			});
 		});
 	}
@@ -971,6 +989,13 @@ template <typename V>
 		return;
 	if (!codecWritable(member))
 		return;
+	// An empty pointer to an object writes nothing: an empty element would read back as a
+	// default object. (A resource's empty element reads back as no resource.)
+	if constexpr (detail::IsObjectPointer<V>::value)
+	{
+		if (!member)
+			return;
+	}
 	switch (kind)
 	{
 		case MemberKind::Plain:

@@ -32,7 +32,7 @@ size_t readEveryValue(SerializationNode *node)
 	sink += static_cast<size_t>(node->getValueInt());
 	sink += static_cast<size_t>(node->getValueUInt64());
 	sink += static_cast<size_t>(node->getValueInt64());
-	sink += static_cast<size_t>(node->getValueFloat() != 0.0f);
+	tolerate([&] { sink += static_cast<size_t>(node->getValueFloat() != 0.0f); });
 	sink += node->getValueBool();
 	tolerate([&] { sink += node->getValueUChar(); });
 	tolerate([&] { sink += node->getValueBoolVector().size(); });

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <zip.h>
 
 using namespace Vantorel;
@@ -214,18 +215,40 @@ TEST(SerializationArchiveTest, FailedWritesReportAndLeaveNoPartialDocument)
 	}
 	EXPECT_EQ(filesBelow(dir.path()), std::vector<std::string>{"file"});
 
-	// A document that cannot replace its target (a folder of its name is in the way) fails
-	// the write; the documents written before it are whole.
+	// A directory written over an older one replaces it whole: documents the new archive does
+	// not hold are gone, and nothing is left beside it.
 	const auto folder = dir / "save";
 	fs::create_directories(folder / "gamestate" / "cities.xml");
-	{
-		LogCapture log;
-		EXPECT_FALSE(archive->write(folder.string(), false, true));
-	}
+	dir.write("save/gamestate/stale.xml", std::string("<stale/>"));
+	ASSERT_TRUE(archive->write(folder.string(), false, true));
 	EXPECT_EQ(readFileText(folder / "gamestate.xml"),
 	          dynamic_cast<XMLSerializationArchive &>(*archive).renderDocuments(true).at("gamestate.xml"));
-	for (const auto &name : filesBelow(folder))
-		EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+	EXPECT_FALSE(fs::exists(folder / "gamestate" / "stale.xml"));
+	EXPECT_TRUE(fs::is_regular_file(folder / "gamestate" / "cities.xml"));
+	const auto written = filesBelow(folder);
+
+	// A write that fails part way (a document where a later one needs a folder) leaves the old
+	// directory as it was and no temporary behind.
+	auto clash = SerializationArchive::createArchive();
+	clash->newRoot("", "a")->addNode("x", "1");
+	clash->newRoot("a.xml/", "b")->addNode("y", "2");
+	{
+		LogCapture log;
+		EXPECT_FALSE(clash->write(folder.string(), false, false));
+	}
+	EXPECT_EQ(filesBelow(folder), written);
+	for (const auto &entry : fs::directory_iterator(dir.path()))
+		EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+	// A directory that holds more than documents is not replaced.
+	dir.write("save/notes.txt", std::string("mine"));
+	{
+		LogCapture log;
+		EXPECT_FALSE(archive->write(folder.string(), false, false));
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "holds files that are not documents"));
+	}
+	EXPECT_EQ(readFileText(folder / "notes.txt"), "mine");
+	fs::remove(folder / "notes.txt");
 
 	// Rewriting a zip over an older one replaces it whole.
 	const auto zipFile = dir / "save.zip";
@@ -237,7 +260,8 @@ TEST(SerializationArchiveTest, FailedWritesReportAndLeaveNoPartialDocument)
 	ASSERT_NE(reread, nullptr);
 	EXPECT_NE(reread->getRoot("", "gamestate")->getNode("only"), nullptr);
 	EXPECT_EQ(reread->getRoot("", "gamestate")->getSection("organisations"), nullptr);
-	EXPECT_EQ(filesBelow(dir.path()), (std::vector<std::string>{"file", "save.zip", "save/gamestate.xml"}));
+	EXPECT_EQ(filesBelow(dir.path()).size(), 1 + written.size() + 1);
+	EXPECT_TRUE(fs::is_regular_file(dir / "save.zip"));
 }
 
 TEST(SerializationArchiveTest, ATruncatedSaveDocumentIsAReadErrorNotAnEmptySection)
@@ -256,4 +280,53 @@ TEST(SerializationArchiveTest, ATruncatedSaveDocumentIsAReadErrorNotAnEmptySecti
 	EXPECT_NE(root->getSection("cities"), nullptr);
 	EXPECT_TRUE(reread->hasReadErrors());
 	EXPECT_EQ(reread->getFailedDocuments(), std::vector<UString>{"gamestate/organisations.xml"});
+}
+
+TEST(SerializationArchiveTest, DirectoryWritesStayBelowTheirTarget)
+{
+	TempDir dir;
+	fs::create_directories(dir / "outside");
+	fs::create_directories(dir / "save");
+	fs::create_directory_symlink(dir / "outside", dir / "save" / "gamestate");
+	auto archive = sampleArchive();
+	{
+		LogCapture log;
+		EXPECT_FALSE(archive->write((dir / "save").string(), false, false));
+	}
+	EXPECT_TRUE(fs::is_empty(dir / "outside"));
+	EXPECT_TRUE(fs::is_symlink(dir / "save" / "gamestate"));
+	// Into a fresh folder every document lands below it.
+	ASSERT_TRUE(archive->write((dir / "fresh").string(), false, false));
+	EXPECT_EQ(filesBelow(dir / "fresh"),
+	          (std::vector<std::string>{"gamestate.xml", "gamestate/cities.xml", "gamestate/cities/CITYMAP_HUMAN.xml",
+	                                    "gamestate/organisations.xml"}));
+	EXPECT_TRUE(fs::is_empty(dir / "outside"));
+}
+
+TEST(SerializationArchiveTest, OnlyDirectoriesAndFilesAreOpened)
+{
+	TempDir dir;
+	const auto fifo = dir / "pipe.zip";
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	LogCapture log;
+	EXPECT_EQ(SerializationArchive::readArchive(fifo.string()), nullptr) << "a pipe would block the reader";
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "is neither a directory nor a file"));
+}
+
+TEST(SerializationArchiveTest, AZipsDocumentsShareABudgetOfUncompressedBytes)
+{
+	// Two documents of 12 MB that deflate to almost nothing: the file is far too small to hold
+	// both at any plausible compression ratio.
+	TempDir dir;
+	const std::string filler(12u * 1024 * 1024, 'a');
+	const auto path = writeZipFile(dir / "dense.zip", {zipEntry("one.xml", "<one>" + filler + "</one>"),
+	                                                   zipEntry("two.xml", "<two>" + filler + "</two>")});
+	ASSERT_LT(fs::file_size(path), 100u * 1024);
+	auto archive = SerializationArchive::readArchive(path.string());
+	ASSERT_NE(archive, nullptr);
+	LogCapture log;
+	EXPECT_NE(archive->getRoot("", "one"), nullptr);
+	EXPECT_EQ(archive->getRoot("", "two"), nullptr);
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "left to the documents of a zip of its size"));
+	EXPECT_EQ(archive->getFailedDocuments(), std::vector<UString>{"two.xml"});
 }

@@ -122,7 +122,8 @@ TEST(SerializationNodeTest, WrittenValuesUseTheirStoredFormsAndReadBack)
 
 TEST(SerializationNodeTest, BadValuesThrowWithTheNodePath)
 {
-	MemoryDocument doc("<colour><r>300</r></colour><bits>10x1</bits><edge>255</edge>");
+	MemoryDocument doc("<colour><r>300</r></colour><bits>10x1</bits><edge>255</edge><n>nan</n><i> -inf</i>"
+	                   "<big>infinity</big><f>2.5</f>");
 	auto *root = doc.root();
 	ASSERT_NE(root, nullptr);
 	EXPECT_EQ(messageOf([&] { root->getNode("colour")->getNode("r")->getValueUChar(); }),
@@ -130,6 +131,13 @@ TEST(SerializationNodeTest, BadValuesThrowWithTheNodePath)
 	EXPECT_EQ(messageOf([&] { root->getNode("bits")->getValueBoolVector(); }),
 	          "Unknown char 'x' in bool vector doc.xml:/doc/bits");
 	EXPECT_EQ(root->getNode("edge")->getValueUChar(), 255);
+	// No stored float is infinite or not a number.
+	EXPECT_EQ(messageOf([&] { root->getNode("n")->getValueFloat(); }), "Value \"nan\" is not a finite number doc.xml:/doc/n");
+	EXPECT_EQ(messageOf([&] { root->getNode("i")->getValueFloat(); }),
+	          "Value \" -inf\" is not a finite number doc.xml:/doc/i");
+	EXPECT_EQ(messageOf([&] { root->getNode("big")->getValueFloat(); }),
+	          "Value \"infinity\" is not a finite number doc.xml:/doc/big");
+	EXPECT_EQ(root->getNode("f")->getValueFloat(), 2.5f);
 	EXPECT_EQ(messageOf([&] { root->getRequiredNode("type"); }), "Missing node \"type\" doc.xml:/doc");
 	EXPECT_EQ(messageOf([&] { root->getNode("edge")->getRequiredNextSibling("edge"); }),
 	          "Missing sibling of \"edge\" doc.xml:/doc/edge");
@@ -288,4 +296,48 @@ TEST(SerializationNodeTest, MissingDocumentsAreNormalUnreadableOnesAreRecorded)
 	EXPECT_EQ(root->getSection("broken"), nullptr);
 	EXPECT_EQ(doc.archive->getFailedDocuments().size(), 4u);
 	EXPECT_THROW(root->getRequiredSection("broken"), SerializationException);
+}
+
+TEST(SerializationNodeTest, AnIncludedDocumentThatIsAbsentIsAFailedDocument)
+{
+	MemoryDocument doc("<xi:include href=\"lost.xml\"/><xi:include href=\"here.xml\"/>"
+	                   "<entry><key>K</key><xi:include href=\"K.xml\"/></entry>");
+	doc.documents->documents["doc/here.xml"] = "<here/>";
+	auto *root = doc.root();
+	ASSERT_NE(root, nullptr);
+	LogCapture log;
+	EXPECT_NE(root->getSection("here"), nullptr);
+	EXPECT_EQ(root->getSection("absent"), nullptr);
+	EXPECT_FALSE(doc.archive->hasReadErrors()) << "a section nothing includes may be left out";
+	EXPECT_EQ(root->getSection("lost"), nullptr);
+	EXPECT_EQ(root->getSection("lost"), nullptr);
+	EXPECT_EQ(root->getNode("entry")->getSection("K"), nullptr);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Document \"doc/lost.xml\" included at doc.xml:/doc is missing"));
+	EXPECT_EQ(doc.archive->getFailedDocuments(), (std::vector<UString>{"doc/lost.xml", "doc/K.xml"}));
+}
+
+TEST(SerializationNodeTest, ChildrenAreFoundInAnyOrderAndTheFirstOfANameWins)
+{
+	MemoryDocument doc("<a>1</a><b>2</b><c>3</c><a>4</a><d>5</d><e>6</e><f>7</f><entry>8</entry><entry>9</entry>");
+	auto *root = doc.root();
+	ASSERT_NE(root, nullptr);
+	const std::vector<std::pair<std::string, int>> lookups = {
+	    {"a", 1}, {"b", 2}, {"c", 3}, {"d", 5}, {"e", 6}, {"f", 7}, {"a", 1}, {"c", 3},
+	    {"b", 2}, {"f", 7}, {"entry", 8}, {"d", 5}, {"entry", 8}, {"missing", 0}, {"e", 6}, {"a", 1}};
+	for (const auto &[name, value] : lookups)
+	{
+		SCOPED_TRACE(name);
+		auto *child = root->getNode(name);
+		if (value == 0)
+		{
+			EXPECT_EQ(child, nullptr);
+			continue;
+		}
+		ASSERT_NE(child, nullptr);
+		EXPECT_EQ(child->getValueInt(), value);
+	}
+	// Children added after the lookups are found too.
+	root->addNode("g", "10");
+	ASSERT_NE(root->getNode("g"), nullptr);
+	EXPECT_EQ(root->getNode("g")->getValueInt(), 10);
 }

@@ -64,6 +64,23 @@ TEST_F(ClassCodecs, SectionMembersGoToDocumentsOfTheirOwn)
 	EXPECT_EQ(document("state/sectionItems.xml"), "<sectionItems><entry><key>TESTITEM_A</key><value/></entry></sectionItems>");
 }
 
+TEST_F(ClassCodecs, EmptyPointersWriteNothingAgainstHeldObjects)
+{
+	TestShapes ref;
+	ref.shared = std::make_shared<TestPoint>();
+	ref.owned = std::make_unique<TestPoint>();
+	ref.sectionPoint = std::make_shared<TestPoint>();
+	ref.shared->x = 1;
+	SerializationNode *root = archive.newRoot("", "state");
+	Codec<TestShapes>::write(root, TestShapes(), ref);
+	EXPECT_EQ(document("state.xml"), "<state/>") << "an empty element would read back as a default object";
+	TestShapes readBack;
+	Codec<TestShapes>::read(nullptr, archive.getRoot("", "state"), readBack);
+	EXPECT_EQ(readBack.shared, nullptr);
+	EXPECT_EQ(readBack.owned, nullptr);
+	EXPECT_EQ(readBack.sectionPoint, nullptr);
+}
+
 TEST_F(ClassCodecs, DefaultObjectsWriteNothing)
 {
 	EXPECT_EQ(write(TestShapes(), TestShapes()), "<v/>");

@@ -468,17 +468,35 @@ TEST_F(ObjectMapCodecs, SectionMapKeysMustBeSafeDocumentNames)
 		MemoryElement *keyElement = const_cast<MemoryElement *>(in.document("things.xml")->children[0]->children[0].get());
 		keyElement->text = key;
 		StateRefMap<TestItem> items;
-		try
-		{
-			SectionMapCodec<TestItem>::read(nullptr, in.getRoot("", "things"), items);
-			ADD_FAILURE() << "no exception";
-		}
-		catch (const SerializationException &e)
-		{
-			EXPECT_NE(std::string(e.what()).find("things.xml:/things/entry"), std::string::npos) << e.what();
-		}
+		log.clear();
+		EXPECT_NO_THROW(SectionMapCodec<TestItem>::read(nullptr, in.getRoot("", "things"), items));
 		EXPECT_TRUE(items.empty());
+		// The empty identifier is a key like any other, only never read from a document.
+		EXPECT_EQ(log.count(LogLevel::Error), key.empty() ? 0u : 1u);
+		if (!key.empty())
+		{
+			EXPECT_TRUE(log.contains(LogLevel::Error, "things.xml:/things/entry"));
+		}
 	}
+}
+
+TEST_F(ObjectMapCodecs, SectionMapEntriesWithBadKeysAreSkippedNotTheLoad)
+{
+	load("<test><things/></test>");
+	ASSERT_TRUE(archive.parse("test/things.xml",
+	                          "<things><entry><key>placeholder</key></entry><entry op=\"delete\"><key/></entry>"
+	                          "<entry><key>GOOD</key></entry></things>"));
+	MemoryElement *badKey = const_cast<MemoryElement *>(archive.document("test/things.xml")->children[0]->children[0].get());
+	badKey->text = "../escape";
+	ASSERT_TRUE(archive.parse("test/things/GOOD.xml", "<GOOD><label>read</label></GOOD>"));
+	StateRefMap<TestItem> items{{"", item(5)}, {"KEPT", item(1)}};
+	SectionMapCodec<TestItem>::read(nullptr, archive.getRoot("test/", "things"), items);
+	ASSERT_EQ(items.size(), 2u);
+	EXPECT_EQ(items.count(""), 0u) << "op=\"delete\" erases the empty key";
+	EXPECT_EQ(items["KEPT"]->weight, 1);
+	EXPECT_EQ(items["GOOD"]->label, "read") << "the entries after a bad key are read";
+	EXPECT_EQ(log.count(LogLevel::Error), 1u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Invalid section map key \"../escape\""));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace Vantorel
@@ -372,18 +373,20 @@ TEST(GameStateTest, AGamestateDocumentWithAnotherRootFailsTheLoad)
 
 TEST(GameStateTest, BrokenDocumentsFailTheLoad)
 {
-	const std::pair<const char *, std::string> cases[] = {
-	    {"broken root document", "<?xml version=\"1.0\"?>\n<gamestate><difficulty>3</diff"},
-	    {"broken section",
-	     "<?xml version=\"1.0\"?>\n<gamestate><difficulty>3</difficulty>"
-	     "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"vehicle_types.xml\"/></gamestate>"},
+	const std::string including = "<?xml version=\"1.0\"?>\n<gamestate><difficulty>3</difficulty>"
+	                              "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"vehicle_types.xml\"/></gamestate>";
+	const std::tuple<const char *, std::string, bool> cases[] = {
+	    {"broken root document", "<?xml version=\"1.0\"?>\n<gamestate><difficulty>3</diff", true},
+	    {"broken section", including, true},
+	    {"included section absent", including, false},
 	};
-	for (const auto &[what, document] : cases)
+	for (const auto &[what, document, withSection] : cases)
 	{
 		SCOPED_TRACE(what);
 		TempDir dir;
 		writeFile(dir.path() / "gamestate.xml", document);
-		writeFile(dir.path() / "gamestate" / "vehicle_types.xml", "<?xml version=\"1.0\"?>\n<vehicle_types><entry>");
+		if (withSection)
+			writeFile(dir.path() / "gamestate" / "vehicle_types.xml", "<?xml version=\"1.0\"?>\n<vehicle_types><entry>");
 		GameState state;
 		LogCapture log;
 		EXPECT_FALSE(state.loadGame(dir.path().string()));
