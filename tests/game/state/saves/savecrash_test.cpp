@@ -109,11 +109,16 @@ TEST_P(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewSaveWhole)
 	const SaveMetadata metadata("Crash", path.string(), 0, SaveType::Manual, nullptr);
 	ASSERT_TRUE(manager.saveGame(metadata, worlds.states[0]));
 
-	// How long a whole save takes, so that the kills fall across it.
-	const auto start = std::chrono::steady_clock::now();
-	ASSERT_EQ(inChild([&] { return manager.saveGame(metadata, worlds.states[1]) ? 0 : 1; }), 0);
-	const auto saveTime =
-	    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+	// How long a whole save takes, so that the kills fall across it: the quickest of three, so
+	// that one save slowed by a busy machine does not push the kills past the end of the others.
+	auto saveTime = std::chrono::microseconds::max();
+	for (int i = 0; i < 3; i++)
+	{
+		const auto start = std::chrono::steady_clock::now();
+		ASSERT_EQ(inChild([&] { return manager.saveGame(metadata, worlds.states[1]) ? 0 : 1; }), 0);
+		saveTime = std::min(saveTime, std::chrono::duration_cast<std::chrono::microseconds>(
+		                                  std::chrono::steady_clock::now() - start));
+	}
 	ASSERT_EQ(savedWorld(manager, worlds, path), 1);
 
 	std::mt19937 random(12345);
