@@ -4,6 +4,7 @@
 #include "save_fixture.h"
 #include "support/logcapture.h"
 #include "support/world_generator.h"
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
