@@ -554,6 +554,18 @@ TEST_F(HazardFrameTest, AnAgeAtTwiceTheMaximumLifetimeGivesNothing)
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Age must be lower than max lifetime"));
 }
 
+TEST_F(HazardFrameTest, InvertedLifetimeBoundsAnimateOverTheLargerOne)
+{
+	// A lifetime drawn from the swapped bounds may reach 2 * 20: every age below it has a frame.
+	hazard.minLifetime = 20;
+	hazard.maxLifetime = 10;
+	LogCapture log;
+	EXPECT_EQ(frameIndex(30, 0), 30 * 12 / 40);
+	EXPECT_EQ(frameIndex(39, 0), 11);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+	EXPECT_EQ(frameIndex(40, 0), -1);
+}
+
 TEST_F(HazardFrameTest, FiresWalkThroughTwelveStagesWithTheirAge)
 {
 	hazard.fire = true;
