@@ -224,6 +224,7 @@ void Control::render()
 	}
 	if (Dirty)
 	{
+		rendering = true;
 		std::shared_ptr<Palette> previousPalette;
 		if (palette)
 		{
@@ -237,8 +238,12 @@ void Control::render()
 		}
 		if (palette)
 			renderer->setPalette(previousPalette);
+		rendering = false;
 	}
-	Dirty = false;
+	// A mark made while this control drew (a list setting the range of a bar drawn before it)
+	// is kept for the next frame.
+	Dirty = markedWhileRendering;
+	markedWhileRendering = false;
 	if (Enabled)
 		renderer->draw(surface, Vec2<float>(Location));
 	else
@@ -271,10 +276,12 @@ bool Control::isFocused() const { return false; }
 void Control::setDirty()
 {
 	Dirty = true;
+	markedWhileRendering = markedWhileRendering || rendering;
 	auto parent = getParent();
 	while (parent)
 	{
 		parent->Dirty = true;
+		parent->markedWhileRendering = parent->markedWhileRendering || parent->rendering;
 		parent = parent->getParent();
 	}
 }

@@ -38,6 +38,10 @@ class Control : public std::enable_shared_from_this<Control>
 	std::shared_ptr<void> data;
 	std::map<FormEventType, std::list<std::function<void(FormsEvent *e)>>> callbacks;
 
+	// Set while the control redraws its surface; a setDirty meanwhile keeps it dirty for the
+	// next frame.
+	bool rendering = false;
+	bool markedWhileRendering = false;
 	// Offers the event to one child; false when the event got handled there.
 	bool offerToChild(const std::shared_ptr<Control> &child, Event *e);
 	void raisePointerEvents(Event *e, const MouseEventData &mouse, bool finger);

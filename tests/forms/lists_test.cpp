@@ -4,6 +4,7 @@
 #include "forms/multilistbox.h"
 #include "forms/scrollbar.h"
 #include "forms_test_env.h"
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -147,6 +148,33 @@ TEST_F(ListsTest, UnchangedFormWithAListIsNotRecomposed)
 	root->render();
 	EXPECT_FALSE(recording.boundSurfaces.empty());
 	EXPECT_EQ(l->Controls[0]->Location.y, -10);
+}
+
+TEST_F(ListsTest, ALinkedBarDrawnBeforeItsListShowsTheListsRangeTheNextFrame)
+{
+	auto &recording = record();
+	// The bar comes before the list among the form's children, so it is drawn first.
+	auto bar = root->createChild<ScrollBar>();
+	bar->Location = {100, 0};
+	bar->Size = {16, 60};
+	bar->setMaximum(500);
+	auto l = list({100, 60}, bar);
+	for (int i = 0; i < 8; i++)
+		l->addItem(row("R" + std::to_string(i), {10, 20}));
+	root->update();
+	root->render();
+	EXPECT_EQ(bar->getMaximum(), 8 * 21 - 60);
+	// The bar was drawn with the old range: the next frame draws it again.
+	recording.reset();
+	root->update();
+	root->render();
+	const auto &bound = recording.boundSurfaces;
+	EXPECT_NE(std::find(bound.begin(), bound.end(), bar->surface.get()), bound.end());
+	// Then the form holds still.
+	recording.reset();
+	root->update();
+	root->render();
+	EXPECT_TRUE(recording.boundSurfaces.empty());
 }
 
 TEST_F(ListsTest, HorizontalLayoutAndWrapping)
