@@ -38,7 +38,7 @@ struct Setup
 	Setup()
 	{
 		data = std::make_unique<DataImpl>(trees.paths(), DataRegistry::standard(), DataCacheSizes());
-		const UString pack = "PCK:ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab:";
+		const UString pack = "PCK:ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab:";
 		const UString raw = "RAW:ordaxis3/citydata/minibase.dat:4:4:";
 		std::vector<UString> glyphImages;
 		for (size_t i = 0; i < trees.cd.packPictures.size(); i++)
@@ -47,7 +47,7 @@ struct Setup
 			glyphImages.push_back(raw + std::to_string(i));
 		keys = glyphImages;
 		keys.push_back("images/rgb.png");
-		keys.push_back("PCK:ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab:1:ordaxis3/citydata/base.pcx");
+		keys.push_back("PCK:ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab:1:ordaxis3/citydata/base.pcx");
 		for (const auto &key : keys)
 		{
 			auto image = data->loadImage(key);

@@ -21,7 +21,11 @@
 #include "framework/renderer.h"
 #include "framework/strings.h"
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace Vantorel
 {
@@ -220,6 +224,7 @@ void Control::render()
 	}
 	if (Dirty)
 	{
+		rendering = true;
 		std::shared_ptr<Palette> previousPalette;
 		if (palette)
 		{
@@ -233,8 +238,12 @@ void Control::render()
 		}
 		if (palette)
 			renderer->setPalette(previousPalette);
+		rendering = false;
 	}
-	Dirty = false;
+	// A mark made while this control drew (a list setting the range of a bar drawn before it)
+	// is kept for the next frame.
+	Dirty = markedWhileRendering;
+	markedWhileRendering = false;
 	if (Enabled)
 		renderer->draw(surface, Vec2<float>(Location));
 	else
@@ -267,10 +276,12 @@ bool Control::isFocused() const { return false; }
 void Control::setDirty()
 {
 	Dirty = true;
+	markedWhileRendering = markedWhileRendering || rendering;
 	auto parent = getParent();
 	while (parent)
 	{
 		parent->Dirty = true;
+		parent->markedWhileRendering = parent->markedWhileRendering || parent->rendering;
 		parent = parent->getParent();
 	}
 }
@@ -518,11 +529,15 @@ void Control::showToolTip(FormsEvent *e)
 		width = std::max(width, static_cast<int>(image->size.x));
 		lines.push_back(image);
 	}
+	// Borders set in code are held to what a form file may give, and the picture to a form's size.
 	int borders = 0;
-	for (const auto &border : ToolTipBorders)
-		borders += std::max(border.first, 0);
-	const int lineHeight = ToolTipFont->getFontHeight();
-	const Vec2<int> size{width + 2 * borders, static_cast<int>(lines.size()) * lineHeight + 2 * borders};
+	const size_t borderCount = std::min(ToolTipBorders.size(), MaxToolTipBorders);
+	for (size_t i = 0; i < borderCount; i++)
+		borders += std::clamp(ToolTipBorders[i].first, 0, MaxToolTipBorderWidth);
+	const int64_t lineHeight = ToolTipFont->getFontHeight();
+	const int64_t height = static_cast<int64_t>(lines.size()) * lineHeight + 2 * borders;
+	const Vec2<int> size{std::min(width + 2 * borders, MaxFormSize),
+	                     static_cast<int>(std::clamp<int64_t>(height, 0, MaxFormSize))};
 	auto tooltip = std::make_shared<Surface>(Vec2<unsigned>(size));
 	{
 		SurfaceBinding binding(*renderer, tooltip);
@@ -531,9 +546,10 @@ void Control::showToolTip(FormsEvent *e)
 			renderer->setPalette(fontPalette);
 		renderer->drawFilledRect({0, 0}, Vec2<float>(size), ToolTipBackground);
 		int d = 0;
-		for (const auto &[borderWidth, colour] : ToolTipBorders)
+		for (size_t i = 0; i < borderCount; i++)
 		{
-			const int w = std::max(borderWidth, 0);
+			const auto &[borderWidth, colour] = ToolTipBorders[i];
+			const int w = std::clamp(borderWidth, 0, MaxToolTipBorderWidth);
 			renderer->drawRect(Vec2<float>(d, d), Vec2<float>(size.x - 2 * d, size.y - 2 * d), colour,
 			                   static_cast<float>(w));
 			d += w;
@@ -737,6 +753,11 @@ void Control::configureSizeFromXml(pugi::xml_node *node)
 		if (percent)
 		{
 			const float p = toFloat(text);
+			if (!std::isfinite(p))
+			{
+				LogWarning("Control \"{0}\" has not supported size {1} value \"{2}\"", Name, messages[axis], text);
+				continue;
+			}
 			const float value = static_cast<float>(getParentSize()[axis]) * (p / 100.0f);
 			// Bounded before the conversion: a huge percentage is no integer at all.
 			Size[axis] = p / 100.0f == 0.0f
@@ -777,9 +798,16 @@ void Control::configureToolTipFromXml(pugi::xml_node *node)
 	std::vector<std::pair<int, Colour>> borders;
 	for (auto border : node->children("border"))
 	{
+		if (borders.size() == MaxToolTipBorders)
+		{
+			LogWarning("Tooltip of control \"{0}\" has more than {1} borders - the rest are ignored", Name,
+			           MaxToolTipBorders);
+			break;
+		}
 		Colour colour = FormXml::readColourText(border.attribute("colour").as_string());
 		colour.a = static_cast<uint8_t>(border.attribute("alpha").as_uint(255) & 0xffu);
-		const int width = FormXml::readBoundedInt(border.attribute("width").as_string("1"), 0, MaxFormSize);
+		const int width =
+		    FormXml::readBoundedInt(border.attribute("width").as_string("1"), 0, MaxToolTipBorderWidth);
 		borders.emplace_back(width, colour);
 	}
 	if (!borders.empty())
@@ -840,10 +868,50 @@ void Control::configureSelfFromXml(pugi::xml_node *node)
 	        Location.y, Size.x, Size.y);
 }
 
+namespace
+{
+
+// The levels of a control tree: 1 for a control without children.
+int treeHeight(const Control &control)
+{
+	int below = 0;
+	for (const auto &child : control.Controls)
+		below = std::max(below, treeHeight(*child));
+	return below + 1;
+}
+
+size_t treeSize(const Control &control)
+{
+	size_t size = 1;
+	for (const auto &child : control.Controls)
+		size += treeSize(*child);
+	return size;
+}
+
+// The controls the subforms of each form file being read have added so far: one entry per
+// file, the innermost (a subform file read on the way) last.
+thread_local std::vector<size_t> subformControlBudgets;
+
+// Opens the count of one file's subform controls for as long as its elements are read.
+class SubformBudgetScope
+{
+  public:
+	SubformBudgetScope() { subformControlBudgets.push_back(0); }
+	~SubformBudgetScope() { subformControlBudgets.pop_back(); }
+	SubformBudgetScope(const SubformBudgetScope &) = delete;
+	SubformBudgetScope &operator=(const SubformBudgetScope &) = delete;
+};
+
+} // namespace
+
 void Control::configureChildrenFromXml(pugi::xml_node *node, int depth)
 {
 	if (!node)
 		return;
+	// The top of one file's (or one tree's) elements: its subforms share one count.
+	std::optional<SubformBudgetScope> budget;
+	if (depth == 0 || subformControlBudgets.empty())
+		budget.emplace();
 	if (depth >= MaxFormDepth)
 	{
 		LogError("Control \"{0}\" nests controls deeper than {1} levels - the deeper ones are skipped", Name,
@@ -930,11 +998,31 @@ void Control::configureChildrenFromXml(pugi::xml_node *node, int depth)
 		}
 		else if (name == "subform")
 		{
-			if (auto form = ui().getForm(child.attribute("src").as_string()))
+			const UString source = child.attribute("src").as_string();
+			auto form = ui().getForm(source);
+			if (!form)
+				continue;
+			// The subform's levels count below this element's: the depth limit holds for the
+			// whole tree, whatever file each level comes from.
+			const int height = treeHeight(*form);
+			if (depth + height > MaxFormDepth)
 			{
-				form->setParent(self);
-				form->configureSelfFromXml(&child);
+				LogError("Subform \"{0}\" of control \"{1}\" nests controls deeper than {2} levels - not added",
+				         source, Name, MaxFormDepth);
+				continue;
 			}
+			size_t &added = subformControlBudgets.back();
+			const size_t controls = treeSize(*form);
+			if (controls > MaxSubformControls - added)
+			{
+				LogError("Subform \"{0}\" of control \"{1}\" would take the controls subforms add to one form "
+				         "over {2} - not added",
+				         source, Name, MaxSubformControls);
+				continue;
+			}
+			added += controls;
+			form->setParent(self);
+			form->configureSelfFromXml(&child);
 		}
 	}
 }

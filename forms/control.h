@@ -38,6 +38,10 @@ class Control : public std::enable_shared_from_this<Control>
 	std::shared_ptr<void> data;
 	std::map<FormEventType, std::list<std::function<void(FormsEvent *e)>>> callbacks;
 
+	// Set while the control redraws its surface; a setDirty meanwhile keeps it dirty for the
+	// next frame.
+	bool rendering = false;
+	bool markedWhileRendering = false;
 	// Offers the event to one child; false when the event got handled there.
 	bool offerToChild(const std::shared_ptr<Control> &child, Event *e);
 	void raisePointerEvents(Event *e, const MouseEventData &mouse, bool finger);
@@ -49,7 +53,9 @@ class Control : public std::enable_shared_from_this<Control>
 	void configureSizeFromXml(pugi::xml_node *node);
 	void configureToolTipFromXml(pugi::xml_node *node);
 	// The children of a form element, made, parented and read in document order. Elements
-	// nested deeper than MaxFormDepth are logged and skipped.
+	// nested deeper than MaxFormDepth (counting the levels of included subforms) are logged and
+	// skipped, as are subforms that would take the controls they add to one form over
+	// MaxSubformControls.
 	void configureChildrenFromXml(pugi::xml_node *node, int depth);
 
   public:
@@ -58,6 +64,11 @@ class Control : public std::enable_shared_from_this<Control>
 	static constexpr int MaxFormCoordinate = 32767;
 	static constexpr int MaxFormSize = 8192;
 	static constexpr int MaxFormDepth = 64;
+	// The most controls the subforms included by one form file may add to it.
+	static constexpr size_t MaxSubformControls = 50000;
+	// The most tooltip borders, and the widest one, a form file may give.
+	static constexpr size_t MaxToolTipBorders = 8;
+	static constexpr int MaxToolTipBorderWidth = 32;
 
 	std::shared_ptr<Surface> surface;
 	// Run by runRenderCallbacks before a screen renders its form.
@@ -156,8 +167,9 @@ class Control : public std::enable_shared_from_this<Control>
 	void resolveLocation();
 
 	// Drawing and state.
-	// Draws the control into the current render target (nothing without a renderer).
-	void render();
+	// Draws the control into the current render target (nothing without a renderer, when hidden
+	// or when either side of its size is 0).
+	virtual void render();
 	// Marks this control and every ancestor for redrawing.
 	void setDirty();
 	void setVisible(bool visible);

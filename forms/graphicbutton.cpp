@@ -6,6 +6,7 @@
 #include "framework/image.h"
 #include "framework/renderer.h"
 #include "framework/sound.h"
+#include <algorithm>
 #include <pugixml.hpp>
 
 namespace Vantorel
@@ -53,16 +54,26 @@ void GraphicButton::eventOccured(Event *e)
 
 bool GraphicButton::click() { return clickWithSound(*this, buttonClick); }
 
+void GraphicButton::takeImageSize()
+{
+	if (!image)
+		return;
+	if (Size.x == 0)
+		Size.x = static_cast<int>(std::min<unsigned>(image->size.x, MaxFormSize));
+	if (Size.y == 0)
+		Size.y = static_cast<int>(std::min<unsigned>(image->size.y, MaxFormSize));
+}
+
+void GraphicButton::render()
+{
+	takeImageSize();
+	Control::render();
+}
+
 void GraphicButton::onRender()
 {
 	Control::onRender();
-	if (image)
-	{
-		if (Size.x == 0)
-			Size.x = static_cast<int>(image->size.x);
-		if (Size.y == 0)
-			Size.y = static_cast<int>(image->size.y);
-	}
+	takeImageSize();
 	std::shared_ptr<Image> chosen;
 	if (mouseDepressed)
 		chosen = imageDepressed;

@@ -167,32 +167,7 @@ void ListBox::update()
 		configureInternalScrollBar();
 	if (!scroller)
 		return;
-	const int64_t n = static_cast<int64_t>(Controls.size());
-	int64_t length = n > 0 ? (n - 1) * ItemSpacing : 0;
-	int64_t range = 0;
-	switch (ListOrientation)
-	{
-		case Orientation::Vertical:
-			for (const auto &child : Controls)
-				length += child->Size.y;
-			range = length > Size.y ? length - Size.y : 0;
-			break;
-		case Orientation::Horizontal:
-			if (ItemSize != 0)
-				length += n * ItemSize;
-			else
-				for (const auto &child : Controls)
-					length += child->Size.x;
-			range = length > Size.x ? length - Size.x : 0;
-			break;
-		default:
-			LogWarning("Unknown ListBox::ListOrientation value: {0}", static_cast<int>(ListOrientation));
-			range = length;
-			break;
-	}
-	const int64_t maximum = std::clamp<int64_t>(scroller->getMinimum() + range, INT32_MIN, INT32_MAX);
-	scroller->setMaximum(static_cast<int>(maximum));
-	scroller->update();
+	// The range is the one the last layout set (onRender): the visible items, never the bar.
 	if (followScrollBar(*scroller, ScrollOrientation, scrollOffset))
 		setDirty();
 }

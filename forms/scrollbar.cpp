@@ -48,6 +48,7 @@ bool ScrollBar::setLimit(int &limit, int value)
 	limit = value;
 	setValue(Value);
 	updateLargeChange();
+	layoutGripper();
 	setDirty();
 	return true;
 }
@@ -112,6 +113,11 @@ int ScrollBar::gripperOffset() const
 void ScrollBar::update()
 {
 	Control::update();
+	layoutGripper();
+}
+
+void ScrollBar::layoutGripper()
+{
 	BarOrientation = Size.x >= Size.y ? ScrollBarOrientation::Horizontal : ScrollBarOrientation::Vertical;
 	const float length = static_cast<float>(std::max(Size.x, Size.y));
 	const float range = static_cast<float>(static_cast<int64_t>(Maximum) - Minimum);

@@ -36,7 +36,10 @@ class ScrollBar : public Control
 	// True when the bar has room to move a gripper: a positive range and a gripper that fits.
 	bool canMove() const;
 	int gripperOffset() const;
-	// Sets one end of the range (Minimum or Maximum), keeping the value within it; false when unchanged.
+	// The orientation and the gripper's size and step from the bar's size and range.
+	void layoutGripper();
+	// Sets one end of the range (Minimum or Maximum), keeping the value within it and the
+	// gripper fitted to the new range; false when unchanged.
 	bool setLimit(int &limit, int value);
 
   public:

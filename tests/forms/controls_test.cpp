@@ -124,8 +124,20 @@ TEST_F(ControlsTest, GraphicButtonTakesItsImageSizeAndShowsItsStates)
 	record();
 	auto normal = image(16, 16), pressed = image(12, 12), hover = image(8, 8);
 	auto button = place(std::make_shared<GraphicButton>(normal, nullptr, hover), {10, 10}, {0, 0});
-	button->onRender();
+	// A button of no size takes its image's size on its first render, and shows it then.
+	button->render();
 	EXPECT_EQ(button->Size, (Vec2<int>{16, 16}));
+	ASSERT_EQ(drawsOf(button, Kind::Draw).size(), 1u);
+	EXPECT_EQ(drawsOf(button, Kind::Draw)[0].image, normal);
+	// One side of 0 takes the image's, the other stays.
+	auto narrow = place(std::make_shared<GraphicButton>(normal), {40, 10}, {0, 5});
+	narrow->render();
+	EXPECT_EQ(narrow->Size, (Vec2<int>{16, 5}));
+	// Without an image a button of no size stays so and draws nothing.
+	auto blank = place(std::make_shared<GraphicButton>(), {60, 10}, {0, 0});
+	blank->render();
+	EXPECT_EQ(blank->Size, (Vec2<int>{0, 0}));
+	EXPECT_EQ(blank->surface, nullptr);
 	root->resolveLocation();
 	struct Step
 	{

@@ -98,6 +98,33 @@ TEST_F(FormFileTest, UnsupportedSizesWarnAndItemHeightsComeFromTheList)
 	EXPECT_EQ(form->findControl("ROW")->Size.y, 20);
 }
 
+TEST_F(FormFileTest, NonFinitePercentagesAreRefused)
+{
+	auto form = load(R"(<size width="200" height="200"/>
+<control id="N"><size width="nan%" height="inf%"/></control>
+<control id="M"><size width="-inf%" height="10%"/></control>)");
+	ASSERT_TRUE(form);
+	EXPECT_EQ(form->findControl("N")->Size, (Vec2<int>{0, 0}));
+	EXPECT_TRUE(logged("Control \"N\" has not supported size x value \"nan%\""));
+	EXPECT_TRUE(logged("Control \"N\" has not supported size y value \"inf%\""));
+	EXPECT_EQ(form->findControl("M")->Size, (Vec2<int>{0, 20}));
+	EXPECT_TRUE(logged("Control \"M\" has not supported size x value \"-inf%\""));
+}
+
+TEST_F(FormFileTest, TooltipBordersFromTheFileAreBounded)
+{
+	std::string borders;
+	for (int i = 0; i < 20; i++)
+		borders += R"(<border colour="red" width="99999"/>)";
+	auto form = load(R"(<control id="C"><tooltip font="smallset" text="hint">)" + borders + "</tooltip></control>");
+	ASSERT_TRUE(form);
+	const auto &read = form->findControl("C")->ToolTipBorders;
+	EXPECT_EQ(read.size(), Control::MaxToolTipBorders);
+	for (const auto &[width, colour] : read)
+		EXPECT_EQ(width, Control::MaxToolTipBorderWidth);
+	EXPECT_TRUE(logged("Tooltip of control \"C\" has more than 8 borders - the rest are ignored"));
+}
+
 // Both list kinds read their orientations from the element's text, then its "list" and
 // "scroll" attributes; labels read their alignments from attributes. Only the exact words
 // count: any other text keeps what was there.
@@ -226,6 +253,63 @@ TEST_F(FormFileTest, SubformsArePlacedByTheirElementAndMayNotIncludeThemselves)
 	auto ping = ui().getForm("ping");
 	ASSERT_TRUE(ping);
 	EXPECT_TRUE(logged("Form \"ping\" includes itself"));
+}
+
+TEST_F(FormFileTest, SubformLevelsCountTowardsTheDepthLimit)
+{
+	// 40 levels of controls under the subform's own form: 41 levels in all.
+	std::string deep = "<size width=\"10\" height=\"10\"/>";
+	for (int i = 0; i < 40; i++)
+		deep += "<control id=\"DEEP" + std::to_string(i) + "\">";
+	for (int i = 0; i < 40; i++)
+		deep += "</control>";
+	env->writeForm("deepsub", formDocument("deepsub", deep));
+	const auto nestedIn = [](int levels) {
+		std::string style;
+		for (int i = 0; i < levels; i++)
+			style += "<control id=\"OUT" + std::to_string(i) + "\">";
+		style += "<subform id=\"SUB\" src=\"deepsub\"/>";
+		for (int i = 0; i < levels; i++)
+			style += "</control>";
+		return style;
+	};
+	// 23 levels above it: the deepest control is at level 23 + 41 = 64, the limit.
+	auto fits = load(nestedIn(23));
+	ASSERT_TRUE(fits);
+	EXPECT_TRUE(fits->findControl("DEEP39"));
+	EXPECT_FALSE(logged("nests controls deeper than"));
+	// One more level above would put it at 65, though each file alone is well within the limit.
+	auto tooDeep = load(nestedIn(24));
+	ASSERT_TRUE(tooDeep);
+	EXPECT_TRUE(tooDeep->findControl("OUT23"));
+	EXPECT_FALSE(tooDeep->findControl("SUB"));
+	EXPECT_FALSE(tooDeep->findControl("DEEP0"));
+	EXPECT_TRUE(logged("Subform \"deepsub\" of control \"OUT23\" nests controls deeper than 64 levels - not added"));
+}
+
+TEST_F(FormFileTest, ControlsAddedBySubformsAreCappedPerForm)
+{
+	// 999 controls under the subform's form: 1000 a copy.
+	std::string wide = "<size width=\"10\" height=\"10\"/>";
+	for (int i = 0; i < 999; i++)
+		wide += "<control/>";
+	env->writeForm("widesub", formDocument("widesub", wide));
+	const size_t fitting = Control::MaxSubformControls / 1000;
+	std::string style;
+	for (size_t i = 0; i < fitting + 3; i++)
+		style += "<subform src=\"widesub\"/>";
+	auto form = load(style);
+	ASSERT_TRUE(form);
+	EXPECT_EQ(form->Controls.size(), fitting);
+	EXPECT_TRUE(logged("Subform \"widesub\" of control"));
+	EXPECT_TRUE(logged("would take the controls subforms add to one form over " +
+	                   std::to_string(Control::MaxSubformControls) + " - not added"));
+	// The count belongs to one form file: another form may include as many again.
+	formsLog().clear();
+	auto other = load("<subform src=\"widesub\"/>");
+	ASSERT_TRUE(other);
+	EXPECT_EQ(other->Controls.size(), 1u);
+	EXPECT_FALSE(logged("not added"));
 }
 
 TEST_F(FormFileTest, BrokenFilesGiveNoForm)

@@ -4,6 +4,7 @@
 #include "forms/multilistbox.h"
 #include "forms/scrollbar.h"
 #include "forms_test_env.h"
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -87,23 +88,93 @@ TEST_F(ListsTest, VerticalLayoutStretchesWidthUpToTheInternalBar)
 {
 	record();
 	auto l = list({100, 60});
-	auto a = row("A", {10, 20}), b = row("B", {10, 30});
+	auto a = row("A", {10, 40}), b = row("B", {10, 50});
 	l->addItem(a);
 	l->addItem(b);
 	l->update();
 	ASSERT_TRUE(l->getScroller());
 	EXPECT_EQ(l->getScroller()->Location, (Vec2<int>{84, 0}));
 	EXPECT_EQ(l->getScroller()->Size, (Vec2<int>{16, 60}));
-	// The bar counts as an item for the range: 20 + 30 + 60 + 2 spacings - 60.
-	EXPECT_EQ(l->getScroller()->getMaximum(), 52);
 	l->render();
-	EXPECT_EQ(a->Size, (Vec2<int>{84, 20}));
-	EXPECT_EQ(b->Location, (Vec2<int>{0, 21}));
-	// The render's range does not count the bar.
-	EXPECT_EQ(l->getScroller()->getMaximum(), 0);
+	EXPECT_EQ(a->Size, (Vec2<int>{84, 40}));
+	EXPECT_EQ(b->Location, (Vec2<int>{0, 41}));
+	// The range covers the visible items alone, the bar not counted: 40 + 50 + 2 spacings - 60.
+	auto bar = l->getScroller();
+	EXPECT_EQ(bar->getMaximum(), 32);
+	// The bar's gripper is already fitted to that range.
+	EXPECT_FLOAT_EQ(bar->getSegmentSize(), (60.0f - bar->getGripperSize()) / 32.0f);
+	// The next frames keep it: an update does not change the range.
+	for (int frame = 0; frame < 3; frame++)
+	{
+		l->update();
+		EXPECT_EQ(bar->getMaximum(), 32) << frame;
+		l->render();
+		EXPECT_EQ(bar->getMaximum(), 32) << frame;
+	}
 	// A copy does not duplicate its internal bar.
 	auto copy = std::static_pointer_cast<ListBox>(l->copyTo(nullptr));
 	EXPECT_EQ(copy->Controls.size(), 2u);
+}
+
+TEST_F(ListsTest, UnchangedFormWithAListIsNotRecomposed)
+{
+	auto &recording = record();
+	auto l = list({100, 60});
+	for (int i = 0; i < 8; i++)
+		l->addItem(row("R" + std::to_string(i), {10, 20}));
+	// Two frames settle the list's layout and range.
+	for (int frame = 0; frame < 2; frame++)
+	{
+		root->update();
+		root->render();
+	}
+	const int range = l->getScroller()->getMaximum();
+	EXPECT_EQ(range, 8 * 21 - 60);
+	for (int frame = 0; frame < 3; frame++)
+	{
+		recording.reset();
+		root->update();
+		EXPECT_FALSE(root->Dirty) << frame;
+		EXPECT_FALSE(l->Dirty) << frame;
+		root->render();
+		// Only the form's finished surface is drawn: nothing is drawn into any surface again.
+		EXPECT_TRUE(recording.boundSurfaces.empty()) << frame;
+		EXPECT_EQ(l->getScroller()->getMaximum(), range) << frame;
+	}
+	// Scrolling is a change: the next frame recomposes.
+	l->getScroller()->setValue(10);
+	recording.reset();
+	root->update();
+	root->render();
+	EXPECT_FALSE(recording.boundSurfaces.empty());
+	EXPECT_EQ(l->Controls[0]->Location.y, -10);
+}
+
+TEST_F(ListsTest, ALinkedBarDrawnBeforeItsListShowsTheListsRangeTheNextFrame)
+{
+	auto &recording = record();
+	// The bar comes before the list among the form's children, so it is drawn first.
+	auto bar = root->createChild<ScrollBar>();
+	bar->Location = {100, 0};
+	bar->Size = {16, 60};
+	bar->setMaximum(500);
+	auto l = list({100, 60}, bar);
+	for (int i = 0; i < 8; i++)
+		l->addItem(row("R" + std::to_string(i), {10, 20}));
+	root->update();
+	root->render();
+	EXPECT_EQ(bar->getMaximum(), 8 * 21 - 60);
+	// The bar was drawn with the old range: the next frame draws it again.
+	recording.reset();
+	root->update();
+	root->render();
+	const auto &bound = recording.boundSurfaces;
+	EXPECT_NE(std::find(bound.begin(), bound.end(), bar->surface.get()), bound.end());
+	// Then the form holds still.
+	recording.reset();
+	root->update();
+	root->render();
+	EXPECT_TRUE(recording.boundSurfaces.empty());
 }
 
 TEST_F(ListsTest, HorizontalLayoutAndWrapping)

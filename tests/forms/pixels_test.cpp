@@ -154,10 +154,18 @@ class FormPixelsTest : public ::testing::Test
 		return form;
 	}
 
-	// The form drawn through the framework's renderer into a surface, read back.
+	// The form drawn through the framework's renderer into a surface, read back. The frame
+	// before it lays the lists out: a list's scroll range, set by its layout, reaches a linked
+	// bar drawn before the list in the next frame.
 	std::shared_ptr<RGBImage> drawReal(const std::shared_ptr<Form> &form)
 	{
 		auto &renderer = *env->framework->renderer;
+		{
+			SurfaceBinding binding(renderer, std::make_shared<Surface>(Vec2<unsigned>{320, 200}));
+			form->runRenderCallbacks();
+			form->render();
+		}
+		form->update();
 		auto target = std::make_shared<Surface>(Vec2<unsigned>{320, 200});
 		{
 			SurfaceBinding binding(renderer, target);

@@ -24,9 +24,9 @@ using namespace std::string_literals;
 namespace
 {
 
-const UString CityPack = "ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab";
-const UString StratPack = "ordaxis3/ufodata/strat.pck:ordaxis3/ufodata/strat.tab";
-const UString ShadowPack = "ordaxis3/ufodata/shadow.pck:ordaxis3/ufodata/shadow.tab";
+const UString CityPack = "ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab";
+const UString StratPack = "ordaxis3/citydata/stratmap.pck:ordaxis3/citydata/stratmap.tab";
+const UString ShadowPack = "ordaxis3/citydata/shadow.pck:ordaxis3/citydata/shadow.tab";
 const UString LofTemps = "LOFTEMPS:ordaxis3/tacdata/loftemps.dat:ordaxis3/tacdata/loftemps.tab";
 const UString RawPalettePath = "ordaxis3/citydata/pal_01.dat";
 const UString PcxPath = "ordaxis3/citydata/base.pcx";
@@ -264,7 +264,7 @@ TEST_F(DataTest, MalformedStringsGiveNothingAndSayWhy)
 	    // Tags are case-sensitive: this is taken for a file name.
 	    {Kind::Image, "pck:" + CityPack + ":1", LogLevel::Info, "Failed to load image \"pck:"},
 	    {Kind::ImageSet, "RAW:ordaxis3/citydata/minibase.dat:4", LogLevel::Error, "Invalid RAW image set string"},
-	    {Kind::ImageSet, "PCK:ordaxis3/ufodata/city.pck", LogLevel::Error, "Invalid PCK image set string"},
+	    {Kind::ImageSet, "PCK:ordaxis3/citydata/city.pck", LogLevel::Error, "Invalid PCK image set string"},
 	    {Kind::ImageSet, "images/rgb.png", LogLevel::Error, "Unknown image set format \"images/rgb.png\""},
 	    {Kind::VoxelSlice, LofTemps, LogLevel::Error, "Invalid LOFTEMPS string \""},
 	    {Kind::VoxelSlice, LofTemps + ":1:2", LogLevel::Error, "Invalid LOFTEMPS string \""},
@@ -386,7 +386,7 @@ TEST_F(DataTest, CachedImagesAreSharedInAnyLetterCase)
 	ASSERT_TRUE(first);
 	EXPECT_EQ(d.loadImage(resource), first);
 	// The key is upper-cased, so an unknown lower-case tag still finds the cached image.
-	EXPECT_EQ(d.loadImage("pck:ORDAXIS3/ufodata/CITY.pck:ordaxis3/ufodata/city.tab:1:ordaxis3/citydata/base.pcx"),
+	EXPECT_EQ(d.loadImage("pck:ORDAXIS3/CityData/CITY.pck:ordaxis3/citydata/city.tab:1:ordaxis3/citydata/base.pcx"),
 	          first);
 	EXPECT_EQ(first->path, resource);
 

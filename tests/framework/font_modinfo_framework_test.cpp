@@ -43,7 +43,7 @@ class RunningFrameworkTest : public ::testing::Test
 
 TEST_F(RunningFrameworkTest, FontsLoadThroughItsResourceManager)
 {
-	const UString pack = "PCK:ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab:";
+	const UString pack = "PCK:ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab:";
 	root.write("data/fonts/small.font", "<vantorel><morvfont name=\"small\" height=\"5\" spacewidth=\"2\" "
 	                                    "kerning=\"1\" palette=\"ordaxis3/citydata/pal_01.dat\">"
 	                                    "<glyph string=\"A\" glyph=\"" +

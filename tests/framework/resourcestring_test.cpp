@@ -12,7 +12,7 @@ TEST(ResourceStringTest, FieldsAreCutAtColonsAsSplitCutsThem)
 		std::vector<UString> fields;
 	};
 	const Case cases[] = {
-	    {"PCK:xcom3/ufodata/city.pck:xcom3/ufodata/city.tab:3", {"PCK", "xcom3/ufodata/city.pck", "xcom3/ufodata/city.tab", "3"}},
+	    {"PCK:ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab:3", {"PCK", "ordaxis3/citydata/city.pck", "ordaxis3/citydata/city.tab", "3"}},
 	    {"rawmusic:music:0x100:8000", {"rawmusic", "music", "0x100", "8000"}},
 	    {"PCK::a", {"PCK", "a"}},
 	    {"WAV:", {"WAV", ""}},

@@ -4,7 +4,7 @@
 
 int main(int argc, char **argv)
 {
-	const std::string city = "ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab";
+	const std::string city = "ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab";
 	const std::vector<std::string> seeds = {
 	    "<vantorel><alias id=\"logo\" type=\"image\">images/rgb.png</alias>"
 	    "<alias id=\"chained\" type=\"image\">logo</alias></vantorel>",

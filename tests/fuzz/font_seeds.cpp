@@ -3,7 +3,7 @@
 
 int main(int argc, char **argv)
 {
-	const std::string pack = "PCK:ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab:";
+	const std::string pack = "PCK:ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab:";
 	const std::string raw = "RAW:ordaxis3/citydata/minibase.dat:4:4:";
 	const std::vector<std::string> seeds = {
 	    "<?xml version=\"1.0\"?><vantorel><morvfont name=\"small\" height=\"8\" spacewidth=\"3\" kerning=\"1\" "

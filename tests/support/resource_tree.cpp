@@ -89,8 +89,8 @@ ClassicCdTree writeClassicCdTree(const std::filesystem::path &root)
 	for (unsigned i = 0; i < 4; i++)
 		tree.packPictures.push_back(patternPicture(8 + i, 5 + i, 20 + i));
 	auto pack = encodePck(tree.packPictures, PckCompression::RunLength);
-	writeBytes(root, "ordaxis3/ufodata/city.pck", pack.pck);
-	writeBytes(root, "ordaxis3/ufodata/city.tab", pack.tab);
+	writeBytes(root, "ordaxis3/citydata/city.pck", pack.pck);
+	writeBytes(root, "ordaxis3/citydata/city.tab", pack.tab);
 
 	std::vector<Bytes> stratRecords;
 	for (unsigned i = 0; i < 2; i++)
@@ -99,8 +99,8 @@ ClassicCdTree writeClassicCdTree(const std::filesystem::path &root)
 		stratRecords.push_back(encodeStrategy(tree.stratPictures.back()));
 	}
 	auto strat = joinByteOffsetRecords(stratRecords);
-	writeBytes(root, "ordaxis3/ufodata/strat.pck", strat.pck);
-	writeBytes(root, "ordaxis3/ufodata/strat.tab", strat.tab);
+	writeBytes(root, "ordaxis3/citydata/stratmap.pck", strat.pck);
+	writeBytes(root, "ordaxis3/citydata/stratmap.tab", strat.tab);
 
 	// Every fourth pixel of the first row shaded: one stipple pattern repeated.
 	IndexedPicture shadow(8, 2);
@@ -111,8 +111,8 @@ ClassicCdTree writeClassicCdTree(const std::filesystem::path &root)
 	for (auto &picture : tree.shadowPictures)
 		shadowRecords.push_back(encodeShadow(picture, 244));
 	auto shadows = joinByteOffsetRecords(shadowRecords);
-	writeBytes(root, "ordaxis3/ufodata/shadow.pck", shadows.pck);
-	writeBytes(root, "ordaxis3/ufodata/shadow.tab", shadows.tab);
+	writeBytes(root, "ordaxis3/citydata/shadow.pck", shadows.pck);
+	writeBytes(root, "ordaxis3/citydata/shadow.tab", shadows.tab);
 
 	Bytes rawSet;
 	for (unsigned i = 0; i < 20; i++)

@@ -46,11 +46,11 @@ class ClassicCdTree
 	// "ordaxis3/citydata/base.pcx": an 8-bit PCX of `pcxPicture` with `pcxPalette`.
 	IndexedPicture pcxPicture;
 	std::vector<Colour> pcxPalette;
-	// "ordaxis3/ufodata/city.pck" / ".tab": run-length pack of `packPictures`.
+	// "ordaxis3/citydata/city.pck" / ".tab": run-length pack of `packPictures`.
 	std::vector<IndexedPicture> packPictures;
-	// "ordaxis3/ufodata/strat.pck" / ".tab": strategy-map pack (8 x 8 icons).
+	// "ordaxis3/citydata/stratmap.pck" / ".tab": strategy-map pack (8 x 8 icons).
 	std::vector<IndexedPicture> stratPictures;
-	// "ordaxis3/ufodata/shadow.pck" / ".tab": shadow pack drawn in index 244.
+	// "ordaxis3/citydata/shadow.pck" / ".tab": shadow pack drawn in index 244.
 	std::vector<IndexedPicture> shadowPictures;
 	// "ordaxis3/citydata/minibase.dat": RAW set of `rawSetPictures`, each 4 x 4.
 	std::vector<IndexedPicture> rawSetPictures;

@@ -1,6 +1,7 @@
 #include "support/tilemap_text.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <sstream>
 
@@ -120,10 +121,20 @@ bool GridTileHelper::canEnterTile(Tile *from, Tile *to, bool, bool &, float &cos
 	return true;
 }
 
+namespace
+{
+// The lengths of the steps to the 26 neighbours, by their squared length: 1 (a face), 2 (an
+// edge), 3 (a corner).
+const float neighbourStepLengths[4] = {0.0f, 1.0f, std::sqrt(2.0f), std::sqrt(3.0f)};
+} // namespace
+
 float GridTileHelper::stepCost(Vec3<int> from, Vec3<int> to, int movementCost)
 {
-	const Vec3<float> d{to - from};
-	return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * static_cast<float>(movementCost) / 4.0f;
+	const Vec3<int> d = to - from;
+	const int64_t squared = int64_t{d.x} * d.x + int64_t{d.y} * d.y + int64_t{d.z} * d.z;
+	const float length = squared < 4 ? neighbourStepLengths[squared] : std::sqrt(static_cast<float>(squared));
+	// A quarter by multiplication: the same number as dividing by 4.
+	return length * static_cast<float>(movementCost) * 0.25f;
 }
 
 float GridTileHelper::getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const

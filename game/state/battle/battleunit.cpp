@@ -1,4 +1,5 @@
 #include "game/state/battle/battleunit.h"
+#include "framework/logger.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/battle/battleunitimagepack.h"
 #include "game/state/city/organisation.h"
@@ -30,6 +31,43 @@ void BattleUnit::destroy()
 	visibleEnemies.clear();
 	missions.clear();
 	aiList.aiList.clear();
+}
+
+namespace
+{
+
+// The unit's body type through its agent and the agent's type; null when a link is missing.
+const AgentBodyType *bodyTypeOf(const BattleUnit &unit)
+{
+	if (!unit.agent || !unit.agent->type || !unit.agent->type->bodyType)
+		return nullptr;
+	return unit.agent->type->bodyType.operator->();
+}
+
+} // namespace
+
+bool BattleUnit::isLarge() const
+{
+	const AgentBodyType *body = bodyTypeOf(*this);
+	return body && body->large;
+}
+
+int BattleUnit::getCurrentHeight() const
+{
+	const AgentBodyType *body = bodyTypeOf(*this);
+	if (!body)
+	{
+		LogError("Battle unit \"{0}\" has no body type to take its height from", id);
+		return 0;
+	}
+	const auto height = body->height.find(current_body_state);
+	if (height == body->height.end())
+	{
+		LogError("The body type of battle unit \"{0}\" has no height for body state {1}", id,
+		         static_cast<int>(current_body_state));
+		return 0;
+	}
+	return height->second;
 }
 
 } // namespace Vantorel

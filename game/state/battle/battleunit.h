@@ -172,6 +172,12 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	// Lets go of every unit, agent and item this unit refers to, so that units pointing at each
 	// other can be freed.
 	void destroy() override;
+	// Whether the unit's body type (through its agent and the agent's type) is large; false when
+	// a link of that chain does not resolve.
+	bool isLarge() const;
+	// The height of the unit's body type in the unit's current body state; 0 with an Error when
+	// a link of the chain does not resolve or the body type holds no height for that state.
+	int getCurrentHeight() const;
 
 	UString id;
 	StateRef<Agent> agent;

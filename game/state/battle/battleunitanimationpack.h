@@ -62,11 +62,11 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 				Weapon = 6
 			};
 
-			// The image of one part in a frame. Constructed with index and offset zero.
+			// The image of one part in a frame. Constructed with no image (index -1) at offset zero.
 			class PartFrame
 			{
 			  public:
-				int index = 0;
+				int index = -1;
 				Vec2<float> offset{0.0f, 0.0f};
 
 				static constexpr std::string_view schemaName = "BattleUnitAnimationPack::AnimationEntry::Frame::PartFrame";
@@ -165,23 +165,24 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 		}
 	};
 
-	// The firing animation aimed up or down at an angle.
+	// The firing animation aimed up or down at an angle. A new key is aiming, at angle 0; keys
+	// order by wield mode, hand state, angle, movement and body state.
 	class AltFireKey
 	{
 	  public:
 		ItemWieldMode itemWieldMode = ItemWieldMode::None;
-		HandState handState = HandState::AtEase;
+		HandState handState = HandState::Aiming;
+		int angle = 0;
 		MovementState movementState = MovementState::None;
 		BodyState bodyState = BodyState::Standing;
-		int angle = 0;
 
 		auto operator<=>(const AltFireKey &) const = default;
 		static constexpr std::string_view schemaName = "BattleUnitAnimationPack::AltFireKey";
 		static constexpr auto serializedMembers()
 		{
 			return std::tuple{member("itemWieldMode", &AltFireKey::itemWieldMode), member("handState", &AltFireKey::handState),
-			                  member("movementState", &AltFireKey::movementState),
-			                  member("bodyState", &AltFireKey::bodyState), member("angle", &AltFireKey::angle)};
+			                  member("angle", &AltFireKey::angle), member("movementState", &AltFireKey::movementState),
+			                  member("bodyState", &AltFireKey::bodyState)};
 		}
 	};
 
@@ -199,12 +200,13 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 	static constexpr auto serializedMembers()
 	{
 		using P = BattleUnitAnimationPack;
-		return std::tuple{member("standart_animations", &P::standart_animations),
-		                  member("hand_state_animations", &P::hand_state_animations),
-		                  member("body_state_animations", &P::body_state_animations),
+		// Each animation map is a document of its own beside the pack's.
+		return std::tuple{section("standart_animations", &P::standart_animations),
+		                  section("hand_state_animations", &P::hand_state_animations),
+		                  section("body_state_animations", &P::body_state_animations),
 		                  member("hasAlternativeFiringAnimations", &P::hasAlternativeFiringAnimations),
 		                  member("useFiringAnimationForPsi", &P::useFiringAnimationForPsi),
-		                  member("alt_fire_animations", &P::alt_fire_animations)};
+		                  section("alt_fire_animations", &P::alt_fire_animations)};
 	}
 };
 

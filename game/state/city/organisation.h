@@ -41,6 +41,8 @@ class OrganisationRaid
 	};
 
 	int nextRaidTimer = 0;
+	// The most vehicles one unauthorized-vehicle raid sends; not saved.
+	int maxUnauthorizedVehicles = 5;
 	// Vehicle types sent on attacks.
 	std::vector<StateRef<VehicleType>> attack_vehicle_types;
 	// Weight of each raid type, by the kind of organisation and its manpower.

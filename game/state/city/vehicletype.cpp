@@ -3,6 +3,7 @@
 #include "game/state/gamestate.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -117,10 +118,24 @@ float VehicleType::findClosestDirection(float angle) const
 
 bool VehicleType::isGround() const { return type == Type::Road || type == Type::ATV; }
 
+namespace
+{
+
+// A total of ints from the rules data, held at the int range.
+int heldAtIntRange(int64_t total)
+{
+	return static_cast<int>(
+	    std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 int VehicleType::getWeight(EquipmentTypeIterator begin, EquipmentTypeIterator end) const
 {
-	int total = weight;
-	forEachType(begin, end, [&](const VEquipmentType &e) { total += e.weight; });
+	// Summed in 64 bits: weights from mods may add up past the int range.
+	int64_t sum = weight;
+	forEachType(begin, end, [&](const VEquipmentType &e) { sum += e.weight; });
+	const int total = heldAtIntRange(sum);
 	if (total == 0)
 	{
 		LogError("Vehicle with no weight");
@@ -147,12 +162,12 @@ float VehicleType::getTopSpeed(EquipmentTypeIterator begin, EquipmentTypeIterato
 
 int VehicleType::getMaxShield(EquipmentTypeIterator begin, EquipmentTypeIterator end) const
 {
-	int shield = 0;
+	int64_t shield = 0;
 	forEachType(begin, end, [&](const VEquipmentType &e) {
 		if (e.type == EquipmentSlotType::VehicleGeneral)
 			shield += e.shielding;
 	});
-	return shield;
+	return heldAtIntRange(shield);
 }
 
 int VehicleType::getAccuracyModifier(EquipmentTypeIterator begin, EquipmentTypeIterator end) const
@@ -163,12 +178,12 @@ int VehicleType::getAccuracyModifier(EquipmentTypeIterator begin, EquipmentTypeI
 			bonuses.push_back(100 - e.accuracy_modifier);
 	});
 	std::sort(bonuses.begin(), bonuses.end(), std::greater<int>());
-	int total = 0;
+	int64_t total = 0;
 	// Past 31 halvings every share is 0 (and shifting further would be undefined).
 	const size_t shares = std::min<size_t>(bonuses.size(), 31);
 	for (size_t k = 0; k < shares; k++)
-		total += bonuses[k] / (1 << k);
-	return total;
+		total += bonuses[k] / (int64_t{1} << k);
+	return heldAtIntRange(total);
 }
 
 } // namespace Vantorel

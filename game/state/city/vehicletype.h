@@ -145,7 +145,8 @@ class VehicleType : public StateObject<VehicleType>
 	bool isGround() const;
 
 	// The type's weight plus every fitted equipment type's weight; a total of 0 logs "Vehicle
-	// with no weight" and gives 0. Null entries in the range are skipped.
+	// with no weight" and gives 0. Null entries in the range are skipped. This total and the
+	// two below are held at the int range, whatever the rules data holds.
 	int getWeight(EquipmentTypeIterator begin, EquipmentTypeIterator end) const;
 	// The type's top speed plus every engine's; 4 more when an engine is fitted and the total
 	// weight is below 350. Null entries are skipped.

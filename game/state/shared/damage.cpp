@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Vantorel
 {
@@ -52,7 +53,15 @@ unsigned int doubledBound(unsigned int bound)
 
 unsigned int HazardType::getLifetime(GameState &state) const
 {
-	return randBoundsInclusive<uint32_t>(state.rng, doubledBound(minLifetime), doubledBound(maxLifetime));
+	// Inverted bounds from bad rules data are taken swapped: a hazard in a battle must live on.
+	unsigned int low = minLifetime, high = maxLifetime;
+	if (low > high)
+	{
+		LogError("Hazard type has a minimum lifetime {0} above its maximum {1} - taken the other way round",
+		         minLifetime, maxLifetime);
+		std::swap(low, high);
+	}
+	return randBoundsInclusive<uint32_t>(state.rng, doubledBound(low), doubledBound(high));
 }
 
 sp<Image> HazardType::getFrame(unsigned int age, int offset) const
@@ -80,7 +89,8 @@ sp<Image> HazardType::getFrame(unsigned int age, int offset) const
 	}
 	else
 	{
-		const uint64_t lifetime = static_cast<uint64_t>(maxLifetime) * 2;
+		// The larger bound, as getLifetime takes inverted bounds.
+		const uint64_t lifetime = static_cast<uint64_t>(std::max(minLifetime, maxLifetime)) * 2;
 		if (age >= lifetime)
 		{
 			LogError("Age must be lower than max lifetime");

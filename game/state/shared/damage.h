@@ -147,11 +147,12 @@ class HazardType : public StateObject<HazardType>
 
 	// A lifetime drawn from [2 * minLifetime, 2 * maxLifetime] (both included) with the state's
 	// generator; equal bounds give that value without a draw. Doubled bounds beyond the unsigned
-	// range are held at its largest value. Inverted bounds throw std::runtime_error
-	// "Bounds max < min" (bad rules data).
+	// range are held at its largest value. Inverted bounds (bad rules data) log an Error and are
+	// taken swapped; nothing is thrown.
 	unsigned int getLifetime(GameState &state) const;
 	// The frame to draw for a hazard of that age with the animation offset. A fire walks through
-	// twelve stages with its age; other hazards loop over their frames until 2 * maxLifetime.
+	// twelve stages with its age; other hazards loop over their frames until 2 * maxLifetime (the
+	// larger bound when they are inverted).
 	// An age at or past 2 * maxLifetime of a non-fire hazard logs "Age must be lower than max
 	// lifetime" and gives null; an unresolvable doodad type or one with no frames logs an Error
 	// and gives null. Negative offsets wrap into the frames.

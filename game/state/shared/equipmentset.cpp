@@ -33,14 +33,22 @@ template <typename Row> const Row &pickRow(GameState &state, const std::vector<R
 	return rows[static_cast<size_t>(index)];
 }
 
-// Appends the resolved type count times; an unresolvable reference adds nothing.
-void appendType(std::list<sp<AEquipmentType>> &list, const StateRef<AEquipmentType> &ref, int count = 1)
+// Appends the resolved type count times, at most MaxItemAmount times; an unresolvable reference
+// adds nothing.
+void appendType(const EquipmentSet &set, std::list<sp<AEquipmentType>> &list, const StateRef<AEquipmentType> &ref,
+                int count = 1)
 {
 	if (count <= 0)
 		return;
 	auto type = ref.getSp();
 	if (!type)
 		return;
+	if (count > EquipmentSet::MaxItemAmount)
+	{
+		LogError("Equipment set \"{0}\" gives {1} of \"{2}\" - only {3} are handed out", set.id, count, ref.id,
+		         EquipmentSet::MaxItemAmount);
+		count = EquipmentSet::MaxItemAmount;
+	}
 	for (int i = 0; i < count; i++)
 		list.push_back(type);
 }
@@ -53,20 +61,20 @@ std::list<sp<AEquipmentType>> EquipmentSet::generateEquipmentList(GameState &sta
 	if (!weapons.empty())
 	{
 		const auto &row = pickRow(state, weapons);
-		appendType(list, row.weapon);
+		appendType(*this, list, row.weapon);
 		if (!row.clip.id.empty())
-			appendType(list, row.clip, row.clip_amount);
+			appendType(*this, list, row.clip, row.clip_amount);
 	}
 	if (!grenades.empty())
 	{
 		const auto &row = pickRow(state, grenades);
-		appendType(list, row.grenade, row.grenade_amount);
+		appendType(*this, list, row.grenade, row.grenade_amount);
 	}
 	if (!equipment.empty())
 	{
 		const auto &group = pickRow(state, equipment);
 		for (const auto &ref : group.equipment)
-			appendType(list, ref);
+			appendType(*this, list, ref);
 	}
 	return list;
 }

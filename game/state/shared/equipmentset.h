@@ -86,8 +86,11 @@ class EquipmentSet : public StateObject<EquipmentSet>
 	static sp<EquipmentSet> getForType(const GameState &state, Type type, int score);
 	// A new random loadout drawn with the state's generator: one weapon row (the weapon, then
 	// its clips), one grenade row (its grenades), one item group (its types in order); a vector
-	// that is empty is skipped without a draw. References that cannot be resolved are left out.
+	// that is empty is skipped without a draw. References that cannot be resolved are left out; a
+	// clip or grenade amount above MaxItemAmount gives MaxItemAmount of them, with an Error.
 	std::list<sp<AEquipmentType>> generateEquipmentList(GameState &state) const;
+	// The most of one clip or grenade type one loadout gets, whatever the rules data asks.
+	static constexpr int MaxItemAmount = 100;
 
 	static constexpr std::string_view schemaName = "EquipmentSet";
 	static constexpr auto serializedMembers()

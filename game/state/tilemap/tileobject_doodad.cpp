@@ -23,6 +23,9 @@ TileObjectDoodad::~TileObjectDoodad() = default;
 void TileObjectDoodad::draw(Renderer &r, TileTransform &, Vec2<float> screenPosition, TileViewMode mode,
                             bool visible, int, bool, bool)
 {
+	// A doodad in a place the viewer does not see is not drawn at all.
+	if (!visible)
+		return;
 	auto owner = doodad.lock();
 	if (!owner)
 	{

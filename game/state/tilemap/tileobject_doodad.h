@@ -13,8 +13,8 @@ class Doodad;
 class TileObjectDoodad : public TileObject
 {
   public:
-	// Draws the doodad's current sprite in isometric mode; a gone doodad logs an error, other
-	// modes than isometric and strategy log "Unsupported view mode".
+	// Draws the doodad's current sprite in isometric mode; nothing where it is not visible. A
+	// gone doodad logs an error, other modes than isometric and strategy "Unsupported view mode".
 	void draw(Renderer &r, TileTransform &transform, Vec2<float> screenPosition, TileViewMode mode,
 	          bool visible = true, int currentLevel = 0, bool friendly = false, bool hostile = false) override;
 	// The doodad's position; a gone doodad logs an error and gives (0,0,0).

@@ -33,7 +33,7 @@ TEST(DataThreadsTest, EightThreadsMixingKinds)
 	sizes.fontString = 2;
 	DataImpl data(trees.paths(), DataRegistry::standard(), sizes);
 
-	const UString pack = "ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab";
+	const UString pack = "ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab";
 	const UString lofTemps = "LOFTEMPS:ordaxis3/tacdata/loftemps.dat:ordaxis3/tacdata/loftemps.tab:";
 	std::atomic<int> failures = 0;
 	auto expect = [&](bool ok) {

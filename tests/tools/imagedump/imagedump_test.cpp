@@ -15,7 +15,7 @@ using namespace TestSupport;
 namespace
 {
 
-const std::string CityPack = "ordaxis3/ufodata/city.pck:ordaxis3/ufodata/city.tab";
+const std::string CityPack = "ordaxis3/citydata/city.pck:ordaxis3/citydata/city.tab";
 const std::string Usage = "Usage: Vantorel_ImageDump [options] image_string output_file\n";
 
 RGBAPicture throughPalette(const IndexedPicture &picture, const std::vector<Colour> &palette)
@@ -101,9 +101,9 @@ TEST_F(ImageDumpTest, EveryKindOfResourceStringBecomesItsPicture)
 	    {"PCK:" + CityPack + ":2", [&] { return throughPalette(cd.packPictures[2], rawColours); }},
 	    {"PCK:" + CityPack + ":1:ordaxis3/citydata/base.pcx",
 	     [&] { return throughPalette(cd.packPictures[1], cd.pcxSpriteColours()); }},
-	    {"PCKSTRAT:ordaxis3/ufodata/strat.pck:ordaxis3/ufodata/strat.tab:1",
+	    {"PCKSTRAT:ordaxis3/citydata/stratmap.pck:ordaxis3/citydata/stratmap.tab:1",
 	     [&] { return throughPalette(cd.stratPictures[1], rawColours); }},
-	    {"PCKSHADOW:ordaxis3/ufodata/shadow.pck:ordaxis3/ufodata/shadow.tab:0",
+	    {"PCKSHADOW:ordaxis3/citydata/shadow.pck:ordaxis3/citydata/shadow.tab:0",
 	     [&] { return throughPalette(cd.shadowPictures[0], rawColours); }},
 	    {"LOFTEMPS:ordaxis3/tacdata/loftemps.dat:ordaxis3/tacdata/loftemps.tab:2",
 	     [&] { return voxelsAsWhite(cd.voxelSlices[2]); }},
@@ -144,7 +144,7 @@ TEST_F(ImageDumpTest, ReadsTheCdImageBesideTheDefaultDataDirectory)
 		SCOPED_TRACE(cdOption.empty() ? "default ISO image" : cdOption[0]);
 		auto arguments = cdOption;
 		arguments.insert(arguments.end(),
-		                 {"PCKSTRAT:ordaxis3/ufodata/strat.pck:ordaxis3/ufodata/strat.tab:0", "icon.png"});
+		                 {"PCKSTRAT:ordaxis3/citydata/stratmap.pck:ordaxis3/citydata/stratmap.tab:0", "icon.png"});
 		std::filesystem::remove(dir / "icon.png");
 		const auto result = run(arguments);
 		ASSERT_EQ(result.exitCode, 0) << result.standardError;

@@ -11,8 +11,10 @@
 #include "game/state/shared/equipmentset.h"
 #include "game/state/support/identity_check.h"
 #include "support/logcapture.h"
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -306,6 +308,28 @@ TEST_F(EquipmentSetTest, WeaponRowGivesTheWeaponThenItsClips)
 	}
 }
 
+TEST_F(EquipmentSetTest, HugeAmountsFromTheDataAreCappedWithAnError)
+{
+	EquipmentSet set;
+	set.id = "EQUIPMENTSET_GREEDY";
+	set.weapons.push_back({ref("AEQUIPMENTTYPE_GUN"), ref("AEQUIPMENTTYPE_CLIP"), 2000000000});
+	set.grenades.push_back({ref("AEQUIPMENTTYPE_GRENADE"), EquipmentSet::MaxItemAmount + 1});
+	LogCapture log;
+	const auto list = set.generateEquipmentList(state);
+	ASSERT_EQ(list.size(), static_cast<size_t>(1 + 2 * EquipmentSet::MaxItemAmount));
+	EXPECT_EQ(std::count(list.begin(), list.end(), clip), EquipmentSet::MaxItemAmount);
+	EXPECT_EQ(std::count(list.begin(), list.end(), grenade), EquipmentSet::MaxItemAmount);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Equipment set \"EQUIPMENTSET_GREEDY\" gives 2000000000 of "
+	                                          "\"AEQUIPMENTTYPE_CLIP\" - only 100 are handed out"));
+	EXPECT_EQ(log.count(LogLevel::Error), 2u);
+	// The cap itself is no fault.
+	EquipmentSet full;
+	full.grenades.push_back({ref("AEQUIPMENTTYPE_GRENADE"), EquipmentSet::MaxItemAmount});
+	LogCapture quiet;
+	EXPECT_EQ(full.generateEquipmentList(state).size(), static_cast<size_t>(EquipmentSet::MaxItemAmount));
+	EXPECT_EQ(quiet.count(LogLevel::Error), 0u);
+}
+
 TEST_F(EquipmentSetTest, GrenadesAndItemGroupsFollowTheWeapon)
 {
 	EquipmentSet set;
@@ -433,21 +457,25 @@ TEST(HazardRulesTest, LifetimeIsDrawnBetweenTheDoubledBounds)
 	EXPECT_EQ(hazard.getLifetime(state), UINT_MAX);
 }
 
-TEST(HazardRulesTest, InvertedLifetimeBoundsThrow)
+TEST(HazardRulesTest, InvertedLifetimeBoundsAreTakenSwappedWithAnError)
 {
 	GameState state;
 	HazardType hazard;
 	hazard.minLifetime = 8;
 	hazard.maxLifetime = 4;
-	try
+	std::set<unsigned int> seen;
+	for (int i = 0; i < 200; i++)
 	{
-		hazard.getLifetime(state);
-		FAIL() << "no exception";
+		LogCapture log;
+		unsigned int lifetime = 0;
+		EXPECT_NO_THROW(lifetime = hazard.getLifetime(state));
+		EXPECT_GE(lifetime, 8u);
+		EXPECT_LE(lifetime, 16u);
+		seen.insert(lifetime);
+		EXPECT_TRUE(log.contains(LogLevel::Error,
+		                         "Hazard type has a minimum lifetime 8 above its maximum 4 - taken the other way round"));
 	}
-	catch (const std::runtime_error &e)
-	{
-		EXPECT_STREQ(e.what(), "Bounds max < min");
-	}
+	EXPECT_EQ(seen.size(), 9u);
 }
 
 // A hazard whose doodad type has a given number of frames, each frame its own image.
@@ -524,6 +552,18 @@ TEST_F(HazardFrameTest, AnAgeAtTwiceTheMaximumLifetimeGivesNothing)
 	LogCapture log;
 	EXPECT_EQ(frameIndex(0, 0), -1);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Age must be lower than max lifetime"));
+}
+
+TEST_F(HazardFrameTest, InvertedLifetimeBoundsAnimateOverTheLargerOne)
+{
+	// A lifetime drawn from the swapped bounds may reach 2 * 20: every age below it has a frame.
+	hazard.minLifetime = 20;
+	hazard.maxLifetime = 10;
+	LogCapture log;
+	EXPECT_EQ(frameIndex(30, 0), 30 * 12 / 40);
+	EXPECT_EQ(frameIndex(39, 0), 11);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+	EXPECT_EQ(frameIndex(40, 0), -1);
 }
 
 TEST_F(HazardFrameTest, FiresWalkThroughTwelveStagesWithTheirAge)

@@ -10,6 +10,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vantorel
 {
@@ -25,8 +27,8 @@ struct PackKind
 {
 	std::string name;
 	std::function<bool(const GameState &, const FileSystem &, const UString &, std::string &loaded)> load;
-	std::string documentName;
-	std::string document;
+	// The documents of its zip, the pack's own first.
+	std::vector<std::pair<std::string, std::string>> documents;
 	std::string expectedLoaded;
 	std::string openMessage;
 };
@@ -63,17 +65,26 @@ bool loadAnimation(const GameState &state, const FileSystem &fs, const UString &
 const std::vector<PackKind> &packKinds()
 {
 	static const std::vector<PackKind> kinds = {
-	    {"image", loadImage, "imagepack.xml",
-	     "<?xml version=\"1.0\"?><imagepack><image_offset><x>2</x><y>-3</y></image_offset></imagepack>",
-	     "2.000000,-3.000000", "Failed to open image pack"},
-	    {"animation", loadAnimation, "animationpack.xml",
-	     "<?xml version=\"1.0\"?><animationpack><standart_animations><entry><key>"
-	     "<itemWieldMode>TwoHanded</itemWieldMode><handState>Aiming</handState>"
-	     "<movementState>Running</movementState><bodyState>Kneeling</bodyState></key>"
-	     "<value><entry><key><x>1</x><y>-1</y></key><value><frame_count>2</frame_count>"
-	     "<units_per_100_frames>50</units_per_100_frames></value></entry></value></entry>"
-	     "</standart_animations></animationpack>",
-	     "2/50", "Failed to open animation pack"},
+	    {"image",
+	     loadImage,
+	     {{"imagepack.xml",
+	       "<?xml version=\"1.0\"?><imagepack><image_offset><x>2</x><y>-3</y></image_offset></imagepack>"}},
+	     "2.000000,-3.000000",
+	     "Failed to open image pack"},
+	    // The animation maps are documents of their own, included by the pack's.
+	    {"animation",
+	     loadAnimation,
+	     {{"animationpack.xml", "<?xml version=\"1.0\"?><animationpack xmlns:xi=\"http://www.w3.org/2001/XInclude\">"
+	                            "<xi:include href=\"standart_animations.xml\"/></animationpack>"},
+	      {"animationpack/standart_animations.xml",
+	       "<?xml version=\"1.0\"?><standart_animations><entry><key>"
+	       "<itemWieldMode>TwoHanded</itemWieldMode><handState>Aiming</handState>"
+	       "<movementState>Running</movementState><bodyState>Kneeling</bodyState></key>"
+	       "<value><entry><key><x>1</x><y>-1</y></key><value><frame_count>2</frame_count>"
+	       "<units_per_100_frames>50</units_per_100_frames></value></entry></value></entry>"
+	       "</standart_animations>"}},
+	     "2/50",
+	     "Failed to open animation pack"},
 	};
 	return kinds;
 }
@@ -88,7 +99,10 @@ class UnitPackLoadTest : public ::testing::TestWithParam<PackKind>
 TEST_P(UnitPackLoadTest, PackInAZipLoads)
 {
 	const PackKind &kind = GetParam();
-	TestSupport::writeZipFile(mounted.dir() / "units/pack.zip", {TestSupport::zipEntry(kind.documentName, kind.document)});
+	std::vector<TestSupport::ZipFixtureEntry> entries;
+	for (const auto &[name, text] : kind.documents)
+		entries.push_back(TestSupport::zipEntry(name, text));
+	TestSupport::writeZipFile(mounted.dir() / "units/pack.zip", entries);
 	LogCapture log;
 	std::string loaded;
 	EXPECT_TRUE(kind.load(state, mounted.fs(), "units/pack.zip", loaded));

@@ -139,11 +139,21 @@ TEST(BattleUnitSchema, AnimationPackKeysAreWrittenAsEnumChildren)
 	alt.angle = -2;
 	pack.alt_fire_animations[alt][{0, 1}] = entry;
 
-	const std::string text = written(pack, Pack{});
+	// The animation maps are documents of their own beside the pack's.
+	MemoryArchive archive;
+	serializeOut(archive.newRoot("", "v"), pack, Pack{});
+	EXPECT_EQ(archive.documentPaths(),
+	          (std::vector<UString>{"v.xml", "v/alt_fire_animations.xml", "v/standart_animations.xml"}));
+	const std::string main = archive.print("v.xml");
+	EXPECT_EQ(main.find("<standart_animations>"), std::string::npos) << main;
+	const std::string text = archive.print("v/standart_animations.xml");
 	EXPECT_NE(text.find("<key><itemWieldMode>TwoHanded</itemWieldMode><handState>Aiming</handState>"
 	                    "<movementState>Running</movementState><bodyState>Kneeling</bodyState></key>"),
 	          std::string::npos)
 	    << text;
+	// The alternative key's hand state is Aiming by default, so it is not written.
+	const std::string altText = archive.print("v/alt_fire_animations.xml");
+	EXPECT_NE(altText.find("<key><angle>-2</angle></key>"), std::string::npos) << altText;
 	const sp<Pack> back = roundTrip(pack);
 	EXPECT_TRUE(*back == pack);
 	const sp<Pack::AnimationEntry> &readEntry = back->standart_animations.at(key).at({1, -1});
@@ -151,6 +161,64 @@ TEST(BattleUnitSchema, AnimationPackKeysAreWrittenAsEnumChildren)
 	EXPECT_EQ(readEntry->units_per_100_frames, 50);
 	EXPECT_EQ(readEntry->frames.size(), 2u);
 	EXPECT_EQ(back->alt_fire_animations.begin()->first.angle, -2);
+}
+
+TEST(BattleUnitSchema, AlternativeFiringKeysStartAimingAndOrderByAngleThird)
+{
+	const Pack::AltFireKey fresh;
+	EXPECT_EQ(fresh.itemWieldMode, ItemWieldMode::None);
+	EXPECT_EQ(fresh.handState, HandState::Aiming);
+	EXPECT_EQ(fresh.angle, 0);
+	EXPECT_EQ(fresh.movementState, MovementState::None);
+	EXPECT_EQ(fresh.bodyState, BodyState::Standing);
+	// The other keys start at code 0 in every field.
+	EXPECT_EQ(Pack::StandardKey{}.handState, HandState::AtEase);
+	EXPECT_EQ(Pack::BodyStateKey{}.handState, HandState::AtEase);
+
+	// The angle decides before the movement and body states do.
+	Pack::AltFireKey lowAngleRunning, highAngleStill;
+	lowAngleRunning.angle = 1;
+	lowAngleRunning.movementState = MovementState::Running;
+	lowAngleRunning.bodyState = BodyState::Kneeling;
+	highAngleStill.angle = 2;
+	EXPECT_LT(lowAngleRunning, highAngleStill);
+	// And the hand state before the angle.
+	Pack::AltFireKey firing;
+	firing.handState = HandState::Firing;
+	firing.angle = -5;
+	EXPECT_LT(highAngleStill, firing);
+
+	// A key that names only the wield mode and the angle is an aiming key.
+	Pack pack;
+	MemoryArchive archive;
+	ASSERT_TRUE(archive.parse("v.xml", "<v/>"));
+	ASSERT_TRUE(archive.parse("v/alt_fire_animations.xml",
+	                          "<alt_fire_animations><entry><key><itemWieldMode>OneHanded</itemWieldMode>"
+	                          "<angle>3</angle></key><value><entry><key><x>0</x><y>1</y></key><value>"
+	                          "<frame_count>4</frame_count></value></entry></value></entry></alt_fire_animations>"));
+	serializeIn(nullptr, archive.getRoot("", "v"), pack);
+	ASSERT_EQ(pack.alt_fire_animations.size(), 1u);
+	const Pack::AltFireKey &read = pack.alt_fire_animations.begin()->first;
+	EXPECT_EQ(read.itemWieldMode, ItemWieldMode::OneHanded);
+	EXPECT_EQ(read.handState, HandState::Aiming);
+	EXPECT_EQ(read.angle, 3);
+	EXPECT_EQ(pack.alt_fire_animations.begin()->second.at({0, 1})->frame_count, 4);
+}
+
+TEST(BattleUnitSchema, PartFramesWithoutAnIndexShowNoImage)
+{
+	using Frame = Pack::AnimationEntry::Frame;
+	EXPECT_EQ(Frame::PartFrame{}.index, -1);
+	Frame frame;
+	readInto("<v><unit_image_parts><entry><key>Body</key><value><offset><x>2</x></offset></value></entry>"
+	         "<entry><key>Legs</key><value><index>0</index></value></entry></unit_image_parts></v>",
+	         frame);
+	ASSERT_EQ(frame.unit_image_parts.size(), 2u);
+	EXPECT_EQ(frame.unit_image_parts[Frame::UnitImagePart::Body].index, -1);
+	EXPECT_EQ(frame.unit_image_parts[Frame::UnitImagePart::Body].offset.x, 2.0f);
+	// Index 0 is an image like any other, so it is written against the default.
+	EXPECT_EQ(frame.unit_image_parts[Frame::UnitImagePart::Legs].index, 0);
+	EXPECT_NE(written(frame, Frame{}).find("<index>0</index>"), std::string::npos);
 }
 
 } // namespace

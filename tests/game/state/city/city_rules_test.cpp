@@ -12,6 +12,9 @@
 #include "game/state/support/identity_check.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace Vantorel
 {
@@ -89,6 +92,18 @@ TEST(CityRulesTest, NewObjectsHoldTheirStoredDefaults)
 	EXPECT_EQ(mission.pattern.target, Organisation::MissionPattern::Target::Owned);
 	EXPECT_TRUE(mission.pattern.relation.empty());
 	EXPECT_EQ(Organisation::RaidMission{}.type, OrganisationRaid::Type::None);
+
+	// The raid rules start with the timer at 0 and at most 5 vehicles per unauthorized raid; that
+	// maximum is not one of the saved members.
+	const OrganisationRaid raids;
+	EXPECT_EQ(raids.nextRaidTimer, 0);
+	EXPECT_EQ(raids.maxUnauthorizedVehicles, 5);
+	EXPECT_TRUE(raids.attack_vehicle_types.empty());
+	std::vector<std::string> saved;
+	std::apply([&](const auto &...desc) { (saved.emplace_back(desc.name), ...); }, OrganisationRaid::serializedMembers());
+	EXPECT_EQ(saved, (std::vector<std::string>{"nextRaidTimer", "attack_vehicle_types", "neutral_low_manpower",
+	                                           "neutral_normal", "neutral_high_manpower", "military_low_manpower",
+	                                           "military_normal", "military_high_manpower"}));
 
 	const FacilityType facility;
 	EXPECT_EQ(facility.size, 1);

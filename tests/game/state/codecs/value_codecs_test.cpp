@@ -269,7 +269,7 @@ TEST_F(ValueCodecs, ResourcesCompareByTheirResourceString)
 {
 	auto a = std::make_shared<RGBImage>(Vec2<unsigned>{1, 1});
 	auto b = std::make_shared<RGBImage>(Vec2<unsigned>{2, 2});
-	a->path = "PCK:xcom3/ufodata/a.pck:xcom3/ufodata/a.tab:1";
+	a->path = "PCK:ordaxis3/citydata/base.pck:ordaxis3/citydata/base.tab:1";
 	b->path = a->path;
 	using I = Codec<std::shared_ptr<Image>>;
 	EXPECT_TRUE(I::equal(a, b));

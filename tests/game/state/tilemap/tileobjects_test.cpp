@@ -296,11 +296,14 @@ TEST_F(DrawingTest, DoodadObjectsDrawTheirFrameAndAnswerLineOfSightOnly)
 	EXPECT_FALSE(object.hasVoxelMap(true));
 
 	doodad->age = 9;
+	// A doodad where the viewer does not see draws nothing, not even tinted.
 	drawIn(object, TileViewMode::Isometric, false);
+	EXPECT_TRUE(drawCalls.empty());
+	drawIn(object, TileViewMode::Isometric, true);
 	ASSERT_EQ(drawCalls.size(), 1u);
 	EXPECT_EQ(drawCalls[0].image, type->frames[1].image);
 	EXPECT_EQ(drawCalls[0].position, (Vec2<float>{97, 46}));
-	EXPECT_FALSE(drawCalls[0].visible);
+	EXPECT_TRUE(drawCalls[0].visible);
 	drawIn(object, TileViewMode::Strategy);
 	EXPECT_EQ(drawCalls.size(), 1u);
 	LogCapture log;

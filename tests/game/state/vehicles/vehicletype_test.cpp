@@ -10,6 +10,7 @@
 #include "support/logcapture.h"
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 
 namespace Vantorel
@@ -277,6 +278,37 @@ TEST(VehicleTotalsTest, ManyAccuracyDevicesStopAddingOnceTheirShareIsZero)
 	for (int i = 0; i < 40; i++)
 		fit.add(EquipmentSlotType::VehicleGeneral, 0, 0, 1);
 	EXPECT_EQ(type.getAccuracyModifier(fit.types.begin(), fit.types.end()), 99 + 49 + 24 + 12 + 6 + 3 + 1);
+}
+
+TEST(VehicleTotalsTest, TotalsOfHugeValuesFromTheDataAreHeldAtTheIntRange)
+{
+	constexpr int most = std::numeric_limits<int>::max();
+	constexpr int least = std::numeric_limits<int>::min();
+	VehicleType heavy;
+	heavy.weight = most;
+	Fit heavyFit;
+	heavyFit.add(EquipmentSlotType::VehicleGeneral, most, 0, most, most)
+	    .add(EquipmentSlotType::VehicleGeneral, most, 0, most, most)
+	    .add(EquipmentSlotType::VehicleGeneral, 1, 0, 0, 1);
+	EXPECT_EQ(heavy.getWeight(heavyFit.types.begin(), heavyFit.types.end()), most);
+	EXPECT_EQ(heavy.getMaxShield(heavyFit.types.begin(), heavyFit.types.end()), most);
+	// Two bonuses of 100 - most: the second halved, together far below the int range.
+	EXPECT_EQ(heavy.getAccuracyModifier(heavyFit.types.begin(), heavyFit.types.end()), least);
+
+	VehicleType light;
+	light.weight = least;
+	Fit lightFit;
+	lightFit.add(EquipmentSlotType::VehicleGeneral, least, 0, 0, least)
+	    .add(EquipmentSlotType::VehicleGeneral, -1, 0, 0, least);
+	EXPECT_EQ(light.getWeight(lightFit.types.begin(), lightFit.types.end()), least);
+	EXPECT_EQ(light.getMaxShield(lightFit.types.begin(), lightFit.types.end()), least);
+	// A total that is back inside the range after a wide swing is exact.
+	VehicleType balanced;
+	balanced.weight = most;
+	Fit swing;
+	swing.add(EquipmentSlotType::VehicleGeneral, most).add(EquipmentSlotType::VehicleGeneral, least);
+	swing.add(EquipmentSlotType::VehicleGeneral, least);
+	EXPECT_EQ(balanced.getWeight(swing.types.begin(), swing.types.end()), -2);
 }
 
 TEST(VehicleTotalsTest, EmptyEntriesInAFitAreSkipped)
