@@ -323,4 +323,27 @@ TEST(VehicleEquipmentExtraction, EnginesGeneralItemsAndResearchLinks)
 	EXPECT_GT(linked, 0u);
 }
 
+TEST(VehicleEquipmentExtraction, TheLaterOfTwoRecordsWithOneIdentifierIsKept)
+{
+	// The shared extraction holds the file system session this one needs too.
+	const size_t allStored = extracted().state.vehicle_equipment.size();
+	RecordingData data;
+	GameState state;
+	std::ifstream in(std::filesystem::path(manifest().at("cd")) / "ordaxis3/cityexe/cityp.exe", std::ios::binary);
+	InitialGameStateExtractor extractor(std::make_unique<CITYP>(in, "ordaxis3/cityexe/cityp.exe"), nullptr);
+	extractor.resources = &data;
+	auto &names = extractor.city->vehicle_equipment_names->readStrings;
+	names[1] = names[0];
+	{
+		LogCapture quiet;
+		extractor.extractVehicleEquipment(state);
+	}
+	EXPECT_EQ(state.vehicle_equipment.size(), allStored - 1);
+	const auto engine = numbers(manifest().at("cityp.record.vehicle_engine_data." + std::to_string(record(1).dataIndex)));
+	ASSERT_EQ(engine.size(), 2u);
+	const auto &kept = state.vehicle_equipment.at(id(0));
+	EXPECT_EQ(kept->power, engine[0]);
+	EXPECT_EQ(kept->weight, record(1).weight);
+}
+
 } // namespace Vantorel
