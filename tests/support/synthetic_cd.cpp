@@ -594,13 +594,50 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 		}
 		manifest["cityp.record.organisation_raid_loot_data." + std::to_string(o)] = lootList;
 	}
-	for (uint32_t l = 0; l < 16; l++)
+	// Base layouts 0-10 are a ring of corridor with the lift on the top row; 11-15 are the
+	// edge cases, with the corridor rectangles they end as ("x0 y0 x1 y1" each, in width,
+	// height, x, y order) and the lift in the manifest.
+	for (uint32_t l = 0; l < 11; l++)
+	{
 		for (uint32_t y = 0; y < 8; y++)
 			for (uint32_t x = 0; x < 8; x++)
 			{
 				const bool edge = x == 0 || y == 0 || x == 7 || y == 7;
 				exe.put8(at("base_layout_data", l) + 8 * y + x, (x == l % 8 && y == 0) ? 2 : edge ? 1 : 0);
 			}
+		manifest["cityp.base_layout." + std::to_string(l) + ".lift"] = std::to_string(l % 8) + " 0";
+	}
+	auto layoutTile = [&](uint32_t l, uint32_t x, uint32_t y, uint32_t module) {
+		exe.put8(at("base_layout_data", l) + 8 * y + x, module);
+	};
+	// 11: a full row of corridor and a lone lift.
+	for (uint32_t x = 0; x < 8; x++)
+		layoutTile(11, x, 2, 1);
+	layoutTile(11, 3, 5, 2);
+	manifest["cityp.base_layout.11.corridors"] = "3 5 4 6;0 2 8 3";
+	manifest["cityp.base_layout.11.lift"] = "3 5";
+	// 12: a 2 x 2 block of corridor and the lift in the corner.
+	for (uint32_t k = 0; k < 4; k++)
+		layoutTile(12, 4 + k % 2, 4 + k / 2, 1);
+	layoutTile(12, 0, 0, 2);
+	manifest["cityp.base_layout.12.corridors"] = "0 0 1 1;4 4 6 6";
+	manifest["cityp.base_layout.12.lift"] = "0 0";
+	// 13: three tiles that could join either way: the vertical pair is met first.
+	layoutTile(13, 0, 0, 1), layoutTile(13, 1, 0, 1), layoutTile(13, 0, 1, 1);
+	layoutTile(13, 7, 7, 2);
+	manifest["cityp.base_layout.13.corridors"] = "1 0 2 1;7 7 8 8;0 0 1 2";
+	manifest["cityp.base_layout.13.lift"] = "7 7";
+	// 14: empty ground only, no lift.
+	manifest["cityp.base_layout.14.corridors"] = "";
+	manifest["cityp.base_layout.14.lift"] = "0 0";
+	manifest["cityp.base_layout.edge.no_lift"] = "14";
+	// 15: a module byte 0xFF at (5, 1) and two lifts, at (1, 3) and then (6, 4).
+	layoutTile(15, 5, 1, 0xFF);
+	layoutTile(15, 1, 3, 2), layoutTile(15, 6, 4, 2);
+	manifest["cityp.base_layout.15.corridors"] = "1 3 2 4;6 4 7 5";
+	manifest["cityp.base_layout.15.lift"] = "6 4";
+	manifest["cityp.base_layout.edge.bad_module"] = "15 5 1 -1";
+	manifest["cityp.base_layout.edge.repeated_lift"] = "15 6 4";
 	for (uint32_t a = 0; a < 47; a++)
 	{
 		const size_t r = at("agent_type_data", a);
@@ -623,32 +660,71 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 		const size_t r = at("vehicle_equipment_data", e);
 		const uint32_t kind = e < 11 ? 0 : e < 35 ? 1 : 2;
 		const uint32_t index = kind == 0 ? e : kind == 1 ? e - 11 : (e - 35) % 13;
-		exe.put8(r + 0, kind);
-		exe.put8(r + 1, index);
-		exe.put16(r + 2, e % 4);
-		exe.put16(r + 4, 50 + e);
-		exe.put16(r + 6, kind == 1 ? 100 : 0);
-		exe.put16(r + 12, e);
-		exe.put8(r + 14, 1 + e % 3);
-		exe.put8(r + 15, 1 + e % 2);
-		exe.put16(r + 20, e % 28);
-		exe.put16(r + 22, 1 + e % 5);
+		// Record 12 (a weapon) may be fitted by no known user; record 47 is of no known kind.
+		const uint32_t usableBy = e == 12 ? 4 : e % 4;
+		const uint32_t storedKind = e == 47 ? 3 : kind;
+		const uint32_t values[10] = {storedKind, index, usableBy, 50 + e, kind == 1 ? 100u : 0u, e, 1 + e % 3,
+		                             1 + e % 2, e % 28, 1 + e % 5};
+		exe.put8(r + 0, values[0]);
+		exe.put8(r + 1, values[1]);
+		exe.put16(r + 2, values[2]);
+		exe.put16(r + 4, values[3]);
+		exe.put16(r + 6, values[4]);
+		exe.put16(r + 12, values[5]);
+		exe.put8(r + 14, values[6]);
+		exe.put8(r + 15, values[7]);
+		exe.put16(r + 20, values[8]);
+		exe.put16(r + 22, values[9]);
+		std::string text;
+		for (uint32_t v : values)
+			text += (text.empty() ? "" : " ") + std::to_string(v);
+		// kind dataIndex usable_by weight maxAmmo spriteIndex sizeX sizeY manufacturer storeSpace
+		manifest["cityp.record.vehicle_equipment_data." + std::to_string(e)] = text;
 	}
+	manifest["cityp.vequipment.edge.usable_by_4"] = "12";
+	manifest["cityp.vequipment.edge.kind_3"] = "47";
 	for (uint32_t w = 0; w < 24; w++)
 	{
 		const size_t r = at("vehicle_weapon_data", w);
-		const uint32_t fields[17] = {20 + w, w % 15, 10 + w, w % 6, 2 + w % 4, w % 37, w % 3 == 0, 5, 20 + w,
-		                             300, 90, 90, w == 5, 0xFFFF, 71 + w % 24, 0, w % 16};
+		uint32_t fields[17] = {20 + w, w % 15, 10 + w, w % 6, 2 + w % 4, w % 37, w % 3 == 0, 5, 20 + w,
+		                       300, 90, 90, w == 5, w == 6 ? 1u : 0xFFFFu, 71 + w % 24, 0, w % 16};
+		// Weapon 7 is off by more than 100; 8 and 9 have firing sounds just outside the
+		// list, 10 an explosion past the last; 11 a tail longer than a sprite record.
+		if (w == 7)
+			fields[3] = 120;
+		if (w == 8 || w == 9)
+			fields[14] = w == 8 ? 70 : 95;
+		if (w == 10)
+			fields[16] = 16;
+		if (w == 11)
+			fields[5] = 40;
+		std::string text;
 		for (uint32_t f = 0; f < 17; f++)
+		{
 			exe.put16(r + 2 * f, fields[f]);
+			text += (f ? " " : "") + std::to_string(fields[f]);
+		}
+		manifest["cityp.record.vehicle_weapon_data." + std::to_string(w)] = text;
 	}
+	manifest["cityp.vequipment.edge.inaccuracy_120"] = "7";
+	manifest["cityp.vequipment.edge.tail_0"] = "0";
+	manifest["cityp.vequipment.edge.tail_40"] = "11";
+	manifest["cityp.vequipment.edge.tail_5_255_12"] = "3";
 	for (uint32_t e = 0; e < 11; e++)
 	{
 		exe.put32(at("vehicle_engine_data", e), 1000 + 100 * e);
 		exe.put16(at("vehicle_engine_data", e) + 4, 20 + e);
+		manifest["cityp.record.vehicle_engine_data." + std::to_string(e)] =
+		    std::to_string(1000 + 100 * e) + " " + std::to_string(20 + e);
 	}
 	for (uint32_t g = 0; g < 13; g++)
+	{
 		exe.put16(at("vehicle_general_equipment_data", g) + 2 * (g % 9), 5 + g);
+		std::string text;
+		for (uint32_t k = 0; k < 9; k++)
+			text += (k ? " " : "") + std::to_string(k == g % 9 ? 5 + g : 0);
+		manifest["cityp.record.vehicle_general_equipment_data." + std::to_string(g)] = text;
+	}
 	for (uint32_t l = 0; l < 24; l++)
 	{
 		const size_t r = at("vehicle_equipment_layout_data", l);
@@ -671,29 +747,44 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 		exe.put8(r + 5, f % 3 == 0 ? 2 : 1);
 		exe.put16(r + 6, 5 + f);
 		exe.put16(r + 8, 100 + 10 * f);
-		exe.put16(r + 10, f == 4 ? 1 : 10 + f);
+		// Capacity 1 stands for 12; 0 and 2 are plain amounts.
+		const uint32_t capacity = f == 4 ? 1 : f == 5 ? 0 : f == 6 ? 2 : 10 + f;
+		exe.put16(r + 10, capacity);
 		exe.put16(r + 12, 0x1200 + f);
 		exe.put16(r + 14, 0x3400 + f);
-		if (f < 3)
-		{
-			const std::string k = "cityp.record.facility_data." + std::to_string(f) + ".";
-			manifest[k + "cost"] = std::to_string(cost);
-			manifest[k + "image_offset"] = std::to_string(2 * f);
-			manifest[k + "build_time"] = std::to_string(5 + f);
-			manifest[k + "u2"] = std::to_string(0x3400 + f);
-		}
+		const std::string k = "cityp.record.facility_data." + std::to_string(f) + ".";
+		manifest[k + "cost"] = std::to_string(cost);
+		manifest[k + "image_offset"] = std::to_string(2 * f);
+		manifest[k + "size"] = std::to_string(f % 3 == 0 ? 2 : 1);
+		manifest[k + "build_time"] = std::to_string(5 + f);
+		manifest[k + "maint"] = std::to_string(100 + 10 * f);
+		manifest[k + "capacity"] = std::to_string(capacity);
+		manifest[k + "u2"] = std::to_string(0x3400 + f);
 	}
+	manifest["cityp.facility.edge.capacity_1"] = "4";
+	manifest["cityp.facility.edge.capacity_0"] = "5";
+	manifest["cityp.facility.edge.capacity_2"] = "6";
 	auto economy = [&](const char *member, uint32_t count) {
 		for (uint32_t e = 0; e < count; e++)
 		{
 			const size_t r = at(member, e);
-			exe.put16(r + 0, e % 4);
-			exe.put32(r + 2, 1000 + 10 * e);
-			exe.put16(r + 6, 2), exe.put16(r + 8, 20);
-			exe.put32(r + 10, 1000 + 10 * e);
-			exe.put32(r + 14, 10), exe.put32(r + 18, 10);
+			// Record 5 of each table has all-ones week and base price (65535 and -1 once read).
+			const bool ones = e == 5;
+			const uint32_t week = ones ? 0xFFFF : e % 4;
+			const uint32_t price = ones ? 0xFFFFFFFFu : 1000 + 10 * e;
+			const uint32_t values[7] = {week, price, 2 + e % 3, 20 + e, 1000 + 10 * e, 10 + e % 7, 10 + e % 5};
+			exe.put16(r + 0, values[0]);
+			exe.put32(r + 2, values[1]);
+			exe.put16(r + 6, values[2]), exe.put16(r + 8, values[3]);
+			exe.put32(r + 10, values[4]);
+			exe.put32(r + 14, values[5]), exe.put32(r + 18, values[6]);
+			std::string text = std::to_string(values[0]) + " " + std::to_string(static_cast<int32_t>(values[1]));
+			for (int v = 2; v < 7; v++)
+				text += " " + std::to_string(values[v]);
+			manifest["cityp.record." + std::string(member) + "." + std::to_string(e)] = text;
 		}
 	};
+	manifest["cityp.economy.edge.all_ones"] = "5";
 	economy("economy_data_1", 83);
 	economy("economy_data_2", 15);
 	economy("economy_data_3", 87);
@@ -703,8 +794,19 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 		for (uint32_t p = 0; p < 9; p++)
 			exe.put8(at("bullet_sprite_data", b) + p, p == 4 ? 200 + b % 50 : 0);
 	for (uint32_t s2 = 0; s2 < 15; s2++)
+	{
+		std::string text;
 		for (uint32_t k = 0; k < 36; k++)
-			exe.put8(at("projectile_sprites_data", s2) + k, k <= s2 ? (s2 + k) % 36 : 255);
+		{
+			// Record 3 starts 5, 255, 12: a gap in the middle of a tail.
+			uint32_t sprite = k <= s2 ? (s2 + k) % 36 : 255;
+			if (s2 == 3 && k < 3)
+				sprite = k == 0 ? 5 : k == 1 ? 255 : 12;
+			exe.put8(at("projectile_sprites_data", s2) + k, sprite);
+			text += (k ? " " : "") + std::to_string(sprite);
+		}
+		manifest["cityp.record.projectile_sprites_data." + std::to_string(s2)] = text;
+	}
 	auto crew = [&](const char *member, uint32_t record, uint32_t seed) {
 		for (uint32_t k = 0; k < 13; k++)
 			exe.put32(at(member, record) + 4 * k, (seed + k) % 4 == 0 ? 1 + (seed + k) % 3 : 0);

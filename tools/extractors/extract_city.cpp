@@ -5,9 +5,13 @@
 #include "framework/data.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
+#include "game/state/city/base.h"
 #include "game/state/city/city.h"
+#include "game/state/city/economy.h"
+#include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/research.h"
+#include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
 #include "tools/extractors/initialgamestateextractor.h"
 #include <algorithm>
@@ -92,7 +96,89 @@ const std::vector<MissionRow> &missionTable()
 	};
 	return table;
 }
+// Joins neighbouring corridor rectangles of one layout until no pair joins; returns the
+// number of joins. Pairs are tried in set order (q first, then r from the start), so the
+// result depends only on the set's order.
+int mergeCorridors(std::set<Rect<int>, BaseCorridorOrder> &corridors)
+{
+	auto joinable = [](const Rect<int> &q, const Rect<int> &r) {
+		const int qw = q.p1.x - q.p0.x, qh = q.p1.y - q.p0.y;
+		const int rw = r.p1.x - r.p0.x, rh = r.p1.y - r.p0.y;
+		const bool below = qw == rw && q.p0.x == r.p0.x && q.p1.y == r.p0.y;
+		const bool right = qh == rh && q.p0.y == r.p0.y && q.p1.x == r.p0.x;
+		return below || right;
+	};
+	int merges = 0;
+	for (;;)
+	{
+		auto q = corridors.end(), r = corridors.end();
+		for (auto a = corridors.begin(); a != corridors.end() && r == corridors.end(); ++a)
+			for (auto b = corridors.begin(); b != corridors.end(); ++b)
+				if (b != a && joinable(*a, *b))
+				{
+					q = a;
+					r = b;
+					break;
+				}
+		if (r == corridors.end())
+			return merges;
+		const Rect<int> joined{q->p0, r->p1};
+		corridors.erase(r);
+		corridors.erase(q);
+		corridors.insert(joined);
+		merges++;
+	}
+}
+
+// Which market entry economy record r of table `table` (1 to 3) feeds; empty for a record
+// that feeds none (the reason is logged here).
+UString economyId(const CITYP &city, int table, int r)
+{
+	switch (table)
+	{
+		case 1:
+			if (r <= 32)
+				return city.getVehicleId(r);
+			if (r == 33)
+				return {};
+			if (r <= 82)
+				return "VEQUIPMENTTYPE_" + toIdString(city.vehicle_equipment_names->get(r - 34));
+			break;
+		case 2:
+			if (r < static_cast<int>(vehicleAmmoTypeIds().size()))
+				return vehicleAmmoTypeIds()[static_cast<size_t>(r)];
+			break;
+		default:
+			if (r <= 86)
+				return format("{0}{1}", "AEQUIPMENTTYPE_", toIdString(city.agent_equipment_names->get(r)));
+			break;
+	}
+	LogError("Unexpected data in economy data pack {0}!", table);
+	return {};
+}
 } // namespace
+
+const std::vector<UString> &vehicleAmmoTypeIds()
+{
+	static const std::vector<UString> ids{
+	    "VEQUIPMENTAMMOTYPE_FUSION_POWERFUEL",
+	    "VEQUIPMENTAMMOTYPE_ELERIUM_115",
+	    "VEQUIPMENTAMMOTYPE_ZORIUM",
+	    "VEQUIPMENTAMMOTYPE_MULTI_CANNON_ROUND",
+	    "VEQUIPMENTAMMOTYPE_JANITOR_MISSILE",
+	    "VEQUIPMENTAMMOTYPE_JUSTICE_MISSILE",
+	    "VEQUIPMENTAMMOTYPE_PROPHET_MISSILE",
+	    "VEQUIPMENTAMMOTYPE_RETRIBUTION_MISSILE",
+	    "VEQUIPMENTAMMOTYPE_DISRUPTOR_BOMB",
+	    "VEQUIPMENTAMMOTYPE_STASIS_BOMB",
+	    "VEQUIPMENTAMMOTYPE_DISRUPTOR_MULTI-BOMB",
+	    "VEQUIPMENTAMMOTYPE_REPEATER_40MM_CANNON_ROUND",
+	    "VEQUIPMENTAMMOTYPE_AIRGUARD_52MM_CANNON_ROUND",
+	    "VEQUIPMENTAMMOTYPE_GROUND_LAUNCHED_MISSILE",
+	    "VEQUIPMENTAMMOTYPE_AIR_DEFENSE_MISSILE",
+	};
+	return ids;
+}
 
 void InitialGameStateExtractor::extractResearch(GameState &state) const
 {
@@ -278,13 +364,238 @@ void InitialGameStateExtractor::extractOrganisations(GameState &state) const
 	                                {Raid::Raid, 30.0f},  {Raid::Storm, 10.0f},
 	                                {Raid::UnauthorizedVehicle, 30.0f}, {Raid::Treaty, 10.0f}};
 }
-void InitialGameStateExtractor::extractVehicleEquipment(GameState &) const { notBuilt(__func__); }
+void InitialGameStateExtractor::extractVehicleEquipment(GameState &state) const
+{
+	static const std::map<unsigned, const char *> fireSounds{
+	    {71, "strategc/weapons/airguard"}, {72, "strategc/weapons/bolter"},   {73, "strategc/weapons/dinvrsn1"},
+	    {74, "strategc/weapons/disrupt1"}, {75, "strategc/weapons/disrupt2"}, {76, "strategc/weapons/disrupt3"},
+	    {77, "strategc/weapons/gr_missl"}, {78, "strategc/weapons/hellfire"}, {79, "strategc/weapons/janitor"},
+	    {80, "strategc/weapons/justice"},  {81, "strategc/weapons/lancer"},   {82, "strategc/weapons/mars_glm"},
+	    {83, "strategc/weapons/marsdef"},  {84, "strategc/weapons/marsplas"}, {85, "strategc/weapons/mcannon"},
+	    {86, "strategc/weapons/meglaser"}, {87, "strategc/weapons/mplasma1"}, {88, "strategc/weapons/mplasma2"},
+	    {89, "strategc/weapons/multplas"}, {90, "strategc/weapons/repeater"}, {91, "strategc/weapons/retrib"},
+	    {92, "strategc/weapons/ruptmult"}, {93, "strategc/weapons/stasis"},   {94, "strategc/weapons/tnkcanon"},
+	};
+	static const char *const explosions[16] = {
+	    "DOODAD_3_EXPLOSION",     "DOODAD_1_AUTOCANNON",        "DOODAD_2_AIRGUARD",
+	    "DOODAD_3_EXPLOSION",     "DOODAD_4_BLUEDOT",           "DOODAD_5_SMOKE_EXPLOSION",
+	    "DOODAD_6_DIMENSION_GATE", "DOODAD_7_JANITOR",          "DOODAD_8_LASER",
+	    "DOODAD_9_PLASMA",        "DOODAD_10_DISRUPTOR",        "DOODAD_11_SUBVERSION_BIG",
+	    "DOODAD_12_SUBVERSION_SMALL", "DOODAD_13_SMOKE_FUME",   "DOODAD_14_INFILTRATION_BIG",
+	    "DOODAD_15_INFILTRATION_SMALL"};
+	// A projectile sprite record holds this many tail positions; later ones draw nothing.
+	constexpr unsigned tailPositions = 36;
+	Data &data = resourcesOf(*this);
+	const UString prefix{StateObject<VEquipmentType>::getPrefix()};
+	const UString researchPrefix{StateObject<ResearchTopic>::getPrefix()};
+	unsigned weaponCount = 0;
+	for (uint32_t i = 0; i < city->vehicle_equipment_data->size(); i++)
+	{
+		auto e = std::make_shared<VEquipmentType>();
+		const VehicleEquipmentData record = city->vehicle_equipment_data->get(i);
+		e->name = city->vehicle_equipment_names->get(static_cast<int32_t>(i));
+		const UString id = prefix + toIdString(e->name);
+		const UString researchId = researchPrefix + toIdString(e->name);
+		if (state.research.topics.find(researchId) != state.research.topics.end())
+			e->research_dependency.topics.emplace(&state, researchId);
+		e->id = id;
+		const unsigned usableBy = record.u16(2);
+		using User = VEquipmentType::User;
+		switch (usableBy)
+		{
+			case 0:
+				e->users = {User::Ground};
+				break;
+			case 1:
+				e->users = {User::Air};
+				break;
+			case 2:
+				e->users = {User::Ammo};
+				break;
+			case 3:
+				e->users = {User::Ground, User::Air};
+				break;
+			default:
+				LogWarning("Unexpected 'usable_by' {0} for ID {1}", usableBy, id);
+				continue;
+		}
+		e->weight = record.u16(4);
+		e->max_ammo = record.u16(6);
+		e->equipscreen_sprite = data.loadImage(
+		    format("PCK:ordaxis3/citydata/vehequip.pck:ordaxis3/citydata/vehequip.tab:{0}:ordaxis3/citydata/vhawk.pcx",
+		           record.u16(12)),
+		    false);
+		e->equipscreen_size = {record.u8(14), record.u8(15)};
+		e->manufacturer = {&state, city->getOrgId(record.u16(20))};
+		e->store_space = record.u16(22);
+		const uint32_t dataIndex = record.u8(1);
+		switch (record.u8(0))
+		{
+			case 0:
+			{
+				e->type = EquipmentSlotType::VehicleEngine;
+				const VehicleEngineData engine = city->vehicle_engine_data->get(dataIndex);
+				e->power = engine.i32(0);
+				e->top_speed = engine.u16(4);
+				break;
+			}
+			case 1:
+			{
+				e->type = EquipmentSlotType::VehicleWeapon;
+				const VehicleWeaponData weapon = city->vehicle_weapon_data->get(dataIndex);
+				auto field = [&](size_t n) { return static_cast<int>(weapon.u16(2 * n)); };
+				e->speed = field(0);
+				e->damage = field(2);
+				e->accuracy = 100 - field(3);
+				e->fire_delay = field(4) * 8;
+				e->tail_size = field(5);
+				e->guided = field(6) != 0;
+				e->turn_rate = field(7);
+				e->range = field(8);
+				e->ttl = static_cast<float>(field(9));
+				e->firing_arc_1 = field(10);
+				e->firing_arc_2 = field(11);
+				e->point_defence = field(12) != 0;
+				const auto sound = fireSounds.find(static_cast<unsigned>(field(14)));
+				if (sound != fireSounds.end())
+					e->fire_sfx = data.loadSample(format("RAWSOUND:ordaxis3/rawsound/{0}.raw:22050", sound->second));
+				e->impact_sfx = data.loadSample(e->guided
+				                                    ? "RAWSOUND:ordaxis3/rawsound/strategc/explosns/explosn2.raw:22050"
+				                                    : "RAWSOUND:ordaxis3/rawsound/strategc/explosns/explosn1.raw:22050");
+				const int explosion = field(16);
+				if (explosion <= 15)
+					e->explosion_graphic = {&state, UString(explosions[explosion])};
+				e->icon = data.loadImage(
+				    format("PCK:ordaxis3/citydata/vs_obs.pck:ordaxis3/citydata/vs_obs.tab:{0}", weaponCount), false);
+				const ProjectileSprites sprites =
+				    city->projectile_sprites_data->get(static_cast<uint32_t>(field(1)));
+				for (unsigned p = 0; p < static_cast<unsigned>(e->tail_size); p++)
+				{
+					// Positions past the record's end draw nothing, like a 255 byte.
+					const unsigned sprite = p < tailPositions ? sprites.u8(p) : 255;
+					const UString path = sprite == 255 ? UString() : format("bulletsprites/city/{0:02}.png", sprite);
+					e->projectile_sprites.push_back(data.loadImage(path, false));
+				}
+				if (field(13) != 0xFFFF)
+					for (int k = 0; k < 4; k++)
+						e->splitIntoTypes.emplace_back(&state, "VEQUIPMENTTYPE_DISRUPTOR_MULTI-BOMB_FRAGMENT");
+				weaponCount++;
+				break;
+			}
+			case 2:
+			{
+				e->type = EquipmentSlotType::VehicleGeneral;
+				const VehicleGeneralEquipmentData general = city->vehicle_general_equipment_data->get(dataIndex);
+				e->accuracy_modifier = general.u16(0);
+				e->cargo_space = general.u16(2);
+				e->passengers = general.u16(4);
+				e->alien_space = general.u16(6);
+				e->missile_jamming = general.u16(8);
+				e->shielding = general.u16(10);
+				e->cloaking = general.u16(12) != 0;
+				e->teleporting = general.u16(14) != 0;
+				e->dimensionShifting = general.u16(16) != 0;
+				break;
+			}
+			default:
+				LogError("Unexpected vequipment type {0} for ID {1}", static_cast<unsigned>(record.u8(0)), id);
+		}
+		state.vehicle_equipment[id] = e;
+	}
+}
 void InitialGameStateExtractor::extractVehicles(GameState &) const { notBuilt(__func__); }
-void InitialGameStateExtractor::extractFacilities(GameState &) const { notBuilt(__func__); }
-void InitialGameStateExtractor::extractBaseLayouts(GameState &) const { notBuilt(__func__); }
+void InitialGameStateExtractor::extractFacilities(GameState &state) const
+{
+	const auto &names = *city->facility_names;
+	LogInfo("Number of facility strings: {0}", names.readStrings.size());
+	LogInfo("Number of facility data chunks: {0}", city->facility_data->size());
+	// Entries 0 and 1 name no facility type.
+	for (uint32_t i = 2; i < names.readStrings.size(); i++)
+	{
+		const int index = static_cast<int>(i);
+		const UString id = city->getFacilityId(index);
+		const FacilityData data = city->facility_data->get(i);
+		LogInfo("Facility {0}: {1} cost {2} image_offset {3} size {4} build_time {5} maint {6} capacity {7}", i, id,
+		        data.cost, static_cast<unsigned>(data.image_offset), static_cast<unsigned>(data.size),
+		        data.build_time, data.maint, data.capacity);
+		LogInfo("u1 {0:04x} u2 {1:04x}", data.u1, data.u2);
+		auto facility = std::make_shared<FacilityType>();
+		facility->name = names.get(index);
+		facility->buildCost = data.cost;
+		facility->buildTime = data.build_time;
+		facility->weeklyCost = data.maint;
+		facility->capacityAmount = data.capacity == 1 ? 12 : data.capacity;
+		facility->size = data.size;
+		facility->sprite = resourcesOf(*this).loadImage(
+		    format("PCK:ordaxis3/citydata/base.pck:ordaxis3/citydata/base.tab:{0}:ordaxis3/citydata/base.pcx",
+		           static_cast<unsigned>(data.image_offset)),
+		    false);
+		facility->sector = index + 29;
+		state.facility_types[id] = facility;
+	}
+}
+void InitialGameStateExtractor::extractBaseLayouts(GameState &state) const
+{
+	for (uint32_t a = 0; a < city->base_layout_data->size(); a++)
+	{
+		const UString id = format("{0}{1}", "BASELAYOUT_", a);
+		auto layout = std::make_shared<BaseLayout>();
+		const BaseLayoutData data = city->base_layout_data->get(a);
+		bool liftSeen = false;
+		for (int y = 0; y < 8; y++)
+			for (int x = 0; x < 8; x++)
+			{
+				const int module = static_cast<int8_t>(data.module[y][x]);
+				switch (module)
+				{
+					case 0:
+						break;
+					case 2:
+						if (liftSeen)
+							LogError("Unexpected repeated lift at position {{{0},{1}}} in base {2}", y, x, id);
+						liftSeen = true;
+						layout->baseLift = {x, y};
+						[[fallthrough]];
+					case 1:
+						layout->baseCorridors.insert(Rect<int>{x, y, x + 1, y + 1});
+						break;
+					default:
+						LogError("Unexpected module id {0} at {{{1},{2}}} in base {3}", module, x, y, id);
+				}
+			}
+		if (!liftSeen)
+			LogError("No lift found in base {0}", id);
+		mergeCorridors(layout->baseCorridors);
+		state.base_layouts[id] = layout;
+	}
+}
 void InitialGameStateExtractor::extractDoodads(GameState &) const { notBuilt(__func__); }
 void InitialGameStateExtractor::extractBuildingFunctions(GameState &) const { notBuilt(__func__); }
-void InitialGameStateExtractor::extractEconomy(GameState &) const { notBuilt(__func__); }
+void InitialGameStateExtractor::extractEconomy(GameState &state) const
+{
+	const DataChunk<EconomyData> *tables[] = {city->economy_data_1.get(), city->economy_data_2.get(),
+	                                          city->economy_data_3.get()};
+	for (int t = 0; t < 3; t++)
+		LogInfo("Number of economy {0} data chunks: {1}", t + 1, tables[t]->size());
+	for (int t = 0; t < 3; t++)
+		for (uint32_t r = 0; r < tables[t]->size(); r++)
+		{
+			const EconomyData data = tables[t]->get(r);
+			const UString id = economyId(*city, t + 1, static_cast<int>(r));
+			// A record that feeds no item (the skipped vehicle record, or one past the known
+			// range, already reported) is left out rather than kept under an empty name.
+			if (id.empty())
+				continue;
+			MarketEntry &entry = state.economy[id];
+			entry.weekAvailable = data.u16(0);
+			entry.basePrice = data.i32(2);
+			entry.minStock = data.u16(6);
+			entry.maxStock = data.u16(8);
+			entry.currentPrice = data.i32(10);
+			entry.currentStock = data.i32(14);
+			entry.lastStock = data.i32(18);
+		}
+}
 void InitialGameStateExtractor::extractBuildings(GameState &, const UString &, std::shared_ptr<City>, bool) const
 {
 	notBuilt(__func__);

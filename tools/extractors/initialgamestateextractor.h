@@ -20,6 +20,8 @@ class Data;
 class GameState;
 class PaletteImage;
 
+// The fifteen vehicle ammunition identifiers, by position (the second economy table's keys).
+const std::vector<UString> &vehicleAmmoTypeIds();
 
 // The extractor object every step gets (read-only): the readers of the two classic
 // executables and the extract operations that turn their tables and the CD's files into

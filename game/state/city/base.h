@@ -26,11 +26,22 @@ class Building;
 // facilities.
 using CorridorGrid = std::vector<std::vector<bool>>;
 
+// Orders corridor rectangles by width, then height, then left edge, then top edge (all
+// ascending): the order the corridor merge visits them in, and the order they are saved in.
+struct BaseCorridorOrder
+{
+	bool operator()(const Rect<int> &a, const Rect<int> &b) const
+	{
+		return std::tuple{a.p1.x - a.p0.x, a.p1.y - a.p0.y, a.p0.x, a.p0.y} <
+		       std::tuple{b.p1.x - b.p0.x, b.p1.y - b.p0.y, b.p0.x, b.p0.y};
+	}
+};
+
 // The layout a base built in a building gets: its corridors and the access lift.
 class BaseLayout : public StateObject<BaseLayout>
 {
   public:
-	std::set<Rect<int>> baseCorridors;
+	std::set<Rect<int>, BaseCorridorOrder> baseCorridors;
 	// Position of the access lift.
 	Vec2<int> baseLift = {0, 0};
 

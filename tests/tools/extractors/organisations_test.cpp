@@ -4,6 +4,7 @@
 #include "game/state/gamestate.h"
 #include "support/cdimage.h"
 #include "support/logcapture.h"
+#include "support/recording_data.h"
 #include "support/synthetic_cd.h"
 #include "tools/extractors/initialgamestateextractor.h"
 #include <fstream>
@@ -25,41 +26,6 @@ const SyntheticCdManifest &manifest()
 	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
 	return m;
 }
-
-// A resource manager that hands out a one-pixel image named after each image it is asked for
-// and notes whether it was asked lazily.
-class RecordingData final : public Data
-{
-  public:
-	RecordingData() : Data({}) {}
-	std::vector<std::pair<UString, bool>> images;
-
-	std::shared_ptr<Image> loadImage(const UString &path, bool lazy) override
-	{
-		images.emplace_back(path, lazy);
-		auto image = std::make_shared<RGBImage>(Vec2<unsigned>{1, 1});
-		image->path = path;
-		return image;
-	}
-	std::shared_ptr<Sample> loadSample(UString) override { return nullptr; }
-	std::shared_ptr<VoxelSlice> loadVoxelSlice(const UString &) override { return nullptr; }
-	std::shared_ptr<MusicTrack> loadMusic(const UString &) override { return nullptr; }
-	std::shared_ptr<ImageSet> loadImageSet(const UString &) override { return nullptr; }
-	std::shared_ptr<Palette> loadPalette(const UString &) override { return nullptr; }
-	std::shared_ptr<Video> loadVideo(const UString &) override { return nullptr; }
-	void addSampleAlias(const UString &, const UString &) override {}
-	void addMusicAlias(const UString &, const UString &) override {}
-	void addImageAlias(const UString &, const UString &) override {}
-	void addImageSetAlias(const UString &, const UString &) override {}
-	void addPaletteAlias(const UString &, const UString &) override {}
-	void addVoxelSliceAlias(const UString &, const UString &) override {}
-	std::shared_ptr<PaletteImage> getFontStringCacheEntry(const UString &, const UString &) override
-	{
-		return nullptr;
-	}
-	void putFontStringCacheEntry(const UString &, const UString &, std::shared_ptr<PaletteImage> &) override {}
-	bool writeImage(UString, std::shared_ptr<Image>, std::shared_ptr<Palette>) override { return false; }
-};
 
 struct Extracted
 {

@@ -25,6 +25,8 @@ CITYP::CITYP(std::istream &file, const UString &path) { readTables(file, path); 
 CITYP::~CITYP() = default;
 
 UString CITYP::getOrgId(int i) const { return "ORG_" + toIdString(organisation_names->get(i)); }
+UString CITYP::getFacilityId(int i) const { return "FACILITYTYPE_" + toIdString(facility_names->get(i)); }
+UString CITYP::getVehicleId(int i) const { return "VEHICLETYPE_" + toIdString(vehicle_names->get(i)); }
 
 void CITYP::readTables(std::istream &file, const UString &path)
 {

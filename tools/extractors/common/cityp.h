@@ -76,6 +76,10 @@ class CITYP
 	// "ORG_" followed by the canonical form of organisation name i (an index outside the
 	// name table logs as StrTab::get does and gives the bare prefix).
 	UString getOrgId(int i) const;
+	// "FACILITYTYPE_" followed by the canonical form of facility name i (out of range as above).
+	UString getFacilityId(int i) const;
+	// "VEHICLETYPE_" followed by the canonical form of vehicle name i (out of range as above).
+	UString getVehicleId(int i) const;
 
   private:
 	void readTables(std::istream &file, const UString &path);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "framework/data.h"
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Vantorel::TestSupport
+{
+
+// A resource manager for extractor tests: it hands out a one-pixel image named after each
+// image it is asked for and notes each request with its lazy flag, and likewise an empty
+// sample named after each sample; voxel slices and everything else come back empty.
+class RecordingData final : public Data
+{
+  public:
+	RecordingData();
+	// Every image request, in order: (resource string, lazy).
+	std::vector<std::pair<UString, bool>> images;
+	// Every sample request, in order.
+	std::vector<UString> samples;
+
+	std::shared_ptr<Image> loadImage(const UString &path, bool lazy) override;
+	std::shared_ptr<Sample> loadSample(UString path) override;
+	std::shared_ptr<VoxelSlice> loadVoxelSlice(const UString &) override { return nullptr; }
+	std::shared_ptr<MusicTrack> loadMusic(const UString &) override { return nullptr; }
+	std::shared_ptr<ImageSet> loadImageSet(const UString &) override { return nullptr; }
+	std::shared_ptr<Palette> loadPalette(const UString &) override { return nullptr; }
+	std::shared_ptr<Video> loadVideo(const UString &) override { return nullptr; }
+	void addSampleAlias(const UString &, const UString &) override {}
+	void addMusicAlias(const UString &, const UString &) override {}
+	void addImageAlias(const UString &, const UString &) override {}
+	void addImageSetAlias(const UString &, const UString &) override {}
+	void addPaletteAlias(const UString &, const UString &) override {}
+	void addVoxelSliceAlias(const UString &, const UString &) override {}
+	std::shared_ptr<PaletteImage> getFontStringCacheEntry(const UString &, const UString &) override
+	{
+		return nullptr;
+	}
+	void putFontStringCacheEntry(const UString &, const UString &, std::shared_ptr<PaletteImage> &) override {}
+	bool writeImage(UString, std::shared_ptr<Image>, std::shared_ptr<Palette>) override { return false; }
+};
+
+} // namespace Vantorel::TestSupport

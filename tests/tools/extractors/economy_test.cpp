@@ -1,0 +1,208 @@
+#include "game/state/city/economy.h"
+#include "game/state/gamestate.h"
+#include "support/logcapture.h"
+#include "support/synthetic_cd.h"
+#include "tools/extractors/initialgamestateextractor.h"
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace Vantorel
+{
+
+using namespace TestSupport;
+
+namespace
+{
+
+const std::filesystem::path fixtureDir = VANTOREL_SYNTHETIC_CD_DIR;
+
+const SyntheticCdManifest &manifest()
+{
+	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
+	return m;
+}
+
+std::unique_ptr<CITYP> readCity()
+{
+	std::ifstream in(std::filesystem::path(manifest().at("cd")) / "ordaxis3/cityexe/cityp.exe", std::ios::binary);
+	return std::make_unique<CITYP>(in, "ordaxis3/cityexe/cityp.exe");
+}
+
+struct Extracted
+{
+	GameState state;
+	std::vector<LogCapture::Record> log;
+};
+
+// Extracts the economy, after `change` has altered the tables read from the CD.
+std::unique_ptr<Extracted> extract(const std::function<void(CITYP &)> &change = {})
+{
+	auto e = std::make_unique<Extracted>();
+	LogCapture capture;
+	InitialGameStateExtractor extractor(readCity(), nullptr);
+	if (change)
+		change(*extractor.city);
+	extractor.extractEconomy(e->state);
+	e->log = capture.records();
+	return e;
+}
+
+const Extracted &extracted()
+{
+	static const Extracted *result = extract().release();
+	return *result;
+}
+
+std::string entryName(const std::string &table, int i)
+{
+	return manifest().at("cityp.strtab." + table + "." + std::to_string(i));
+}
+
+// The seven values of record r of an economy table, as the manifest writes them.
+std::vector<long> recordValues(int table, int r)
+{
+	std::istringstream in(manifest().at("cityp.record.economy_data_" + std::to_string(table) + "." + std::to_string(r)));
+	std::vector<long> out;
+	for (long v = 0; in >> v;)
+		out.push_back(v);
+	return out;
+}
+
+std::vector<long> entryValues(const MarketEntry &e)
+{
+	return {e.weekAvailable, e.basePrice, e.minStock, e.maxStock, e.currentPrice, e.currentStock, e.lastStock};
+}
+
+int count(const std::vector<LogCapture::Record> &log, LogLevel level, const std::string &text)
+{
+	int n = 0;
+	for (const auto &r : log)
+		n += r.level == level && r.text == text;
+	return n;
+}
+
+// The fifteen vehicle ammunition identifiers, in their fixed order.
+const std::vector<std::string> ammoIds{
+    "VEQUIPMENTAMMOTYPE_FUSION_POWERFUEL",
+    "VEQUIPMENTAMMOTYPE_ELERIUM_115",
+    "VEQUIPMENTAMMOTYPE_ZORIUM",
+    "VEQUIPMENTAMMOTYPE_MULTI_CANNON_ROUND",
+    "VEQUIPMENTAMMOTYPE_JANITOR_MISSILE",
+    "VEQUIPMENTAMMOTYPE_JUSTICE_MISSILE",
+    "VEQUIPMENTAMMOTYPE_PROPHET_MISSILE",
+    "VEQUIPMENTAMMOTYPE_RETRIBUTION_MISSILE",
+    "VEQUIPMENTAMMOTYPE_DISRUPTOR_BOMB",
+    "VEQUIPMENTAMMOTYPE_STASIS_BOMB",
+    "VEQUIPMENTAMMOTYPE_DISRUPTOR_MULTI-BOMB",
+    "VEQUIPMENTAMMOTYPE_REPEATER_40MM_CANNON_ROUND",
+    "VEQUIPMENTAMMOTYPE_AIRGUARD_52MM_CANNON_ROUND",
+    "VEQUIPMENTAMMOTYPE_GROUND_LAUNCHED_MISSILE",
+    "VEQUIPMENTAMMOTYPE_AIR_DEFENSE_MISSILE",
+};
+
+// The item each record of each table feeds (empty: none).
+std::string expectedId(int table, int r)
+{
+	switch (table)
+	{
+		case 1:
+			if (r <= 32)
+				return "VEHICLETYPE_" + toIdString(entryName("vehicle_names", r));
+			if (r == 33)
+				return {};
+			return "VEQUIPMENTTYPE_" + toIdString(entryName("vehicle_equipment_names", r - 34));
+		case 2:
+			return ammoIds.at(static_cast<size_t>(r));
+		default:
+			return "AEQUIPMENTTYPE_" + toIdString(entryName("agent_equipment_names", r));
+	}
+}
+
+const int tableSizes[3] = {83, 15, 87};
+
+} // namespace
+
+TEST(EconomyExtraction, EveryRecordFeedsTheEntryOfItsItem)
+{
+	const auto &economy = extracted().state.economy;
+	// 83 vehicle records give 82 entries: record 33 feeds nothing.
+	EXPECT_EQ(economy.size(), 82u + 15u + 87u);
+	for (int t = 1; t <= 3; t++)
+		for (int r = 0; r < tableSizes[t - 1]; r++)
+		{
+			const std::string id = expectedId(t, r);
+			if (id.empty())
+				continue;
+			SCOPED_TRACE(id);
+			const auto it = economy.find(id);
+			ASSERT_NE(it, economy.end());
+			EXPECT_EQ(entryValues(it->second), recordValues(t, r));
+		}
+	size_t vehicles = 0, equipment = 0;
+	for (const auto &[id, entry] : economy)
+	{
+		vehicles += id.rfind("VEHICLETYPE_", 0) == 0;
+		equipment += id.rfind("VEQUIPMENTTYPE_", 0) == 0;
+	}
+	EXPECT_EQ(vehicles, 33u);
+	EXPECT_EQ(equipment, 49u);
+	EXPECT_EQ(economy.count(""), 0u);
+	EXPECT_EQ(count(extracted().log, LogLevel::Info, "Number of economy 1 data chunks: 83"), 1);
+	EXPECT_EQ(count(extracted().log, LogLevel::Info, "Number of economy 2 data chunks: 15"), 1);
+	EXPECT_EQ(count(extracted().log, LogLevel::Info, "Number of economy 3 data chunks: 87"), 1);
+	for (const auto &r : extracted().log)
+		EXPECT_NE(r.level, LogLevel::Error) << r.text;
+}
+
+TEST(EconomyExtraction, UnsignedFieldsWidenWithoutSignAndSignedOnesKeepIt)
+{
+	const int r = std::stoi(manifest().at("cityp.economy.edge.all_ones"));
+	for (int t = 1; t <= 3; t++)
+	{
+		SCOPED_TRACE(t);
+		const MarketEntry &e = extracted().state.economy.at(expectedId(t, r));
+		EXPECT_EQ(e.weekAvailable, 65535);
+		EXPECT_EQ(e.basePrice, -1);
+	}
+}
+
+TEST(EconomyExtraction, RecordsPastTheKnownRangesAreReportedAndLeftOut)
+{
+	// One record more than each table knows, two for the first; a reader that kept them
+	// would store the last under the empty name.
+	const auto result = extract([](CITYP &city) {
+		for (auto *table : {city.economy_data_1.get(), city.economy_data_1.get(), city.economy_data_2.get(),
+		                    city.economy_data_3.get()})
+			table->readData.push_back(table->readData.front());
+	});
+	const Extracted &e = *result;
+	EXPECT_EQ(e.state.economy.count(""), 0u);
+	EXPECT_EQ(e.state.economy.size(), extracted().state.economy.size());
+	EXPECT_EQ(count(e.log, LogLevel::Error, "Unexpected data in economy data pack 1!"), 2);
+	EXPECT_EQ(count(e.log, LogLevel::Error, "Unexpected data in economy data pack 2!"), 1);
+	EXPECT_EQ(count(e.log, LogLevel::Error, "Unexpected data in economy data pack 3!"), 1);
+	EXPECT_EQ(count(e.log, LogLevel::Info, "Number of economy 1 data chunks: 85"), 1);
+}
+
+TEST(EconomyExtraction, TheLaterRecordOfOneItemWinsAndEmptyTablesAddNothing)
+{
+	// Vehicle names 0 and 1 made equal: record 1 is the later one.
+	const auto sameResult = extract([](CITYP &city) { city.vehicle_names->readStrings[1] = city.vehicle_names->readStrings[0]; });
+	const auto &same = *sameResult;
+	EXPECT_EQ(same.state.economy.size(), extracted().state.economy.size() - 1);
+	EXPECT_EQ(entryValues(same.state.economy.at(expectedId(1, 0))), recordValues(1, 1));
+
+	const auto emptyResult = extract([](CITYP &city) {
+		city.economy_data_1->readData.clear();
+		city.economy_data_2->readData.clear();
+		city.economy_data_3->readData.clear();
+	});
+	const auto &empty = *emptyResult;
+	EXPECT_TRUE(empty.state.economy.empty());
+	for (int t = 1; t <= 3; t++)
+		EXPECT_EQ(count(empty.log, LogLevel::Info, "Number of economy " + std::to_string(t) + " data chunks: 0"), 1);
+}
+
+} // namespace Vantorel
