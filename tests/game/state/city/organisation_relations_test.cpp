@@ -1,4 +1,5 @@
 #include "framework/rng.h"
+#include "game/state/battle/battle.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/organisation.h"
@@ -170,11 +171,17 @@ TEST_F(OrganisationRelationsTest, ThirdPartiesFollowTheirAttitudeToTheActor)
 	}
 }
 
-TEST_F(OrganisationRelationsTest, WithoutPropagationThirdPartiesStay)
+TEST_F(OrganisationRelationsTest, WithoutPropagationOrDuringABattleThirdPartiesStay)
 {
 	org("ORG_ALIEN").setRelationTo(ref("ORG_CORP"), 60.0f);
 	org("ORG_ALIEN").setRelationTo(ref("ORG_GOVERNMENT"), 10.0f);
 	org("ORG_CORP").adjustRelationTo(state, ref("ORG_GOVERNMENT"), 40.0f, false);
+	EXPECT_EQ(stored("ORG_ALIEN", "ORG_GOVERNMENT"), 10.0f);
+
+	state.current_battle = std::make_shared<Battle>();
+	org("ORG_CORP").adjustRelationTo(state, ref("ORG_GOVERNMENT"), 20.0f, true);
+	state.current_battle.reset();
+	EXPECT_EQ(stored("ORG_CORP", "ORG_GOVERNMENT"), 60.0f);
 	EXPECT_EQ(stored("ORG_ALIEN", "ORG_GOVERNMENT"), 10.0f);
 }
 
