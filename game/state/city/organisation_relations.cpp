@@ -138,7 +138,8 @@ void Organisation::setRelationTo(const StateRef<Organisation> &other, float valu
 
 int Organisation::costOfBribeBy(GameState &state, const StateRef<Organisation> &briber) const
 {
-	const float r = getRelationTo(briber);
+	// A stored value beyond the range (a damaged save) prices as the range's end.
+	const float r = boundedRelation(getRelationTo(briber));
 	float boundary = 0.0f;
 	if (!nextBandBoundary(r, boundary))
 		return 0;
@@ -156,7 +157,7 @@ bool Organisation::bribedBy(GameState &state, StateRef<Organisation> briber, int
 		return false;
 	if (briber->balance < amount)
 		return false;
-	const float r = getRelationTo(briber);
+	const float r = boundedRelation(getRelationTo(briber));
 	float boundary = 0.0f;
 	if (!nextBandBoundary(r, boundary))
 		return false;

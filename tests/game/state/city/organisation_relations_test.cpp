@@ -220,6 +220,7 @@ TEST_F(OrganisationRelationsTest, BribePriceByBandDifficultyAndWealth)
 	    {0.0f, 1, -5000, 8050},        // debts count as 1; 3000 + 25 x 2 + 5000
 	    {74.0f, 3, 120000, 14480},     // 9000 + 1 x 4 x 120 + 5000
 	    {-50.0f, 0, 3000, 5075},       // -50 belongs to the band up to -25: gap 25 x 3
+	    {-std::numeric_limits<float>::infinity(), 0, 1000, 5050}, // a damaged value counts as -100
 	};
 	for (const auto &c : cases)
 	{
@@ -258,6 +259,12 @@ TEST_F(OrganisationRelationsTest, BribeOutcomes)
 	EXPECT_EQ(corp.getRelationTo(ref("ORG_PLAYER")), -50.0f);
 	EXPECT_EQ(corp.isRelatedTo(ref("ORG_PLAYER")), Organisation::Relation::Unfriendly);
 	EXPECT_EQ(stored("ORG_PLAYER", "ORG_CORP"), -50.0f);
+
+	// A damaged relation of minus infinity is bought up to -50 like -100 would be.
+	corp.setRelationTo(ref("ORG_PLAYER"), -std::numeric_limits<float>::infinity());
+	player.balance = 1000000;
+	EXPECT_TRUE(corp.bribedBy(state, ref("ORG_PLAYER"), 1000000));
+	EXPECT_EQ(corp.getRelationTo(ref("ORG_PLAYER")), -50.0f);
 
 	// At 80 there is no band left to buy.
 	corp.setRelationTo(ref("ORG_PLAYER"), 80.0f);
