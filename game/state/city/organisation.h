@@ -197,6 +197,46 @@ class Organisation : public StateObject<Organisation>
 	std::map<StateRef<City>, std::list<RecurringMission>> recurring_missions;
 	std::map<StateRef<VehicleType>, int> vehiclePark;
 	std::map<StateRef<AgentType>, std::pair<int, int>> hirableAgentTypes;
+	// Not stored: the buildings this organisation owns in every city, filled when a city is set up.
+	std::vector<StateRef<Building>> buildings;
+
+	// Relations, kept in [-100, 100]. The relation to itself is 100; a missing entry reads as 0 and
+	// nothing is inserted. A stored NaN reads as 0.
+	float getRelationTo(const StateRef<Organisation> &other) const;
+	// The band of getRelationTo: Hostile below -50, Unfriendly below -25, Neutral below 25,
+	// Friendly below 75, else Allied.
+	Relation isRelatedTo(const StateRef<Organisation> &other) const;
+	// Adds `value` to the current relation towards `other` (clamped to the range). With
+	// `propagate` and no battle running, third parties shift their view of `other` by their
+	// attitude to this organisation; any change that touches the player makes the player's
+	// relations mirror everyone's view of the player, with the aliens at -100 both ways. An
+	// infinite delta moves to the end of the range; a NaN delta is logged and ignored.
+	void adjustRelationTo(GameState &state, StateRef<Organisation> other, float value, bool propagate);
+	// Stores `value` as both the current and the long-term relation; no clamping.
+	void setRelationTo(const StateRef<Organisation> &other, float value);
+	// The price at which `briber` buys the next relation band; 0 when there is none (75 or more).
+	int costOfBribeBy(GameState &state, const StateRef<Organisation> &briber) const;
+	// Takes the bribe when it is positive, affordable and at least the price: the money changes
+	// hands and the relation moves onto the next band's lower bound. False otherwise.
+	bool bribedBy(GameState &state, StateRef<Organisation> briber, int amount);
+	// The sum asked of `other` to mend a rift (one draw); 0 when the relation is above 25.
+	int diplomaticRiftOffer(GameState &state, const StateRef<Organisation> &other);
+	// Concludes a treaty (or an alliance) with a payment from `other`; nothing for a
+	// non-positive amount without an alliance.
+	void signTreatyWith(GameState &state, StateRef<Organisation> other, int amount, bool alliance);
+	// The alien takeover: unless forced, happens with the chance infiltrationValue / 200; turns
+	// this organisation against the player and over to the aliens and raises AlienTakeover.
+	void takeOver(GameState &state, bool forced);
+	// Snapshots the current relations and gives the change towards `other` since the previous
+	// snapshot (0 without a current entry).
+	float computeDailyRelation(const StateRef<Organisation> &other);
+	// Guards for a battle in one of this organisation's buildings: 75% to 125% of the average
+	// (one draw), within 0..20.
+	int getGuardCount(GameState &state) const;
+
+	// One of this organisation's buildings in `city`, chosen uniformly (no draw for a single
+	// one); an empty reference when it has none there.
+	StateRef<Building> getRandomBuildingInCity(GameState &state, const StateRef<City> &city) const;
 
 	static constexpr std::string_view schemaName = "Organisation";
 	static constexpr auto serializedMembers()
