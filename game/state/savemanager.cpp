@@ -521,16 +521,24 @@ std::shared_future<bool> SaveManager::loadGame(const UString &path, std::shared_
 	// (the last holder then goes away without it).
 	struct Completion
 	{
+		UString path;
 		std::promise<bool> promise;
 		std::atomic<bool> kept{false};
-		void keep(bool value)
+		bool keep(bool value)
 		{
-			if (!kept.exchange(true))
-				promise.set_value(value);
+			if (kept.exchange(true))
+				return false;
+			promise.set_value(value);
+			return true;
 		}
-		~Completion() { keep(false); }
+		~Completion()
+		{
+			if (keep(false))
+				LogError("Failed to load '{0}': \"{1}\"", path, "the task runner dropped the load unrun");
+		}
 	};
 	auto completion = std::make_shared<Completion>();
+	completion->path = path;
 	auto result = completion->promise.get_future().share();
 	bool taken = false;
 	try

@@ -2,10 +2,10 @@
 #include "framework/taskrunner.h"
 #include "save_fixture.h"
 #include "support/logcapture.h"
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <future>
-#include <regex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -97,6 +97,25 @@ TEST_F(SaveDirectoryTest, TheListIsNewestFirst)
 	EXPECT_EQ(list[2].getName(), "a");
 }
 
+// "_", eight digits, "_", digits, "_g", then at least seven lowercase hexadecimal digits or
+// "unknown".
+bool isVersionText(const std::string &text)
+{
+	auto digits = [](const std::string &part, size_t least) {
+		return part.size() >= least && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+	};
+	if (text.size() < 12 || text[0] != '_' || text[9] != '_')
+		return false;
+	const size_t hashMark = text.find("_g", 10);
+	if (hashMark == std::string::npos || !digits(text.substr(1, 8), 8) || !digits(text.substr(10, hashMark - 10), 1))
+		return false;
+	const std::string hash = text.substr(hashMark + 2);
+	return hash == "unknown" ||
+	       (hash.size() >= 7 && std::all_of(hash.begin(), hash.end(), [](char c) {
+		        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+	        }));
+}
+
 // The manifest: a manual save has no "type", others have it; ticks beyond 32 bits and the
 // save date survive; "game_version" is written.
 TEST_F(SaveDirectoryTest, TheManifestKeepsTypeTicksAndDate)
@@ -119,7 +138,7 @@ TEST_F(SaveDirectoryTest, TheManifestKeepsTypeTicksAndDate)
 	ASSERT_TRUE(root->getNode("game_version"));
 	// "_", the build date (eight digits), "_", the build number, "_g" and the abbreviated hash.
 	const std::string version = root->getNode("game_version")->getValue();
-	EXPECT_TRUE(std::regex_match(version, std::regex("_[0-9]{8}_[0-9]+_g([0-9a-f]{7,}|unknown)"))) << version;
+	EXPECT_TRUE(isVersionText(version)) << version;
 	EXPECT_EQ(root->getNode("game_ticks")->getValue(), std::to_string(lateTicks));
 
 	auto quick = SerializationArchive::readArchive(quickPath);
