@@ -31,8 +31,9 @@ set(codec_unit_patterns
   # family instantiation files.
   "^game/state/gamestate_(serialize|codecs|load|save)[^/]*$"
   "^game/state/codecs/"
-  # The schema dump program.
+  # The schema dump program and the extractor's pack writers.
   "^tools/gamestateserializegen/"
+  "^tools/extractors/writers/packwriters\\.cpp$"
   # The codec tests, their support and fuzz targets, and the codec benchmark.
   "^tests/game/state/codecs/"
   "^tests/game/state/support/"
