@@ -47,29 +47,54 @@ if grep -rqs 'LABELS.*tsan' tests --include=CMakeLists.txt; then
   TSAN_OPTIONS="halt_on_error=1" ctest --preset tsan -j"$jobs"
 fi
 
-# Fuzz smoke runs: every target over its seed corpus, then a short fuzzing time.
+# Fuzz smoke runs: every target over its seed corpus, then a short fuzzing time. The targets
+# run side by side, one per core, each for its full time.
 if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   cmake --preset fuzz
   cmake --build --preset fuzz -- -j"$jobs"
   fuzz_bin="$here/build/fuzz/bin"
   fuzz_seconds="${VANTOREL_FUZZ_SECONDS:-15}"
-  status=0
-  for target in "$fuzz_bin"/*_fuzz; do
+  fuzz_one() {
+    local target="$1" base corpus
     base="$(basename "$target" _fuzz)"
     corpus="$here/build/fuzz/corpus/$base"
     rm -rf "$corpus" && mkdir -p "$corpus"
     if [ -x "$fuzz_bin/${base}_seeds" ]; then
-      "$fuzz_bin/${base}_seeds" "$corpus"
+      "$fuzz_bin/${base}_seeds" "$corpus" >"$here/build/fuzz/$base.seeds.log" 2>&1 || return 1
     fi
+    ASAN_OPTIONS="detect_leaks=1" "$target" "$corpus" -max_total_time="$fuzz_seconds" \
+      -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
+      -artifact_prefix="$here/build/fuzz/crash-$base-" >"$here/build/fuzz/$base.log" 2>&1
+  }
+  declare -A fuzz_pids=()
+  failed=()
+  # Waits for one run to end and notes it when it failed.
+  reap_one() {
+    local pid="" rc=0
+    wait -n -p pid "${!fuzz_pids[@]}" || rc=$?
+    [ -n "$pid" ] || return 0
+    if [ "$rc" -ne 0 ]; then
+      failed+=("${fuzz_pids[$pid]}")
+    fi
+    unset "fuzz_pids[$pid]"
+  }
+  for target in "$fuzz_bin"/*_fuzz; do
+    while [ "${#fuzz_pids[@]}" -ge "$jobs" ]; do
+      reap_one
+    done
+    base="$(basename "$target" _fuzz)"
     echo "== fuzzing $base for ${fuzz_seconds}s"
-    if ! ASAN_OPTIONS="detect_leaks=1" "$target" "$corpus" -max_total_time="$fuzz_seconds" \
-        -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-        -artifact_prefix="$here/build/fuzz/crash-$base-" >"$here/build/fuzz/$base.log" 2>&1; then
-      echo "fuzz target $base failed:"
-      tail -n 60 "$here/build/fuzz/$base.log"
-      status=1
-    fi
+    fuzz_one "$target" &
+    fuzz_pids[$!]="$base"
   done
-  [ "$status" -eq 0 ] || exit 1
+  while [ "${#fuzz_pids[@]}" -gt 0 ]; do
+    reap_one
+  done
+  for base in "${failed[@]}"; do
+    echo "fuzz target $base failed:"
+    tail -n 60 "$here/build/fuzz/$base.seeds.log" 2>/dev/null || true
+    tail -n 60 "$here/build/fuzz/$base.log"
+  done
+  [ "${#failed[@]}" -eq 0 ] || exit 1
 fi
 echo "all tests passed"

@@ -12,7 +12,33 @@
 #   5 vantorel_ui (the game's screens)
 #
 # Parts not named here (tools' own libraries) are held to their written dependencies only.
+#
+# It also fails when a file that is no codec unit includes the game state's codec templates
+# (gamestate_serialize.h, or gamestate_codecs.h which brings them): those take gigabytes and
+# minutes to compile, so behaviour files, other tests and programs include the class headers and
+# reach the codecs through the game state's own functions. The codec units are named by
+# codec_unit_patterns below (paths relative to the repository).
 cmake_minimum_required(VERSION 3.25)
+
+# Parts held to a fixed set of parts below them, whatever their rank allows: the game state
+# stands on the core and the archives only (no windows, renderers, sound or framework object),
+# so that its programs and tests need none of them.
+set(only_vantorel_gamestate vantorel_core vantorel_serialization)
+
+set(codec_headers game/state/gamestate_serialize.h game/state/gamestate_codecs.h)
+set(codec_unit_patterns
+  # The templates themselves, the extern list, the whole-state readers and writers and the
+  # family instantiation files.
+  "^game/state/gamestate_(serialize|codecs|load|save)[^/]*$"
+  "^game/state/codecs/"
+  # The schema dump program and the extractor's pack writers.
+  "^tools/gamestateserializegen/"
+  "^tools/extractors/writers/packwriters\\.cpp$"
+  # The codec tests, their support and fuzz targets, and the codec benchmark.
+  "^tests/game/state/codecs/"
+  "^tests/game/state/support/"
+  "^tests/fuzz/codecs_"
+  "^bench/codecs_")
 
 set(rank_vantorel_core 0)
 set(rank_vantorel_render 1)
@@ -65,6 +91,10 @@ foreach(lib ${LAYER_LIBRARIES})
     if(DEFINED rank_${lib} AND DEFINED rank_${dep} AND NOT rank_${dep} LESS rank_${lib})
       list(APPEND failures "${lib} depends on ${dep}, which is not below it")
     endif()
+    if(DEFINED only_${lib} AND NOT dep IN_LIST only_${lib})
+      list(JOIN only_${lib} ", " only_text)
+      list(APPEND failures "${lib} depends on ${dep}, but it may use only ${only_text}")
+    endif()
   endforeach()
 
   allowed_parts(allowed ${lib})
@@ -86,6 +116,32 @@ foreach(lib ${LAYER_LIBRARIES})
         list(APPEND failures "${file} (${lib}) includes \"${inc}\" of ${target}")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# Only codec units include the codec templates.
+file(GLOB_RECURSE tree_files RELATIVE ${SOURCE_DIR}
+  ${SOURCE_DIR}/framework/*.h ${SOURCE_DIR}/framework/*.cpp ${SOURCE_DIR}/forms/*.h ${SOURCE_DIR}/forms/*.cpp
+  ${SOURCE_DIR}/game/*.h ${SOURCE_DIR}/game/*.cpp ${SOURCE_DIR}/tools/*.h ${SOURCE_DIR}/tools/*.cpp
+  ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
+# (The layer check's own test fixture breaks the rule on purpose.)
+list(FILTER tree_files EXCLUDE REGEX "^tests/cmake/layers_fixture/")
+foreach(file ${tree_files})
+  set(codec_unit FALSE)
+  foreach(pattern ${codec_unit_patterns})
+    if(file MATCHES "${pattern}")
+      set(codec_unit TRUE)
+    endif()
+  endforeach()
+  if(codec_unit)
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"game/state/gamestate_(serialize|codecs)\\.h\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
+    if(inc IN_LIST codec_headers)
+      list(APPEND failures "${file} includes \"${inc}\" but is no codec unit (include the class headers)")
+    endif()
   endforeach()
 endforeach()
 

@@ -496,6 +496,23 @@ std::shared_future<void> Framework::threadPoolEnqueue(std::function<void()> task
 	return p->threadPool->enqueueWithFuture(std::move(task));
 }
 
+TaskRunner Framework::taskRunner()
+{
+	return [this](std::function<void()> task) {
+		if (!p->threadPool)
+			return false;
+		try
+		{
+			p->threadPool->enqueue(std::move(task));
+			return true;
+		}
+		catch (const std::exception &)
+		{
+			return false;
+		}
+	};
+}
+
 void Framework::startTooltipTimer(std::unique_ptr<Event> e)
 {
 	const int delay = Options::toolTipDelayOption.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/stage.h"
+#include "framework/taskrunner.h"
 #include "framework/ustring.h"
 #include "framework/vec.h"
 #include <functional>
@@ -70,6 +71,10 @@ class Framework
 	// Runs a task on the pool; the future carries its completion or its exception (which is
 	// also logged).
 	std::shared_future<void> threadPoolEnqueue(std::function<void()> task);
+	// A runner over the pool for the code below the framework (the save manager, the battle's
+	// creation): it refuses tasks once shutdown has stopped the pool. The framework must
+	// outlive it.
+	TaskRunner taskRunner();
 
 	// The tooltip event is queued after Options.Misc.ToolTipDelay milliseconds unless the
 	// timer is stopped or restarted first.

@@ -243,8 +243,9 @@ class GameState : public std::enable_shared_from_this<GameState>
 	// "Failed to read \"{0}\"" when it cannot be opened, else as deserialize.
 	bool loadGame(const UString &path);
 	// Writes this state as the differences from the reference to a new archive at the host
-	// path (a zip when pack, else a directory; indented when pretty). False when serializing or
-	// writing fails (logged).
+	// path (a zip when pack, else a directory; indented when pretty), replacing whatever was
+	// there whole, as saves are written (writeArchiveWithBackup). False when serializing or
+	// writing fails (logged), with what was there unchanged.
 	bool saveGame(const UString &path, const GameState &reference, bool pack, bool pretty) const;
 
 	static constexpr std::string_view schemaName = "GameState";

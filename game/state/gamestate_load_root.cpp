@@ -2,13 +2,15 @@
 #include "framework/logger.h"
 #include "framework/serialization/serialize.h"
 #include "game/state/gamestate.h"
-#include "game/state/gamestate_all.h"
 #include "game/state/gamestate_load.h"
-#include "game/state/gamestate_serialize.h"
+#include "game/state/gamestate_codecs.h"
 #include <exception>
 
 namespace Vantorel
 {
+
+// The root's reader, compiled here once (see gamestate_codecs.h).
+template void ClassCodec<GameState>::read(const GameState *, SerializationNode *, GameState &);
 
 bool GameState::deserialize(SerializationArchive *archive)
 {

@@ -2,12 +2,14 @@
 #include "framework/logger.h"
 #include "framework/serialization/serialize.h"
 #include "game/state/gamestate.h"
-#include "game/state/gamestate_all.h"
-#include "game/state/gamestate_serialize.h"
+#include "game/state/gamestate_codecs.h"
 #include <exception>
 
 namespace Vantorel
 {
+
+// The root's writer, compiled here once (see gamestate_codecs.h).
+template void ClassCodec<GameState>::write(SerializationNode *, const GameState &, const GameState &);
 
 bool GameState::serialize(SerializationArchive *archive) const
 {

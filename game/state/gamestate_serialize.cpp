@@ -1,7 +1,7 @@
 #include "game/state/gamestate_serialize.h"
 #include "framework/serialization/serialization_provider.h"
 #include "framework/image.h"
-#include "framework/sound.h"
+#include "framework/sample.h"
 
 namespace Vantorel
 {

@@ -1143,3 +1143,7 @@ void serializeOut(SerializationNode *node, const T &value, const T &ref)
 }
 
 } // namespace Vantorel
+
+// The extern declarations of every stored class's codecs: they are compiled once each, in their
+// family's instantiation file.
+#include "game/state/gamestate_codecs.h"

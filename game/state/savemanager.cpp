@@ -1,10 +1,10 @@
 #include "game/state/savemanager.h"
-#include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/options.h"
 #include "framework/serialization/serialize.h"
 #include "game/state/gamestate.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +12,9 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -158,37 +160,116 @@ void removeQuietly(const fs::path &path)
 	fs::remove_all(path, ignored);
 }
 
+// True when text is a name randomUuid() makes: 8-4-4-4-12 lowercase hexadecimal digits.
+bool isGeneratedId(std::string_view text)
+{
+	if (text.size() != 36)
+		return false;
+	for (size_t i = 0; i < text.size(); i++)
+	{
+		const char c = text[i];
+		if (i == 8 || i == 13 || i == 18 || i == 23)
+		{
+			if (c != '-')
+				return false;
+		}
+		else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+			return false;
+	}
+	return true;
+}
+
+// True when name is a hidden name this file's saves give their temporaries: "." + fileName +
+// tag + a generated id, with or without the zip writer's own suffix ("." and six letters or
+// digits) of a zip it was writing when interrupted. The names of other saves whose file names
+// merely begin with this one's never match.
+bool isLeftoverOf(std::string_view name, const UString &fileName, const char *tag)
+{
+	const std::string_view tagText(tag);
+	if (name.size() < 1 + fileName.size() + tagText.size() || name[0] != '.' ||
+	    name.substr(1, fileName.size()) != fileName || name.substr(1 + fileName.size(), tagText.size()) != tagText)
+		return false;
+	std::string_view rest = name.substr(1 + fileName.size() + tagText.size());
+	if (rest.size() == 36 + 7 && rest[36] == '.')
+	{
+		const std::string_view suffix = rest.substr(37);
+		if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
+			    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+		    }))
+			return false;
+		rest = rest.substr(0, 36);
+	}
+	return isGeneratedId(rest);
+}
+
+// Puts back a set-aside old save (the first of olds) when an interrupted save left none under
+// its name; true when it did. The one put back is taken out of olds.
+bool restoreSetAside(std::vector<fs::path> &olds, const fs::path &target)
+{
+	std::error_code statusError;
+	if (olds.empty() || pathExists(target, statusError) || statusError)
+		return false;
+	std::sort(olds.begin(), olds.end());
+	for (auto it = olds.begin(); it != olds.end(); ++it)
+	{
+		// The zip writer's own temporaries are never whole saves.
+		if (it->filename().string().size() != ("." + target.filename().string() + oldTag).size() + 36)
+			continue;
+		std::error_code renameError;
+		fs::rename(*it, target, renameError);
+		if (renameError)
+			continue;
+		LogWarning("Restored the save \"{0}\" left aside by an interrupted save", target.string());
+		olds.erase(it);
+		syncDirectory(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+		return true;
+	}
+	return false;
+}
+
 // Puts a set-aside old save back when an interrupted save left none under its name, then
 // removes what interrupted saves of this file left behind.
 void cleanLeftovers(const fs::path &parent, const UString &fileName, const fs::path &target)
 {
-	const UString partialPrefix = "." + fileName + partialTag;
-	const UString oldPrefix = "." + fileName + oldTag;
 	std::vector<fs::path> partials, olds;
 	std::error_code ec;
 	for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
 	{
 		const UString name = it->path().filename().string();
-		if (name.compare(0, partialPrefix.size(), partialPrefix) == 0)
+		if (isLeftoverOf(name, fileName, partialTag))
 			partials.push_back(it->path());
-		else if (name.compare(0, oldPrefix.size(), oldPrefix) == 0)
+		else if (isLeftoverOf(name, fileName, oldTag))
 			olds.push_back(it->path());
 	}
-	std::error_code statusError;
-	if (!olds.empty() && !pathExists(target, statusError) && !statusError)
-	{
-		std::error_code renameError;
-		fs::rename(olds.front(), target, renameError);
-		if (!renameError)
-		{
-			LogWarning("Restored the save \"{0}\" left aside by an interrupted save", target.string());
-			olds.erase(olds.begin());
-		}
-	}
+	restoreSetAside(olds, target);
 	for (const auto &path : partials)
 		removeQuietly(path);
 	for (const auto &path : olds)
 		removeQuietly(path);
+}
+
+// Puts back every save of the directory that an interrupted save left only under its set-aside
+// name. Nothing else is removed: a save in progress keeps its temporaries.
+void restoreSetAsideSaves(const fs::path &directory)
+{
+	std::map<UString, std::vector<fs::path>> olds;
+	std::error_code ec;
+	for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+	{
+		const UString name = it->path().filename().string();
+		const size_t tag = name.rfind(oldTag);
+		if (name.empty() || name[0] != '.' || tag == UString::npos || tag <= 1)
+			continue;
+		const UString fileName = name.substr(1, tag - 1);
+		if (fileName.size() <= saveFileExtension.size() ||
+		    fileName.compare(fileName.size() - saveFileExtension.size(), saveFileExtension.size(),
+		                     saveFileExtension) != 0)
+			continue;
+		if (isLeftoverOf(name, fileName, oldTag))
+			olds[fileName].push_back(it->path());
+	}
+	for (auto &[fileName, paths] : olds)
+		restoreSetAside(paths, directory / fileName);
 }
 
 // Runs the state's start-up step after a load, for states that have one.
@@ -247,7 +328,7 @@ UString saveFileNameFor(const UString &name)
 	return result;
 }
 
-bool writeArchiveWithBackup(SerializationArchive *archive, const UString &path, bool pack)
+bool writeArchiveWithBackup(SerializationArchive *archive, const UString &path, bool pack, bool pretty)
 {
 	if (!archive)
 		return failSave({}, "no archive to write");
@@ -274,7 +355,7 @@ bool writeArchiveWithBackup(SerializationArchive *archive, const UString &path, 
 			return false;
 		}
 
-		if (!archive->write(temporary.string(), pack, true))
+		if (!archive->write(temporary.string(), pack, pretty))
 			return failSave(temporary, "failed to write " + temporary.string());
 		std::error_code ec;
 		if (!syncPath(temporary, ec))
@@ -300,8 +381,8 @@ bool writeArchiveWithBackup(SerializationArchive *archive, const UString &path, 
 			return true;
 		}
 		// No atomic swap here: set the old save aside, put the new one in place, and bring the
-		// old one back on failure (an interruption between the two renames is mended by the
-		// next save of this file).
+		// old one back on failure (an interruption between the two renames is mended when the
+		// save list is read, or by the next save of this file).
 		const fs::path aside = parent / ("." + fileName + oldTag + randomUuid());
 		if (::rename(target.c_str(), aside.c_str()) != 0)
 			return failSave(temporary, path + ": " + std::strerror(errno));
@@ -323,9 +404,15 @@ bool writeArchiveWithBackup(SerializationArchive *archive, const UString &path, 
 	}
 }
 
-SaveManager::SaveManager() : saveDirectory(Options::saveDirectoryOption.get()) {}
+SaveManager::SaveManager(TaskRunner runner)
+    : saveDirectory(Options::saveDirectoryOption.get()), runner(std::move(runner))
+{
+}
 
-SaveManager::SaveManager(const UString &saveDirectory) : saveDirectory(saveDirectory) {}
+SaveManager::SaveManager(const UString &saveDirectory, TaskRunner runner)
+    : saveDirectory(saveDirectory), runner(std::move(runner))
+{
+}
 
 std::vector<SaveMetadata> SaveManager::getSaveList() const
 {
@@ -342,10 +429,16 @@ std::vector<SaveMetadata> SaveManager::getSaveList() const
 				return saves;
 			}
 		}
+		restoreSetAsideSaves(fs::path(saveDirectory));
 		std::vector<UString> paths;
 		for (fs::directory_iterator it(saveDirectory), end; it != end; ++it)
 		{
 			if (it->path().extension() != saveFileExtension)
+				continue;
+			// Opening anything else could block (a FIFO) or read a device.
+			std::error_code statusError;
+			const auto status = it->status(statusError);
+			if (statusError || !(fs::is_regular_file(status) || fs::is_directory(status)))
 				continue;
 			paths.push_back(saveDirectory + "/" + it->path().filename().string());
 		}
@@ -382,14 +475,16 @@ std::optional<SaveMetadata> SaveManager::findSaveGame(const UString &name) const
 
 std::shared_future<bool> SaveManager::loadGame(const UString &path, std::shared_ptr<GameState> state) const
 {
+	auto ready = [&path](const char *reason) {
+		LogError("Failed to load '{0}': \"{1}\"", path, reason);
+		std::promise<bool> failed;
+		failed.set_value(false);
+		return failed.get_future().share();
+	};
 	if (!state)
-	{
-		LogError("Failed to load '{0}'", path);
-		std::promise<bool> refused;
-		refused.set_value(false);
-		return refused.get_future().share();
-	}
-	auto task = [path, state]() -> bool {
+		return ready("no game state to load into");
+	// Never throws: whatever goes wrong is a failed load.
+	auto task = [path, state]() noexcept -> bool {
 		bool loaded = false;
 		try
 		{
@@ -402,16 +497,63 @@ std::shared_future<bool> SaveManager::loadGame(const UString &path, std::shared_
 			LogError("Failed to load '{0}': \"{1}\"", path, e.what());
 			return false;
 		}
+		catch (...)
+		{
+			LogError("Failed to load '{0}': \"{1}\"", path, "unknown error");
+			return false;
+		}
 		if (!loaded)
 			LogError("Failed to load '{0}'", path);
 		return loaded;
 	};
-	if (!Framework::hasInstance())
-		return std::async(std::launch::async, task).share();
-	auto promise = std::make_shared<std::promise<bool>>();
-	auto result = promise->get_future().share();
-	auto done = Framework::getInstance().threadPoolEnqueue([promise, task]() { promise->set_value(task()); });
-	(void)done;
+	if (!runner)
+	{
+		try
+		{
+			return std::async(std::launch::async, task).share();
+		}
+		catch (const std::exception &)
+		{
+			return ready("no thread to load on");
+		}
+	}
+	// The promise is kept once: by the task, or with false when the runner drops the task unrun
+	// (the last holder then goes away without it).
+	struct Completion
+	{
+		UString path;
+		std::promise<bool> promise;
+		std::atomic<bool> kept{false};
+		bool keep(bool value)
+		{
+			if (kept.exchange(true))
+				return false;
+			promise.set_value(value);
+			return true;
+		}
+		~Completion()
+		{
+			if (keep(false))
+				LogError("Failed to load '{0}': \"{1}\"", path, "the task runner dropped the load unrun");
+		}
+	};
+	auto completion = std::make_shared<Completion>();
+	completion->path = path;
+	auto result = completion->promise.get_future().share();
+	bool taken = false;
+	try
+	{
+		taken = runner([completion, task]() { completion->keep(task()); });
+	}
+	catch (const std::exception &)
+	{
+		taken = false;
+	}
+	if (!taken)
+	{
+		LogError("Failed to load '{0}': \"{1}\"", path, "the task runner refused the load");
+		completion->keep(false);
+	}
 	return result;
 }
 
@@ -546,7 +688,12 @@ bool GameState::saveGame(const UString &path, const GameState &reference, bool p
 	auto archive = SerializationArchive::createArchive();
 	if (!serialize(archive.get(), reference))
 		return false;
-	return archive->write(path, pack, pretty);
+	// As saves are written: a fresh temporary swapped in whole, so nothing of what was there
+	// before (a section document the state no longer has) survives.
+	UString target = path;
+	while (target.size() > 1 && target.back() == '/')
+		target.pop_back();
+	return writeArchiveWithBackup(archive.get(), target, pack, pretty);
 }
 
 } // namespace Vantorel

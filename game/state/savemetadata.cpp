@@ -94,7 +94,16 @@ bool SaveMetadata::deserializeManifest(SerializationArchive *archive, const UStr
 		if (auto *node = root->getNode("game_ticks"))
 			read.gameTicks = node->getValueUInt64();
 		if (auto *node = root->getNode("type"))
-			read.type = static_cast<SaveType>(parseType(node->getValue()));
+		{
+			const int type = parseType(node->getValue());
+			if (type < static_cast<int>(SaveType::Manual) || type > static_cast<int>(SaveType::Quick))
+			{
+				LogWarning("Unknown save type {0} in \"{1}\": read as a manual save", type, saveFileName);
+				read.type = SaveType::Manual;
+			}
+			else
+				read.type = static_cast<SaveType>(type);
+		}
 		read.file = saveFileName;
 		*this = read;
 		return true;

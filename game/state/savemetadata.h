@@ -50,7 +50,8 @@ class SaveMetadata
 	bool serializeManifest(SerializationArchive *archive) const;
 	// Reads the "save_manifest" document and sets the file to `saveFileName`. False (this
 	// record unchanged) for a null archive, a missing or unreadable document or one without
-	// "name"; missing optional elements keep their values.
+	// "name"; missing optional elements keep their values. A "type" outside 0-2 (or one that is
+	// no number) reads as Manual, with a warning for one outside 0-2.
 	bool deserializeManifest(SerializationArchive *archive, const UString &saveFileName);
 
   private:

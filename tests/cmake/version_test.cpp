@@ -50,9 +50,10 @@ class VersionStepTest : public ::testing::Test
 	std::string runStep()
 	{
 		const auto script = std::filesystem::path(VANTOREL_SOURCE_DIR) / "cmake/Version.cmake";
-		EXPECT_EQ(shell("cmake -DVANTOREL_SOURCE_DIR=" + quoted(source) + " -DVANTOREL_BINARY_DIR=" +
-		                quoted(binary) + " -DVANTOREL_PROJECT_VERSION=1.2.3 -DGIT_EXECUTABLE=git -P " +
-		                quoted(script)),
+		// A fixed build date: 1700000000 is 2023-11-14 in UTC.
+		EXPECT_EQ(shell("SOURCE_DATE_EPOCH=1700000000 cmake -DVANTOREL_SOURCE_DIR=" + quoted(source) +
+		                " -DVANTOREL_BINARY_DIR=" + quoted(binary) +
+		                " -DVANTOREL_PROJECT_VERSION=1.2.3 -DGIT_EXECUTABLE=git -P " + quoted(script)),
 		          0);
 		return readFileText(binary / "generated/version.h");
 	}
@@ -62,12 +63,14 @@ class VersionStepTest : public ::testing::Test
 
 TEST_F(VersionStepTest, NamesTheCommitThatIsBuiltNotTheOneThatWasConfigured)
 {
-	EXPECT_NE(runStep().find("\"1.2.3\""), std::string::npos) << "no repository: the version alone";
+	// "_", the build date, "_", the build number, "_g" and the abbreviated hash.
+	EXPECT_NE(runStep().find("\"_20231114_0_gunknown\""), std::string::npos) << "no repository";
 
 	git("init -q");
 	git("commit -q --allow-empty -m first");
 	const std::string first = git("rev-parse --short=10 HEAD");
-	EXPECT_NE(runStep().find("\"1.2.3-g" + first + "\""), std::string::npos);
+	EXPECT_GE(first.size(), 7u);
+	EXPECT_NE(runStep().find("\"_20231114_1_g" + first + "\""), std::string::npos);
 
 	// An unchanged commit leaves the header untouched, so nothing is rebuilt.
 	const auto written = std::filesystem::last_write_time(binary / "generated/version.h");
@@ -77,7 +80,7 @@ TEST_F(VersionStepTest, NamesTheCommitThatIsBuiltNotTheOneThatWasConfigured)
 	git("commit -q --allow-empty -m second");
 	const std::string second = git("rev-parse --short=10 HEAD");
 	ASSERT_NE(first, second);
-	EXPECT_NE(runStep().find("\"1.2.3-g" + second + "\""), std::string::npos);
+	EXPECT_NE(runStep().find("\"_20231114_2_g" + second + "\""), std::string::npos);
 }
 
 } // namespace Vantorel

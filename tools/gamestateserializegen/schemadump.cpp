@@ -1,8 +1,7 @@
 #include "tools/gamestateserializegen/schemadump.h"
 #include "framework/strings.h"
 #include "game/state/gamestate.h"
-#include "game/state/gamestate_all.h"
-#include "game/state/gamestate_serialize.h"
+#include "game/state/gamestate_codecs.h"
 #include <map>
 #include <string_view>
 #include <type_traits>
@@ -28,6 +27,16 @@ const char *kindName(MemberKind kind)
 	return "plain";
 }
 
+// One member's line. Kept out of the per-class code: there are thousands of members.
+[[gnu::noinline]] void appendMember(std::string &out, const char *name, MemberKind kind, const std::string &form)
+{
+	out += "    <member name=\"" + escapeXml(name) + "\" kind=\"" + kindName(kind) + "\" form=\"" + escapeXml(form) +
+	       "\"/>\n";
+}
+
+// The form of a value type, compiled once per type rather than at every member of it.
+template <typename V> [[gnu::noinline]] std::string formOf() { return Codec<V>::form(); }
+
 class SchemaCollector
 {
   public:
@@ -41,8 +50,7 @@ class SchemaCollector
 		std::string out = "  <class name=\"" + escapeXml(name) + "\">\n";
 		forEachMember<C>([&](const auto &desc) {
 			using V = typename std::remove_cvref_t<decltype(desc)>::ValueType;
-			out += "    <member name=\"" + escapeXml(desc.name) + "\" kind=\"" + kindName(desc.kind) +
-			       "\" form=\"" + escapeXml(Codec<V>::form()) + "\"/>\n";
+			appendMember(out, desc.name, desc.kind, formOf<V>());
 		});
 		out += "  </class>\n";
 		classes[name] = std::move(out);

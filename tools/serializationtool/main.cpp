@@ -4,9 +4,12 @@
 // directory and zip forms and between indented and compact XML; with a parent it makes a
 // patch of the kind a mod applies.
 #include "framework/configfile.h"
-#include "framework/framework.h"
+#include "framework/data.h"
+#include "framework/image.h"
 #include "framework/logger.h"
+#include "framework/sample.h"
 #include "framework/serialization/serialize_basic.h"
+#include "framework/voxel.h"
 #include "game/state/gamestate.h"
 #include <iostream>
 #include <memory>
@@ -20,6 +23,53 @@ ConfigOptionString outputOption("", "output", "Path to write output archive to",
 ConfigOptionBool packOption("", "pack", "Pack output into a zip instead of a directory", true);
 ConfigOptionBool prettyOption("", "pretty", "Output more human-readable files (e.g. indent)", true);
 
+// The resource manager of a conversion: images, samples and voxel slices named in the archives
+// become objects that hold only their resource string, which is what the writers store. So
+// every resource string comes through a conversion unchanged, whether or not the CD is at
+// hand, and nothing is decoded. Everything else gives nothing.
+class ResourceStrings : public Data
+{
+  public:
+	ResourceStrings() : Data({}) {}
+
+	std::shared_ptr<Sample> loadSample(UString path) override { return named<Sample>(path); }
+	std::shared_ptr<Image> loadImage(const UString &path, bool) override { return named<LazyImage>(path); }
+	std::shared_ptr<VoxelSlice> loadVoxelSlice(const UString &path) override
+	{
+		if (path.empty())
+			return nullptr;
+		auto slice = std::make_shared<VoxelSlice>(Vec2<int>{0, 0});
+		slice->path = path;
+		return slice;
+	}
+	std::shared_ptr<MusicTrack> loadMusic(const UString &) override { return nullptr; }
+	std::shared_ptr<ImageSet> loadImageSet(const UString &) override { return nullptr; }
+	std::shared_ptr<Palette> loadPalette(const UString &) override { return nullptr; }
+	std::shared_ptr<Video> loadVideo(const UString &) override { return nullptr; }
+	void addSampleAlias(const UString &, const UString &) override {}
+	void addMusicAlias(const UString &, const UString &) override {}
+	void addImageAlias(const UString &, const UString &) override {}
+	void addImageSetAlias(const UString &, const UString &) override {}
+	void addPaletteAlias(const UString &, const UString &) override {}
+	void addVoxelSliceAlias(const UString &, const UString &) override {}
+	std::shared_ptr<PaletteImage> getFontStringCacheEntry(const UString &, const UString &) override
+	{
+		return nullptr;
+	}
+	void putFontStringCacheEntry(const UString &, const UString &, std::shared_ptr<PaletteImage> &) override {}
+	bool writeImage(UString, std::shared_ptr<Image>, std::shared_ptr<Palette>) override { return false; }
+
+  private:
+	template <typename T> static std::shared_ptr<T> named(const UString &path)
+	{
+		if (path.empty())
+			return nullptr;
+		auto object = std::make_shared<T>();
+		object->path = path;
+		return object;
+	}
+};
+
 int usageError(const char *message)
 {
 	std::cerr << message;
@@ -27,11 +77,11 @@ int usageError(const char *message)
 	return 1;
 }
 
-// Loads, merges and writes; the framework is alive for the whole run.
+// Loads, merges and writes; no window, sound, framework or CD is needed.
 int convert(const UString &input1, const UString &input2, const UString &output, bool pack, bool pretty)
 {
-	Framework framework("Vantorel", false);
-	ScopedSerializationData resources(framework.data.get());
+	ResourceStrings resources;
+	ScopedSerializationData installed(&resources);
 
 	auto state = std::make_shared<GameState>();
 	if (!state->loadGame(input1))
@@ -51,7 +101,8 @@ int convert(const UString &input1, const UString &input2, const UString &output,
 		LogError("Failed to load delta gamestate \"{0}\"", delta);
 		return 1;
 	}
-	// A failed write (the output cannot be opened or written) ends the run with 1 as well.
+	// A failed write (the output cannot be opened or written) ends the run with 1 as well; the
+	// output replaces what was at its path whole, or leaves it as it was.
 	if (!state->saveGame(output, *reference, pack, pretty))
 	{
 		LogError("Failed to write output gamestate to \"{0}\"", output);

@@ -8,7 +8,6 @@
 #include "game/state/city/projectile.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
-#include "game/state/gamestate_serialize.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
@@ -18,16 +17,6 @@ namespace Vantorel
 
 Battle::Battle() = default;
 Battle::~Battle() = default;
-
-VANTOREL_CODEC_INSTANTIATE(BattleResultScore);
-VANTOREL_CODEC_INSTANTIATE(BattleDoor);
-VANTOREL_CODEC_INSTANTIATE(BattleExplosion);
-VANTOREL_CODEC_INSTANTIATE(BattleHazard);
-VANTOREL_CODEC_INSTANTIATE(BattleItem);
-VANTOREL_CODEC_INSTANTIATE(BattleScanner);
-VANTOREL_CODEC_INSTANTIATE(BattleCommonImageList);
-VANTOREL_CODEC_INSTANTIATE(BattleCommonSampleList);
-VANTOREL_CODEC_INSTANTIATE(Battle);
 
 namespace
 {

@@ -3,18 +3,11 @@
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/battle/battleunitimagepack.h"
 #include "game/state/city/organisation.h"
-#include "game/state/gamestate_serialize.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 
 namespace Vantorel
 {
-
-VANTOREL_CODEC_INSTANTIATE(BattleUnitProgress);
-VANTOREL_CODEC_INSTANTIATE(BattleUnitMission);
-VANTOREL_CODEC_INSTANTIATE(BattleUnit);
-VANTOREL_CODEC_INSTANTIATE(BattleUnitImagePack);
-VANTOREL_CODEC_INSTANTIATE(BattleUnitAnimationPack);
 
 void BattleUnit::destroy()
 {

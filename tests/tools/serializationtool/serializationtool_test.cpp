@@ -1,10 +1,16 @@
+#include "framework/image.h"
 #include "framework/serialization/serialize.h"
+#include "game/state/city/doodad.h"
 #include "game/state/gamestate.h"
 #include "support/process.h"
 #include "support/tempdir.h"
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace Vantorel
 {
@@ -127,6 +133,81 @@ TEST_F(SerializationToolTest, MergesTwoInputsAndMakesAPatchAgainstAParent)
 	EXPECT_EQ(state->gameTime.getTicks(), 5000u);
 	EXPECT_EQ(state->initial_facilities.size(), 3u);
 	EXPECT_EQ(state->initial_facilities.at("FACILITYTYPE_STORE"), 4u);
+}
+
+// A directory output over an existing directory replaces it whole, as saves are written:
+// documents of the earlier output (a section the new state lacks) are gone, and nothing is left
+// beside it.
+TEST_F(SerializationToolTest, ADirectoryOutputReplacesAnExistingDirectoryWhole)
+{
+	const auto input = writeState("in.zip", *changed(), true);
+	const auto fresh = dir / "fresh";
+	auto result = run({input.string(), "--output=" + fresh.string(), "--pack=0"});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+
+	const auto out = dir / "out";
+	writeState("out", *parent(), false);
+	dir.write("out/stale_section.xml", "<stale_section><difficulty>9</difficulty></stale_section>");
+	dir.write("out/agents/old_agent.xml", "<old_agent/>");
+	result = run({input.string(), "--output=" + out.string(), "--pack=0"});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	EXPECT_EQ(documentsOf(out), documentsOf(fresh));
+
+	// The same over a directory given with a trailing separator, and a zip over a directory.
+	dir.write("out/stale_section.xml", "<stale_section/>");
+	result = run({input.string(), "--output=" + out.string() + "/", "--pack=0"});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	EXPECT_EQ(documentsOf(out), documentsOf(fresh));
+	result = run({input.string(), "--output=" + out.string()});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	EXPECT_TRUE(fs::is_regular_file(out));
+	GameState loaded;
+	ASSERT_TRUE(loaded.loadGame(out.string()));
+	EXPECT_EQ(loaded.difficulty, 3);
+
+	std::vector<std::string> names;
+	for (const auto &entry : fs::directory_iterator(dir.path()))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	EXPECT_EQ(names, (std::vector<std::string>{"fresh", "home", "in.zip", "out"}));
+}
+
+// Resource strings (images here) pass through a conversion unchanged, with no CD at hand: the
+// tool never decodes them.
+TEST_F(SerializationToolTest, ResourceStringsPassThroughWithoutTheCd)
+{
+	auto state = parent();
+	auto doodad = std::make_shared<DoodadType>();
+	auto image = std::make_shared<LazyImage>();
+	const std::string resource = "PCK:nowhere/none.pck:nowhere/none.tab:7";
+	image->path = resource;
+	doodad->frames.push_back(DoodadFrame{image, 3});
+	state->doodad_types["DOODAD_TEST"] = doodad;
+	const auto input = writeState("in", *state, false);
+	const auto out = dir / "out";
+	const auto result = run({input.string(), "--output=" + out.string(), "--pack=0"});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	std::string all;
+	for (const auto &[name, text] : documentsOf(out))
+		all += text;
+	EXPECT_NE(all.find(resource), std::string::npos) << all;
+}
+
+// The tool stands on the game state, the core and the archives: it needs no window, renderer,
+// sound or video library.
+TEST_F(SerializationToolTest, NeedsNoWindowSoundOrVideoLibraries)
+{
+	if (std::system("command -v readelf >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "needs readelf";
+	const auto listing = dir / "needed.txt";
+	ASSERT_EQ(std::system(("readelf -d '" + builtProgram("Vantorel_SerializationTool").string() + "' > '" +
+	                       listing.string() + "'")
+	                          .c_str()),
+	          0);
+	const std::string text = readFileText(listing);
+	ASSERT_NE(text.find("(NEEDED)"), std::string::npos) << text;
+	for (const char *library : {"libSDL2", "libGL", "libOpenGL", "libEGL", "libavcodec", "libavformat", "libavutil"})
+		EXPECT_EQ(text.find(library), std::string::npos) << library << "\n" << text;
 }
 
 TEST_F(SerializationToolTest, UsageErrorsPrintTheMessageAndTheHelp)

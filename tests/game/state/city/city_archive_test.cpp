@@ -5,7 +5,7 @@
 #include "game/state/city/projectile.h"
 #include "game/state/city/scenery.h"
 #include "game/state/gamestate.h"
-#include "game/state/gamestate_serialize.h"
+#include "game/state/support/stored_codecs.h"
 #include "support/tempdir.h"
 #include <algorithm>
 #include <filesystem>

@@ -14,10 +14,10 @@
 #include "game/state/city/scenery.h"
 #include "game/state/city/ufo.h"
 #include "game/state/gamestate.h"
-#include "game/state/gamestate_serialize.h"
 #include "game/state/support/memory_archive.h"
 #include "game/state/support/perturbation.h"
 #include "game/state/support/schema_text.h"
+#include "game/state/support/stored_codecs.h"
 #include <gtest/gtest.h>
 #include <string>
 

@@ -1,6 +1,14 @@
+#include "framework/ThreadPool/ThreadPool.h"
+#include "framework/taskrunner.h"
 #include "save_fixture.h"
 #include "support/logcapture.h"
+#include <algorithm>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace Vantorel::SaveTests
@@ -9,6 +17,10 @@ namespace
 {
 
 using TestSupport::LogCapture;
+
+// The shape of the identifiers a save gives its hidden temporaries.
+const std::string someId = "0123abcd-4567-4def-8abc-0123456789ab";
+const std::string otherId = "89abcdef-0123-4456-9789-abcdef012345";
 
 TEST_F(SaveDirectoryTest, AMissingDirectoryIsCreatedAndListedEmpty)
 {
@@ -85,6 +97,25 @@ TEST_F(SaveDirectoryTest, TheListIsNewestFirst)
 	EXPECT_EQ(list[2].getName(), "a");
 }
 
+// "_", eight digits, "_", digits, "_g", then at least seven lowercase hexadecimal digits or
+// "unknown".
+bool isVersionText(const std::string &text)
+{
+	auto digits = [](const std::string &part, size_t least) {
+		return part.size() >= least && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+	};
+	if (text.size() < 12 || text[0] != '_' || text[9] != '_')
+		return false;
+	const size_t hashMark = text.find("_g", 10);
+	if (hashMark == std::string::npos || !digits(text.substr(1, 8), 8) || !digits(text.substr(10, hashMark - 10), 1))
+		return false;
+	const std::string hash = text.substr(hashMark + 2);
+	return hash == "unknown" ||
+	       (hash.size() >= 7 && std::all_of(hash.begin(), hash.end(), [](char c) {
+		        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+	        }));
+}
+
 // The manifest: a manual save has no "type", others have it; ticks beyond 32 bits and the
 // save date survive; "game_version" is written.
 TEST_F(SaveDirectoryTest, TheManifestKeepsTypeTicksAndDate)
@@ -105,7 +136,9 @@ TEST_F(SaveDirectoryTest, TheManifestKeepsTypeTicksAndDate)
 	ASSERT_TRUE(root);
 	EXPECT_FALSE(root->getNode("type"));
 	ASSERT_TRUE(root->getNode("game_version"));
-	EXPECT_FALSE(root->getNode("game_version")->getValue().empty());
+	// "_", the build date (eight digits), "_", the build number, "_g" and the abbreviated hash.
+	const std::string version = root->getNode("game_version")->getValue();
+	EXPECT_TRUE(isVersionText(version)) << version;
 	EXPECT_EQ(root->getNode("game_ticks")->getValue(), std::to_string(lateTicks));
 
 	auto quick = SerializationArchive::readArchive(quickPath);
@@ -131,10 +164,18 @@ TEST(SaveMetadataTest, TheTypeIsReadInAnyCBaseAndMissingFieldsKeepTheirValues)
 	{
 		std::string text;
 		SaveType expected;
+		bool warned;
 	};
-	for (const auto &c : std::vector<Case>{{"2", SaveType::Quick}, {"0x1", SaveType::Auto}, {"02", SaveType::Quick},
-	                                       {"junk", SaveType::Manual}})
+	// A number outside 0-2 names no type: a manual save, with a warning.
+	for (const auto &c : std::vector<Case>{{"2", SaveType::Quick, false},
+	                                       {"0x1", SaveType::Auto, false},
+	                                       {"02", SaveType::Quick, false},
+	                                       {"junk", SaveType::Manual, false},
+	                                       {"3", SaveType::Manual, true},
+	                                       {"-1", SaveType::Manual, true},
+	                                       {"0x7fffffff", SaveType::Manual, true}})
 	{
+		LogCapture log;
 		auto archive = SerializationArchive::createArchive();
 		auto *root = archive->newRoot("", "save_manifest");
 		root->addNode("name", "n");
@@ -145,6 +186,7 @@ TEST(SaveMetadataTest, TheTypeIsReadInAnyCBaseAndMissingFieldsKeepTheirValues)
 		SaveMetadata metadata("old", "oldfile", "easy", 42, SaveType::Auto, 7);
 		ASSERT_TRUE(metadata.deserializeManifest(read.get(), "new/path.save")) << c.text;
 		EXPECT_EQ(metadata.getType(), c.expected) << c.text;
+		EXPECT_EQ(log.contains(LogLevel::Warning, "Unknown save type"), c.warned) << c.text;
 		EXPECT_EQ(metadata.getName(), "n");
 		EXPECT_EQ(metadata.getFile(), "new/path.save");
 		EXPECT_EQ(metadata.getDifficulty(), "easy");
@@ -323,23 +365,74 @@ TEST_F(SaveDirectoryTest, FindFreePathReportsAnUnreadableDirectoryInsteadOfThrow
 	EXPECT_FALSE(manager.newSaveGame("name", markedState(1)));
 }
 
-// Hidden leftovers of an interrupted save are removed by the next save of that file; an old
-// save set aside with none in its place is put back first.
-TEST_F(SaveDirectoryTest, TheNextSaveCleansUpLeftovers)
+// Hidden leftovers of an interrupted save are removed by the next save of that file (its
+// temporaries, the zip writer's own temporary of one, an old save set aside); an old save set
+// aside with none in its place is put back when the list is read. Names that only begin like a
+// leftover (another save's, or no generated identifier) are left alone.
+TEST_F(SaveDirectoryTest, TheNextSaveCleansUpLeftoversOfItsOwnFileOnly)
 {
 	SaveManager manager;
 	ASSERT_TRUE(manager.newSaveGame("Slot", markedState(1)));
-	fs::copy_file(saveDir / "Slot.save", saveDir / ".Slot.save.partial-aaaa");
-	fs::create_directories(saveDir / ".Slot.save.old-bbbb" / "gamestate");
-	fs::copy_file(saveDir / "Slot.save", saveDir / ".Other.save.partial-cccc");
+	fs::copy_file(saveDir / "Slot.save", saveDir / (".Slot.save.partial-" + someId));
+	fs::copy_file(saveDir / "Slot.save", saveDir / (".Slot.save.partial-" + otherId + ".Ab12xZ"));
+	fs::create_directories(saveDir / (".Slot.save.old-" + otherId) / "gamestate");
+	fs::copy_file(saveDir / "Slot.save", saveDir / ".Slot.save.partial-notours");
+	fs::copy_file(saveDir / "Slot.save", saveDir / (".Other.save.partial-" + someId));
 	ASSERT_TRUE(manager.overrideGame(*manager.findSaveGame("Slot"), "Slot", markedState(2)));
-	EXPECT_EQ(entriesOf(saveDir), (std::vector<std::string>{".Other.save.partial-cccc", "Slot.save"}));
+	EXPECT_EQ(entriesOf(saveDir), (std::vector<std::string>{".Other.save.partial-" + someId,
+	                                                        ".Slot.save.partial-notours", "Slot.save"}));
 
-	fs::rename(saveDir / "Slot.save", saveDir / ".Slot.save.old-dddd");
-	EXPECT_TRUE(manager.getSaveList().empty());
-	ASSERT_TRUE(manager.newSaveGame("Slot", markedState(3)));
+	fs::rename(saveDir / "Slot.save", saveDir / (".Slot.save.old-" + someId));
+	LogCapture log;
+	const auto list = manager.getSaveList();
+	ASSERT_EQ(list.size(), 1u);
+	EXPECT_EQ(list[0].getFile(), (saveDir / "Slot.save").string());
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Restored the save"));
+	EXPECT_EQ(loadedMarker(saveDir / "Slot.save"), 2);
+	ASSERT_TRUE(manager.overrideGame(list[0], "Slot", markedState(3)));
 	EXPECT_EQ(loadedMarker(saveDir / "Slot.save"), 3);
-	EXPECT_EQ(entriesOf(saveDir), (std::vector<std::string>{".Other.save.partial-cccc", "Slot.save"}));
+	EXPECT_EQ(entriesOf(saveDir), (std::vector<std::string>{".Other.save.partial-" + someId,
+	                                                        ".Slot.save.partial-notours", "Slot.save"}));
+}
+
+// A save whose file name begins with another's plus a temporary's tag ("a.save.partial-x.save")
+// keeps its temporaries when the other ("a.save") is saved.
+TEST_F(SaveDirectoryTest, ASaveNeverRemovesTheTemporariesOfASaveWhoseNameBeginsLikeItsOwn)
+{
+	SaveManager manager;
+	ASSERT_TRUE(manager.newSaveGame("a.save.partial-x", markedState(1)));
+	ASSERT_TRUE(fs::exists(saveDir / "a.save.partial-x.save"));
+	const std::string theirs = ".a.save.partial-x.save.partial-" + someId;
+	const std::string theirsAside = ".a.save.old-x.save.old-" + otherId;
+	fs::copy_file(saveDir / "a.save.partial-x.save", saveDir / theirs);
+	fs::copy_file(saveDir / "a.save.partial-x.save", saveDir / theirsAside);
+	ASSERT_TRUE(manager.newSaveGame("a", markedState(2)));
+	EXPECT_TRUE(fs::exists(saveDir / theirs));
+	EXPECT_TRUE(fs::exists(saveDir / theirsAside));
+	EXPECT_EQ(loadedMarker(saveDir / "a.save"), 2);
+}
+
+// Listing opens only regular files and directories: a FIFO named like a save would block the
+// reader until someone wrote to it; it is skipped.
+TEST_F(SaveDirectoryTest, TheListNeverOpensAFifoOrADevice)
+{
+	SaveManager manager;
+	ASSERT_TRUE(manager.newSaveGame("Real", markedState(1)));
+	const fs::path fifo = saveDir / "x.save";
+	ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+	fs::create_symlink("/dev/zero", saveDir / "zero.save");
+	auto listing = std::async(std::launch::async, [&] { return manager.getSaveList(); });
+	if (listing.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+	{
+		// Let the blocked reader go, so that the test ends.
+		const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+		if (fd >= 0)
+			::close(fd);
+		FAIL() << "listing the saves blocked on a FIFO";
+	}
+	const auto list = listing.get();
+	ASSERT_EQ(list.size(), 1u);
+	EXPECT_EQ(list[0].getName(), "Real");
 }
 
 TEST_F(SaveDirectoryTest, LoadingTellsSuccessFromFailure)
@@ -359,6 +452,58 @@ TEST_F(SaveDirectoryTest, LoadingTellsSuccessFromFailure)
 	EXPECT_FALSE(manager.loadGame((saveDir / "broken").string(), std::make_shared<GameState>()).get());
 	EXPECT_FALSE(manager.loadGame((saveDir / "x").string(), nullptr).get());
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Failed to load '"));
+}
+
+// Loading through a task runner: the future always comes to hold true or false, whatever the
+// runner does with the task; it never throws (no "broken promise", no stopped pool's error).
+TEST_F(SaveDirectoryTest, LoadingThroughATaskRunnerAlwaysEndsInTrueOrFalse)
+{
+	ASSERT_TRUE(SaveManager().newSaveGame("Game", markedState(4, 777)));
+	std::vector<std::thread> threads;
+	struct Case
+	{
+		const char *name;
+		TaskRunner runner;
+		bool loads;
+	};
+	const std::vector<Case> cases = {
+	    {"runs it on a thread",
+	     [&threads](std::function<void()> task) {
+		     threads.emplace_back(std::move(task));
+		     return true;
+	     },
+	     true},
+	    {"runs it at once", [](std::function<void()> task) { task(); return true; }, true},
+	    {"refuses it (a stopped pool)", [](std::function<void()>) { return false; }, false},
+	    {"takes it and drops it unrun", [](std::function<void()> task) { task = nullptr; return true; }, false},
+	    {"throws", [](std::function<void()>) -> bool { throw std::runtime_error("enqueue on stopped ThreadPool"); },
+	     false},
+	};
+	for (const auto &c : cases)
+	{
+		SaveManager manager(saveDir.string(), c.runner);
+		auto state = std::make_shared<GameState>();
+		LogCapture log;
+		std::shared_future<bool> loaded;
+		ASSERT_NO_THROW(loaded = manager.loadGame((saveDir / "Game.save").string(), state)) << c.name;
+		ASSERT_EQ(loaded.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.name;
+		bool result = !c.loads;
+		ASSERT_NO_THROW(result = loaded.get()) << c.name;
+		EXPECT_EQ(result, c.loads) << c.name;
+		if (c.loads)
+			EXPECT_EQ(state->gameTime.getTicks(), 777u) << c.name;
+		else
+			EXPECT_TRUE(log.contains(LogLevel::Error, "Failed to load '")) << c.name;
+	}
+	for (auto &thread : threads)
+		thread.join();
+
+	// A thread pool's runner.
+	ThreadPool pool(1);
+	SaveManager pooled(saveDir.string(), threadPoolRunner(pool));
+	auto state = std::make_shared<GameState>();
+	EXPECT_TRUE(pooled.loadGame((saveDir / "Game.save").string(), state).get());
+	EXPECT_EQ(state->difficulty, 4);
 }
 
 } // namespace

@@ -42,6 +42,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -303,61 +304,102 @@ inline int countChildrenNamed(const MemoryElement &element, const UString &name)
 	return static_cast<int>(element.childrenNamed(name).size());
 }
 
-// Checks one member of T; see the file comment.
-template <typename T, typename V>
-void checkPerturbedMember(const MemberDesc<T, V> &desc, size_t memberCount)
+// The stored-form operations of one class, behind plain pointers, so that the checks below are
+// compiled once rather than once per member of every class.
+struct StoredClassOps
 {
-	SCOPED_TRACE(std::string("member \"") + desc.name + "\" of " + std::string(schemaNameOf<T>()));
-	const std::shared_ptr<T> object = makeDefaultShared<T>();
-	const std::shared_ptr<T> reference = makeDefaultShared<T>();
-	const PerturbResult result = Perturb<V>::apply((*object).*(desc.pointer));
+	std::shared_ptr<void> (*make)();
+	bool (*equal)(const void *a, const void *b);
+	void (*write)(SerializationNode *node, const void *value, const void *ref);
+	void (*read)(SerializationNode *node, void *value);
+};
+
+template <HasMemberList T> const StoredClassOps &storedClassOps()
+{
+	static const StoredClassOps ops{
+	    []() -> std::shared_ptr<void> { return makeDefaultShared<T>(); },
+	    [](const void *a, const void *b) { return Codec<T>::equal(*static_cast<const T *>(a), *static_cast<const T *>(b)); },
+	    [](SerializationNode *node, const void *value, const void *ref) {
+		    Codec<T>::write(node, *static_cast<const T *>(value), *static_cast<const T *>(ref));
+	    },
+	    [](SerializationNode *node, void *value) { Codec<T>::read(nullptr, node, *static_cast<T *>(value)); },
+	};
+	return ops;
+}
+
+// What the check of one member knows of it and its class.
+struct PerturbedMember
+{
+	std::string_view className;
+	const char *name;
+	MemberKind kind;
+	bool whole;
+	size_t memberCount;
+};
+
+// Checks a changed object against a default reference object; see the file comment.
+inline void checkPerturbedObject(const StoredClassOps &ops, const PerturbedMember &member, PerturbResult result,
+                                 const void *object, const void *reference)
+{
+	SCOPED_TRACE(std::string("member \"") + member.name + "\" of " + std::string(member.className));
 	if (result == PerturbResult::Unchanged)
 	{
-		std::cout << "[   NOTE   ] " << schemaNameOf<T>() << "::" << desc.name
+		std::cout << "[   NOTE   ] " << member.className << "::" << member.name
 		          << " has no generic non-default value; specialise Perturb for its type to check it\n";
 		return;
 	}
-	ASSERT_FALSE(Codec<T>::equal(*object, *reference)) << "the equality does not see the changed member";
+	ASSERT_FALSE(ops.equal(object, reference)) << "the equality does not see the changed member";
 
 	MemoryArchive archive;
 	SerializationNode *root = archive.newRoot("", "perturbed");
-	Codec<T>::write(root, *object, *reference);
+	ops.write(root, object, reference);
 	const MemoryElement &written = *archive.document("perturbed.xml");
 	const std::string text = printElement(written);
-	const bool whole = isSerializedWhole<T>();
-	if (desc.kind == MemberKind::Plain)
+	if (member.kind == MemberKind::Plain)
 	{
-		EXPECT_EQ(countChildrenNamed(written, desc.name), 1) << text;
+		EXPECT_EQ(countChildrenNamed(written, member.name), 1) << text;
 		EXPECT_EQ(countChildrenNamed(written, "xi:include"), 0) << text;
-		if (!whole)
+		if (!member.whole)
 		{
 			EXPECT_EQ(written.children.size(), 1u) << text;
 		}
 	}
 	else
 	{
-		const UString href = UString(desc.name) + ".xml";
+		const UString href = UString(member.name) + ".xml";
 		int includes = 0;
 		for (const MemoryElement *include : written.childrenNamed("xi:include"))
 			includes += include->attribute("href") == href ? 1 : 0;
 		EXPECT_EQ(includes, 1) << text;
-		EXPECT_EQ(countChildrenNamed(written, desc.name), 0) << text;
+		EXPECT_EQ(countChildrenNamed(written, member.name), 0) << text;
 		EXPECT_NE(archive.document("perturbed/" + href), nullptr) << "no section document " << href;
-		if (!whole)
+		if (!member.whole)
 		{
 			EXPECT_EQ(written.children.size(), 1u) << text;
 		}
 	}
-	if (whole)
+	if (member.whole)
 	{
-		EXPECT_LE(written.children.size(), memberCount) << text;
+		EXPECT_LE(written.children.size(), member.memberCount) << text;
 	}
 
 	if (result == PerturbResult::ChangedWriteOnly)
 		return;
-	const std::shared_ptr<T> readBack = makeDefaultShared<T>();
-	Codec<T>::read(nullptr, archive.getRoot("", "perturbed"), *readBack);
-	EXPECT_TRUE(Codec<T>::equal(*readBack, *object)) << "read back differs; the document was " << text;
+	const std::shared_ptr<void> readBack = ops.make();
+	ops.read(archive.getRoot("", "perturbed"), readBack.get());
+	EXPECT_TRUE(ops.equal(readBack.get(), object)) << "read back differs; the document was " << text;
+}
+
+// Checks one member of T; see the file comment.
+template <typename T, typename V>
+void checkPerturbedMember(const MemberDesc<T, V> &desc, size_t memberCount)
+{
+	const std::shared_ptr<T> object = makeDefaultShared<T>();
+	const std::shared_ptr<T> reference = makeDefaultShared<T>();
+	const PerturbResult result = Perturb<V>::apply((*object).*(desc.pointer));
+	checkPerturbedObject(storedClassOps<T>(),
+	                     PerturbedMember{schemaNameOf<T>(), desc.name, desc.kind, isSerializedWhole<T>(), memberCount},
+	                     result, object.get(), reference.get());
 }
 
 } // namespace detail

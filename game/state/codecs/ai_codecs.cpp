@@ -1,8 +1,10 @@
+// The battle AI: the codecs of its classes, compiled here once (see gamestate_codecs.h), and the
+// readers, writers and equality of the AI pointers by their kind.
 #include "framework/logger.h"
 #include "game/state/battle/ai/aidecision.h"
 #include "game/state/battle/ai/tacticalai.h"
 #include "game/state/battle/ai/unitai.h"
-#include "game/state/gamestate_serialize.h"
+#include "game/state/gamestate_codecs.h"
 #include "game/state/shared/aequipment.h"
 #include <array>
 #include <memory>

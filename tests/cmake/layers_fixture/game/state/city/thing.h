@@ -1,0 +1,2 @@
+#pragma once
+#include "game/state/gamestate_serialize.h"
