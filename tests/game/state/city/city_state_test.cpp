@@ -10,6 +10,7 @@
 #include "game/state/city/vehicletype.h"
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_doodad.h"
 #include "game/state/tilemap/tileobject_projectile.h"
 #include "game/state/tilemap/tileobject_scenery.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
@@ -163,6 +164,15 @@ struct Recorded
 };
 Recorded recorded;
 
+CityCollision hit(sp<TileObject> object, Vec3<float> position, const sp<Projectile> &shot)
+{
+	CityCollision collision;
+	collision.object = std::move(object);
+	collision.position = position;
+	collision.projectile = shot;
+	return collision;
+}
+
 void recordFlight(GameState &, Projectile &p, unsigned int) { recorded.flown.push_back(&p); }
 std::optional<CityCollision> recordedCollision(GameState &, Projectile &p, TileMap &)
 {
@@ -225,13 +235,13 @@ TEST_F(CityUpdate, HitsAreHandledInAddressOrderAndEachShotOnce)
 	auto v = addShot({3.5f, 1.5f, 1.5f});
 	auto s = addShot({0.5f, 0.5f, 1.5f});
 	// a and b hit each other; v hits a vehicle that silences it; s hits scenery.
-	recorded.collisions[a.get()] = {b->tileObject, b->position, a};
-	recorded.collisions[b.get()] = {a->tileObject, a->position, b};
+	recorded.collisions[a.get()] = hit(b->tileObject, b->position, a);
+	recorded.collisions[b.get()] = hit(a->tileObject, a->position, b);
 	auto vehicle = std::make_shared<Vehicle>();
 	vehicle->position = {3.5f, 1.5f, 1.5f};
 	c.city->map->addObjectToMap(*c.state, vehicle);
-	recorded.collisions[v.get()] = {vehicle->tileObject, vehicle->position, v};
-	recorded.collisions[s.get()] = {c.partAt({0, 0, 1})->tileObject, {0.5f, 0.5f, 1.5f}, s};
+	recorded.collisions[v.get()] = hit(vehicle->tileObject, vehicle->position, v);
+	recorded.collisions[s.get()] = hit(c.partAt({0, 0, 1})->tileObject, {0.5f, 0.5f, 1.5f}, s);
 	std::vector<Projectile *> order{a.get(), b.get(), v.get(), s.get()};
 	std::sort(order.begin(), order.end());
 	c.city->update(*c.state, 1);
@@ -256,7 +266,7 @@ TEST_F(CityUpdate, ACollisionWhoseShotIsGoneIsSkippedWithALog)
 {
 	auto a = addShot({1.5f, 1.5f, 1.5f});
 	auto ghost = std::make_shared<Projectile>();
-	recorded.collisions[a.get()] = {c.partAt({0, 0, 1})->tileObject, {0.5f, 0.5f, 1.5f}, ghost};
+	recorded.collisions[a.get()] = hit(c.partAt({0, 0, 1})->tileObject, {0.5f, 0.5f, 1.5f}, ghost);
 	ghost.reset();
 	LogCapture log;
 	c.city->update(*c.state, 1);
@@ -264,7 +274,7 @@ TEST_F(CityUpdate, ACollisionWhoseShotIsGoneIsSkippedWithALog)
 	EXPECT_TRUE(recorded.hits.empty());
 	// An object of no collidable kind is logged, and the shot still lands.
 	auto doodad = c.city->placeDoodad({}, {2.5f, 1.5f, 1.5f});
-	recorded.collisions[a.get()] = {doodad->tileObject, doodad->position, a};
+	recorded.collisions[a.get()] = hit(doodad->tileObject, doodad->position, a);
 	LogCapture log2;
 	c.city->update(*c.state, 1);
 	EXPECT_TRUE(log2.contains(LogLevel::Error, "Collision with non-collidable object"));
@@ -432,11 +442,13 @@ TEST_F(HookedCity, RandomPortalsOpenOnLevelsFourToEightInTheMiddleOfTheMap)
 
 TEST_F(HookedCity, PortalsMoveWeeklyFartherAsTheWeeksGoBy)
 {
-	for (const auto &[week, range] : std::vector<std::pair<unsigned, float>>{{0, 15.0f}, {10, 35.0f}})
+	// The clock's week numbers start at 1 in the first week of the campaign.
+	for (const uint64_t weeksIn : {0u, 9u})
 	{
 		auto c = openSky();
-		c.state->gameTime = GameClock(GameClock::TICKS_PER_WEEK * week + 1);
-		ASSERT_EQ(c.state->gameTime.getWeek(), week);
+		c.state->gameTime = GameClock(GameClock::TICKS_PER_WEEK * weeksIn + 1);
+		const float range = 2.0f * static_cast<float>(c.state->gameTime.getWeek()) + 15.0f;
+		EXPECT_EQ(range, weeksIn == 0 ? 17.0f : 35.0f);
 		c.city->generatePortals(*c.state);
 		for (int move = 0; move < 5; move++)
 		{
@@ -495,11 +507,11 @@ TEST_F(HookedCity, TheDestructorLetsGoOfScenerySupportAndBuildings)
 	auto shot = std::make_shared<Projectile>();
 	c.city->projectiles.insert(shot);
 	c.city->map->addObjectToMap(shot);
-	q->city.obj = c.city;
+	ASSERT_EQ(q->city.id, "CITYMAP_HUMAN");
 	c.state->cities.clear();
 	c.city.reset();
 	EXPECT_TRUE(part.expired());
-	EXPECT_FALSE(q->city);
+	EXPECT_TRUE(q->city.id.empty());
 	EXPECT_FALSE(shot->tileObject);
 }
 

@@ -127,7 +127,9 @@ TEST(RoadSearch, ADamagedTileStopsTheRoute)
 		EXPECT_EQ(path.back(), k.expectedLast);
 		EXPECT_EQ(std::count(path.begin(), path.end(), k.damaged), 0);
 		if (k.goesRound)
+		{
 			EXPECT_TRUE(std::find(path.begin(), path.end(), Vec3<int>{3, 2, 1}) != path.end());
+		}
 	}
 }
 

@@ -1,6 +1,7 @@
 #include "framework/colour.h"
 #include "framework/image.h"
 #include "framework/renderer.h"
+#include "framework/voxel.h"
 #include "game/state/city/city.h"
 #include "game/state/city/projectile.h"
 #include "game/state/city/scenery.h"
@@ -164,11 +165,11 @@ TEST_F(CityObjects, ASceneryPartIsDrawnFromTheHighestTileNotAboveItsTop)
 	part->currentPosition = {5.0f, 5.0f, 2.5f};
 	map.addObjectToMap(part);
 	ASSERT_EQ(part->tileObject->getIntersectingTiles().size(), 2u);
-	EXPECT_EQ(part->tileObject->getDrawnTile()->position, (Vec3<int>{5, 5, 3}));
-	type->height = 0;
-	part->currentPosition = {5.0f, 5.0f, 2.4f};
-	part->tileObject->setPosition(part->currentPosition + Vec3<float>{0.5f, 0.5f, 0.5f});
 	EXPECT_EQ(part->tileObject->getDrawnTile()->position, (Vec3<int>{5, 5, 2}));
+	// A full tile high, its top reaches into the upper level.
+	type->height = 16;
+	part->tileObject->setPosition(part->currentPosition + Vec3<float>{0.5f, 0.5f, 0.5f});
+	EXPECT_EQ(part->tileObject->getDrawnTile()->position, (Vec3<int>{5, 5, 3}));
 }
 
 sp<Projectile> shot(Projectile::Type type, std::vector<Vec3<float>> trail, int sprites)
@@ -361,11 +362,15 @@ TEST_F(CityObjects, ATakeOffIsDrawnOneLevelUpButNeverAboveTheMap)
 	VehicleMission takeOff;
 	takeOff.type = VehicleMission::MissionType::TakeOff;
 	takeOff.currentPlannedPath = {{5, 5, 3}, {5, 5, 4}, {5, 5, 5}};
-	f.vehicle->missions.push_back(takeOff);
-	const std::vector<std::pair<float, int>> cases{{2.25f, 3}, {2.75f, 2}, {5.25f, 5}};
-	for (const auto &[z, drawnLevel] : cases)
+	// At z 2.5 the vehicle covers level 2 only; low in its tile while taking off, it is drawn
+	// from level 3; on the top level (5) there is nothing above.
+	const std::vector<std::tuple<float, bool, int>> cases{{2.5f, true, 3}, {2.5f, false, 2}, {5.5f, true, 5}};
+	for (const auto &[z, takingOff, drawnLevel] : cases)
 	{
 		f.vehicle->position.z = z;
+		f.vehicle->missions.clear();
+		if (takingOff)
+			f.vehicle->missions.push_back(takeOff);
 		map.addObjectToMap(state, f.vehicle);
 		ASSERT_TRUE(f.vehicle->tileObject->getDrawnTile());
 		EXPECT_EQ(f.vehicle->tileObject->getDrawnTile()->position.z, drawnLevel) << z;
