@@ -15,10 +15,34 @@ namespace Vantorel
 
 const StateRefMap<City> *StateObjectTraits<City>::holder(const GameState &state) { return &state.cities; }
 
+CityTileMap::~CityTileMap() = default;
+CityTileMap::CityTileMap(const CityTileMap &) : std::unique_ptr<TileMap>() {}
+CityTileMap::CityTileMap(CityTileMap &&) noexcept = default;
+CityTileMap &CityTileMap::operator=(CityTileMap &&) noexcept = default;
+
+CityTileMap &CityTileMap::operator=(const CityTileMap &)
+{
+	reset();
+	return *this;
+}
+
+CityTileMap &CityTileMap::operator=(std::unique_ptr<TileMap> owned)
+{
+	std::unique_ptr<TileMap>::operator=(std::move(owned));
+	return *this;
+}
+
 City::City() = default;
+
+City::City(const City &other) = default;
+
+City &City::operator=(const City &other) = default;
 
 City::~City()
 {
+	// Only the live city (the one with a map) holds the links; a copy leaves shared parts alone.
+	if (!map)
+		return;
 	for (const auto &projectile : projectiles)
 	{
 		if (!projectile)

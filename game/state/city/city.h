@@ -30,6 +30,19 @@ class VehicleType;
 class DoodadType;
 class Vehicle;
 
+// The live tile map of a city: owned by that city alone; a copy of a city starts without one.
+class CityTileMap : public std::unique_ptr<TileMap>
+{
+  public:
+	CityTileMap() = default;
+	CityTileMap(const CityTileMap &);
+	CityTileMap(CityTileMap &&) noexcept;
+	CityTileMap &operator=(const CityTileMap &);
+	CityTileMap &operator=(CityTileMap &&) noexcept;
+	CityTileMap &operator=(std::unique_ptr<TileMap> owned);
+	~CityTileMap();
+};
+
 // A city map: its tiles, buildings, scenery, road network, doodads, projectiles in flight and the
 // saved city-view settings. Each city is stored in a document of its own.
 class City : public StateObject<City>, public std::enable_shared_from_this<City>
@@ -67,7 +80,7 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	// Where the portals stood before the last weekly move.
 	std::list<Vec3<float>> previousPortalPositions;
 	// The live tile map; empty until initCity.
-	std::unique_ptr<TileMap> map;
+	CityTileMap map;
 	// The buildings whose function is "BUILDINGFUNCTION_SPACE_PORT".
 	std::list<StateRef<Building>> spaceports;
 	int populationUnemployed = 0;
@@ -78,11 +91,12 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	bool roadNetworkDirty = false;
 
 	City();
-	// Takes the projectiles and scenery off the map and breaks the links between scenery parts,
-	// buildings and this city before the members go.
+	// A city with a map takes the projectiles and scenery off it and breaks the links between
+	// scenery parts, buildings and this city before the members go.
 	~City();
-	City(const City &) = delete;
-	City &operator=(const City &) = delete;
+	// Copies share the scenery, doodads and projectiles and have no map.
+	City(const City &other);
+	City &operator=(const City &other);
 
 	// Builds the tile map, places the scenery, projectiles, doodads and portals on it and works
 	// out the buildings' pads, entrances, crew quarters and the population sums. A city that
