@@ -1,4 +1,5 @@
 #include "framework/rng.h"
+#include <cmath>
 
 namespace Vantorel
 {
@@ -70,6 +71,35 @@ uint64_t randomBelow64(Xorshift128Plus &rng, uint64_t n)
 		}
 	}
 	return static_cast<uint64_t>(m >> 64);
+}
+
+double randomUnitDouble(Xorshift128Plus &rng)
+{
+	const double low = static_cast<double>(static_cast<uint32_t>(rng()));
+	const double high = static_cast<double>(static_cast<uint32_t>(rng()));
+	const double value = (low + high * 4294967296.0) / 18446744073709551616.0;
+	// Rounding to 53 bits can reach 1: keep the value below it.
+	return value < 1.0 ? value : 0x1.fffffffffffffp-1;
+}
+
+double NormalDistribution::operator()(Xorshift128Plus &rng)
+{
+	if (hasSaved)
+	{
+		hasSaved = false;
+		return saved * deviation + mean;
+	}
+	double x, y, r2;
+	do
+	{
+		x = 2.0 * randomUnitDouble(rng) - 1.0;
+		y = 2.0 * randomUnitDouble(rng) - 1.0;
+		r2 = x * x + y * y;
+	} while (r2 > 1.0 || r2 == 0.0);
+	const double mult = std::sqrt(-2.0 * std::log(r2) / r2);
+	saved = x * mult;
+	hasSaved = true;
+	return y * mult * deviation + mean;
 }
 
 } // namespace Vantorel

@@ -54,6 +54,25 @@ uint32_t randomBelow(Xorshift128Plus &rng, uint32_t n);
 // two outputs.
 uint64_t randomBelow64(Xorshift128Plus &rng, uint64_t n);
 
+// A uniform double in [0, 1) with 53 bits, built from the low 32 bits of two outputs (the first
+// the lower word).
+double randomUnitDouble(Xorshift128Plus &rng);
+
+// A normal distribution by the polar method over randomUnitDouble: each accepted pair gives two
+// values, the second kept for the next call.
+class NormalDistribution
+{
+  public:
+	NormalDistribution(double mean, double deviation) : mean(mean), deviation(deviation) {}
+	double operator()(Xorshift128Plus &rng);
+
+  private:
+	double mean;
+	double deviation;
+	double saved = 0;
+	bool hasSaved = false;
+};
+
 // A uniform value in [min, max] for 32-bit integers. max < min throws std::runtime_error
 // "Bounds max < min"; min == max returns min without drawing.
 template <typename T>

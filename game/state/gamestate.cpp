@@ -44,8 +44,7 @@ template <typename B> void closeOpenBattle(GameState &state, sp<B> battle)
 // Takes a vehicle off the city map and lets go of everything it points at.
 template <typename V> void releaseVehicle(GameState &state, V &vehicle)
 {
-	if constexpr (requires(V &v) { v.removeFromMap(state); })
-		vehicle.removeFromMap(state);
+	vehicle.removeFromMap(state);
 	vehicle.city.clear();
 	vehicle.homeBuilding.clear();
 	vehicle.currentBuilding.clear();

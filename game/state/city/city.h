@@ -3,6 +3,7 @@
 #include "framework/ustring.h"
 #include "framework/vec.h"
 #include "game/state/city/doodad.h"
+#include "game/state/city/roadnetwork.h"
 #include "game/state/city/scenery.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
@@ -19,34 +20,27 @@ namespace Vantorel
 
 class Agent;
 class Building;
+class GameState;
+class GroundVehicleTileHelper;
 class Organisation;
 class Projectile;
 class ResearchTopic;
+class TileMap;
+class VehicleType;
+class DoodadType;
 class Vehicle;
 
-// One stretch of the road network between junctions.
-class RoadSegment
+// The live tile map of a city: owned by that city alone; a copy of a city starts without one.
+class CityTileMap : public std::unique_ptr<TileMap>
 {
   public:
-	// Indices of the neighbouring segments in the city's list.
-	std::vector<int> connections;
-	std::vector<Vec3<int>> tilePosition;
-	bool intact = false;
-	// One flag per tile of the segment.
-	std::vector<bool> tileIntact;
-	Vec3<int> middle = {0, 0, 0};
-	int length = 0;
-
-	static constexpr std::string_view schemaName = "RoadSegment";
-	static constexpr auto serializedMembers()
-	{
-		return std::tuple{member("connections", &RoadSegment::connections),
-		                  member("tilePosition", &RoadSegment::tilePosition),
-		                  member("intact", &RoadSegment::intact),
-		                  member("tileIntact", &RoadSegment::tileIntact),
-		                  member("middle", &RoadSegment::middle),
-		                  member("length", &RoadSegment::length)};
-	}
+	CityTileMap() = default;
+	CityTileMap(const CityTileMap &);
+	CityTileMap(CityTileMap &&) noexcept;
+	CityTileMap &operator=(const CityTileMap &);
+	CityTileMap &operator=(CityTileMap &&) noexcept;
+	CityTileMap &operator=(std::unique_ptr<TileMap> owned);
+	~CityTileMap();
 };
 
 // A city map: its tiles, buildings, scenery, road network, doodads, projectiles in flight and the
@@ -79,6 +73,92 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	std::list<StateRef<Agent>> cityViewSelectedEngineers;
 	StateRef<Organisation> cityViewSelectedOrganisation;
 	int cityViewOrgButtonIndex = 0;
+
+	// Not saved: rebuilt by initCity.
+	// A further selection of the city screen.
+	std::list<StateRef<Agent>> cityViewSelectedOthers;
+	// Where the portals stood before the last weekly move.
+	std::list<Vec3<float>> previousPortalPositions;
+	// The live tile map; empty until initCity.
+	CityTileMap map;
+	// The buildings whose function is "BUILDINGFUNCTION_SPACE_PORT".
+	std::list<StateRef<Building>> spaceports;
+	int populationUnemployed = 0;
+	int populationWorking = 0;
+	int averageWage = 0;
+	// Set when a road tile outside the network was rebuilt: the network is refilled at the end
+	// of the repair step.
+	bool roadNetworkDirty = false;
+
+	City();
+	// A city with a map takes the projectiles and scenery off it and breaks the links between
+	// scenery parts, buildings and this city before the members go.
+	~City();
+	// Copies share the scenery, doodads and projectiles and have no map.
+	City(const City &other);
+	City &operator=(const City &other);
+
+	// Builds the tile map, places the scenery, projectiles, doodads and portals on it and works
+	// out the buildings' pads, entrances, crew quarters and the population sums. A city that
+	// already has a map logs "Called on city with existing map" and nothing changes.
+	void initCity(GameState &state);
+	// Settles which scenery parts stand on others; parts left without support keep a collapse
+	// countdown. Nothing without a map.
+	void initialSceneryLinkUp();
+	// One step of city play: projectiles fly and hit, scenery, doodads and portals update.
+	// Nothing happens to the map-bound steps without a map.
+	void update(GameState &state, unsigned int ticks);
+	// Repairs parked vehicles, then runs every building's hourly step.
+	void hourlyLoop(GameState &state);
+	// Repairs the city's scenery and runs the buildings' daily step; nothing in the alien city.
+	void dailyLoop(GameState &state);
+	// Opens or moves the portals.
+	void weeklyLoop(GameState &state);
+	// The hourly repair of vehicles parked at home.
+	void repairVehicles(GameState &state);
+	// Records that a road tile was destroyed or rebuilt; a tile outside the network does nothing
+	// (a rebuilt one marks the network for a refill), a position outside the map logs an error.
+	void setRoadTileIntact(Vec3<int> position, bool intact);
+
+	// Builds the road segments and the tile-to-segment index from the map's road scenery; logs
+	// an error and does nothing without a map.
+	void fillRoadSegmentMap(GameState &state);
+	// Checks a loaded road network against the map: size within the map cap, the index the size
+	// of the map, segment indices and connections in range, every segment consistent. True when
+	// it holds; otherwise logs what is wrong and refills the network (false).
+	bool checkRoadNetwork(GameState &state);
+	// The segment index of a tile: -1 for a tile that is no road, -1 with an error for a
+	// position outside the map or an index not built yet.
+	int getRoadSegmentIndex(Vec3<int> position) const;
+	// A road route over the segments between two road tiles, origin first; its last element is
+	// the destination on success, else the closest tile reached. A position that is no road
+	// tile or lies outside the map logs an error and gives [origin]. The helper and the flags
+	// are not consulted.
+	std::list<Vec3<int>> findShortestPath(Vec3<int> origin, Vec3<int> destination,
+	                                      const GroundVehicleTileHelper *helper = nullptr, bool flag1 = false,
+	                                      bool flag2 = false, bool flag3 = false, bool flag4 = false,
+	                                      RoadSearchStats *stats = nullptr) const;
+
+	// A new vehicle without equipment, registered in the game state, not on the map.
+	sp<Vehicle> createVehicle(GameState &state, StateRef<VehicleType> type, StateRef<Organisation> owner);
+	// The same, then parked in the building; a building of another city logs "Adding vehicle to a
+	// building in a different city?" and gives nothing (nothing is created).
+	sp<Vehicle> createVehicle(GameState &state, StateRef<VehicleType> type, StateRef<Organisation> owner,
+	                          StateRef<Building> building);
+	// createVehicle, then the type's default equipment fitted.
+	sp<Vehicle> placeVehicle(GameState &state, StateRef<VehicleType> type, StateRef<Organisation> owner);
+	sp<Vehicle> placeVehicle(GameState &state, StateRef<VehicleType> type, StateRef<Organisation> owner,
+	                         StateRef<Building> building);
+	// placeVehicle, then put into the air at the position with the facing.
+	sp<Vehicle> launchVehicle(GameState &state, StateRef<VehicleType> type, StateRef<Organisation> owner,
+	                          Vec3<float> position, float facing);
+	// A doodad of the type at the position, on the map and at the end of `doodads`; without a
+	// map it is listed but not placed (with an error).
+	sp<Doodad> placeDoodad(StateRef<DoodadType> type, Vec3<float> position);
+	// Creates the portals when there are none, else moves them (the human city only).
+	void generatePortals(GameState &state);
+	// Whether a portal may open at the position: a clear block around it (see city_placement).
+	bool portalPositionFree(Vec3<float> position) const;
 
 	static constexpr std::string_view schemaName = "City";
 	static constexpr auto serializedMembers()

@@ -20,6 +20,7 @@ class DamageType;
 class DoodadType;
 class Image;
 class Sample;
+class TileObjectProjectile;
 class VEquipmentType;
 class Vehicle;
 class VoxelMap;
@@ -66,6 +67,8 @@ class Projectile
 	StateRef<DamageType> damageType;
 	unsigned int ownerInvulnerableTicks = 0;
 	Vec3<float> velocityScale{0.0f, 0.0f, 0.0f};
+	// Not saved: the shot's object in the tile map, empty while it is off the map.
+	sp<TileObjectProjectile> tileObject;
 
 	static constexpr std::string_view schemaName = "Projectile";
 	static constexpr auto serializedMembers()

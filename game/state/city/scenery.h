@@ -16,7 +16,11 @@
 namespace Vantorel
 {
 
+class Building;
+class City;
+class Doodad;
 class Image;
+class TileObjectScenery;
 class VoxelMap;
 
 // The rules of one kind of city tile: its sprites, voxel shape, road and tube connections and
@@ -167,6 +171,18 @@ class Scenery
 	float fallingSpeed = 0;
 	bool destroyed = false;
 	int supportHardness = 0;
+
+	// Not saved: set when the city map is built.
+	// The part's object in the city tile map; empty while it is off the map.
+	sp<TileObjectScenery> tileObject;
+	// Draws the type's overlay sprite over the part.
+	sp<Doodad> overlayDoodad;
+	// The building the part belongs to; empty for open city.
+	StateRef<Building> building;
+	StateRef<City> city;
+
+	// Whether the part stands: not falling, not destroyed and no collapse pending.
+	bool isAlive() const { return !falling && !destroyed && ticksUntilCollapse == 0; }
 
 	static constexpr std::string_view schemaName = "Scenery";
 	static constexpr auto serializedMembers()

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace Vantorel
 {
@@ -25,6 +26,8 @@ class Agent;
 class Building;
 class City;
 class Doodad;
+class GameState;
+class Image;
 class Organisation;
 class TileObjectShadow;
 class TileObjectVehicle;
@@ -201,12 +204,17 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 	sp<TileObjectShadow> shadowObject;
 	// Smoke that follows a damaged or crashed vehicle.
 	sp<Doodad> smokeDoodad;
+	// The strategy map icons (shared by every city vehicle).
+	sp<std::vector<sp<Image>>> strategyImages;
 	// Position in the type's animation sprites, and ticks into the current frame.
 	unsigned int animationFrame = 0;
 	int animationTicks = 0;
 	// A fire order at a point, consumed by the next tick.
 	Vec3<float> manualFirePosition{0.0f, 0.0f, 0.0f};
 	bool manualFire = false;
+
+	// Takes the vehicle's tile, shadow and smoke objects off the map and drops them.
+	void removeFromMap(GameState &state);
 
 	static constexpr std::string_view schemaName = "Vehicle";
 	static constexpr auto serializedMembers()

@@ -16,6 +16,10 @@ namespace Vantorel
 {
 
 class Doodad;
+class GameState;
+class Projectile;
+class Scenery;
+class Vehicle;
 class TileObjectDoodad;
 class TileObjectShadow;
 
@@ -108,6 +112,14 @@ class TileMap
 	// doodad; a doodad that already has one logs an error and its old object is taken off the map
 	// first. An empty doodad logs an error and nothing is placed.
 	void addObjectToMap(const sp<Doodad> &doodad);
+	// The same for a scenery part, placed at its current position + (0.5, 0.5, 0.5).
+	void addObjectToMap(const sp<Scenery> &scenery);
+	// The same for a projectile, at its position.
+	void addObjectToMap(const sp<Projectile> &projectile);
+	// The same for a vehicle, at its position; with its shadow when the type has shadow sprites,
+	// and a "DOODAD_13_SMOKE_FUME" doodad for a crashed vehicle that is not carried. Existing
+	// shadow and smoke objects are logged and replaced.
+	void addObjectToMap(GameState &state, const sp<Vehicle> &vehicle);
 
 	// Per-tile refresh of the city data, every tile in storage order.
 	void updateAllCityInfo();

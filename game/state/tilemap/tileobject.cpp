@@ -12,6 +12,7 @@ namespace Vantorel
 namespace
 {
 TileObjectTintedDraw tintedDraw = nullptr;
+TileObjectColourDraw colourDraw = nullptr;
 } // namespace
 
 TileObject::TileObject(TileMap &map, Type type, Vec3<float> bounds)
@@ -208,6 +209,14 @@ void TileObject::drawTinted(Renderer &r, const sp<Image> &image, Vec2<float> pos
 {
 	if (image && tintedDraw)
 		tintedDraw(r, image, position, visible);
+}
+
+void TileObject::setColourDraw(TileObjectColourDraw function) { colourDraw = function; }
+
+void TileObject::drawImage(Renderer &r, const sp<Image> &image, Vec2<float> position, const Colour *tint)
+{
+	if (image && colourDraw)
+		colourDraw(r, image, position, tint);
 }
 
 } // namespace Vantorel

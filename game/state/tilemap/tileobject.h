@@ -8,6 +8,7 @@
 namespace Vantorel
 {
 
+class Colour;
 class Image;
 class Renderer;
 class Tile;
@@ -29,6 +30,11 @@ enum class TileViewMode : int
 // (the game state never includes renderer code); without one, tile objects draw nothing.
 using TileObjectTintedDraw = void (*)(Renderer &renderer, const sp<Image> &image, Vec2<float> position,
                                       bool visible);
+
+// Draws an image at a screen position: plainly when `tint` is null, else multiplied by the tint.
+// Installed by the tile-view layer like the hook above.
+using TileObjectColourDraw = void (*)(Renderer &renderer, const sp<Image> &image, Vec2<float> position,
+                                      const Colour *tint);
 
 // Anything placed in a TileMap: ties one game object to the tiles its bounds cover, keeps its
 // draw order and answers the draw and collision queries of its kind.
@@ -109,6 +115,10 @@ class TileObject : public std::enable_shared_from_this<TileObject>
 	static void setTintedDraw(TileObjectTintedDraw function);
 	// Draws through the hook; nothing without an image or a hook.
 	static void drawTinted(Renderer &r, const sp<Image> &image, Vec2<float> position, bool visible);
+	// The hook through which kinds draw with a colour of their own; empty until set.
+	static void setColourDraw(TileObjectColourDraw function);
+	// Draws through that hook (plain when tint is null); nothing without an image or a hook.
+	static void drawImage(Renderer &r, const sp<Image> &image, Vec2<float> position, const Colour *tint = nullptr);
 
   protected:
 	// A kind's constructor: the owning map, its type and its bounds in tiles.

@@ -277,7 +277,7 @@ TEST(Doodad, AddingADoodadTwiceLogsAndLeavesNoGhost)
 	EXPECT_TRUE(world.map->getTile(0, 0, 0)->ownedObjects.empty());
 
 	log.clear();
-	world.map->addObjectToMap(nullptr);
+	world.map->addObjectToMap(sp<Doodad>{});
 	EXPECT_TRUE(log.contains(LogLevel::Error, "No doodad to add"));
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/stateobject.h"
+#include <memory>
+#include <optional>
+
+namespace Vantorel
+{
+
+class Base;
+class Building;
+class City;
+class GameState;
+class Projectile;
+class Scenery;
+class TileMap;
+class TileObject;
+class Vehicle;
+
+// What a projectile's last step hit on the city map: the object, where, and the shot.
+struct CityCollision
+{
+	sp<TileObject> object;
+	Vec3<float> position = {0, 0, 0};
+	std::weak_ptr<Projectile> projectile;
+};
+
+// The steps the city calls on its projectiles, scenery, vehicles, buildings and bases whose
+// behaviour lives in other parts of the game (the projectile's flight and collision cast, the
+// scenery's support and fall, the vehicle's parking and take-off, the buildings' periodic steps).
+// Each entry is a plain function; the defaults below are the whole behaviour until those parts
+// supply theirs, and tests replace entries to watch the city drive them. One table for the
+// program, changed only at start-up or by a test.
+struct CityHooks
+{
+	// The projectile's flight for the ticks. Default: nothing.
+	void (*projectileUpdate)(GameState &state, Projectile &projectile, unsigned int ticks);
+	// The first hit of the projectile's last step on the map. Default: none.
+	std::optional<CityCollision> (*projectileCollision)(GameState &state, Projectile &projectile, TileMap &map);
+	// The projectile's impact. Default: its tile object leaves the map and it leaves every
+	// city's projectiles.
+	void (*projectileHit)(GameState &state, const sp<Projectile> &projectile, bool displayDoodad, bool playSound,
+	                      bool split);
+	// A vehicle hit by a projectile; true when the vehicle consumed the hit; may clear playSound.
+	// Default: false.
+	bool (*vehicleCollision)(GameState &state, Vehicle &vehicle, const CityCollision &collision, bool &playSound);
+	// A scenery part hit by a projectile; true when the part consumed the hit. Default: false.
+	bool (*sceneryCollision)(GameState &state, Scenery &scenery, const CityCollision &collision);
+	// The scenery part's tick (collapse countdown and fall). Default: nothing.
+	void (*sceneryUpdate)(GameState &state, Scenery &scenery, unsigned int ticks);
+	// The scenery part's support search (clinging allowed or not); true when it found support
+	// and recorded it. Default: every part stands as placed (hardness 1).
+	bool (*sceneryFindSupport)(City &city, Scenery &scenery, bool allowClinging);
+	// The second-chance attachment of an unlinked part to any neighbour. Default: false.
+	bool (*sceneryAttachToNeighbour)(City &city, Scenery &scenery);
+	// Parks the vehicle in the building. Default: the vehicle's current building and the
+	// building's vehicles are set ("Vehicle already in a building?" when it already is).
+	void (*vehicleEnterBuilding)(GameState &state, const sp<Vehicle> &vehicle, StateRef<Building> building);
+	// Puts the vehicle on the map at the position with the facing. Default: it leaves its
+	// building, takes the position and facing and gets its tile object ("Launching {0}").
+	void (*vehicleLeaveBuilding)(GameState &state, const sp<Vehicle> &vehicle, Vec3<float> position, float facing);
+	// Fits the type's default equipment. Default: nothing.
+	void (*vehicleEquipDefault)(GameState &state, Vehicle &vehicle);
+	// Creates the vehicle's ground or flying mover. Default: nothing.
+	void (*vehicleSetupMover)(Vehicle &vehicle);
+	// The building's hourly step (aliens moving and growing). Default: nothing.
+	void (*buildingHourlyUpdate)(GameState &state, Building &building);
+	// The building's daily workforce step. Default: nothing.
+	void (*buildingDailyUpdate)(GameState &state, Building &building);
+	// The base's total repair capacity. Default: 0.
+	int (*baseRepairCapacity)(GameState &state, Base &base);
+	// The city's daily scenery repair. Default: nothing.
+	void (*repairScenery)(GameState &state, City &city, bool instant);
+};
+
+// The table as the program has it now (the defaults until replaced).
+CityHooks &cityHooks();
+// A table holding only the defaults.
+CityHooks defaultCityHooks();
+
+} // namespace Vantorel

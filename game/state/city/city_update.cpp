@@ -1,0 +1,204 @@
+#include "framework/logger.h"
+#include "framework/strings.h"
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/city_hooks.h"
+#include "game/state/city/projectile.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/gamestate.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_projectile.h"
+#include "game/state/tilemap/tileobject_scenery.h"
+#include "game/state/tilemap/tileobject_vehicle.h"
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Vantorel
+{
+
+void City::update(GameState &state, unsigned int ticks)
+{
+	const CityHooks &hooks = cityHooks();
+
+	// Flight: a shot that ended another's flight during this loop is not flown any more.
+	if (!projectiles.empty())
+	{
+		const std::vector<sp<Projectile>> flying(projectiles.begin(), projectiles.end());
+		for (const auto &projectile : flying)
+		{
+			if (projectiles.contains(projectile))
+				hooks.projectileUpdate(state, *projectile, ticks);
+		}
+	}
+
+	// Hits, in the order of the shots' addresses; each shot is handled at most once a tick (the
+	// first record of it wins), so two shots meeting each other both land once.
+	std::map<sp<Projectile>, std::pair<bool, bool>> hits;
+	if (map && !projectiles.empty())
+	{
+		const std::vector<sp<Projectile>> flying(projectiles.begin(), projectiles.end());
+		for (const auto &projectile : flying)
+		{
+			auto collision = hooks.projectileCollision(state, *projectile, *map);
+			if (!collision)
+				continue;
+			bool displayDoodad = true;
+			bool playSound = true;
+			const auto &object = collision->object;
+			switch (object ? object->getType() : TileObject::Type::Ground)
+			{
+				case TileObject::Type::Projectile:
+				{
+					auto other = std::static_pointer_cast<TileObjectProjectile>(object)->getProjectile();
+					if (other)
+						hits.emplace(other, std::pair{true, true});
+					else
+						LogWarning("Projectile hit a projectile that is gone");
+					break;
+				}
+				case TileObject::Type::Vehicle:
+				{
+					auto vehicle = std::static_pointer_cast<TileObjectVehicle>(object)->getVehicle();
+					if (vehicle)
+						displayDoodad = !hooks.vehicleCollision(state, *vehicle, *collision, playSound);
+					else
+						LogError("Called with no owning vehicle object");
+					break;
+				}
+				case TileObject::Type::Scenery:
+				{
+					auto part = std::static_pointer_cast<TileObjectScenery>(object)->getOwner();
+					if (part)
+					{
+						const bool consumed = hooks.sceneryCollision(state, *part, *collision);
+						displayDoodad = !consumed;
+						playSound = !consumed;
+					}
+					break;
+				}
+				default:
+					LogError("Collision with non-collidable object");
+			}
+			auto shot = collision->projectile.lock();
+			if (!shot)
+			{
+				LogWarning("Skipping a collision whose projectile is gone");
+				continue;
+			}
+			hits.emplace(shot, std::pair{displayDoodad, playSound});
+		}
+	}
+	for (const auto &[projectile, flags] : hits)
+	{
+		if (!projectiles.contains(projectile))
+		{
+			LogInfo("Projectile already handled this tick");
+			continue;
+		}
+		hooks.projectileHit(state, projectile, flags.first, flags.second, false);
+	}
+
+	// Only parts with a collapse pending or a fall going on have anything to do in a tick.
+	for (const auto &part : scenery)
+	{
+		if (part->tileObject && (part->ticksUntilCollapse != 0 || part->falling))
+			hooks.sceneryUpdate(state, *part, ticks);
+	}
+
+	for (auto it = doodads.begin(); it != doodads.end();)
+	{
+		const sp<Doodad> doodad = *it;
+		++it;
+		doodad->update(state, ticks);
+	}
+	for (size_t i = 0; i < portals.size(); i++)
+	{
+		const sp<Doodad> portal = portals[i];
+		if (portal)
+			portal->update(state, ticks);
+	}
+}
+
+void City::hourlyLoop(GameState &state)
+{
+	repairVehicles(state);
+	const CityHooks &hooks = cityHooks();
+	for (const auto &building : buildings)
+	{
+		if (building)
+			hooks.buildingHourlyUpdate(state, *building);
+	}
+}
+
+void City::dailyLoop(GameState &state)
+{
+	auto alien = state.cities.find("CITYMAP_ALIEN");
+	if (alien != state.cities.end() && alien->second.get() == this)
+		return;
+	const CityHooks &hooks = cityHooks();
+	hooks.repairScenery(state, *this, false);
+	if (roadNetworkDirty && map)
+		fillRoadSegmentMap(state);
+	for (const auto &building : buildings)
+	{
+		if (building)
+			hooks.buildingDailyUpdate(state, *building);
+	}
+}
+
+void City::weeklyLoop(GameState &state) { generatePortals(state); }
+
+void City::repairVehicles(GameState &state)
+{
+	const CityHooks &hooks = cityHooks();
+	const auto missingHealth = [](const Vehicle &vehicle) { return vehicle.type ? vehicle.type->health - vehicle.health : 0; };
+	for (const auto &ref : buildings)
+	{
+		if (!ref)
+			continue;
+		Building &building = *ref;
+		if (building.base)
+		{
+			int capacity = hooks.baseRepairCapacity(state, *building.base);
+			std::vector<Vehicle *> damaged;
+			for (const auto &vehicle : building.currentVehicles)
+			{
+				if (vehicle && vehicle->homeBuilding == vehicle->currentBuilding && missingHealth(*vehicle) > 0)
+					damaged.push_back(&*vehicle);
+			}
+			if (damaged.empty())
+				continue;
+			const int share = capacity / static_cast<int>(damaged.size());
+			for (int pass = 0; pass < 2; pass++)
+			{
+				for (Vehicle *vehicle : damaged)
+				{
+					if (capacity <= 0)
+						break;
+					const int amount = std::min({std::max(share, 1), capacity, missingHealth(*vehicle)});
+					if (amount <= 0)
+						continue;
+					vehicle->health += amount;
+					capacity -= amount;
+				}
+			}
+		}
+		else
+		{
+			for (const auto &vehicle : building.currentVehicles)
+			{
+				if (!vehicle || vehicle->homeBuilding != vehicle->currentBuilding)
+					continue;
+				const int missing = missingHealth(*vehicle);
+				if (missing > 0)
+					vehicle->health += std::min(missing, 12);
+			}
+		}
+	}
+}
+
+} // namespace Vantorel
