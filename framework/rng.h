@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <type_traits>
 
@@ -155,6 +156,36 @@ template <typename Container> auto pickRandom(Xorshift128Plus &rng, Container &c
 		return *std::begin(container);
 	const auto index = randBoundsExclusive<int32_t>(rng, 0, static_cast<int32_t>(size));
 	return *std::next(std::begin(container), index);
+}
+
+// A uniform float in [0, 1) from the top 24 bits of one output.
+float randomUnitFloat(Xorshift128Plus &rng);
+
+// A key drawn by weight: with total the sum of the weights in key order and d a uniform float
+// in [0, total), the first key whose running sum exceeds d (the first key when rounding leaves
+// none). An empty map throws std::runtime_error "Called with empty probabilityMap".
+template <typename Key, typename Compare>
+Key pickRandom(Xorshift128Plus &rng, const std::map<Key, float, Compare> &probabilityMap)
+{
+	if (probabilityMap.empty())
+		throw std::runtime_error("Called with empty probabilityMap");
+	float total = 0.0f;
+	for (const auto &entry : probabilityMap)
+		total += entry.second;
+	const float d = randomUnitFloat(rng) * total;
+	float running = 0.0f;
+	for (const auto &entry : probabilityMap)
+	{
+		running += entry.second;
+		if (running > d)
+			return entry.first;
+	}
+	return probabilityMap.begin()->first;
+}
+template <typename Key, typename Compare>
+Key pickRandom(Xorshift128Plus &rng, std::map<Key, float, Compare> &probabilityMap)
+{
+	return pickRandom(rng, static_cast<const std::map<Key, float, Compare> &>(probabilityMap));
 }
 
 } // namespace Vantorel

@@ -216,6 +216,10 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 	// Takes the vehicle's tile, shadow and smoke objects off the map and drops them.
 	void removeFromMap(GameState &state);
 
+	// Agents on board, and how many the type and its general equipment can carry.
+	int getPassengers() const;
+	int getMaxPassengers() const;
+
 	static constexpr std::string_view schemaName = "Vehicle";
 	static constexpr auto serializedMembers()
 	{

@@ -1,6 +1,13 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/battle/battle.h"
 #include "game/state/gamestate.h"
+#include "framework/logger.h"
+#include "framework/options.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/shared/agent.h"
+#include <algorithm>
+#include <limits>
+#include <glm/geometric.hpp>
 
 namespace Vantorel
 {
@@ -42,6 +49,205 @@ bool AEquipmentType::checkResearchTopic() const
 		}
 	}
 	return research_dependency.satisfied();
+}
+
+} // namespace Vantorel
+
+namespace Vantorel
+{
+
+void AEquipmentType::linkAmmoTypes(GameState &state)
+{
+	for (auto &entry : state.agent_equipment)
+	{
+		if (entry.second)
+			entry.second->ammo_types.clear();
+	}
+	for (auto &entry : state.agent_equipment)
+	{
+		const auto &ammo = entry.second;
+		if (!ammo || ammo->type != Type::Ammo)
+			continue;
+		for (auto &weapon : ammo->weapon_types)
+		{
+			auto weaponType = state.agent_equipment.findObject(weapon.id);
+			if (!weaponType)
+			{
+				LogError("Ammunition \"{0}\" names the missing weapon \"{1}\"", entry.first, weapon.id);
+				continue;
+			}
+			weaponType->ammo_types.insert(StateRef<AEquipmentType>(&state, entry.first));
+		}
+	}
+}
+
+StateRef<AEquipmentType> AEquipment::getPayloadType() const
+{
+	if (type && type->type == AEquipmentType::Type::Weapon && !type->ammo_types.empty())
+		return payloadType;
+	return type;
+}
+
+int AEquipment::getWeight() const
+{
+	if (!type)
+		return 0;
+	int weight = type->weight;
+	if (payloadType && ammo > 0)
+		weight += payloadType->weight;
+	return weight;
+}
+
+bool AEquipment::needsReload() const
+{
+	return type && type->type == AEquipmentType::Type::Weapon && ammo == 0 && !type->ammo_types.empty();
+}
+
+bool AEquipment::canBeUsed(const GameState &state) const
+{
+	if (ownerAgent.id.empty())
+		return true;
+	if (!type || !ownerAgent)
+		return false;
+	return type->canBeUsed(state, ownerAgent->owner);
+}
+
+bool AEquipment::canFire(const GameState &state) const
+{
+	return type && type->type == AEquipmentType::Type::Weapon && ammo > 0 && canBeUsed(state);
+}
+
+bool AEquipment::canFireAt(const GameState &state, Vec3<float> target) const
+{
+	if (!canFire(state) || !ownerUnit)
+		return false;
+	const auto payload = getPayloadType();
+	if (!payload)
+		return false;
+	const Vec3<float> delta = (target - ownerUnit->position) * Vec3<float>{24.0f, 24.0f, 20.0f};
+	// Launchers also need a throw arc; that search belongs to the battle and is asked there.
+	return glm::length(delta) <= static_cast<float>(payload->range);
+}
+
+int AEquipment::getFireCost(WeaponAimingMode fireMode, int maxTU) const
+{
+	const auto payload = getPayloadType();
+	if (!payload)
+		return 0;
+	const int mode = static_cast<int>(fireMode);
+	if (mode <= 0)
+		return 0;
+	const int64_t cost = int64_t{maxTU} * ((payload->fire_delay / 4) / mode) / 100;
+	return static_cast<int>(std::clamp<int64_t>(cost, 0, std::numeric_limits<int>::max()));
+}
+
+void AEquipment::prime(bool onImpact, int delay, float range)
+{
+	if (!type || (type->type != AEquipmentType::Type::Grenade && type->type != AEquipmentType::Type::Ammo))
+		return;
+	triggerType = onImpact ? TriggerType::Contact : type->trigger_type;
+	triggerDelay = static_cast<unsigned int>(std::max(delay, 0));
+	triggerRange = range;
+	primed = true;
+}
+
+void AEquipment::startFiring(WeaponAimingMode fireMode, bool instant)
+{
+	if (ammo == 0)
+		return;
+	const auto payload = getPayloadType();
+	const int mode = std::max(static_cast<int>(fireMode), 1);
+	const int delay = payload ? std::max(payload->fire_delay, 0) : 0;
+	weapon_fire_ticks_remaining = instant ? instantFireTicks : static_cast<unsigned int>(delay / mode);
+	readyToFire = false;
+	aimingMode = fireMode;
+}
+
+void AEquipment::update(GameState &, unsigned int ticks)
+{
+	if (!type)
+		return;
+	if (primed && activated && triggerType == TriggerType::None)
+		LogError("Primed activated item with no trigger?");
+	if (type->type == AEquipmentType::Type::Weapon && !readyToFire)
+	{
+		if (weapon_fire_ticks_remaining > ticks)
+			weapon_fire_ticks_remaining -= ticks;
+		else
+		{
+			weapon_fire_ticks_remaining = 0;
+			readyToFire = true;
+		}
+	}
+}
+
+namespace
+{
+
+// The clip an agent carries that suits the weapon best: with "LoadSameAmmo" the type loaded
+// last if one is carried, else the first carried clip the weapon takes.
+sp<AEquipment> findAutoreloadClip(const AEquipment &weapon)
+{
+	if (!weapon.ownerAgent || !weapon.type)
+		return nullptr;
+	sp<AEquipment> first;
+	for (auto &item : weapon.ownerAgent->equipment)
+	{
+		if (!item || !item->type || item->type->type != AEquipmentType::Type::Ammo || item->ammo <= 0)
+			continue;
+		if (!weapon.type->ammo_types.contains(item->type))
+			continue;
+		if (Options::loadSameAmmoOption.get() && item->type == weapon.lastLoadedAmmoType)
+			return item;
+		if (!first)
+			first = item;
+	}
+	return first;
+}
+
+} // namespace
+
+void AEquipment::loadAmmo(GameState &state, sp<AEquipment> ammoItem)
+{
+	if (!type || type->type != AEquipmentType::Type::Weapon || type->ammo_types.empty())
+		return;
+	if (ammoItem)
+	{
+		if (!ammoItem->type || ammoItem->type->type != AEquipmentType::Type::Ammo ||
+		    !type->ammo_types.contains(ammoItem->type))
+		{
+			LogError("Incorrect ammo type \"{0}\" for \"{1}\"", ammoItem->type ? ammoItem->type->name : UString(),
+			         type->name);
+			return;
+		}
+	}
+	else
+	{
+		if (!ownerAgent)
+		{
+			LogError("Trying to auto-reload a weapon not in agent inventory!?");
+			return;
+		}
+		ammoItem = findAutoreloadClip(*this);
+		if (!ammoItem)
+			return;
+	}
+	lastLoadedAmmoType = ammoItem->type;
+	if (payloadType && payloadType->max_ammo < int64_t{ammoItem->ammo} + ammo)
+	{
+		// The clip cannot be topped up into the weapon: the two change places.
+		std::swap(payloadType, ammoItem->type);
+		std::swap(ammo, ammoItem->ammo);
+		return;
+	}
+	payloadType = ammoItem->type;
+	ammo += ammoItem->ammo;
+	ammoItem->ammo = 0;
+	if (ammoItem->ownerAgent)
+	{
+		auto agent = ammoItem->ownerAgent.getSp();
+		agent->removeEquipment(state, ammoItem);
+	}
 }
 
 } // namespace Vantorel

@@ -12,6 +12,7 @@
 #include <array>
 #include <list>
 #include <map>
+#include <set>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -125,6 +126,13 @@ class AEquipmentType : public StateObject<AEquipmentType>, public WeaponRules
 	int explosion_depletion_rate = 0;
 	// Agents spawned by the item, with their counts.
 	std::map<StateRef<AgentType>, int> spawnList;
+	// Not saved: the ammunition types a weapon takes, gathered from the ammunition types'
+	// weapon lists by linkAmmoTypes when the rules are loaded.
+	std::set<StateRef<AEquipmentType>> ammo_types;
+
+	// Fills every weapon's ammo_types from the weapon lists of the state's ammunition types
+	// (cleared first); references to missing weapons are skipped with an Error.
+	static void linkAmmoTypes(GameState &state);
 
 	// Whether the organisation may use items of this type: always in a skirmish battle, else always
 	// except for the player (by identifier) while the type's research dependency is not satisfied; an empty reference is
@@ -253,6 +261,35 @@ class AEquipment
 	WeaponAimingMode aimingMode = WeaponAimingMode::Aimed;
 	bool inUse = false;
 	StateRef<BattleScanner> battleScanner;
+
+	// The ticks a weapon's clock runs for an instant shot.
+	static constexpr unsigned int instantFireTicks = 36;
+
+	// The loaded ammunition for a weapon that takes clips, else the item's own type.
+	StateRef<AEquipmentType> getPayloadType() const;
+	// The type's weight plus the loaded clip's while rounds are left; 0 for an unresolvable type.
+	int getWeight() const;
+	// A weapon that takes clips and has no rounds left.
+	bool needsReload() const;
+	// Whether the owner agent's organisation may use the item (always without an owner agent).
+	bool canBeUsed(const GameState &state) const;
+	// A weapon with rounds left that its owner may use.
+	bool canFire(const GameState &state) const;
+	// canFire, and the target (tiles) within the payload's range from the owner unit's position
+	// (x and y scaled by 24, z by 20); false without an owner unit.
+	bool canFireAt(const GameState &state, Vec3<float> target) const;
+	// Time units a shot costs: maxTU * ((fire delay / 4) / mode) / 100, integer steps in order.
+	int getFireCost(WeaponAimingMode fireMode, int maxTU) const;
+	// Primes a grenade or clip; any other kind is left unchanged.
+	void prime(bool onImpact = true, int delay = 0, float range = 0.0f);
+	// Starts the firing clock; nothing with no rounds left.
+	void startFiring(WeaponAimingMode fireMode, bool instant = false);
+	// The per-tick step of a carried item: the firing clock runs down to ready.
+	void update(GameState &state, unsigned int ticks);
+	// Loads a clip into a weapon that takes clips (null: the clip the owner agent carries that
+	// suits it best). A clip of the wrong kind or type logs "Incorrect ammo type" and changes
+	// nothing; a clip too full to add swaps with the loaded one.
+	void loadAmmo(GameState &state, sp<AEquipment> ammoItem = nullptr);
 
 	static constexpr std::string_view schemaName = "AEquipment";
 	static constexpr auto serializedMembers()

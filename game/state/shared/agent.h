@@ -5,6 +5,7 @@
 #include "game/state/enumtable.h"
 #include "game/state/gameclock.h"
 #include "game/state/memberlist.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/equipmentlayout.h"
 #include "game/state/shared/unitstate.h"
 #include "game/state/stateobject.h"
@@ -336,6 +337,17 @@ class AgentGenerator
 	std::map<AgentType::Gender, std::list<UString>> first_names;
 	std::list<UString> second_names;
 
+	// A new agent of the type for the organisation, drawn with the state's generator and put
+	// into the state's agents; an empty reference (with an Error) when the type is missing, has
+	// no portrait for the gender drawn, no appearance or no name list for the gender.
+	StateRef<Agent> createAgent(GameState &state, StateRef<Organisation> org, StateRef<AgentType> type) const;
+	// The same with a type drawn among the playable types of the role; throws
+	// std::runtime_error("Trying to randomize within empty container") when there is none.
+	StateRef<Agent> createAgent(GameState &state, StateRef<Organisation> org, AgentType::Role role) const;
+	// The same among the playable types of the role that are available at the game's start.
+	StateRef<Agent> createAgentForStartingBase(GameState &state, StateRef<Organisation> org,
+	                                           AgentType::Role role) const;
+
 	static constexpr std::string_view schemaName = "AgentGenerator";
 	static constexpr auto serializedMembers()
 	{
@@ -408,6 +420,37 @@ class AgentMission
 	unsigned int timeToSnooze = 0;
 	std::list<Vec3<int>> currentPlannedPath;
 	bool cancelled = false;
+
+	// Ticks an agent waits in its building for a pick-up (three hours).
+	static constexpr unsigned int pickupWaitTicks = 1555200;
+
+	// Walk to the target (the agent's home building when the target is empty). Only soldiers
+	// may teleport; everyone but soldiers may always wait for a taxi.
+	static AgentMission gotoBuilding(GameState &state, Agent &agent, StateRef<Building> target = {},
+	                                 bool allowTeleporter = false, bool allowTaxi = false);
+	static AgentMission investigateBuilding(GameState &state, Agent &agent, StateRef<Building> target,
+	                                        bool allowTeleporter = false, bool allowTaxi = false);
+	static AgentMission awaitPickup(GameState &state, Agent &agent, StateRef<Building> target);
+	static AgentMission teleport(GameState &state, Agent &agent, StateRef<Building> target);
+	static AgentMission restartNextMission(GameState &state, Agent &agent);
+	static AgentMission snooze(GameState &state, Agent &agent, unsigned int ticks);
+
+	void start(GameState &state, Agent &agent);
+	void update(GameState &state, Agent &agent, unsigned int ticks, bool finished = false);
+	bool isFinished(GameState &state, Agent &agent, bool callUpdateIfFinished = true);
+	bool isFinishedInternal(GameState &state, Agent &agent) const;
+	// A new walking goal into dest; false when the mission has none (it may then have queued a
+	// restart of itself in front).
+	bool getNextDestination(GameState &state, Agent &agent, Vec3<float> &dest);
+	// Plans the walk to the building's crew quarters through the city map's path cache; an
+	// unreachable building cancels the mission.
+	void setPathTo(GameState &state, Agent &agent, StateRef<Building> building);
+	// The type's name ("UNKNOWN" for a number outside the list) with its target or timer.
+	UString getName() const;
+
+	// The walk's next cell as the goal; false (with a restart queued) at the path's end or when
+	// the next cell can no longer be entered.
+	bool advanceAlongPath(GameState &state, Agent &agent, Vec3<float> &dest);
 
 	static constexpr std::string_view schemaName = "AgentMission";
 	static constexpr auto serializedMembers()
@@ -485,6 +528,119 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	// Drops the carried items, the hand caches and the missions, and empties the cached objects
 	// of every reference, so that no shared-pointer cycle through this agent survives.
 	void destroy() override;
+
+	// Ticks of one training period (four hours of game time).
+	static constexpr unsigned int trainingPeriodTicks = 2073600;
+	// Ticks a teleporter needs to recharge.
+	static constexpr unsigned int teleportRechargeTicks = 4320;
+
+	// --- Equipment ---
+	// Whether an item of the type fits at the layout position, and the kind of slot found there;
+	// false for a position in no slot, an unresolvable type or an agent type without a layout.
+	bool canAddEquipment(Vec2<int> position, const StateRef<AEquipmentType> &type,
+	                     EquipmentSlotType *slotType = nullptr) const;
+	// The origin of the first layout slot of that kind where the type fits; (-1, 0) for none.
+	Vec2<int> findFirstSlot(EquipmentSlotType slotType, const StateRef<AEquipmentType> &type) const;
+	// The origin of the first layout slot of any kind where the type fits; (-1, 0) for none.
+	Vec2<int> findFirstSlotByType(const StateRef<AEquipmentType> &type) const;
+	// Equips the item at the position (logged as an Error, yet still equipped, when it does not
+	// fit there); a null item logs and changes nothing.
+	void addEquipment(GameState &state, Vec2<int> position, sp<AEquipment> item);
+	// Equips the item in the first slot of the kind that takes it; none logs and adds nothing.
+	void addEquipment(GameState &state, sp<AEquipment> item, EquipmentSlotType slotType);
+	// A new item of the type equipped at the position, loaded from the carried clips when the
+	// type takes clips, else full.
+	sp<AEquipment> addEquipmentByType(GameState &state, Vec2<int> position, StateRef<AEquipmentType> type);
+	// A new item of the type in the first slot of the kind (ammunition first goes into an
+	// empty weapon); none: an Error unless allowFailing, and null.
+	sp<AEquipment> addEquipmentByType(GameState &state, StateRef<AEquipmentType> type,
+	                                  EquipmentSlotType slotType, bool allowFailing);
+	// A new item of the type wherever it fits first (ammunition into an empty weapon, then the
+	// general slots; armour into its body part's slot first); none: an Error unless
+	// allowFailing, and null.
+	sp<AEquipment> addEquipmentByType(GameState &state, StateRef<AEquipmentType> type, bool allowFailing);
+	// Loads the ammunition type into the first carried empty weapon that takes it; that weapon,
+	// or null when none does.
+	sp<AEquipment> addEquipmentAsAmmoByType(StateRef<AEquipmentType> type);
+	// Takes the item off the agent (every entry of it); an item the agent does not carry
+	// changes only the item's owner link.
+	void removeEquipment(GameState &state, sp<AEquipment> item);
+	// Recomputes speed and encumbrance from the carried weight.
+	void updateSpeed();
+	// Recomputes the psi defence from the mind shields in use.
+	void updatePsiDefence();
+	// The modified stats back to the current ones (health kept), then speed and psi defence.
+	void updateModifiedStats();
+	void updateIsBrainsucker();
+
+	sp<AEquipment> getFirstItemInSlot(EquipmentSlotType slotType, bool useHandCache = true) const;
+	sp<AEquipment> getFirstItemByType(AEquipmentType::Type itemType) const;
+	sp<AEquipment> getFirstItemOfType(const StateRef<AEquipmentType> &itemType) const;
+	sp<AEquipment> getFirstShield(const GameState &state) const;
+	sp<AEquipment> getArmor(BodyPart bodyPart) const;
+	// The type of the item that leads in the hands: the last fired type where both hands hold
+	// items, else the right hand's unless the left one's weighs more in a fight.
+	StateRef<AEquipmentType> getDominantItemInHands(const GameState &state,
+	                                                const StateRef<AEquipmentType> &lastFiredType = {}) const;
+	sp<AEquipment> getEquipmentAt(Vec2<int> position) const;
+
+	// --- Sheet values ---
+	int getHealth() const { return modified_stats.health; }
+	int getMaxHealth() const { return current_stats.health; }
+	bool isDead() const { return modified_stats.health <= 0; }
+	unsigned int getKills() const { return killCount; }
+	unsigned int getMissionCount() const { return missionCount; }
+	int getDaysInService(const GameState &state) const;
+	// 0 to 5: how many of 200, 400, 700, 1000, 1500 the service value reaches.
+	int getMedalTier(const GameState &state) const;
+	int getShieldCapacity(const GameState &state) const;
+	int getShieldCharge(const GameState &state) const;
+	// The skill of the type's role (0 for soldiers and for an unresolvable type).
+	int getSkill() const;
+	// Reaction value for reaction fire; 0 when the current time units are 0.
+	int getReactionValue() const;
+	// Time units a reaction value allows; 0 when the reactions or current time units are 0.
+	int getTULimit(int reactionValue) const;
+	// The translated rank; an unknown rank logs and gives "".
+	UString getRankName() const;
+	// The packs of the agent's appearance; empty (with an Error) for an appearance outside the
+	// type's lists.
+	StateRef<BattleUnitAnimationPack> getAnimationPack() const;
+	StateRef<BattleUnitImagePack> getImagePack(BodyPart bodyPart) const;
+	std::set<Vec2<int>> getAllowedFacings() const;
+	bool isFacingAllowed(Vec2<int> facing) const;
+	bool isBodyStateAllowed(BodyState bodyState) const;
+	bool isMovementStateAllowed(MovementState movementState) const;
+	bool canTeleport() const { return teleportTicksAccumulated >= teleportRechargeTicks; }
+
+	void addKill();
+	void countMission();
+	void addExperience(int points);
+
+	// --- Moves and life ---
+	void enterBuilding(GameState &state, StateRef<Building> building);
+	// False (nothing changed) when the vehicle is full or missing.
+	bool enterVehicle(GameState &state, StateRef<Vehicle> vehicle);
+	void leaveBuilding(GameState &state, Vec3<float> initialPosition);
+	void hire(GameState &state, StateRef<Building> newHome);
+	void transfer(GameState &state, StateRef<Building> newHome);
+	// Only soldiers of a type that can train take an assignment; false otherwise.
+	bool assignTraining(TrainingAssignment assignment);
+	void setMission(GameState &state, AgentMission mission);
+	void addMission(GameState &state, AgentMission mission, bool toBack = false);
+	bool popFinishedMissions(GameState &state);
+	bool getNewGoal(GameState &state);
+	void die(GameState &state, bool silent = false);
+	void handleDeath(GameState &state);
+
+	void trainPhysical(GameState &state, unsigned int ticks);
+	void trainPsi(GameState &state, unsigned int ticks);
+
+	void update(GameState &state, unsigned int ticks);
+	void updateEachSecond(GameState &state);
+	void updateHourly(GameState &state);
+	void updateDaily(GameState &state);
+	void updateMovement(GameState &state, unsigned int ticks);
 
 	static constexpr std::string_view schemaName = "Agent";
 	static constexpr auto serializedMembers()
