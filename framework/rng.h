@@ -158,9 +158,6 @@ template <typename Container> auto pickRandom(Xorshift128Plus &rng, Container &c
 	return *std::next(std::begin(container), index);
 }
 
-// A uniform float in [0, 1) from the top 24 bits of one output.
-float randomUnitFloat(Xorshift128Plus &rng);
-
 // A key drawn by weight: with total the sum of the weights in key order and d a uniform float
 // in [0, total), the first key whose running sum exceeds d (the first key when rounding leaves
 // none). An empty map throws std::runtime_error "Called with empty probabilityMap".
@@ -172,7 +169,7 @@ Key pickRandom(Xorshift128Plus &rng, const std::map<Key, float, Compare> &probab
 	float total = 0.0f;
 	for (const auto &entry : probabilityMap)
 		total += entry.second;
-	const float d = randomUnitFloat(rng) * total;
+	const float d = static_cast<float>(randomUnitDouble(rng) * total);
 	float running = 0.0f;
 	for (const auto &entry : probabilityMap)
 	{

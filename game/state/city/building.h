@@ -114,6 +114,10 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	std::set<Vec3<int>> landingPadLocations;
 	std::set<Vec3<int>> buildingParts;
 
+	// An investigator gave up or arrived: one fewer pending; reaching 0 queues
+	// CommenceInvestigation; below 0 logs an Error and stays at 0.
+	void decreasePendingInvestigatorCount(GameState &state);
+
 	static constexpr std::string_view schemaName = "Building";
 	static constexpr auto serializedMembers()
 	{

@@ -410,7 +410,8 @@ class AgentMission
 		AwaitPickup = 1,
 		RestartNextMission = 2,
 		Snooze = 3,
-		Teleport = 4
+		Teleport = 4,
+		InvestigateBuilding = 5
 	};
 
 	MissionType type = MissionType::GotoBuilding;
@@ -469,12 +470,13 @@ class AgentMission
 template <> struct EnumTable<AgentMission::MissionType>
 {
 	static constexpr std::string_view typeName = "enum Vantorel::AgentMission::MissionType";
-	static constexpr std::array<std::pair<AgentMission::MissionType, std::string_view>, 5> values{{
+	static constexpr std::array<std::pair<AgentMission::MissionType, std::string_view>, 6> values{{
 	    {AgentMission::MissionType::GotoBuilding, "GotoBuilding"},
 	    {AgentMission::MissionType::AwaitPickup, "AwaitPickup"},
 	    {AgentMission::MissionType::RestartNextMission, "RestartNextMission"},
 	    {AgentMission::MissionType::Snooze, "Snooze"},
 	    {AgentMission::MissionType::Teleport, "Teleport"},
+	    {AgentMission::MissionType::InvestigateBuilding, "InvestigateBuilding"},
 	}};
 };
 

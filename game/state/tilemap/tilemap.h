@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/vec.h"
+#include "game/state/tilemap/agentpathcache.h"
 #include "game/state/tilemap/canentertilehelper.h"
 #include "game/state/tilemap/collision.h"
 #include "game/state/tilemap/tile.h"
@@ -170,6 +171,11 @@ class TileMap
 	Vec3<float> velocityScale;
 	// While set, the tile refreshes do nothing (a caller batching many changes sets it).
 	bool updatesSuspended = false;
+	// The walking paths of agents between cells, kept while the scenery stays as it is.
+	AgentPathCache agentPathCache;
+
+	// Forgets every remembered path; called whenever scenery is placed, moved or removed.
+	void clearPathCaches() { agentPathCache.clear(); }
 
   private:
 	// Truncation towards zero; a value beyond the int range or not a number gives INT_MIN, which

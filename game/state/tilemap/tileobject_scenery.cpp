@@ -81,6 +81,8 @@ float TileObjectScenery::getZOrder() const { return getCenter().z - 3.5f + 9.0f 
 void TileObjectScenery::setPosition(Vec3<float> newPosition)
 {
 	TileObject::setPosition(newPosition);
+	// Scenery that moves changes where people can walk.
+	map.clearPathCaches();
 	if (owningTile)
 		owningTile->updateCityInfo();
 }
@@ -89,6 +91,7 @@ void TileObjectScenery::removeFromMap()
 {
 	Tile *previous = owningTile;
 	TileObject::removeFromMap();
+	map.clearPathCaches();
 	if (previous)
 		previous->updateCityInfo();
 }

@@ -7,6 +7,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
+#include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -37,6 +38,7 @@ class AgentWorld : public ::testing::Test
 
 	void SetUp() override
 	{
+		ASSERT_FALSE(TestSupport::parseTestOptions());
 		auto layout = std::make_shared<AgentEquipmentLayout>();
 		layout->slots = {slot(EquipmentSlotType::RightHand, {0, 0}, {2, 3}),
 		                 slot(EquipmentSlotType::LeftHand, {3, 0}, {5, 3}),
@@ -259,8 +261,9 @@ TEST_F(AgentWorld, ItemsFitOnlyWhereTheLayoutTakesThem)
 	EXPECT_EQ(kind, EquipmentSlotType::ArmorBody);
 	EXPECT_FALSE(agent->canAddEquipment({6, 0}, ref(gun)));
 	EXPECT_FALSE(agent->canAddEquipment({20, 20}, ref(gun)));
-	// A 2x3 weapon does not fit a 1-wide strip of the general area's edge.
-	EXPECT_FALSE(agent->canAddEquipment({5, 5}, ref(gun)));
+	// Any cell of a slot places the item at the slot's origin.
+	EXPECT_TRUE(agent->canAddEquipment({5, 5}, ref(gun), &kind));
+	EXPECT_EQ(kind, EquipmentSlotType::General);
 
 	auto worn = agent->addEquipmentByType(state, ref(armour), false);
 	ASSERT_TRUE(worn);

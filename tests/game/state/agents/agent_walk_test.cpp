@@ -1,0 +1,274 @@
+#include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/scenery.h"
+#include "game/state/gameevent.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/state/shared/agenttilehelper.h"
+#include "game/state/tilemap/tilemap.h"
+#include "support/city_text.h"
+#include "support/logcapture.h"
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::cityFromText;
+using TestSupport::LogCapture;
+using TestSupport::TextCity;
+
+struct EventRecorder : GameHost
+{
+	std::vector<std::unique_ptr<GameEvent>> events;
+	int sounds = 0;
+	void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
+	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override { sounds++; }
+	int count(GameEventType type) const
+	{
+		int n = 0;
+		for (const auto &e : events)
+			n += e->gameEventType == type;
+		return n;
+	}
+};
+
+// Two buildings side by side on the street level (z = 1) over ground, with their crew quarters
+// at the outer ends; a third building C stands apart, reachable by no walk.
+class AgentWalk : public ::testing::Test
+{
+  protected:
+	TextCity c;
+	EventRecorder host;
+	sp<AgentType> soldier, scientist;
+
+	void SetUp() override
+	{
+		c = cityFromText({"##########\n##########", "AAAABBBB.C\n.........."});
+		c.state->host = &host;
+		c.building('A')->crewQuarters = {0, 0, 1};
+		c.building('B')->crewQuarters = {7, 0, 1};
+		c.building('C')->crewQuarters = {9, 0, 1};
+		soldier = addType("AGENTTYPE_SOLDIER", AgentType::Role::Soldier);
+		scientist = addType("AGENTTYPE_PHYSICIST", AgentType::Role::Physicist);
+	}
+	void TearDown() override { c.state->host = nullptr; }
+
+	sp<AgentType> addType(const UString &id, AgentType::Role role)
+	{
+		auto type = std::make_shared<AgentType>();
+		type->role = role;
+		c.state->agent_types[id] = type;
+		return type;
+	}
+
+	StateRef<Building> ref(char letter) { return StateRef<Building>(c.state.get(), format("BUILDING_{0}", letter)); }
+
+	sp<Agent> agentIn(char letter, const UString &typeId = "AGENTTYPE_SOLDIER", const UString &id = "AGENT_1")
+	{
+		auto agent = std::make_shared<Agent>();
+		agent->name = id;
+		agent->type = StateRef<AgentType>(c.state.get(), typeId);
+		agent->city = StateRef<City>(c.state.get(), "CITYMAP_HUMAN");
+		agent->modified_stats.health = 10;
+		c.state->agents[id] = agent;
+		agent->enterBuilding(*c.state, ref(letter));
+		agent->homeBuilding = ref(letter);
+		return agent;
+	}
+
+	// Runs updates of `step` ticks until the agent is in the building or the tick budget ends;
+	// the ticks spent.
+	unsigned walk(Agent &agent, char letter, unsigned budget, unsigned step = 16)
+	{
+		unsigned spent = 0;
+		while (spent < budget && agent.currentBuilding.id != ref(letter).id)
+		{
+			agent.update(*c.state, step);
+			spent += step;
+		}
+		return spent;
+	}
+};
+
+TEST_F(AgentWalk, ASoldierWalksTheStreetLevelAndEntersAtTheCrewQuarters)
+{
+	auto agent = agentIn('A');
+	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('B')));
+	EXPECT_TRUE(agent->currentBuilding.id.empty()) << "a soldier without a taxi leaves on foot";
+	const unsigned spent = walk(*agent, 'B', 10000);
+	EXPECT_EQ(agent->currentBuilding.id, "BUILDING_B");
+	EXPECT_EQ(agent->position, (Vec3<float>{7.5f, 0.5f, 1.5f}));
+	// Seven steps of one tile: short updates move ticks / 192 tiles each, a whole tile at once
+	// takes 256 ticks, so the walk takes between the two.
+	EXPECT_GE(spent, 7u * 192u);
+	EXPECT_LE(spent, 7u * 256u + 16u);
+	EXPECT_TRUE(agent->missions.empty());
+
+	// The way back was planned before; the way there again comes from the cache.
+	LogCapture log;
+	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('A')));
+	walk(*agent, 'A', 10000);
+	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('B')));
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Found cached path from"));
+	walk(*agent, 'B', 10000);
+	EXPECT_EQ(agent->currentBuilding.id, "BUILDING_B");
+}
+
+TEST_F(AgentWalk, OneTileTakes256TicksAndShorterUpdatesAdvanceByTicksOver192)
+{
+	auto agent = agentIn('A');
+	agent->leaveBuilding(*c.state, {0.5f, 0.5f, 1.5f});
+	agent->goalPosition = {1.5f, 0.5f, 1.5f};
+	agent->updateMovement(*c.state, 96);
+	EXPECT_FLOAT_EQ(agent->position.x, 0.5f + 96.0f / 192.0f);
+	agent->position = {0.5f, 0.5f, 1.5f};
+	agent->updateMovement(*c.state, 256);
+	EXPECT_EQ(agent->position, (Vec3<float>{1.5f, 0.5f, 1.5f}));
+	// A partial step close to the goal stops on it, never beyond.
+	agent->position = {1.4f, 0.5f, 1.5f};
+	agent->updateMovement(*c.state, 100);
+	EXPECT_EQ(agent->position, (Vec3<float>{1.5f, 0.5f, 1.5f}));
+}
+
+TEST_F(AgentWalk, AnUnreachableBuildingCancelsTheOrderAndIsRememberedAsSuch)
+{
+	auto agent = agentIn('A');
+	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('C')));
+	EXPECT_EQ(host.count(GameEventType::AgentUnableToReach), 1);
+	// Out in the street, the agent is put into the nearest building.
+	EXPECT_EQ(agent->currentBuilding.id, "BUILDING_A");
+	agent->update(*c.state, 1);
+	EXPECT_TRUE(agent->missions.empty());
+	EXPECT_EQ(c.city->map->agentPathCache.size(), 1u);
+
+	LogCapture log;
+	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('C')));
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Found cached path from"));
+	EXPECT_EQ(host.count(GameEventType::AgentUnableToReach), 2);
+}
+
+TEST_F(AgentWalk, TeleportingSoldiersArriveAtOnceAndOthersWaitForATaxi)
+{
+	auto teleporter = std::make_shared<AEquipmentType>();
+	teleporter->type = AEquipmentType::Type::Teleporter;
+	c.state->agent_equipment["AEQUIPMENTTYPE_TELEPORTER"] = teleporter;
+	auto agent = agentIn('A');
+	auto item = std::make_shared<AEquipment>();
+	item->type = StateRef<AEquipmentType>(c.state.get(), "AEQUIPMENTTYPE_TELEPORTER");
+	agent->equipment.push_back(item);
+	agent->teleportTicksAccumulated = Agent::teleportRechargeTicks;
+	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('B'), true));
+	EXPECT_EQ(agent->currentBuilding.id, "BUILDING_B");
+
+	// A scientist may never teleport and always waits for a pick-up first.
+	auto physicist = agentIn('A', "AGENTTYPE_PHYSICIST", "AGENT_2");
+	physicist->equipment.push_back(item);
+	physicist->teleportTicksAccumulated = Agent::teleportRechargeTicks;
+	auto order = AgentMission::gotoBuilding(*c.state, *physicist, ref('B'), true, false);
+	EXPECT_FALSE(order.allowTeleporter);
+	EXPECT_TRUE(order.allowTaxi);
+	physicist->setMission(*c.state, order);
+	EXPECT_EQ(physicist->currentBuilding.id, "BUILDING_A");
+	ASSERT_EQ(physicist->missions.size(), 2u);
+	EXPECT_EQ(physicist->missions.front().type, AgentMission::MissionType::AwaitPickup);
+	EXPECT_EQ(physicist->missions.front().timeToSnooze, 1555200u);
+}
+
+TEST_F(AgentWalk, ArrivalAfterHiringIsAnnouncedOnce)
+{
+	auto agent = agentIn('A');
+	agent->hire(*c.state, ref('A'));
+	EXPECT_EQ(host.count(GameEventType::AgentArrived), 1);
+	EXPECT_FALSE(agent->recentlyHired);
+	EXPECT_EQ(agent->hiredOn.getTicks(), c.state->gameTime.getTicks());
+}
+
+TEST_F(AgentWalk, ADestroyedTileOnAPlannedPathMakesTheAgentPlanAgain)
+{
+	auto agent = agentIn('A');
+	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('B')));
+	ASSERT_FALSE(agent->missions.empty());
+	ASSERT_GT(agent->missions.front().currentPlannedPath.size(), 3u);
+	// The street between the two buildings gives way under the plan.
+	c.city->map->getTile(Vec3<int>{4, 0, 1})->presentScenery.reset();
+	c.city->map->clearPathCaches();
+	walk(*agent, 'B', 5000);
+	EXPECT_NE(agent->currentBuilding.id, "BUILDING_B");
+	EXPECT_TRUE(agent->missions.empty() || agent->missions.front().cancelled ||
+	            agent->missions.front().type == AgentMission::MissionType::GotoBuilding);
+}
+
+TEST_F(AgentWalk, TileRulesForPeople)
+{
+	auto c2 = cityFromText({"#####\n#####", "AAAA.\nooOo.", "AAAA.\n..o.."});
+	TileMap &map = *c2.city->map;
+	const AgentTileHelper helper(map);
+	auto tile = [&](int x, int y, int z) { return map.getTile(Vec3<int>{x, y, z}); };
+	// Along the street level through a building.
+	EXPECT_TRUE(helper.canEnterTile(tile(0, 0, 1), tile(1, 0, 1)));
+	// A horizontal step at height 2 outside the tubes is refused.
+	EXPECT_FALSE(helper.canEnterTile(tile(0, 0, 2), tile(1, 0, 2)));
+	// No diagonal steps; walls and open air stop people.
+	EXPECT_FALSE(helper.canEnterTile(tile(0, 0, 1), tile(1, 1, 1)));
+	EXPECT_FALSE(helper.canEnterTile(tile(3, 0, 1), tile(4, 0, 1)));
+	LogCapture log;
+	EXPECT_FALSE(helper.canEnterTile(tile(0, 0, 1), tile(0, 0, 1)));
+	EXPECT_TRUE(log.containsText("FromPos == ToPos"));
+	EXPECT_FALSE(helper.canEnterTile(nullptr, tile(0, 0, 1)));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "No 'from' position supplied"));
+
+	EXPECT_EQ(AgentTileHelper::convertDirection({0, -1, 0}), 0);
+	EXPECT_EQ(AgentTileHelper::convertDirection({1, 0, 0}), 1);
+	EXPECT_EQ(AgentTileHelper::convertDirection({0, 1, 0}), 2);
+	EXPECT_EQ(AgentTileHelper::convertDirection({-1, 0, 0}), 3);
+	EXPECT_EQ(AgentTileHelper::convertDirection({0, 0, 1}), 4);
+	EXPECT_EQ(AgentTileHelper::convertDirection({0, 0, -1}), 5);
+	EXPECT_EQ(AgentTileHelper::convertDirection({0, 0, 0}), -1);
+	EXPECT_FLOAT_EQ(helper.getDistance({0, 0, 0}, {2, 3, 1}, {3, 4, 2}), 2.0f + 3.0f + 1.0f);
+	EXPECT_FLOAT_EQ(helper.getDistance({2, 3, 1}, {2, 3, 1}, {3, 4, 2}), 0.0f);
+	EXPECT_FLOAT_EQ(helper.getDistance({0, 0, 0}, {2, -3, 1}), 6.0f);
+}
+
+TEST(AgentMissionTest, NamesOfTheMissionTypes)
+{
+	AgentMission m;
+	m.targetBuilding.id = "BUILDING_X";
+	struct Case
+	{
+		int type;
+		const char *name;
+	};
+	for (const Case cs : {Case{0, "GotoBuilding BUILDING_X"}, Case{1, "AwaitPickup"}, Case{2, "RestartNextMission"},
+	                      Case{3, "Snooze for 12 ticks"}, Case{4, "Teleport BUILDING_X"},
+	                      Case{5, "InvestigateBuilding BUILDING_X"}, Case{6, "UNKNOWN"}, Case{-1, "UNKNOWN"}})
+	{
+		m.type = static_cast<AgentMission::MissionType>(cs.type);
+		m.timeToSnooze = 12;
+		EXPECT_EQ(m.getName(), cs.name);
+	}
+}
+
+TEST(AgentPathCacheTest, ForgetsTheLeastRecentlyUsedPathWhenFull)
+{
+	AgentPathCache cache(2);
+	cache.insert({1, 0, 0}, {{1, 1, 1}});
+	cache.insert({2, 0, 0}, {});
+	ASSERT_NE(cache.find({1, 0, 0}), nullptr);
+	cache.insert({3, 0, 0}, {{3, 3, 3}});
+	EXPECT_EQ(cache.size(), 2u);
+	EXPECT_EQ(cache.find({2, 0, 0}), nullptr);
+	EXPECT_NE(cache.find({1, 0, 0}), nullptr);
+	EXPECT_NE(cache.find({3, 0, 0}), nullptr);
+	cache.erase({3, 0, 0});
+	EXPECT_EQ(cache.size(), 1u);
+	cache.clear();
+	EXPECT_EQ(cache.find({1, 0, 0}), nullptr);
+	EXPECT_EQ(cache.hits(), 3u);
+	EXPECT_EQ(cache.misses(), 2u);
+}
+
+} // namespace
+} // namespace Vantorel
