@@ -25,6 +25,8 @@ void AgentPathCache::insert(Vec3<int> key, std::list<Vec3<int>> path)
 		recency.splice(recency.begin(), recency, it->second.recency);
 		return;
 	}
+	if (capacity == 0)
+		return;
 	if (entries.size() >= capacity)
 	{
 		entries.erase(recency.back());

@@ -18,7 +18,8 @@ class AgentPathCache
   public:
 	static constexpr size_t defaultCapacity = 4096;
 
-	explicit AgentPathCache(size_t capacity = defaultCapacity) : capacity(capacity == 0 ? 1 : capacity) {}
+	// A capacity of 0 remembers nothing (every lookup misses).
+	explicit AgentPathCache(size_t capacity = defaultCapacity) : capacity(capacity) {}
 
 	// The remembered path, marked as just used; null when there is none.
 	const std::list<Vec3<int>> *find(Vec3<int> key);
