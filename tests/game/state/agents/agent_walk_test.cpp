@@ -1,4 +1,6 @@
+#include "game/state/city/base.h"
 #include "game/state/city/building.h"
+#include "game/state/city/facility.h"
 #include "game/state/city/city.h"
 #include "game/state/city/scenery.h"
 #include "game/state/gameevent.h"
@@ -8,6 +10,7 @@
 #include "game/state/shared/agenttilehelper.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/city_text.h"
+#include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 
@@ -230,6 +233,64 @@ TEST_F(AgentWalk, TileRulesForPeople)
 	EXPECT_FLOAT_EQ(helper.getDistance({0, 0, 0}, {2, 3, 1}, {3, 4, 2}), 2.0f + 3.0f + 1.0f);
 	EXPECT_FLOAT_EQ(helper.getDistance({2, 3, 1}, {2, 3, 1}, {3, 4, 2}), 0.0f);
 	EXPECT_FLOAT_EQ(helper.getDistance({0, 0, 0}, {2, -3, 1}), 6.0f);
+}
+
+// A base in building A with one facility of the capacity kind and the amount given.
+sp<Base> baseWith(TextCity &c, FacilityType::Capacity kind, int amount)
+{
+	auto type = std::make_shared<FacilityType>();
+	type->capacityType = kind;
+	type->capacityAmount = amount;
+	c.state->facility_types["FACILITYTYPE_TEST"] = type;
+	auto facility = std::make_shared<Facility>();
+	facility->type = StateRef<FacilityType>(c.state.get(), "FACILITYTYPE_TEST");
+	auto base = std::make_shared<Base>();
+	base->building = StateRef<Building>(c.state.get(), "BUILDING_A");
+	base->facilities.push_back(facility);
+	c.state->player_bases["BASE_A"] = base;
+	c.building('A')->base = StateRef<Base>(c.state.get(), "BASE_A");
+	return base;
+}
+
+TEST_F(AgentWalk, HealingAtHomeFollowsTheMedicalUsage)
+{
+	ASSERT_FALSE(TestSupport::parseTestOptions());
+	baseWith(c, FacilityType::Capacity::Medical, 4);
+	auto agent = agentIn('A');
+	agent->current_stats.health = 20;
+	agent->modified_stats.health = 10;
+	// One patient of four beds: usage 25 %, taken as 100 %: 0.8 of a point an hour.
+	agent->updateHourly(*c.state);
+	EXPECT_EQ(agent->modified_stats.health, 10);
+	EXPECT_FLOAT_EQ(agent->healingProgress, 0.8f);
+	agent->updateHourly(*c.state);
+	EXPECT_EQ(agent->modified_stats.health, 11);
+	EXPECT_NEAR(agent->healingProgress, 0.6f, 1e-5);
+	// Fresh from a fight, or away from home, nobody heals.
+	agent->recentlyFought = true;
+	agent->updateHourly(*c.state);
+	EXPECT_EQ(agent->modified_stats.health, 11);
+	agent->recentlyFought = false;
+	agent->enterBuilding(*c.state, ref('B'));
+	agent->updateHourly(*c.state);
+	EXPECT_EQ(agent->modified_stats.health, 11);
+	agent->updateDaily(*c.state);
+	EXPECT_FALSE(agent->recentlyFought);
+}
+
+TEST_F(AgentWalk, AnHourOfTrainingAtFullUseIsAnHourOfTrainingTime)
+{
+	ASSERT_FALSE(TestSupport::parseTestOptions());
+	baseWith(c, FacilityType::Capacity::Training, 1);
+	auto agent = agentIn('A');
+	agent->trainingAssignment = TrainingAssignment::Physical;
+	agent->updateHourly(*c.state);
+	EXPECT_EQ(agent->trainingPhysicalTicksAccumulated, GameClock::TICKS_PER_HOUR);
+	// A second trainee in the one place doubles the usage and halves the time.
+	auto second = agentIn('A', "AGENTTYPE_SOLDIER", "AGENT_2");
+	second->trainingAssignment = TrainingAssignment::Physical;
+	second->updateHourly(*c.state);
+	EXPECT_EQ(second->trainingPhysicalTicksAccumulated, GameClock::TICKS_PER_HOUR / 2);
 }
 
 TEST(AgentMissionTest, NamesOfTheMissionTypes)
