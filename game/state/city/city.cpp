@@ -3,6 +3,7 @@
 #include "framework/strings.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city_hooks.h"
+#include "game/state/city/organisation.h"
 #include "game/state/city/projectile.h"
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
@@ -164,6 +165,8 @@ void City::initCity(GameState &state)
 		LogInfo("Crew Quarters: {0}", building.crewQuarters);
 		if (building.function.id == "BUILDINGFUNCTION_SPACE_PORT")
 			spaceports.push_back(ref);
+		if (building.owner)
+			building.owner->buildings.push_back(ref);
 		populationWorking += building.currentWorkforce;
 		populationUnemployed += building.maximumWorkforce - building.currentWorkforce;
 		wageSum += building.currentWage;

@@ -91,9 +91,12 @@ void TileObjectScenery::removeFromMap()
 {
 	Tile *previous = owningTile;
 	TileObject::removeFromMap();
-	map.clearPathCaches();
+	// Only a part that stood on the map changes where people can walk.
 	if (previous)
+	{
+		map.clearPathCaches();
 		previous->updateCityInfo();
+	}
 }
 
 void TileObjectScenery::addToDrawnTiles(Tile *tile)

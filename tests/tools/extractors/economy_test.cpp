@@ -3,6 +3,7 @@
 #include "support/logcapture.h"
 #include "support/synthetic_cd.h"
 #include "tools/extractors/initialgamestateextractor.h"
+#include "city_extraction.h"
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,42 +17,22 @@ using namespace TestSupport;
 namespace
 {
 
-const std::filesystem::path fixtureDir = VANTOREL_SYNTHETIC_CD_DIR;
+const SyntheticCdManifest &manifest() { return cityManifest(); }
 
-const SyntheticCdManifest &manifest()
-{
-	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
-	return m;
-}
-
-std::unique_ptr<CITYP> readCity()
-{
-	std::ifstream in(std::filesystem::path(manifest().at("cd")) / "ordaxis3/cityexe/cityp.exe", std::ios::binary);
-	return std::make_unique<CITYP>(in, "ordaxis3/cityexe/cityp.exe");
-}
-
-struct Extracted
-{
-	GameState state;
-	std::vector<LogCapture::Record> log;
-};
 
 // Extracts the economy, after `change` has altered the tables read from the CD.
-std::unique_ptr<Extracted> extract(const std::function<void(CITYP &)> &change = {})
+std::unique_ptr<CityExtraction> extract(const std::function<void(CITYP &)> &change = {})
 {
-	auto e = std::make_unique<Extracted>();
-	LogCapture capture;
-	InitialGameStateExtractor extractor(readCity(), nullptr);
-	if (change)
-		change(*extractor.city);
-	extractor.extractEconomy(e->state);
-	e->log = capture.records();
-	return e;
+	return runCityExtraction([&](InitialGameStateExtractor &x, GameState &s, LogCapture &) {
+		if (change)
+			change(*x.city);
+		x.extractEconomy(s);
+	});
 }
 
-const Extracted &extracted()
+const CityExtraction &extracted()
 {
-	static const Extracted *result = extract().release();
+	static const CityExtraction *result = extract().release();
 	return *result;
 }
 
@@ -177,7 +158,7 @@ TEST(EconomyExtraction, RecordsPastTheKnownRangesAreReportedAndLeftOut)
 		                    city.economy_data_3.get()})
 			table->readData.push_back(table->readData.front());
 	});
-	const Extracted &e = *result;
+	const CityExtraction &e = *result;
 	EXPECT_EQ(e.state.economy.count(""), 0u);
 	EXPECT_EQ(e.state.economy.size(), extracted().state.economy.size());
 	EXPECT_EQ(count(e.log, LogLevel::Error, "Unexpected data in economy data pack 1!"), 2);

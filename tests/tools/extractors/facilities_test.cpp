@@ -7,6 +7,7 @@
 #include "support/recording_data.h"
 #include "support/synthetic_cd.h"
 #include "tools/extractors/initialgamestateextractor.h"
+#include "city_extraction.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -19,37 +20,16 @@ using namespace TestSupport;
 namespace
 {
 
-const std::filesystem::path fixtureDir = VANTOREL_SYNTHETIC_CD_DIR;
-
-const SyntheticCdManifest &manifest()
-{
-	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
-	return m;
-}
+const SyntheticCdManifest &manifest() { return cityManifest(); }
 
 // One extraction of the facility types and the base layouts, shared by the tests, with its
 // log and the images asked for.
-struct Extracted
+const CityExtraction &extracted()
 {
-	PhysfsSession physfs;
-	RecordingData data;
-	GameState state;
-	std::vector<LogCapture::Record> log;
-};
-
-const Extracted &extracted()
-{
-	static const Extracted *result = [] {
-		auto *e = new Extracted;
-		LogCapture capture;
-		std::ifstream in(std::filesystem::path(manifest().at("cd")) / "ordaxis3/cityexe/cityp.exe", std::ios::binary);
-		InitialGameStateExtractor extractor(std::make_unique<CITYP>(in, "ordaxis3/cityexe/cityp.exe"), nullptr);
-		extractor.resources = &e->data;
-		extractor.extractFacilities(e->state);
-		extractor.extractBaseLayouts(e->state);
-		e->log = capture.records();
-		return e;
-	}();
+	static const CityExtraction *result = runCityExtraction([](InitialGameStateExtractor &x, GameState &s, LogCapture &) {
+		                                      x.extractFacilities(s);
+		                                      x.extractBaseLayouts(s);
+	                                      }).release();
 	return *result;
 }
 

@@ -7,6 +7,7 @@
 #include "support/recording_data.h"
 #include "support/synthetic_cd.h"
 #include "tools/extractors/initialgamestateextractor.h"
+#include "city_extraction.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -19,34 +20,13 @@ using namespace TestSupport;
 namespace
 {
 
-const std::filesystem::path fixtureDir = VANTOREL_SYNTHETIC_CD_DIR;
+const SyntheticCdManifest &manifest() { return cityManifest(); }
 
-const SyntheticCdManifest &manifest()
+const CityExtraction &extracted()
 {
-	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
-	return m;
-}
-
-struct Extracted
-{
-	PhysfsSession physfs;
-	RecordingData data;
-	GameState state;
-	std::vector<LogCapture::Record> log;
-};
-
-const Extracted &extracted()
-{
-	static const Extracted *result = [] {
-		auto *e = new Extracted;
-		LogCapture capture;
-		std::ifstream in(std::filesystem::path(manifest().at("cd")) / "ordaxis3/cityexe/cityp.exe", std::ios::binary);
-		InitialGameStateExtractor extractor(std::make_unique<CITYP>(in, "ordaxis3/cityexe/cityp.exe"), nullptr);
-		extractor.resources = &e->data;
-		extractor.extractOrganisations(e->state);
-		e->log = capture.records();
-		return e;
-	}();
+	static const CityExtraction *result =
+	    runCityExtraction([](InitialGameStateExtractor &x, GameState &s, LogCapture &) { x.extractOrganisations(s); })
+	        .release();
 	return *result;
 }
 
@@ -56,14 +36,7 @@ std::string field(int o, const std::string &f)
 {
 	return manifest().at("cityp.record.organisation_data." + std::to_string(o) + "." + f);
 }
-std::vector<long> numbers(const std::string &text)
-{
-	std::istringstream in(text);
-	std::vector<long> out;
-	for (long v = 0; in >> v;)
-		out.push_back(v);
-	return out;
-}
+std::vector<long> numbers(const std::string &text) { return manifestNumbers(text); }
 
 const Organisation &org(int i)
 {

@@ -3,6 +3,7 @@
 #include "support/logcapture.h"
 #include "support/synthetic_cd.h"
 #include "tools/extractors/initialgamestateextractor.h"
+#include "city_extraction.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -16,37 +17,15 @@ using namespace TestSupport;
 namespace
 {
 
-const std::filesystem::path fixtureDir = VANTOREL_SYNTHETIC_CD_DIR;
+const SyntheticCdManifest &manifest() { return cityManifest(); }
 
-const SyntheticCdManifest &manifest()
-{
-	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
-	return m;
-}
-
-std::unique_ptr<CITYP> readCity()
-{
-	std::ifstream in(std::filesystem::path(manifest().at("cd")) / "ordaxis3/cityexe/cityp.exe", std::ios::binary);
-	return std::make_unique<CITYP>(in, "ordaxis3/cityexe/cityp.exe");
-}
 
 // One extraction of the research topics, shared by the tests, with its log.
-struct Extracted
+const CityExtraction &extracted()
 {
-	GameState state;
-	std::vector<LogCapture::Record> log;
-};
-
-const Extracted &extracted()
-{
-	static const Extracted *result = [] {
-		auto *e = new Extracted;
-		LogCapture capture;
-		InitialGameStateExtractor extractor(readCity(), nullptr);
-		extractor.extractResearch(e->state);
-		e->log = capture.records();
-		return e;
-	}();
+	static const CityExtraction *result =
+	    runCityExtraction([](InitialGameStateExtractor &x, GameState &s, LogCapture &) { x.extractResearch(s); })
+	        .release();
 	return *result;
 }
 

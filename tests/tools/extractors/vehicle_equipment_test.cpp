@@ -8,6 +8,7 @@
 #include "support/recording_data.h"
 #include "support/synthetic_cd.h"
 #include "tools/extractors/initialgamestateextractor.h"
+#include "city_extraction.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -20,49 +21,22 @@ using namespace TestSupport;
 namespace
 {
 
-const std::filesystem::path fixtureDir = VANTOREL_SYNTHETIC_CD_DIR;
-
-const SyntheticCdManifest &manifest()
-{
-	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
-	return m;
-}
+const SyntheticCdManifest &manifest() { return cityManifest(); }
 
 // One extraction of the research topics and then the vehicle equipment, as the steps run
 // them, with the log and the resources asked for.
-struct Extracted
+const CityExtraction &extracted()
 {
-	PhysfsSession physfs;
-	RecordingData data;
-	GameState state;
-	std::vector<LogCapture::Record> log;
-};
-
-const Extracted &extracted()
-{
-	static const Extracted *result = [] {
-		auto *e = new Extracted;
-		std::ifstream in(std::filesystem::path(manifest().at("cd")) / "ordaxis3/cityexe/cityp.exe", std::ios::binary);
-		InitialGameStateExtractor extractor(std::make_unique<CITYP>(in, "ordaxis3/cityexe/cityp.exe"), nullptr);
-		extractor.resources = &e->data;
-		LogCapture capture;
-		extractor.extractResearch(e->state);
-		capture.clear();
-		extractor.extractVehicleEquipment(e->state);
-		e->log = capture.records();
-		return e;
-	}();
+	static const CityExtraction *result =
+	    runCityExtraction([](InitialGameStateExtractor &x, GameState &s, LogCapture &log) {
+		    x.extractResearch(s);
+		    log.clear();
+		    x.extractVehicleEquipment(s);
+	    }).release();
 	return *result;
 }
 
-std::vector<long> numbers(const std::string &text)
-{
-	std::istringstream in(text);
-	std::vector<long> out;
-	for (long v = 0; in >> v;)
-		out.push_back(v);
-	return out;
-}
+std::vector<long> numbers(const std::string &text) { return manifestNumbers(text); }
 
 int recordCount() { return std::stoi(manifest().at("cityp.strtab.vehicle_equipment_names.count")); }
 std::string name(int i) { return manifest().at("cityp.strtab.vehicle_equipment_names." + std::to_string(i)); }

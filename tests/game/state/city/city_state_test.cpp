@@ -4,6 +4,7 @@
 #include "game/state/city/city_hooks.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/facility.h"
+#include "game/state/city/organisation.h"
 #include "game/state/city/projectile.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
@@ -63,6 +64,17 @@ TEST_F(HookedCity, InitCityPlacesEveryStandingPartAndRefusesASecondMap)
 	// No building has workforce: the average wage is 0 and 500 stand unemployed.
 	EXPECT_EQ(c.city->averageWage, 0);
 	EXPECT_EQ(c.city->populationUnemployed, 500);
+}
+
+TEST_F(HookedCity, InitCityListsEachBuildingWithItsOwner)
+{
+	auto c = cityFromText({"####\n####", "AA.B\nAA.B"}, noMap());
+	auto owner = std::make_shared<Organisation>();
+	c.state->organisations["ORG_OWNER"] = owner;
+	c.building('A')->owner = StateRef<Organisation>(c.state.get(), "ORG_OWNER");
+	c.city->initCity(*c.state);
+	ASSERT_EQ(owner->buildings.size(), 1u);
+	EXPECT_EQ(owner->buildings.front().id, "BUILDING_A");
 }
 
 TEST_F(HookedCity, ABuildingWithTwoRoadTerminalsTakesTheLaterOneAsCarEntrance)
