@@ -23,6 +23,9 @@ constexpr int agentCount = 500;
 constexpr int updates = 3600;
 constexpr unsigned ticksPerUpdate = 144;
 
+// The building letters of the city text ('O' draws a tube junction there).
+constexpr const char *letters = "ABCDEFGHIJKLMNPQRSTU";
+
 // Twenty buildings of 8 x 6 cells in a 5 x 4 block grid on the street level, over ground.
 TestSupport::TextCity makeCity()
 {
@@ -32,7 +35,7 @@ TestSupport::TextCity makeCity()
 		for (int x = 0; x < 40; x++)
 		{
 			ground += '#';
-			street += static_cast<char>('A' + (y / 6) * 5 + x / 8);
+			street += letters[(y / 6) * 5 + x / 8];
 		}
 		ground += '\n';
 		street += '\n';
@@ -41,7 +44,7 @@ TestSupport::TextCity makeCity()
 	for (int i = 0; i < buildingCount; i++)
 	{
 		const int bx = i % 5, by = i / 5;
-		c.building(static_cast<char>('A' + i))->crewQuarters = {bx * 8 + 3, by * 6 + 2, 1};
+		c.building(letters[i])->crewQuarters = {bx * 8 + 3, by * 6 + 2, 1};
 	}
 	auto type = std::make_shared<AgentType>();
 	type->role = AgentType::Role::Soldier;
@@ -75,8 +78,8 @@ Result run(bool cache)
 		agent->modified_stats.health = 10;
 		const UString id = "AGENT_" + std::to_string(i);
 		state.agents[id] = agent;
-		StateRef<Building> from(&state, std::string("BUILDING_") + static_cast<char>('A' + i % buildingCount));
-		StateRef<Building> to(&state, std::string("BUILDING_") + static_cast<char>('A' + (i * 7 + 3) % buildingCount));
+		StateRef<Building> from(&state, std::string("BUILDING_") + letters[i % buildingCount]);
+		StateRef<Building> to(&state, std::string("BUILDING_") + letters[(i * 7 + 3) % buildingCount]);
 		agent->enterBuilding(state, from);
 		agents.push_back(agent);
 		trips.emplace_back(from, to);
