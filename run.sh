@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Vantorel needs, builds the release preset and starts the game.
-#   ./run.sh [options...]                      start the game with these options
+#   ./run.sh [options...]                      start the game with these options (with no
+#                                              classic CD configured, on a synthetic CD)
 #   ./run.sh --program NAME [arguments...]     start another program of the build
 #                                              (for example Vantorel_ImageDump)
 set -euo pipefail
@@ -21,4 +22,40 @@ fi
 
 cmake --preset release >/dev/null
 cmake --build --preset release -- -j"$(nproc)" >/dev/null
-exec "$here/build/release/bin/$program" "$@"
+bin="$here/build/release/bin"
+
+# True when a classic CD is configured: on the command line, in the settings file, or at the
+# default path.
+cd_configured() {
+  local arg
+  for arg in "$@"; do
+    case "$arg" in --Framework.CD=*|--Framework.CD) return 0 ;; esac
+  done
+  local settings="${XDG_DATA_HOME:-$HOME/.local/share}/Vantorel/settings.conf"
+  [ -f ./portable.txt ] && settings="./${program}_settings.conf"
+  if [ -f "$settings" ] && awk '
+      /^[ \t]*\[/ { section = $0; gsub(/[][ \t]/, "", section); next }
+      section == "Framework" && /^[ \t]*CD[ \t]*=/ { found = 1 }
+      END { exit !found }' "$settings"; then
+    return 0
+  fi
+  [ -e ./data/cd.iso ]
+}
+
+# Without a classic CD the game runs on the synthetic CD the tests use, made and extracted once.
+if [ "$program" = Vantorel ] && ! cd_configured "$@"; then
+  synthetic="$here/build/release/synthetic"
+  if [ ! -f "$synthetic/extracted" ]; then
+    echo "run.sh: no classic CD configured; making the synthetic CD and extracting it into $synthetic"
+    rm -rf "$synthetic"
+    "$bin/vantorel_synthetic_cd" "$synthetic" >/dev/null
+    if ! (cd "$synthetic" && "$bin/Vantorel_DataExtractor" --Framework.CD="$synthetic/cd" \
+          --Framework.Data="$synthetic/data" --Extractor.output="$synthetic/data" >extract.log 2>&1); then
+      echo "run.sh: extracting the synthetic CD failed; see $synthetic/extract.log" >&2
+      exit 1
+    fi
+    touch "$synthetic/extracted"
+  fi
+  set -- --Framework.CD="$synthetic/cd" --Framework.Data="$synthetic/data" "$@"
+fi
+exec "$bin/$program" "$@"
