@@ -164,6 +164,30 @@ void addSyntheticCityRecords(std::vector<uint8_t> &exe, SyntheticCdManifest &man
 	manifest["city.vehicle.fields"] =
 	    "firstSprite shadowSprite manufacturer aggressiveness vehicleKind directionalSprites sizeX sizeY shadowOffset";
 
+	// What the building function and alien building crew records hold.
+	auto u32 = [&](size_t at) { return static_cast<long>(static_cast<int32_t>(u16(at) | (u16(at + 2) << 16))); };
+	for (uint32_t b = 0; b < 49; b++)
+	{
+		const size_t r = recordAt("building_cost_data", b);
+		manifest["city.building_cost." + std::to_string(b)] =
+		    joined({u16(r), u16(r + 2), u16(r + 4), u16(r + 6), u16(r + 8), u16(r + 10)});
+		manifest["city.building_infiltration." + std::to_string(b)] =
+		    std::to_string(u32(recordAt("building_infiltration_speed_data", b)));
+	}
+	static const char *const crewTypes[13] = {
+	    "AGENTTYPE_MULTIWORM_EGG", "AGENTTYPE_BRAINSUCKER", "AGENTTYPE_MULTIWORM", "AGENTTYPE_HYPERWORM",
+	    "AGENTTYPE_CHRYSALIS",     "AGENTTYPE_ANTHROPOD",   "AGENTTYPE_SKELETOID", "AGENTTYPE_SPITTER",
+	    "AGENTTYPE_POPPER",        "AGENTTYPE_MEGASPAWN",   "AGENTTYPE_PSIMORPH",  "AGENTTYPE_QUEENSPAWN",
+	    "AGENTTYPE_MICRONOID_AGGREGATE"};
+	for (uint32_t f = 0; f < 10; f++)
+	{
+		std::string text;
+		for (size_t k = 0; k < 13; k++)
+			if (const long count = u32(recordAt("alien_building_crew_data", f) + 4 * k); count != 0)
+				text += (text.empty() ? "" : " ") + std::string(crewTypes[k]) + " " + std::to_string(count);
+		manifest["city.crew.building." + std::to_string(f)] = text;
+	}
+
 	put8(exe, recordAt("scenery_minimap_colour_data", 140), 77);
 	manifest["city.scenery.minimap.140"] = "77";
 }
