@@ -74,7 +74,7 @@ const std::vector<Direction> leftTurn{Direction::SWW, Direction::SW, Direction::
                                       Direction::NNW, Direction::NW, Direction::NWW, Direction::W};
 
 // The largest footprint along one axis that gets voxel maps (the classic craft are 1 or 2).
-constexpr int maxVehicleFootprint = 16;
+constexpr int maxVehicleFootprint = 8;
 
 constexpr float facing0 = 0.0f;
 constexpr float facing90 = std::numbers::pi_v<float> / 2.0f;
