@@ -11,6 +11,7 @@
 #include "memory_report.h"
 #include "ratio_report.h"
 #include "support/cdimage.h"
+#include "support/config.h"
 #include "support/recording_data.h"
 #include "support/synthetic_cd.h"
 #include "support/tempdir.h"
@@ -35,6 +36,7 @@ struct Fixture
 
 	Fixture()
 	{
+		TestSupport::parseTestOptions();
 		setLogFunction([](LogLevel, UString, const UString &) {});
 		TestSupport::SyntheticCdOptions options;
 		options.size = TestSupport::SyntheticCdSize::Small;
@@ -81,20 +83,27 @@ void BM_ExtractCityMap_FullMap(benchmark::State &state)
 	auto &f = fixture();
 	TestSupport::RecordingData data({f.cd()});
 	f.extractor->resources = &data;
+	// The memory one extracted city holds, measured on the first extraction of the process.
+	static const double heldMB = [&] {
+		GameState game;
+		auto city = std::make_shared<City>();
+		const size_t before = Bench::residentBytes();
+		f.extractor->extractCityMap(game, "fullmap", "CITYMAP_", city);
+		const size_t after = Bench::residentBytes();
+		return static_cast<double>(after - std::min(after, before)) / 1e6;
+	}();
 	size_t cells = 0;
-	const size_t before = Bench::residentBytes();
-	size_t peak = 0;
 	for (auto _ : state)
 	{
 		GameState game;
 		auto city = std::make_shared<City>();
 		f.extractor->extractCityMap(game, "fullmap", "CITYMAP_", city);
 		cells = city->initial_tiles.size();
-		peak = std::max(peak, Bench::residentBytes());
 		benchmark::DoNotOptimize(city);
 	}
 	state.counters["tiles"] = static_cast<double>(cells);
-	state.counters["rss_growth_MB"] = static_cast<double>(peak - std::min(peak, before)) / 1e6;
+	state.counters["city_rss_MB"] = heldMB;
+	state.counters["rss_MB"] = static_cast<double>(Bench::residentBytes()) / 1e6;
 }
 
 // The floor: read the file through the file system and fill a vector with its set cells.
@@ -130,12 +139,12 @@ void BM_ExtractCityScenery_957(benchmark::State &state)
 		state.PauseTiming();
 		std::unique_ptr<Data> data(Data::createData({f.cd()}));
 		f.extractor->resources = data.get();
-		GameState game;
+		auto game = std::make_unique<GameState>();
 		state.ResumeTiming();
-		f.extractor->extractCityScenery(game, "CITYMAP_", "citymap", "city", "stratmap", "loftemps", "cityovr", nullptr);
-		types = game.scenery_tile_types.size();
+		f.extractor->extractCityScenery(*game, "CITYMAP_", "citymap", "city", "stratmap", "loftemps", "cityovr", nullptr);
+		types = game->scenery_tile_types.size();
 		state.PauseTiming();
-		game.scenery_tile_types.clear();
+		game.reset();
 		data.reset();
 		state.ResumeTiming();
 	}

@@ -9,6 +9,7 @@
 #include "game/state/city/research.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "tools/extractors/extract_city_buildings.h"
 #include "tools/extractors/extract_city_common.h"
 #include "tools/extractors/extract_city_vehicles.h"
 #include <array>
@@ -30,8 +31,9 @@ struct BuildingRecord : ByteRecord<buildingRecordSize>
 {
 };
 
-// The battle map list entry a building of the given function uses (before the bounds check).
-int battleMapEntry(int functionIndex, bool alien)
+} // namespace
+
+int buildingBattleMapEntry(int functionIndex, bool alien)
 {
 	int m = alien ? functionIndex + 38 : functionIndex - 1;
 	switch (m)
@@ -52,8 +54,6 @@ int battleMapEntry(int functionIndex, bool alien)
 			return m;
 	}
 }
-
-} // namespace
 
 void InitialGameStateExtractor::extractBuildingFunctions(GameState &state) const
 {
@@ -134,7 +134,7 @@ void InitialGameStateExtractor::extractBuildings(GameState &state, const UString
 			building->prestige = r.u8(205);
 		}
 		// A function that maps outside the directory list, or onto an empty entry, has no map.
-		const int m = battleMapEntry(functionIndex, alienBuilding);
+		const int m = buildingBattleMapEntry(functionIndex, alienBuilding);
 		if (m >= 0 && static_cast<size_t>(m) < directories.size() && !directories[static_cast<size_t>(m)].empty())
 			building->battle_map = {&state, "BATTLEMAP_" + directories[static_cast<size_t>(m)]};
 		else

@@ -9,7 +9,9 @@
 #include "game/state/city/scenery.h"
 #include "game/state/gamestate.h"
 #include "tools/extractors/extract_city_common.h"
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Vantorel
@@ -49,6 +51,35 @@ void correctAlienTube(uint64_t i, SceneryTileType &tile)
 				tile.tube[k] = true;
 }
 
+// The voxel slices of one voxel file by index, each asked of the data layer once per call:
+// the records name few distinct slices many times over.
+class SliceMemo
+{
+  public:
+	SliceMemo(Data &data, const UString &lofFile) : data(data), lofFile(lofFile) {}
+	std::shared_ptr<VoxelSlice> get(unsigned index)
+	{
+		auto &entry = slices[index & 0xFF];
+		if (!entry.asked)
+		{
+			entry.asked = true;
+			entry.slice = data.loadVoxelSlice(
+			    format("LOFTEMPS:ordaxis3/citydata/{0}.dat:ordaxis3/citydata/{0}.tab:{1}", lofFile, index));
+		}
+		return entry.slice;
+	}
+
+  private:
+	struct Entry
+	{
+		bool asked = false;
+		std::shared_ptr<VoxelSlice> slice;
+	};
+	Data &data;
+	UString lofFile;
+	std::array<Entry, 256> slices;
+};
+
 } // namespace
 
 void InitialGameStateExtractor::extractCityScenery(GameState &state, const UString &tilePrefix, const UString &datFile,
@@ -70,15 +101,15 @@ void InitialGameStateExtractor::extractCityScenery(GameState &state, const UStri
 		LogWarning("filesize {0} doesn't divide by tile record size", size);
 	const UString idStem = UString(StateObject<SceneryTileType>::getPrefix()) + tilePrefix;
 	bool reportedColours = false;
-	for (uint64_t i = 0; i < count; i++)
+	SliceMemo slices(data, lofFile);
+	// The whole file in one read: the records are small and many.
+	const auto bytes = count ? file.readAll() : nullptr;
+	if (count && !bytes)
+		LogError("Failed to read \"{0}.dat\"", datFile);
+	for (uint64_t i = 0; bytes && i < count; i++)
 	{
 		SceneryRecord r;
-		file.read(reinterpret_cast<char *>(r.bytes.data()), sceneryRecordSize);
-		if (static_cast<size_t>(file.gcount()) != sceneryRecordSize)
-		{
-			LogError("Tile record {0} of \"{1}.dat\" is cut short - stopping", i, datFile);
-			break;
-		}
+		std::memcpy(r.bytes.data(), bytes.get() + i * sceneryRecordSize, sceneryRecordSize);
 		const UString id = format("{0}{1}", idStem, i);
 		auto tile = std::make_shared<SceneryTileType>();
 		using W = SceneryTileType::WalkMode;
@@ -154,9 +185,7 @@ void InitialGameStateExtractor::extractCityScenery(GameState &state, const UStri
 			if (slice == 0)
 				continue;
 			// A slice the data layer could not give (it logged why) leaves the level empty.
-			auto loaded = data.loadVoxelSlice(
-			    format("LOFTEMPS:ordaxis3/citydata/{0}.dat:ordaxis3/citydata/{0}.tab:{1}", lofFile, slice));
-			if (loaded)
+			if (auto loaded = slices.get(slice))
 				tile->voxelMap->setSlice(j, loaded);
 		}
 		if (r.u16(50) != 0)

@@ -5,6 +5,7 @@
 #include "game/state/city/research.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "tools/extractors/extract_city_buildings.h"
 #include "city_extraction.h"
 #include <gtest/gtest.h>
 
@@ -194,6 +195,21 @@ TEST(Buildings, HumanRecordsCarryTheirEconomyBoundsAndRemappedBattleMaps)
 	EXPECT_EQ(b.bounds.p0.x, 20);
 	EXPECT_EQ(b.bounds.p1.x, 21);
 	EXPECT_EQ(b.purchasePrice, 6000);
+}
+
+TEST(Buildings, FunctionsThatShareAMapAreRemapped)
+{
+	struct Case
+	{
+		int function;
+		bool alien;
+		int entry;
+	};
+	const Case cases[] = {{13, false, 10}, {29, false, 10}, {34, false, 10}, {16, false, 14}, {17, false, 19},
+	                      {24, false, 24}, {32, false, 7},  {31, false, 30}, {38, false, 37}, {1, false, 0},
+	                      {0, false, -1},  {0, true, 38},   {9, true, 47},   {20, true, 58}};
+	for (const auto &c : cases)
+		EXPECT_EQ(buildingBattleMapEntry(c.function, c.alien), c.entry) << c.function << (c.alien ? " alien" : "");
 }
 
 TEST(Buildings, OnlyWholeRecordsAreReadAndAMissingFileGivesNone)

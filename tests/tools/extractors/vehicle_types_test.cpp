@@ -236,6 +236,48 @@ TEST(VehicleTypes, AlienCraftAnimateAndCarryTheirCrews)
 	EXPECT_TRUE(type(12).crew_downed.empty());
 }
 
+TEST(VehicleTypes, OddRecordsAreReportedAndStillStored)
+{
+	// Record 1 renamed out of the animation table, record 2 made a 3 x 1 craft, record 12 of
+	// an unknown kind, and record 11 named like record 10.
+	auto e = runCityExtraction([](InitialGameStateExtractor &x, GameState &s, LogCapture &log) {
+		auto &names = x.city->vehicle_names->readStrings;
+		names[1] = "Odd Craft";
+		names[11] = names[10];
+		auto &records = x.city->vehicle_data->readData;
+		records[2].bytes[6] = 3;
+		records[2].bytes[8] = 1;
+		records[12].bytes[2] = 2;
+		log.clear();
+		x.extractVehicles(s);
+	});
+	auto logged = [&](LogLevel level, const std::string &text) {
+		for (const auto &r : e->log)
+			if (r.level == level && r.text == text)
+				return true;
+		return false;
+	};
+	const auto &types = e->state.vehicle_types;
+	const auto &odd = *types.at("VEHICLETYPE_ODD_CRAFT");
+	EXPECT_EQ(odd.type, VehicleType::Type::UFO);
+	EXPECT_TRUE(odd.animation_sprites.empty());
+	EXPECT_EQ(path(odd.crashed_sprite), saucer(fields(1).first));
+
+	EXPECT_TRUE(logged(LogLevel::Error, "Unknown vehicle size {3,1}"));
+	EXPECT_EQ(types.at(id(2))->mapIconType, VehicleType::MapIconType::Arrow);
+
+	EXPECT_TRUE(logged(LogLevel::Error, "Unknown type for vehicle " + id(12)));
+	const auto &unknown = *types.at(id(12));
+	EXPECT_TRUE(unknown.directional_sprites.empty());
+	EXPECT_FALSE(unknown.equipment_layout_slots.empty());
+	EXPECT_EQ(unknown.researchUnlock.size(), 0u);
+
+	// The later of two records with one identifier is the one kept.
+	EXPECT_EQ(types.size(), 32u);
+	EXPECT_EQ(path(types.at(id(10))->icon),
+	          "PCK:ordaxis3/citydata/vs_icon.pck:ordaxis3/citydata/vs_icon.tab:15:ordaxis3/citydata/pal_01.dat");
+}
+
 TEST(VehicleTypes, CrewRecordsBecomeCountsOfTheirAgentTypes)
 {
 	GameState state;
