@@ -152,8 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	static Fixture fixture;
 	const auto parts = TestSupport::splitFuzzParts(data, size, 5);
 
-	// Part 0: changes of four bytes each: table, record, byte in the record, value.
-	const auto changes = parts[0];
+	// Part 0: which operations run (a bit each: the table operations, buildings, the map,
+	// scenery, doodads and common images; an empty part runs them all), then changes of four
+	// bytes each: table, record, byte in the record, value.
+	const unsigned run = parts[0].empty() ? 0xFF : parts[0][0];
+	const auto changes = parts[0].empty() ? parts[0] : parts[0].subspan(1);
 	for (size_t k = 0; k + 4 <= changes.size(); k += 4)
 	{
 		Table &t = fixture.tables[changes[k] % fixture.tables.size()];
@@ -182,24 +185,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const auto &x = *fixture.extractor;
 	{
 		GameState state;
-		x.extractResearch(state);
-		x.extractOrganisations(state);
-		x.extractVehicleEquipment(state);
-		x.extractVehicles(state);
-		x.extractFacilities(state);
-		x.extractBaseLayouts(state);
-		x.extractDoodads(state);
-		x.extractBuildingFunctions(state);
-		x.extractEconomy(state);
+		if (run & 1)
+		{
+			x.extractResearch(state);
+			x.extractOrganisations(state);
+			x.extractVehicleEquipment(state);
+			x.extractVehicles(state);
+			x.extractFacilities(state);
+			x.extractBaseLayouts(state);
+			x.extractBuildingFunctions(state);
+			x.extractEconomy(state);
+		}
 		auto human = std::make_shared<City>();
 		human->id = "CITYMAP_HUMAN";
 		state.cities[human->id] = human;
-		x.extractBuildings(state, "fuzz", human, false);
-		x.extractBuildings(state, "fuzzal", human, true);
-		x.extractCityMap(state, mapName, "CITYMAP_", human);
-		x.extractCityScenery(state, "CITYMAP_", "citymap", "city", "stratmap", "loftemps", "cityovr", human);
-		x.extractCityScenery(state, "ALIENMAP_", "alienmap", "alien", "alien_s", "loftemps", "cityovr", human);
-		x.extractSharedCityResources(state);
+		if (run & 2)
+		{
+			x.extractBuildings(state, "fuzz", human, false);
+			x.extractBuildings(state, "fuzzal", human, true);
+		}
+		if (run & 4)
+			x.extractCityMap(state, mapName, "CITYMAP_", human);
+		if (run & 8)
+		{
+			x.extractCityScenery(state, "CITYMAP_", "citymap", "city", "stratmap", "loftemps", "cityovr", human);
+			x.extractCityScenery(state, "ALIENMAP_", "alienmap", "alien", "alien_s", "loftemps", "cityovr", human);
+		}
+		if (run & 16)
+		{
+			x.extractDoodads(state);
+			x.extractSharedCityResources(state);
+		}
 
 		checkKeys(state.research.topics, "research topic under an empty identifier");
 		checkKeys(state.organisations, "organisation under an empty identifier");

@@ -51,13 +51,14 @@ int main(int argc, char **argv)
 	fullMap[0] = 0; // alienmap
 	// Vehicle record 5: a 3 x 1 alien craft of shape 150; layout 0 asks for 200 slots; an
 	// economy record past the known ones.
-	const Bytes changes{6, 5, 6, 3, 6, 5, 40, 150, 6, 5, 41, 0, 12, 0, 0, 200, 14, 82, 0, 9};
+	const Bytes changes{0xFF, 6, 5, 6, 3, 6, 5, 40, 150, 6, 5, 41, 0, 12, 0, 0, 200, 14, 82, 0, 9};
 	return Vantorel::TestSupport::writeSeedCorpus(
 	    argc, argv,
 	    std::vector<std::pair<std::string, std::vector<uint8_t>>>{
 	        {"empty", {}},
 	        {"records", join(changes, twoBuildings, twoBuildings, scenery(40), map)},
+	        {"tables_only", join({0x01, 9, 3, 0, 7, 9, 4, 10, 40}, {}, {}, {}, {})},
 	        {"full_map", join({}, building(1, 0), building(1, 9), scenery(3), fullMap)},
-	        {"odd_sizes", join({7, 0, 6, 1}, Bytes(300, 5), Bytes(451, 9), Bytes(105, 200), Bytes(1001, 3))},
+	        {"odd_sizes", join({0x0E, 7, 0, 6, 1}, Bytes(300, 5), Bytes(451, 9), Bytes(105, 200), Bytes(1001, 3))},
 	    });
 }
