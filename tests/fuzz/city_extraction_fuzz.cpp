@@ -241,6 +241,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	fixture.restore();
 	fixture.data->images.clear();
 	fixture.data->samples.clear();
-	fixture.data->voxelSliceRequests.clear();
+	fixture.data->voxelSlices.clear();
 	return 0;
 }

@@ -19,22 +19,22 @@ std::shared_ptr<Image> RecordingData::loadImage(const UString &path, bool lazy)
 	return image;
 }
 
-std::shared_ptr<VoxelSlice> RecordingData::loadVoxelSlice(const UString &path)
-{
-	voxelSliceRequests.push_back(path);
-	if (!makeVoxelSlices || missing.count(path))
-		return nullptr;
-	auto slice = std::make_shared<VoxelSlice>(Vec2<int>{32, 32});
-	slice->path = path;
-	return slice;
-}
-
 std::shared_ptr<Sample> RecordingData::loadSample(UString path)
 {
 	samples.push_back(path);
 	auto sample = std::make_shared<Sample>();
 	sample->path = path;
 	return sample;
+}
+
+std::shared_ptr<VoxelSlice> RecordingData::loadVoxelSlice(const UString &path)
+{
+	voxelSlices.push_back(path);
+	if (voxelSliceSize.x == 0 && voxelSliceSize.y == 0)
+		return nullptr;
+	auto slice = std::make_shared<VoxelSlice>(voxelSliceSize);
+	slice->path = path;
+	return slice;
 }
 
 } // namespace Vantorel::TestSupport

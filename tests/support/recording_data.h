@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/data.h"
+#include "framework/vec.h"
 #include <memory>
 #include <set>
 #include <utility>
@@ -22,13 +23,9 @@ class RecordingData final : public Data
 	// Every sample request, in order.
 	std::vector<UString> samples;
 	// Every voxel slice request, in order.
-	std::vector<UString> voxelSliceRequests;
-	// When set, a voxel slice request gets a 32 x 32 slice named after it (else empty).
-	bool makeVoxelSlices = false;
-	// Image and voxel slice requests for these resource strings come back empty.
-	std::set<UString> missing;
-	// What palette requests get (empty by default).
-	std::shared_ptr<Palette> palette;
+	std::vector<UString> voxelSlices;
+	// When not zero, each voxel slice request gets an empty slice of this size named after it.
+	Vec2<int> voxelSliceSize{0, 0};
 
 	std::shared_ptr<Image> loadImage(const UString &path, bool lazy) override;
 	std::shared_ptr<Sample> loadSample(UString path) override;
@@ -49,6 +46,11 @@ class RecordingData final : public Data
 	}
 	void putFontStringCacheEntry(const UString &, const UString &, std::shared_ptr<PaletteImage> &) override {}
 	bool writeImage(UString, std::shared_ptr<Image>, std::shared_ptr<Palette>) override { return false; }
+
+	// Image requests for these resource strings come back empty.
+	std::set<UString> missing;
+	// What palette requests get (empty by default).
+	std::shared_ptr<Palette> palette;
 };
 
 } // namespace Vantorel::TestSupport

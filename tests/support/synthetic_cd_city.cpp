@@ -274,6 +274,8 @@ void writeSyntheticCityFiles(const std::filesystem::path &cd, SyntheticCdManifes
 	scenery("citymap", 146, "overlay_0", [](uint8_t *r) { r[13] = 0; });
 	scenery("citymap", 147, "damaged_300", [](uint8_t *r) { r[42] = 300 & 0xFF, r[43] = 300 >> 8; });
 	scenery("citymap", 148, "lof_levels_0_15", [](uint8_t *r) { r[16] = 5, r[31] = 7; });
+	// Slice 200 is past the voxel file's slices.
+	scenery("citymap", 149, "lof_missing", [](uint8_t *r) { r[16] = 200, r[17] = 5; });
 	scenery("citymap", 58, "human_58", [](uint8_t *r) { r[33] = 1; });
 	scenery("alienmap", 58, "alien_58", [](uint8_t *r) { r[33] = 1; });
 	Bytes records = readFile(cd / (c + "citymap.dat"));

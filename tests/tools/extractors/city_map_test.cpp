@@ -4,6 +4,7 @@
 #include "game/state/city/city.h"
 #include "game/state/city/scenery.h"
 #include "game/state/gamestate.h"
+#include "support/config.h"
 #include "city_extraction.h"
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ std::unique_ptr<CityExtraction> readScenery(const std::string &datFile, const st
 		    x.extractCityScenery(s, prefix, datFile, sprites, "stratmap", "loftemps", "cityovr", nullptr);
 	    },
 	    [](RecordingData &data) {
-		    data.makeVoxelSlices = true;
+		    data.voxelSliceSize = {32, 32};
 		    data.palette = testPalette();
 	    });
 }
@@ -282,6 +283,29 @@ TEST(CityScenery, EdgeRecordsAsATable)
 	const auto &h = tile("human_58");
 	EXPECT_EQ(h.tile_type, T::General);
 	EXPECT_EQ(h.tube, (std::vector<bool>{true, false, false, false, false, false}));
+}
+
+TEST(CityScenery, ASliceTheDataLayerCannotGiveLeavesItsLevelEmpty)
+{
+	// The real resource manager over the synthetic CD: slice 200 is not in the voxel file.
+	ASSERT_FALSE(parseTestOptions());
+	auto e = runCityExtraction([](InitialGameStateExtractor &x, GameState &s, LogCapture &) {
+		std::unique_ptr<Data> data(Data::createData({UString(cityManifest().at("cd"))}));
+		x.resources = data.get();
+		x.extractCityScenery(s, "CITYMAP_", "citymap", "city", "stratmap", "loftemps", "cityovr", nullptr);
+		x.resources = nullptr;
+	});
+	std::istringstream in(manifest().at("city.scenery.lof_missing"));
+	std::string file;
+	long index = 0;
+	in >> file >> index;
+	const auto &t = *e->state.scenery_tile_types.at("CITYTILE_CITYMAP_" + std::to_string(index));
+	ASSERT_TRUE(t.voxelMap);
+	EXPECT_FALSE(t.voxelMap->slices[0]);
+	ASSERT_TRUE(t.voxelMap->slices[1]);
+	EXPECT_EQ(t.voxelMap->slices[1]->getSize(), (Vec2<int>{32, 32}));
+	for (size_t level = 2; level < 16; level++)
+		EXPECT_FALSE(t.voxelMap->slices[level]) << level;
 }
 
 TEST(CityScenery, IndexRulesSetCommonPropertyAndUnwalkableRecords)

@@ -21,7 +21,7 @@ const CityExtraction &extracted()
 		                                     x.extractDoodads(s);
 		                                     x.extractSharedCityResources(s);
 	                                     },
-	                                     [](RecordingData &data) { data.makeVoxelSlices = true; })
+	                                     [](RecordingData &data) { data.voxelSliceSize = {32, 32}; })
 	                                     .release();
 	return *e;
 }

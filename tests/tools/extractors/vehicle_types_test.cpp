@@ -30,7 +30,7 @@ const CityExtraction &extracted()
 		                                          x.extractVehicles(s);
 	                                          },
 	                                          [](RecordingData &data) {
-		                                          data.makeVoxelSlices = true;
+		                                          data.voxelSliceSize = {32, 32};
 		                                          data.missing.insert("ordaxis3/citydata/nofile.pcx");
 	                                          })
 	                                          .release();
@@ -448,21 +448,6 @@ TEST(VehicleVoxelMaps, AnUnknownShapeGetsNoMaps)
 	EXPECT_TRUE(type(v).size.empty());
 	EXPECT_TRUE(type(v).voxelMaps.empty());
 	EXPECT_TRUE(type(v).voxelMapsLOS.empty());
-}
-
-TEST(VehicleVoxelMaps, AMissingSliceLeavesItsLevelEmpty)
-{
-	auto e = runCityExtraction([](InitialGameStateExtractor &x, GameState &s, LogCapture &) { x.extractVehicles(s); },
-	                           [](RecordingData &data) {
-		                           data.makeVoxelSlices = true;
-		                           data.missing.insert(
-		                               "LOFTEMPS:ordaxis3/citydata/loftemps.dat:ordaxis3/citydata/loftemps.tab:122");
-	                           });
-	const auto n = manifestNumbers(manifest().at("city.voxel.flying_height_10"));
-	const auto &t = *e->state.vehicle_types.at(id(n.at(0)));
-	EXPECT_EQ(levels(t.voxelMaps.at(0.0f)[0]), expectedLevels(0, 0, ""));
-	EXPECT_EQ(levels(t.voxelMapsLOS.at(0.0f)[0]), expectedLevels(n.at(1), n.at(2), loftemps(111)));
-	EXPECT_EQ(levels(t.voxelMaps.at(facings[1])[0]), expectedLevels(n.at(1), n.at(2), loftemps(123)));
 }
 
 // --- Equipment layouts ---
