@@ -40,7 +40,11 @@ std::string joined(std::initializer_list<long> values)
 {
 	std::string text;
 	for (const long v : values)
-		text += (text.empty() ? "" : " ") + std::to_string(v);
+	{
+		if (!text.empty())
+			text += ' ';
+		text += std::to_string(v);
+	}
 	return text;
 }
 
@@ -184,7 +188,13 @@ void addSyntheticCityRecords(std::vector<uint8_t> &exe, SyntheticCdManifest &man
 		std::string text;
 		for (size_t k = 0; k < 13; k++)
 			if (const long count = u32(recordAt("alien_building_crew_data", f) + 4 * k); count != 0)
-				text += (text.empty() ? "" : " ") + std::string(crewTypes[k]) + " " + std::to_string(count);
+			{
+				if (!text.empty())
+					text += ' ';
+				text += crewTypes[k];
+				text += ' ';
+				text += std::to_string(count);
+			}
 		manifest["city.crew.building." + std::to_string(f)] = text;
 	}
 
