@@ -308,6 +308,25 @@ TEST(CityScenery, ASliceTheDataLayerCannotGiveLeavesItsLevelEmpty)
 		EXPECT_FALSE(t.voxelMap->slices[level]) << level;
 }
 
+TEST(CityScenery, RecordsPastTheColourTableKeepTheDefaultColour)
+{
+	// A colour table shorter than the scenery file: the records past it are still stored.
+	auto e = runCityExtraction(
+	    [](InitialGameStateExtractor &x, GameState &s, LogCapture &) {
+		    x.city->scenery_minimap_colour_data->readData.resize(100);
+		    x.extractCityScenery(s, "CITYMAP_", "citymap", "city", "stratmap", "loftemps", "cityovr", nullptr);
+	    },
+	    [](RecordingData &data) { data.palette = testPalette(); });
+	const auto &tiles = e->state.scenery_tile_types;
+	EXPECT_EQ(static_cast<long>(tiles.size()), std::stol(manifest().at("scenery.citymap")));
+	EXPECT_EQ(tiles.at("CITYTILE_CITYMAP_140")->minimap_colour, Colour(0, 0, 0, 255));
+	EXPECT_NE(tiles.at("CITYTILE_CITYMAP_99")->minimap_colour, Colour(0, 0, 0, 255));
+	size_t errors = 0;
+	for (const auto &r : e->log)
+		errors += r.level == LogLevel::Error && r.text.find("No minimap colour for tile CITYTILE_CITYMAP_100") == 0;
+	EXPECT_EQ(errors, 1u);
+}
+
 TEST(CityScenery, IndexRulesSetCommonPropertyAndUnwalkableRecords)
 {
 	const auto &tiles = human().state.scenery_tile_types;

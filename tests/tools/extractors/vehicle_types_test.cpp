@@ -248,6 +248,7 @@ TEST(VehicleTypes, OddRecordsAreReportedAndStillStored)
 		records[2].bytes[6] = 3;
 		records[2].bytes[8] = 1;
 		records[12].bytes[2] = 2;
+		records[13].bytes[6] = 9;
 		log.clear();
 		x.extractVehicles(s);
 	});
@@ -271,6 +272,11 @@ TEST(VehicleTypes, OddRecordsAreReportedAndStillStored)
 	EXPECT_TRUE(unknown.directional_sprites.empty());
 	EXPECT_FALSE(unknown.equipment_layout_slots.empty());
 	EXPECT_EQ(unknown.researchUnlock.size(), 0u);
+
+	// A footprint wider than eight tiles gets no voxel maps (the classic craft are 1 or 2 wide).
+	EXPECT_TRUE(logged(LogLevel::Error, "Vehicle " + name(13) + " footprint 9x1x1 is too large for voxel maps"));
+	EXPECT_TRUE(types.at(id(13))->voxelMaps.empty());
+	EXPECT_FALSE(types.at(id(13))->directional_sprites.empty());
 
 	// The later of two records with one identifier is the one kept.
 	EXPECT_EQ(types.size(), 32u);
