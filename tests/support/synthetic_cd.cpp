@@ -1,4 +1,5 @@
 #include "support/synthetic_cd.h"
+#include "support/synthetic_cd_city.h"
 #include "tools/extractors/common/cityp.h"
 #include "tools/extractors/common/tacp.h"
 #include <algorithm>
@@ -877,6 +878,7 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 	manifest["cityp.sprites.saucer"] = std::to_string(ufoSprite);
 	manifest["cityp.sprites.shadow"] = std::to_string(8 * 33);
 
+	addSyntheticCityRecords(exe.bytes, manifest);
 	Bytes bytes = std::move(exe.bytes);
 	finishExecutable("cityp", bytes, forgeChecksum, CITYP::ExpectedCrc32, tables, manifest);
 	return bytes;
@@ -940,6 +942,7 @@ SyntheticCdManifest writeSyntheticCd(const std::filesystem::path &root, const Sy
 	writeSyntheticCdFile(cd, "ordaxis3/tacexe/tacp.exe", syntheticTacticalExecutable(options.forgeChecksums, manifest), manifest);
 	writeSyntheticCdFile(cd, "ordaxis3/cityexe/cityp.exe", syntheticCityExecutable(options.forgeChecksums, manifest), manifest);
 	writeSyntheticCdFiles(cd, data, options, manifest);
+	writeSyntheticCityFiles(cd, manifest);
 
 	writeSyntheticCdManifest(root / "manifest.txt", manifest);
 	return manifest;

@@ -1,7 +1,7 @@
-// The city side of the extraction (research, organisations, vehicles and their equipment,
-// facilities, base layouts, doodads, building functions, the economy, buildings, the city
-// maps and their scenery). An operation whose reading is not built yet logs one line saying
-// so and leaves the state as it was, so every step runs to its end.
+// The city side of the extraction: research, organisations, vehicle equipment, facilities,
+// base layouts and the economy (vehicles, buildings, the city maps, scenery and doodads have
+// files of their own). An operation whose reading is not built yet logs one line saying so
+// and leaves the state as it was, so every step runs to its end.
 #include "framework/data.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
@@ -13,6 +13,7 @@
 #include "game/state/city/research.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
+#include "tools/extractors/extract_city_common.h"
 #include "tools/extractors/initialgamestateextractor.h"
 #include <algorithm>
 #include <map>
@@ -26,10 +27,7 @@ namespace
 {
 void notBuilt(const char *operation) { LogInfo("City extraction is not built yet: {0} adds nothing", operation); }
 
-Data &resourcesOf(const InitialGameStateExtractor &extractor)
-{
-	return extractor.resources ? *extractor.resources : *Framework::getInstance().data;
-}
+Data &resourcesOf(const InitialGameStateExtractor &extractor) { return extractorResources(extractor); }
 
 // The vehicles each park value adds to the base park (type names without "VEHICLETYPE_").
 const std::map<int32_t, std::vector<std::pair<const char *, int>>> &vehicleParkTable()
@@ -503,7 +501,6 @@ void InitialGameStateExtractor::extractVehicleEquipment(GameState &state) const
 		state.vehicle_equipment[id] = e;
 	}
 }
-void InitialGameStateExtractor::extractVehicles(GameState &) const { notBuilt(__func__); }
 void InitialGameStateExtractor::extractFacilities(GameState &state) const
 {
 	const auto &names = *city->facility_names;
@@ -569,8 +566,6 @@ void InitialGameStateExtractor::extractBaseLayouts(GameState &state) const
 		state.base_layouts[id] = layout;
 	}
 }
-void InitialGameStateExtractor::extractDoodads(GameState &) const { notBuilt(__func__); }
-void InitialGameStateExtractor::extractBuildingFunctions(GameState &) const { notBuilt(__func__); }
 void InitialGameStateExtractor::extractEconomy(GameState &state) const
 {
 	const DataChunk<EconomyData> *tables[] = {city->economy_data_1.get(), city->economy_data_2.get(),
@@ -596,23 +591,6 @@ void InitialGameStateExtractor::extractEconomy(GameState &state) const
 			entry.lastStock = data.i32(18);
 		}
 }
-void InitialGameStateExtractor::extractBuildings(GameState &, const UString &, std::shared_ptr<City>, bool) const
-{
-	notBuilt(__func__);
-}
-void InitialGameStateExtractor::extractCityMap(GameState &, const UString &, const UString &,
-                                               std::shared_ptr<City>) const
-{
-	notBuilt(__func__);
-}
-void InitialGameStateExtractor::extractCityScenery(GameState &, const UString &, const UString &, const UString &,
-                                                   const UString &, const UString &, const UString &,
-                                                   std::shared_ptr<City>) const
-{
-	notBuilt(__func__);
-}
-void InitialGameStateExtractor::extractSharedCityResources(GameState &) const { notBuilt(__func__); }
-
 std::map<UString, std::shared_ptr<PaletteImage>> InitialGameStateExtractor::extractCityBulletSprites() const
 {
 	notBuilt(__func__);

@@ -51,16 +51,20 @@ struct CityExtraction
 {
 	// Only the first extraction of a test program opens the file system; later ones share it.
 	std::unique_ptr<PhysfsSession> physfs;
-	RecordingData data;
+	// Its file system reads the synthetic CD.
+	RecordingData data{{UString(cityManifest().at("cd"))}};
 	GameState state;
 	std::vector<LogCapture::Record> log;
 };
 
 using CityExtractionSteps = std::function<void(InitialGameStateExtractor &, GameState &, LogCapture &)>;
+// Prepares the recording resources before the steps run (voxel slices, missing files, palette).
+using CityExtractionSetup = std::function<void(RecordingData &)>;
 
 // Runs the steps on a fresh extractor over the synthetic city executable, with the recording
 // resources handed in and the log captured from the start (the steps may clear it).
-inline std::unique_ptr<CityExtraction> runCityExtraction(const CityExtractionSteps &steps)
+inline std::unique_ptr<CityExtraction> runCityExtraction(const CityExtractionSteps &steps,
+                                                         const CityExtractionSetup &setup = {})
 {
 	// The file system comes first: the recording resources need it from their construction on.
 	std::unique_ptr<PhysfsSession> physfs;
@@ -71,6 +75,8 @@ inline std::unique_ptr<CityExtraction> runCityExtraction(const CityExtractionSte
 	LogCapture capture;
 	InitialGameStateExtractor extractor(readSyntheticCity(), nullptr);
 	extractor.resources = &e->data;
+	if (setup)
+		setup(e->data);
 	steps(extractor, e->state, capture);
 	e->log = capture.records();
 	return e;
