@@ -120,6 +120,11 @@ void addSyntheticTacticalAgentCases(std::vector<uint8_t> &tacp, SyntheticCdManif
 	// The brainsucker pod (item 44, weapon 28) is a grenade: proximity by its name.
 	t.put8(weapon(28) + 0, 0xFF), t.put16(weapon(28) + 14, 36);
 	edge("brainsucker_pod", "44");
+	// Sound codes of the table on payloads 0 (item 16) and 29 (item 45); the others hold codes
+	// below 24, which the table lacks.
+	t.put16(t.at("agent_payload_data", 0) + 28, 161), t.put16(t.at("agent_payload_data", 0) + 30, 184);
+	t.put16(t.at("agent_payload_data", 29) + 28, 37), t.put16(t.at("agent_payload_data", 29) + 30, 100);
+	edge("sounds", "16 45");
 	edge("entropy_pod", "45");
 	// Projectile sprites: record 13 has none, record 12 a gap at position 3 (clips 65 and 64).
 	for (size_t k = 0; k < 36; k++)

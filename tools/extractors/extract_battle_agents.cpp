@@ -516,39 +516,41 @@ template <typename Record>
 void fillEquipmentSet(GameState &state, const CITYP &city, EquipmentSet &set, const Record &record, int s, int sets,
                       size_t grenades, size_t items)
 {
-	auto ref = [&](unsigned value) { return StateRef<AEquipmentType>(&state, itemId(city, value, set.id)); };
+	// Value 0 is no item; a value past the names (reported by itemId) is left out too.
+	auto ref = [&](unsigned value) {
+		return value == 0 ? StateRef<AEquipmentType>() : StateRef<AEquipmentType>(&state, itemId(city, value, set.id));
+	};
 	for (int j = 0; j < 10; j++)
 	{
 		const size_t e = static_cast<size_t>(j * sets + s);
-		const unsigned w = record.u16(6 * e), c = record.u16(6 * e + 2), n = record.u16(6 * e + 4);
-		if (w != 0)
+		const auto weapon = ref(record.u16(6 * e)), clip = ref(record.u16(6 * e + 2));
+		const unsigned n = record.u16(6 * e + 4);
+		if (!weapon.id.empty())
 		{
 			EquipmentSetWeapon row;
-			row.weapon = ref(w);
-			if (c != 0)
+			row.weapon = weapon;
+			if (!clip.id.empty())
 			{
-				row.clip = ref(c);
+				row.clip = clip;
 				row.clip_amount = n == 0 ? 1 : static_cast<int>(n);
 			}
 			set.weapons.push_back(row);
 		}
-		const unsigned g = record.u16(grenades + 4 * e), gn = record.u16(grenades + 4 * e + 2);
-		if (g != 0 && gn != 0)
+		const auto grenade = ref(record.u16(grenades + 4 * e));
+		const unsigned count = record.u16(grenades + 4 * e + 2);
+		if (!grenade.id.empty() && count != 0)
 		{
 			EquipmentSetGrenade row;
-			row.grenade = ref(g);
-			row.grenade_amount = static_cast<int>(gn);
+			row.grenade = grenade;
+			row.grenade_amount = static_cast<int>(count);
 			set.grenades.push_back(row);
 		}
-		const unsigned a = record.u16(items + 4 * e), b = record.u16(items + 4 * e + 2);
-		if (a != 0 || b != 0)
-		{
-			EquipmentSetItemGroup group;
-			for (unsigned v : {a, b})
-				if (v != 0)
-					group.equipment.push_back(ref(v));
+		EquipmentSetItemGroup group;
+		for (size_t offset : {items + 4 * e, items + 4 * e + 2})
+			if (auto item = ref(record.u16(offset)); !item.id.empty())
+				group.equipment.push_back(item);
+		if (!group.equipment.empty())
 			set.equipment.push_back(group);
-		}
 	}
 }
 

@@ -20,6 +20,18 @@ inline std::vector<long> recordFields(const std::string &exe, const std::string 
 {
 	return manifestNumbers(cityManifest().at(exe + ".record." + table + "." + std::to_string(i)));
 }
+// The record count of a data chunk as the manifest lists it.
+inline long chunkRecords(const std::string &exe, const std::string &member)
+{
+	const auto &m = cityManifest();
+	for (int n = 0; n < std::stoi(m.at(exe + ".chunks")); n++)
+	{
+		const std::string &text = m.at(exe + ".chunk." + std::to_string(n));
+		if (text.rfind(member + " ", 0) == 0)
+			return std::stol(text.substr(text.rfind(' ') + 1));
+	}
+	throw std::runtime_error("no chunk " + member);
+}
 inline std::string manifestName(const std::string &exe, const std::string &table, long i)
 {
 	return cityManifest().at(exe + ".strtab." + table + "." + std::to_string(i));
