@@ -877,8 +877,10 @@ void InitialGameStateExtractor::extractAgentTypes(GameState &state) const
 		}
 		a->bodyType = StateRef<AgentBodyType>(
 		    &state, format("{0}{1}", AgentBodyType::getPrefix(), toIdString(bodyTypeNameOf(i))));
-		if (alien)
+		if (alien && index - 34 < city->agent_infiltration_speed_data->size())
 			a->infiltrationSpeed = city->agent_infiltration_speed_data->get(index - 34).speed;
+		else if (alien)
+			LogError("No infiltration speed {0} for agent type {1}", index - 34, a->id);
 
 		if (looks.shadow)
 			a->shadow_pack = imagePackRef(state, looks.shadow);
@@ -943,6 +945,11 @@ void InitialGameStateExtractor::extractAgentTypes(GameState &state) const
 		}
 		else if (builtIn == 0xFF)
 			layout = "NONE";
+		else if (builtIn >= tactical->agent_equipment_set_built_in_data->size())
+		{
+			LogError("Unexpected builtInSetIndex {0} for agent type {1} - no built-in equipment", builtIn, a->id);
+			layout = "NONE";
+		}
 		else
 		{
 			const auto record = tactical->agent_equipment_set_built_in_data->get(builtIn);
@@ -1094,6 +1101,15 @@ void InitialGameStateExtractor::extractAgentEquipment(GameState &state) const
 
 		int payload = -1;
 		const unsigned dataIndex = r.u8(3);
+		const size_t kindRecords[] = {t.agent_armor_data->size(), t.agent_weapon_data->size(),
+		                              t.agent_general_data->size()};
+		if (r.u8(2) <= 2 && dataIndex >= kindRecords[r.u8(2)])
+		{
+			// A record of the kind that is not there: the item is left out rather than read
+			// past its table.
+			LogError("Unexpected dataIndex {0} for ID {1} - item left out", dataIndex, e->id);
+			continue;
+		}
 		switch (r.u8(2))
 		{
 			case 0:
@@ -1322,6 +1338,8 @@ void InitialGameStateExtractor::extractAgentEquipment(GameState &state) const
 	const auto &human = *t.agent_equipment_set_score_human_data;
 	if (human.size() != 1)
 		LogError("Incorrect amount of human score equipment set structures: encountered {0}, expected 1", human.size());
+	if (human.size() == 0)
+		return;
 	const auto record = human.get(0);
 	for (int s = 0; s < 12; s++)
 	{
@@ -1342,10 +1360,13 @@ void InitialGameStateExtractor::extractAlienEquipmentSets(GameState &state, Diff
 	if (requirements.size() != 1)
 		LogError("Incorrect amount of alien score requirement structures: encountered {0}, expected 1",
 		         requirements.size());
-	const auto thresholds = requirements.get(0);
 	const auto &alien = *t.agent_equipment_set_score_alien_data;
 	if (alien.size() != 1)
 		LogError("Incorrect amount of alien score equipment set structures: encountered {0}, expected 1", alien.size());
+	// Without a record there is nothing to build the sets from.
+	if (requirements.size() == 0 || alien.size() == 0)
+		return;
+	const auto thresholds = requirements.get(0);
 	const auto record = alien.get(0);
 	const int difficulty = static_cast<int>(d);
 	for (int s = 0; s < 8; s++)
