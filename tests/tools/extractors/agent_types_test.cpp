@@ -267,6 +267,22 @@ TEST(AgentBodyTypeExtraction, EachSliceIsLoadedOnce)
 	EXPECT_EQ(distinct.size(), 11u);
 }
 
+TEST(AgentBodyTypeExtraction, SlicesThatDoNotLoadLeaveTheirLevelsEmpty)
+{
+	const auto e = runBattleExtraction([](InitialGameStateExtractor &x, GameState &s) { x.extractAgentBodyTypes(s); },
+	                                   {}, {0, 0});
+	ASSERT_EQ(e->state.agent_body_types.size(), 15u);
+	const auto &maps = e->state.agent_body_types.at("AGENTBODYTYPE_CIVILIAN")->voxelMaps.at(BodyState::Standing);
+	ASSERT_EQ(maps.size(), 8u);
+	for (const auto &[facing, list] : maps)
+	{
+		ASSERT_EQ(list.size(), 1u);
+		EXPECT_EQ(sliceCount(*list[0]), 0);
+	}
+	// Each index is still asked for once.
+	EXPECT_EQ(e->voxelSlices.size(), 11u);
+}
+
 // --- Agent types ---
 
 TEST(AgentTypeExtraction, OnlyTheStaffTypesArePlayableWithThirtyPortraitsPerGender)

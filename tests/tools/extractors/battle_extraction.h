@@ -57,10 +57,11 @@ struct BattleExtraction
 using BattleExtractionSteps = std::function<void(InitialGameStateExtractor &, GameState &)>;
 
 // Runs the steps on a fresh extractor over both synthetic executables, with recording
-// resources (voxel slices of 24 x 24) and the file system holding `root` (the synthetic CD
-// when empty). The file system lives only for the run.
+// resources (voxel slices of the given size, none for 0 x 0) and the file system holding
+// `root` (the synthetic CD when empty). The file system lives only for the run.
 inline std::unique_ptr<BattleExtraction> runBattleExtraction(const BattleExtractionSteps &steps,
-                                                             const std::filesystem::path &root = {})
+                                                             const std::filesystem::path &root = {},
+                                                             Vec2<int> sliceSize = {24, 24})
 {
 	auto e = std::make_unique<BattleExtraction>();
 	InitialGameStateExtractor extractor(readSyntheticCity(), readSyntheticTactical());
@@ -69,7 +70,7 @@ inline std::unique_ptr<BattleExtraction> runBattleExtraction(const BattleExtract
 		physfs = std::make_unique<PhysfsSession>();
 	{
 		RecordingData data;
-		data.voxelSliceSize = {24, 24};
+		data.voxelSliceSize = sliceSize;
 		const std::string mounted = root.empty() ? cityManifest().at("cd") : root.string();
 		data.fs.addPath(mounted);
 		LogCapture capture;
