@@ -495,13 +495,35 @@ TEST(AgentTypeExtraction, TypeTableAndAlienValues)
 
 TEST(AgentTypeExtraction, TypesPastTheTableGetTheDefaultSoldier)
 {
-	// The table has 47 records, so the default treatment shows only through the rules for 4 and
-	// above that it shares: a type of 47 or more is built like the soldiers of type 4.
-	const AgentType &soldier = type(4);
-	EXPECT_EQ(soldier.bodyType.id, "AGENTBODYTYPE_WALKING_HUMANOID");
-	EXPECT_EQ(soldier.animation_packs.size(), 1u);
-	EXPECT_EQ(soldier.animation_packs.front().id, "BATTLEUNITIANIMATIONPACK_unit");
-	EXPECT_EQ(soldier.shadow_pack.id, "BATTLEUNITIMAGEPACK_shadow");
+	// A longer table: record 47 (a copy of record 20) with a name of its own.
+	auto city = readSyntheticCity();
+	city->agent_type_data->readData.push_back(city->agent_type_data->readData.at(20));
+	city->agent_type_names->readStrings.push_back("Extra Soldier");
+	InitialGameStateExtractor extractor(std::move(city), readSyntheticTactical());
+	PhysfsSession physfs;
+	RecordingData data;
+	data.fs.addPath(cityManifest().at("cd"));
+	extractor.resources = &data;
+	GameState state;
+	extractor.extractAgentTypes(state);
+	PHYSFS_unmount(cityManifest().at("cd").c_str());
+	const auto extra = state.agent_types.findObject("AGENTTYPE_EXTRA_SOLDIER");
+	ASSERT_TRUE(extra);
+	EXPECT_EQ(extra->role, AgentType::Role::Soldier);
+	EXPECT_FALSE(extra->playable);
+	EXPECT_EQ(extra->aiType, AIType::None);
+	EXPECT_EQ(extra->possible_genders, (std::set<AgentType::Gender>{AgentType::Gender::Male, AgentType::Gender::Female}));
+	EXPECT_EQ(extra->portraits.at(AgentType::Gender::Male).size(), 30u);
+	EXPECT_EQ(extra->bodyType.id, "AGENTBODYTYPE_WALKING_HUMANOID");
+	EXPECT_EQ(extra->appearance_count, 1);
+	ASSERT_EQ(extra->animation_packs.size(), 1u);
+	EXPECT_EQ(extra->animation_packs.front().id, "BATTLEUNITIANIMATIONPACK_unit");
+	EXPECT_EQ(extra->shadow_pack.id, "BATTLEUNITIMAGEPACK_shadow");
+	ASSERT_EQ(extra->image_packs.size(), 1u);
+	EXPECT_TRUE(extra->image_packs.front().empty());
+	EXPECT_EQ(pathOf(extra->inventoryBackground), "ordaxis3/tacdata/equippic/generic.pcx");
+	EXPECT_EQ(extra->damageSfx.at(AgentType::Gender::Male).size(), 3u);
+	EXPECT_TRUE(extra->liveSpeciesItem.id.empty());
 }
 
 // --- Sprites and sounds ---
