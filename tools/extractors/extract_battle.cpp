@@ -23,40 +23,13 @@ void InitialGameStateExtractor::extractAgentBodyTypes(GameState &) const { notBu
 void InitialGameStateExtractor::extractAgentTypes(GameState &) const { notBuilt(__func__); }
 void InitialGameStateExtractor::extractAgentEquipment(GameState &) const { notBuilt(__func__); }
 void InitialGameStateExtractor::extractAlienEquipmentSets(GameState &, Difficulty) const { notBuilt(__func__); }
-void InitialGameStateExtractor::extractBattlescapeMap(GameState &, const std::vector<UString> &) const
-{
-	notBuilt(__func__);
-}
 void InitialGameStateExtractor::extractSharedBattleResources(GameState &) const { notBuilt(__func__); }
 
-std::shared_ptr<BattleUnitImagePack> InitialGameStateExtractor::extractImagePack(GameState &, const UString &,
-                                                                                bool) const
-{
-	notBuilt(__func__);
-	return nullptr;
-}
-std::shared_ptr<BattleUnitImagePack> InitialGameStateExtractor::extractItemImagePack(GameState &, int) const
-{
-	notBuilt(__func__);
-	return nullptr;
-}
-int InitialGameStateExtractor::getItemImagePacksCount() const { return 0; }
 std::shared_ptr<BattleUnitAnimationPack>
 InitialGameStateExtractor::extractAnimationPack(GameState &, const UString &, const UString &) const
 {
 	notBuilt(__func__);
 	return nullptr;
-}
-std::shared_ptr<BattleMapTileset> InitialGameStateExtractor::extractTilesets(GameState &, const UString &) const
-{
-	notBuilt(__func__);
-	return nullptr;
-}
-std::map<UString, std::unique_ptr<BattleMapSectorTiles>>
-InitialGameStateExtractor::extractMapSectors(GameState &, const UString &) const
-{
-	notBuilt(__func__);
-	return {};
 }
 std::map<UString, std::shared_ptr<PaletteImage>> InitialGameStateExtractor::extractBattleBulletSprites() const
 {
@@ -66,25 +39,10 @@ std::map<UString, std::shared_ptr<PaletteImage>> InitialGameStateExtractor::extr
 
 // The pack tables and the map list come with the battle extraction; until then they are empty
 // and the pack steps have nothing to walk.
-const std::map<UString, UString> &InitialGameStateExtractor::unitImagePackPaths()
-{
-	static const std::map<UString, UString> paths;
-	return paths;
-}
-const std::map<UString, UString> &InitialGameStateExtractor::unitShadowPackPaths()
-{
-	static const std::map<UString, UString> paths;
-	return paths;
-}
 const std::map<UString, UString> &InitialGameStateExtractor::unitAnimationPackPaths()
 {
 	static const std::map<UString, UString> paths;
 	return paths;
-}
-const std::vector<UString> &InitialGameStateExtractor::battleMapDirectories()
-{
-	static const std::vector<UString> directories;
-	return directories;
 }
 
 } // namespace Vantorel
