@@ -1,5 +1,6 @@
 #include "tools/extractors/battle_map_records.h"
 #include "framework/logger.h"
+#include "framework/voxel.h"
 #include "game/state/battle/battlemapsector.h"
 #include "game/state/shared/agent.h"
 #include <algorithm>
@@ -223,6 +224,26 @@ void applySpecialRoles(BattleMapPartType &part, BattleMapPartType::Type kind, co
 	}
 	if (kind == T::Ground && isAlienBuildingDirectory(dir) && i >= 208 && i <= 215)
 		part.reinforcementSpawner = true;
+}
+
+bool probeBlocksLOS(const VoxelMap &los, BattleMapPartType::Type kind)
+{
+	using T = BattleMapPartType::Type;
+	if (kind == T::Ground)
+	{
+		for (int z = 0; z < 20; z++)
+			if (los.getBit({12, 12, z}))
+				return true;
+		return false;
+	}
+	for (int j = 0; j < 24; j++)
+	{
+		if ((kind == T::RightWall || kind == T::Feature) && los.getBit({12, j, 10}))
+			return true;
+		if ((kind == T::LeftWall || kind == T::Feature) && los.getBit({j, 12, 10}))
+			return true;
+	}
+	return false;
 }
 
 BattleMapSector::LineOfSightBlock losBlockFromRecord(std::span<const uint8_t> r, const UString &dir)

@@ -19,6 +19,7 @@ namespace Vantorel
 {
 
 class GameState;
+class VoxelMap;
 
 namespace BattleMapRecords
 {
@@ -88,6 +89,10 @@ bool applySupportCode(BattleMapPartType &part, BattleMapPartType::Type kind, int
 // The special roles of record i of kind `kind` in directory `dir`, of a kind with n records:
 // exit grounds, auto-convert, mission objectives and reinforcement spawners.
 void applySpecialRoles(BattleMapPartType &part, BattleMapPartType::Type kind, const UString &dir, int i, int n);
+
+// Whether a part of that kind blocks sight: any probe voxel of its line-of-sight map is set
+// (ground: the centre column; walls: a line across at mid height; features: both lines).
+bool probeBlocksLOS(const VoxelMap &los, BattleMapPartType::Type kind);
 
 // A line-of-sight block from one 136-byte record of directory `dir`'s sector file.
 BattleMapSector::LineOfSightBlock losBlockFromRecord(std::span<const uint8_t> record, const UString &dir);

@@ -443,26 +443,7 @@ void InitialGameStateExtractor::readBattleMapParts(GameState &state, const TACP 
 		if (static_cast<uint64_t>(i) < strategyCount)
 			part->strategySprite = data.loadImage(format("PCKSTRAT:{0}{1}.pck:{0}{1}.tab:{2}", p, stratPckName, i), false);
 
-		const auto &los = *part->voxelMapLOS;
-		bool blocks = false;
-		using TT = BattleMapPartType::Type;
-		for (int j = 0; j < (type == TT::Ground ? 20 : 24) && !blocks; j++)
-			switch (type)
-			{
-				case TT::Ground:
-					blocks = los.getBit({12, 12, j});
-					break;
-				case TT::LeftWall:
-					blocks = los.getBit({j, 12, 10});
-					break;
-				case TT::RightWall:
-					blocks = los.getBit({12, j, 10});
-					break;
-				case TT::Feature:
-					blocks = los.getBit({12, j, 10}) || los.getBit({j, 12, 10});
-					break;
-			}
-		part->blocksLOS = blocks;
+		part->blocksLOS = probeBlocksLOS(*part->voxelMapLOS, type);
 
 		if (!applySupportCode(*part, type, r[84]))
 			return;
