@@ -296,6 +296,24 @@ BattleMapSector::LineOfSightBlock losBlockFromRecord(std::span<const uint8_t> r,
 	return block;
 }
 
+bool readLootRecords(BattleMapSectorTiles &tiles, std::span<const uint8_t> sob, const UString &numberText)
+{
+	for (size_t r = 0; r + LootRecordSize <= sob.size(); r += LootRecordSize)
+	{
+		const auto l = sob.subspan(r, LootRecordSize);
+		const int code = u16At(l, 6);
+		if (code == 0)
+			continue;
+		if (code > 3)
+		{
+			LogError("Encountered invalid loot priority in {0} for sector {1}", r / LootRecordSize, numberText);
+			return false;
+		}
+		tiles.loot_locations[{u16At(l, 0), u16At(l, 2), u16At(l, 4)}] = static_cast<Organisation::LootPriority>(code - 1);
+	}
+	return true;
+}
+
 bool readSectorTileRecords(const GameState &state, BattleMapSectorTiles &tiles, std::span<const uint8_t> smp,
                            Vec3<int64_t> extent, const UString &dir, const UString &numberText, const UString &path)
 {

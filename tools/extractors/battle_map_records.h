@@ -97,6 +97,11 @@ bool probeBlocksLOS(const VoxelMap &los, BattleMapPartType::Type kind);
 // A line-of-sight block from one 136-byte record of directory `dir`'s sector file.
 BattleMapSector::LineOfSightBlock losBlockFromRecord(std::span<const uint8_t> record, const UString &dir);
 
+// The loot positions of a sector's .sob bytes (8-byte records; a partial last record is not
+// read): code 0 adds nothing, 1..3 set priority A..C (a later record replaces an earlier one).
+// False (logged "Encountered invalid loot priority") at the first other code.
+bool readLootRecords(BattleMapSectorTiles &tiles, std::span<const uint8_t> sob, const UString &numberText);
+
 // The tile content of a sector from its .smp bytes for an extent of W x L x H tiles, into
 // tiles. Counts are computed in 64 bits; a non-positive extent reads no tiles. Returns false
 // (logged with path) at the first tile the bytes do not hold. Feature values 230..237 of

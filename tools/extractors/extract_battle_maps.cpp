@@ -293,23 +293,8 @@ InitialGameStateExtractor::extractMapSectors(GameState &state, const UString &di
 				    std::span<const uint8_t>(sls->data() + r, LosBlockRecordSize), dir)));
 
 			if (const auto sob = readMapFile(data, root + "/" + stem + ".sob"))
-			{
-				for (size_t r = 0; r + LootRecordSize <= sob->size(); r += LootRecordSize)
-				{
-					const uint8_t *l = sob->data() + r;
-					const int code = l[6] | (l[7] << 8);
-					if (code == 0)
-						continue;
-					if (code > 3)
-					{
-						LogError("Encountered invalid loot priority in {0} for sector {1}", r / LootRecordSize,
-						         name.numberText);
-						return {};
-					}
-					const Vec3<int> pos{l[0] | (l[1] << 8), l[2] | (l[3] << 8), l[4] | (l[5] << 8)};
-					tiles->loot_locations[pos] = static_cast<Organisation::LootPriority>(code - 1);
-				}
-			}
+				if (!readLootRecords(*tiles, *sob, name.numberText))
+					return {};
 
 			const UString smpPath = base + ".smp";
 			auto smp = readMapFile(data, root + "/" + stem + ".smp");
