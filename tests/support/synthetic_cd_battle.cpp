@@ -340,6 +340,42 @@ void writeBase(Writer &w)
 	w.note("37base.sector23_feature", "0 0 0 5");
 }
 
+// The humanoid animation tables, laid out so that every value follows from its index: AD
+// record i (animation i / 8, table direction i % 8) names UA record i; UA record i starts at UF
+// record 13 i and has 10 + (i / 8) % 4 frames; UF record j draws part p with image (j + p) % 500
+// at offset (p, -p), in the order (j + k) % 7 for slot k.
+void writeUnitAnimationTables(Writer &w)
+{
+	const unsigned records = 95 * 8;
+	Bytes ad, ua, uf;
+	for (unsigned i = 0; i < records; i++)
+	{
+		appendLE16(ad, static_cast<uint16_t>(i));
+		appendLE16(ua, static_cast<uint16_t>(13 * i));
+		ua.push_back(static_cast<uint8_t>(10 + (i / 8) % 4));
+		ua.push_back(0);
+	}
+	for (unsigned j = 0; j < 13 * records; j++)
+	{
+		Bytes r(36, 0);
+		for (unsigned p = 0; p < 7; p++)
+		{
+			put16(r, 4 * p, (j + p) % 500);
+			r[4 * p + 2] = static_cast<uint8_t>(p);
+			r[4 * p + 3] = static_cast<uint8_t>(-static_cast<int>(p));
+		}
+		for (unsigned k = 0; k < 7; k++)
+			r[28 + k] = static_cast<uint8_t>((j + k) % 7);
+		uf.insert(uf.end(), r.begin(), r.end());
+	}
+	w.file("ordaxis3/tacdata/unit/anim.ad", ad);
+	w.file("ordaxis3/tacdata/unit/anim.ua", ua);
+	w.file("ordaxis3/tacdata/unit/anim.uf", uf);
+	w.note("anim.unit.ad", "760 i");
+	w.note("anim.unit.ua", "13 10 4");
+	w.note("anim.unit.uf", "500");
+}
+
 } // namespace
 
 void writeSyntheticCdBattleMaps(const std::filesystem::path &cd, const SyntheticCdOptions &options,
@@ -351,6 +387,7 @@ void writeSyntheticCdBattleMaps(const std::filesystem::path &cd, const Synthetic
 	const std::string maps = "ordaxis3/maps/";
 	writePort(w);
 	writeBase(w);
+	writeUnitAnimationTables(w);
 
 	// Spawn priorities by directory: an alien building turns a code 0 priority 0 block into a
 	// priority 1 Player block; the spawning pit disables Civilian blocks of priority 1 and 4;

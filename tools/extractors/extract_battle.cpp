@@ -1,6 +1,5 @@
 // The battle side of the extraction (agent body types, agent types and equipment, equipment
-// sets, battle maps with their sectors and tilesets, unit image and animation packs, bullet
-// sprites). The reading of these files and tables is not built yet: each operation logs one
+// sets, shared battle resources, bullet sprites). The reading of these files and tables is not built yet: each operation logs one
 // line saying so and adds nothing (the pack operations give no pack), so every step runs to
 // its end.
 #include "framework/logger.h"
@@ -25,24 +24,10 @@ void InitialGameStateExtractor::extractAgentEquipment(GameState &) const { notBu
 void InitialGameStateExtractor::extractAlienEquipmentSets(GameState &, Difficulty) const { notBuilt(__func__); }
 void InitialGameStateExtractor::extractSharedBattleResources(GameState &) const { notBuilt(__func__); }
 
-std::shared_ptr<BattleUnitAnimationPack>
-InitialGameStateExtractor::extractAnimationPack(GameState &, const UString &, const UString &) const
-{
-	notBuilt(__func__);
-	return nullptr;
-}
 std::map<UString, std::shared_ptr<PaletteImage>> InitialGameStateExtractor::extractBattleBulletSprites() const
 {
 	notBuilt(__func__);
 	return {};
-}
-
-// The pack tables and the map list come with the battle extraction; until then they are empty
-// and the pack steps have nothing to walk.
-const std::map<UString, UString> &InitialGameStateExtractor::unitAnimationPackPaths()
-{
-	static const std::map<UString, UString> paths;
-	return paths;
 }
 
 } // namespace Vantorel

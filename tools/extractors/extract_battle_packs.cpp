@@ -7,7 +7,10 @@
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/battle/battleunitimagepack.h"
 #include "game/state/gamestate.h"
+#include "tools/extractors/animation_tables.h"
 #include "tools/extractors/initialgamestateextractor.h"
+#include <optional>
+#include <vector>
 
 namespace Vantorel
 {
@@ -23,7 +26,66 @@ Data &resourcesOf(const InitialGameStateExtractor &extractor)
 const UString tacticalDirectory = "ordaxis3/tacdata/";
 const UString heldItemTab = "ordaxis3/tacdata/unit/equip.tab";
 
+// Animation table files are small; one larger than this is read only this far (logged).
+constexpr uint64_t MaxAnimationTableSize = 16u * 1024u * 1024u;
+
+// The bytes of one animation table: empty when the file does not open (the table stays
+// empty); no value when its records cannot be read.
+std::optional<std::vector<uint8_t>> readAnimationTable(const Data &data, const UString &path, size_t recordSize)
+{
+	auto file = data.fs.open(path);
+	if (!file)
+		return std::vector<uint8_t>{};
+	uint64_t size = file.size();
+	if (size > MaxAnimationTableSize)
+	{
+		LogError("Animation table \"{0}\" of {1} bytes is larger than the {2} bytes read", path, size,
+		         MaxAnimationTableSize);
+		size = MaxAnimationTableSize;
+	}
+	size -= size % recordSize;
+	std::vector<uint8_t> bytes(static_cast<size_t>(size));
+	file.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size));
+	if (static_cast<uint64_t>(file.gcount()) != size)
+	{
+		LogError("Failed to read entry in \"{0}\"", path);
+		return std::nullopt;
+	}
+	return bytes;
+}
+
 } // namespace
+
+const std::map<UString, UString> &InitialGameStateExtractor::unitAnimationPackPaths()
+{
+	return AnimationTables::animationPackPaths();
+}
+
+std::shared_ptr<BattleUnitAnimationPack> InitialGameStateExtractor::extractAnimationPack(GameState &,
+                                                                                        const UString &path,
+                                                                                        const UString &name) const
+{
+	const Data &data = resourcesOf(*this);
+	auto pack = std::make_shared<BattleUnitAnimationPack>();
+	AnimationTables::Tables tables;
+	const auto ad = readAnimationTable(data, format("{0}{1}{2}", tacticalDirectory, path, ".ad"),
+	                                   AnimationTables::ADRecordSize);
+	if (!ad)
+		return nullptr;
+	tables.ad = AnimationTables::parseAD(*ad);
+	const auto ua = readAnimationTable(data, format("{0}{1}{2}", tacticalDirectory, path, ".ua"),
+	                                   AnimationTables::UARecordSize);
+	if (!ua)
+		return nullptr;
+	tables.ua = AnimationTables::parseUA(*ua);
+	const auto uf = readAnimationTable(data, format("{0}{1}{2}", tacticalDirectory, path, ".uf"),
+	                                   AnimationTables::UFRecordSize);
+	if (!uf)
+		return nullptr;
+	tables.uf = AnimationTables::parseUF(*uf);
+	AnimationTables::buildAnimationPack(*pack, name, tables);
+	return pack;
+}
 
 const std::map<UString, UString> &InitialGameStateExtractor::unitImagePackPaths()
 {
