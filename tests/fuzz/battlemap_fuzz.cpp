@@ -1,10 +1,12 @@
 // Battle map records from random bytes: map part records with their support codes and roles,
-// a map header and a sector definition, line-of-sight blocks, loot records and tile records.
+// a map header and a sector definition, line-of-sight blocks, loot records and tile records,
+// and unit animation tables built into a pack.
 #include "framework/voxel.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battlemapsector.h"
 #include "game/state/gamestate.h"
 #include "support/fuzzing.h"
+#include "tools/extractors/animation_tables.h"
 #include "tools/extractors/battle_map_records.h"
 
 using namespace Vantorel;
@@ -15,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	static const bool quiet = (TestSupport::silenceOutput(), true);
 	(void)quiet;
 	static GameState state;
-	auto parts = TestSupport::splitFuzzParts(data, size, 6);
+	auto parts = TestSupport::splitFuzzParts(data, size, 9);
 	static const char *dirs[] = {"08port", "37base", "40spawn", "41food", "45farm", "53ufo3"};
 	const UString dir = dirs[parts[0].empty() ? 0 : parts[0][0] % 6];
 
@@ -55,5 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	for (const auto &name : sectorNames(dir, UString(parts[0].begin(), parts[0].end()) + ".sdt", n))
 		(void)name;
+
+	AnimationTables::Tables tables{AnimationTables::parseAD(parts[6]), AnimationTables::parseUA(parts[7]),
+	                               AnimationTables::parseUF(parts[8])};
+	static const char *packs[] = {"unit", "civ", "hypr", "spitr", "psi", "mega", "multi", "bsk"};
+	BattleUnitAnimationPack pack;
+	AnimationTables::buildAnimationPack(pack, packs[parts[0].size() > 1 ? parts[0][1] % 8 : 0], tables);
 	return 0;
 }

@@ -38,6 +38,32 @@ Bytes losBlocks()
 	b[136 + 132] = 2, b[136 + 133] = 1;
 	return b;
 }
+// Animation tables: count animations of 8 directions, each a sequence of 3 frames.
+std::vector<Bytes> animationTables(unsigned count)
+{
+	Bytes ad, ua, uf;
+	for (unsigned i = 0; i < count * 8; i++)
+	{
+		appendLE16(ad, static_cast<uint16_t>(i));
+		appendLE16(ua, static_cast<uint16_t>(3 * i));
+		ua.push_back(3), ua.push_back(0);
+		for (unsigned k = 0; k < 3; k++)
+		{
+			Bytes r(36, 0);
+			for (unsigned p = 0; p < 7; p++)
+				r[4 * p] = static_cast<uint8_t>(i + p), r[28 + p] = static_cast<uint8_t>((p + k) % 8);
+			uf.insert(uf.end(), r.begin(), r.end());
+		}
+	}
+	return {ad, ua, uf};
+}
+
+Bytes withTables(std::vector<Bytes> parts, unsigned count)
+{
+	for (auto &t : animationTables(count))
+		parts.push_back(t);
+	return joinFuzzParts(parts);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,10 +74,10 @@ int main(int argc, char **argv)
 	for (size_t i = 0; i < tiles.size(); i += 7)
 		tiles[i] = static_cast<uint8_t>(i % 240);
 	tiles[3] = 233;
-	seeds.push_back({"base", joinFuzzParts({{1}, partRecords({12, 41, 53, 34}), header(2), losBlocks(), loot, tiles})});
-	seeds.push_back({"port", joinFuzzParts({{0}, partRecords({0, 5, 7, 20, 30, 32, 36}), header(1), losBlocks(), loot,
-	                                        Bytes(16, 1)})});
-	seeds.push_back({"spawn", joinFuzzParts({{2, 'a'}, partRecords({24, 60}), header(4), losBlocks(), {0, 0, 0, 0, 0, 0, 9, 0},
-	                                         Bytes(3, 1)})});
+	seeds.push_back({"base", withTables({{1, 0}, partRecords({12, 41, 53, 34}), header(2), losBlocks(), loot, tiles}, 20)});
+	seeds.push_back({"port", withTables({{0, 6}, partRecords({0, 5, 7, 20, 30, 32, 36}), header(1), losBlocks(), loot,
+	                                     Bytes(16, 1)}, 9)});
+	seeds.push_back({"spawn", withTables({{2, 5}, partRecords({24, 60}), header(4), losBlocks(), {0, 0, 0, 0, 0, 0, 9, 0},
+	                                      Bytes(3, 1)}, 95)});
 	return writeSeedCorpus(argc, argv, seeds);
 }
