@@ -1,4 +1,4 @@
-#include "battle_extraction.h"
+#include "battle_pack_extraction.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "tools/extractors/animation_tables.h"
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "battle_extraction.h"
+#include "battle_pack_extraction.h"
 #include "framework/image.h"
 #include "game/state/battle/battleunitimagepack.h"
 #include "support/tempdir.h"
