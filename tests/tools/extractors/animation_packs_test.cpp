@@ -378,6 +378,22 @@ TEST(AnimationPacks, AlienPacksFromTables)
 	for (const char *name : {"bsk", "civ", "hypr", "mega", "multi", "psi", "spitr"})
 		EXPECT_EQ(packOf(name).standart_animations.begin()->second.size(), 8u) << name;
 	EXPECT_EQ(packOf("bsk").standart_animations.at({W::None, H::AtEase, M::None, B::Throwing}).size(), 1u);
+
+	// Psimorph and megaspawn entries sit at (-28, -46): in the first and last frame a part at
+	// (x, y) in its table is stored at (28 - x, 46 - y); the CD's tables put the body at (1, -1).
+	for (const char *name : {"psi", "mega"})
+		for (const auto &[key, byFacing] : packOf(name).standart_animations)
+			for (const auto &[facing, e] : byFacing)
+			{
+				ASSERT_FALSE(e->frames.empty()) << name;
+				for (const auto *frame : {&e->frames.front(), &e->frames.back()})
+				{
+					if (frame->unit_image_parts.count(Part::Body))
+					{
+						EXPECT_EQ(bodyOffset(*frame), (Vec2<float>{27, 47})) << name;
+					}
+				}
+			}
 }
 
 TEST(AnimationPacks, UnknownNameGivesAnEmptyPack)
