@@ -168,6 +168,17 @@ void BM_UnitAnimationPack_BuildAndSave(benchmark::State &state)
 	state.counters["nodes"] = static_cast<double>(unitPackNodes());
 }
 
+// The build alone, to tell its share from the save's.
+void BM_UnitAnimationPack_Build(benchmark::State &state)
+{
+	auto &f = fixture();
+	for (auto _ : state)
+	{
+		GameState gs;
+		benchmark::DoNotOptimize(f.extractor->extractAnimationPack(gs, "unit/anim", "unit"));
+	}
+}
+
 // pugixml building a document of the same element count (entries of frames of parts, each
 // with a small text) and deflating its text.
 void BM_UnitAnimationPack_PugixmlDeflate(benchmark::State &state)
@@ -204,10 +215,12 @@ void BM_UnitAnimationPack_PugixmlDeflate(benchmark::State &state)
 
 BENCHMARK(BM_BattleMapTilesets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnitAnimationPack_BuildAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnitAnimationPack_Build)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnitAnimationPack_PugixmlDeflate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
 	return Vantorel::Bench::runWithRatios(argc, argv,
-	                                      {{"BM_UnitAnimationPack_BuildAndSave", "BM_UnitAnimationPack_PugixmlDeflate"}});
+	                                      {{"BM_UnitAnimationPack_BuildAndSave", "BM_UnitAnimationPack_PugixmlDeflate"},
+	                                       {"BM_UnitAnimationPack_Build", "BM_UnitAnimationPack_PugixmlDeflate"}});
 }
