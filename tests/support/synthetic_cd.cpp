@@ -1,6 +1,7 @@
 #include "support/synthetic_cd.h"
 #include "support/synthetic_cd_city.h"
 #include "support/synthetic_cd_tactical.h"
+#include "support/synthetic_cd_battle.h"
 #include "tools/extractors/common/cityp.h"
 #include "tools/extractors/common/tacp.h"
 #include <algorithm>
@@ -946,6 +947,7 @@ SyntheticCdManifest writeSyntheticCd(const std::filesystem::path &root, const Sy
 	writeSyntheticCdFile(cd, "ordaxis3/cityexe/cityp.exe", syntheticCityExecutable(options.forgeChecksums, manifest), manifest);
 	writeSyntheticCdFiles(cd, data, options, manifest);
 	writeSyntheticCityFiles(cd, manifest);
+	writeSyntheticCdBattleMaps(cd, options, manifest);
 
 	writeSyntheticCdManifest(root / "manifest.txt", manifest);
 	return manifest;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ustring.h"
+#include "game/state/battle/battlemapparttype.h"
 #include "tools/extractors/common/cityp.h"
 #include "tools/extractors/common/idstring.h"
 #include "tools/extractors/common/tacp.h"
@@ -80,7 +81,19 @@ class InitialGameStateExtractor
 	void extractAgentTypes(GameState &state) const;
 	void extractAgentEquipment(GameState &state) const;
 	void extractAlienEquipmentSets(GameState &state, Difficulty d) const;
+	// One BattleMap per non-empty entry i of paths, stored under "BATTLEMAP_" + entry i.
 	void extractBattlescapeMap(GameState &state, const std::vector<UString> &paths) const;
+	// The BattleMap of map directory dir (entry index of the directory list) into battle_maps,
+	// replacing one of the same identifier; a missing or short header, rubble or sector
+	// definition file is logged and stores nothing.
+	void extractBattlescapeMapFromPath(GameState &state, const UString &dir, const int index) const;
+	// The parts of one kind of directory dir into the tileset (ids idPrefix + record index);
+	// a missing file, a short record or an unknown support code ends the kind (logged), the
+	// parts before stay. tacp names the explosion damage types (null: none, logged).
+	void readBattleMapParts(GameState &state, const TACP *tacp, std::shared_ptr<BattleMapTileset> tileset,
+	                        BattleMapPartType::Type type, const UString &idPrefix, const UString &dir,
+	                        const UString &p, const UString &datName, const UString &pckName,
+	                        const UString &stratPckName) const;
 	void extractSharedBattleResources(GameState &state) const;
 
 	// Packs: each returns the pack, or an empty pointer (logged) when it cannot be made.
