@@ -24,6 +24,10 @@ class GameHost
 	// The host path of a path in the program's virtual file system (the game data, the CD and the
 	// mods mounted together). A host without a virtual file system takes the path as it stands.
 	virtual UString resolvePath(const UString &path) const { return path; }
+	// The player's language and country ("en", "GB"), which choose a mod's language pack. A host
+	// without a locale gives empty texts, and no language pack is chosen.
+	virtual UString language() const { return {}; }
+	virtual UString country() const { return {}; }
 };
 
 } // namespace Vantorel

@@ -88,7 +88,7 @@ void GameState::loadMods()
 		}
 
 		LogInfo("Loading mod language");
-		if (auto language = getModLanguageInfo(*info))
+		if (auto language = getModLanguageInfo(*info, host ? host->language() : UString{}, host ? host->country() : UString{}))
 		{
 			LogWarning("Loading mod language {0}", language->id);
 			if (!language->patchPath.empty())
