@@ -101,6 +101,8 @@ enum class GameEventType : int
 	// Outside the stored table.
 	VehicleModuleScrapped = 15,
 	AgentOutOfAmmo = 67,
+	// Raised every day but Monday (never stored).
+	DailyReport = 75,
 };
 
 template <> struct EnumTable<GameEventType>

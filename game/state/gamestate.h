@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -31,6 +32,7 @@ class AEquipmentType;
 class Base;
 class BaseLayout;
 class Battle;
+class GameEvent;
 class BattleCommonImageList;
 class BattleCommonSampleList;
 class BattleMap;
@@ -103,6 +105,10 @@ class EventMessage
 		                  member("location", &EventMessage::location)};
 	}
 };
+
+// The amount as text: plain decimal, or with thousands separators when the option
+// "Vantorel.NewFeature.formatAsCurrency" is on.
+UString formatAsCurrency(int amount);
 
 // The whole game world: rules, the campaign's world, the current battle, clocks, scores,
 // settings, the random generator and the identifier counters. Shared by screens and loaders
@@ -228,6 +234,77 @@ class GameState : public std::enable_shared_from_this<GameState>
 	StateRef<Organisation> getAliens() const { return aliens; }
 	StateRef<Organisation> getGovernment() const { return government; }
 	StateRef<Organisation> getCivilian() const { return civilian; }
+	StateRef<Organisation> &getPlayerRef() { return player; }
+	StateRef<Organisation> &getAliensRef() { return aliens; }
+	// The player's balance as currency text.
+	UString getPlayerBalanceText() const;
+
+	// --- Set-up (after every load and new game) ---
+	// Builds the cities' maps and links, fills the default salary and rating tables when empty,
+	// runs the new game's first economy and the reference checks. Never throws: a failing city
+	// or vehicle is logged with its identifier and the rest goes on.
+	void initState();
+	// Loads the archive at the virtual path over this state; false (logged) when it fails.
+	bool appendGameState(const UString &path);
+	// The human city's buildings that resolve, have a base layout and hold no initial aliens;
+	// empty without a human city.
+	std::vector<StateRef<Building>> getValidStartingBaseBuildings() const;
+	// The player's first base in the named building, with the given facilities (or the starting
+	// set when none is given), staff, craft and stores. False, with nothing changed, for a
+	// building that is no valid starting base or facilities that do not fit.
+	bool fillPlayerStartingProperty(const UString &buildingId,
+	                                const std::optional<std::vector<std::pair<UString, Vec2<int>>>> &facilities);
+	// The same in a randomly picked valid building; false without a human city or building.
+	bool fillPlayerStartingProperty();
+	// The organisations' new-game step: vehicle parks, hirable agents, recurring mission times.
+	void setupNewGameOrganisations();
+	// Logs every reference of the loaded world that does not resolve, once per object; changes
+	// nothing. True when everything resolves.
+	bool validate() const;
+
+	// --- New game ---
+	// Seeds, sets the start clock, randomises relations and timers, creates the scenery, hides
+	// the initial aliens and runs the first week's economy. False (logged, nothing changed) when
+	// the difficulty is outside 0 to 4, the human city has no buildings or the initial aliens
+	// have no entry for the difficulty.
+	bool startGame();
+	// A uniformly random valid starting building; empty (logged) when there is none.
+	StateRef<Building> pickStartingBaseBuilding();
+	// Makes the city current and completes the research it unlocks.
+	void setCurrentCity(StateRef<City> city);
+
+	// --- Mods and the message log ---
+	// Loads every configured mod in order over this state; failures are logged and skipped.
+	void loadMods();
+	// Appends the event's message (oldest dropped at 50 entries); a null event is ignored.
+	void logEvent(GameEvent *event);
+
+	// --- Time ---
+	// Advances the game by the ticks (see gamestate_update.cpp for the order of the steps).
+	void update(unsigned int ticks);
+	// Fast-forwards to the next five-minute boundary.
+	void updateTurbo();
+	// False while shots fly in the current city or a hostile or attacking craft is about.
+	bool canTurbo() const;
+	void storeTimeBeforeBattle();
+	void updateAfterBattle();
+	void updateEndOfSecond();
+	void updateEndOfFiveMinutes();
+	void updateEndOfHour();
+	void updateEndOfDay();
+	void updateEndOfWeek(bool skipFunding);
+	void updateHumanCityEconomy();
+	void updateWeeklyFunding();
+	void updateItemMarket();
+	void updateUfoGrowth();
+	// The rating (income divisor) of a score by weekly_rating_rules: the last matching rule's
+	// divisor, 0 when none matches.
+	int getRating(int64_t score) const;
+	int getWeeklyRating() const;
+	// Removes the vehicles and agents named in the death notes.
+	void cleanUp();
+	// Sends an alien incursion from the alien city and schedules the next one.
+	void invasion();
 
 	// Reads the root "gamestate" of the archive over this state (a patch). A missing root is
 	// not an error; an unreadable document, a bad value or an allocation failure logs

@@ -108,6 +108,8 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	bool victory = false;
 	// Not stored: whether aliens are known to be inside.
 	bool hasAliens = false;
+	// Not stored: the new game hid the initial alien crew here (never offered as a starting base).
+	bool hasInitialAliens = false;
 	Vec3<int> crewQuarters = {-1, -1, -1};
 	// Not stored: where ground vehicles enter, and the building's landing pads and parts.
 	Vec3<int> carEntranceLocation = {-1, -1, -1};

@@ -1,0 +1,705 @@
+// The campaign's heartbeat: the per-tick update, the period hooks of second, five minutes, hour,
+// day and week, the weekly economy, funding and market, turbo time and the battle hand-back.
+#include "framework/logger.h"
+#include "framework/rng.h"
+#include "game/state/battle/battle.h"
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/projectile.h"
+#include "game/state/city/research.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vequipment.h"
+#include "game/state/gameevent.h"
+#include "game/state/gamestate.h"
+#include "game/state/gamestate_hooks.h"
+#include "game/state/shared/agent.h"
+#include "game/state/shared/equipmentset.h"
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+const UString humanCityId = "CITYMAP_HUMAN";
+
+bool inCity(const StateRef<City> &ref, const UString &cityId) { return ref.id == cityId; }
+
+} // namespace
+
+void GameState::update(unsigned int ticks)
+{
+	auto &hooks = gameStateHooks();
+	if (current_battle)
+	{
+		// While a battle runs only the battle moves; the city's clock flags are never acted on
+		// and the hand-back replaces the clock.
+		if (hooks.battleUpdate)
+			runGuarded("Battle update", "current battle",
+			           [&] { hooks.battleUpdate(*this, *current_battle, ticks); });
+		gameTime.addTicks(ticks);
+		return;
+	}
+	if (gameTimeBeforeBattle.getTicks() != 0)
+		updateAfterBattle();
+
+	const UString cityId = current_city.id;
+	if (auto city = cities.findObject(cityId); city && hooks.cityUpdate)
+		runGuarded("City update", cityId, [&] { hooks.cityUpdate(*this, *city, ticks); });
+
+	if (hooks.organisationUpdate)
+	{
+		for (auto &[id, organisation] : organisations)
+		{
+			if (organisation)
+				runGuarded("Organisation update", id, [&] { hooks.organisationUpdate(*this, *organisation); });
+		}
+	}
+
+	for (auto &[id, vehicle] : vehicles)
+	{
+		if (!vehicle || !inCity(vehicle->city, cityId))
+			continue;
+		runGuarded("Vehicle update", id, [&] {
+			// A chase whose target is gone or has left the city is given up: home it goes.
+			if (!vehicle->missions.empty() &&
+			    vehicle->missions.back().type == VehicleMission::MissionType::AttackVehicle)
+			{
+				const auto &target = vehicle->missions.back().targetVehicle;
+				auto targetVehicle = vehicles.findObject(target.id);
+				if ((!targetVehicle || !inCity(targetVehicle->city, cityId)) && hooks.vehicleReturnHome)
+					hooks.vehicleReturnHome(*this, *vehicle);
+			}
+			if (hooks.vehicleUpdate)
+				hooks.vehicleUpdate(*this, *vehicle, ticks);
+		});
+	}
+
+	if (hooks.agentUpdate)
+	{
+		for (auto &[id, agent] : agents)
+		{
+			if (agent && inCity(agent->city, cityId))
+				runGuarded("Agent update", id, [&] { hooks.agentUpdate(*this, *agent, ticks); });
+		}
+	}
+
+	cleanUp();
+	gameTime.addTicks(ticks);
+	if (nextInvasion < gameTime.getTicks())
+		runGuarded("Invasion", "CITYMAP_ALIEN", [&] { invasion(); });
+	if (gameTime.isSecondPassed())
+		updateEndOfSecond();
+	if (gameTime.isFiveMinutesPassed())
+		updateEndOfFiveMinutes();
+	if (gameTime.isHourPassed())
+		updateEndOfHour();
+	if (gameTime.isDayPassed())
+		updateEndOfDay();
+	if (gameTime.isWeekPassed())
+		updateEndOfWeek(false);
+	gameTime.clearFlags();
+	cleanUp();
+}
+
+void GameState::cleanUp()
+{
+	if (!vehiclesDeathNote.empty())
+	{
+		for (const auto &id : vehiclesDeathNote)
+		{
+			vehicles.erase(id);
+			for (auto &[cityId, city] : cities)
+			{
+				if (!city)
+					continue;
+				city->cityViewSelectedOwnedVehicles.remove_if([&](const StateRef<Vehicle> &v) { return v.id == id; });
+				city->cityViewSelectedOtherVehicles.remove_if([&](const StateRef<Vehicle> &v) { return v.id == id; });
+			}
+		}
+		vehiclesDeathNote.clear();
+	}
+	if (!agentsDeathNote.empty())
+	{
+		for (const auto &id : agentsDeathNote)
+		{
+			agents.erase(id);
+			for (auto &[cityId, city] : cities)
+			{
+				if (!city)
+					continue;
+				const auto named = [&](const StateRef<Agent> &a) { return a.id == id; };
+				city->cityViewSelectedBios.remove_if(named);
+				city->cityViewSelectedPhysics.remove_if(named);
+				city->cityViewSelectedEngineers.remove_if(named);
+			}
+		}
+		agentsDeathNote.clear();
+	}
+}
+
+void GameState::storeTimeBeforeBattle()
+{
+	gameTimeBeforeBattle = GameClock(gameTime.getTicks());
+	eventFromBattle = GameEventType::None;
+}
+
+void GameState::updateAfterBattle()
+{
+	gameTime = GameClock(gameTimeBeforeBattle.getTicks());
+	gameTimeBeforeBattle = GameClock(0);
+	switch (eventFromBattle)
+	{
+		case GameEventType::MissionCompletedBase:
+		{
+			StateRef<Base> base;
+			if (auto building = buildings.findObject(missionLocationBattleBuilding.id))
+				base = building->base;
+			queueEvent(std::make_unique<GameBaseEvent>(eventFromBattle, base, StateRef<Organisation>{}, false));
+			break;
+		}
+		case GameEventType::BaseDestroyed:
+		{
+			Vec3<int> location{-1, -1, -1};
+			if (auto building = buildings.findObject(missionLocationBattleBuilding.id))
+				location = building->crewQuarters;
+			queueEvent(std::make_unique<GameSomethingDiedEvent>(eventFromBattle, eventFromBattleText, "bySomeone",
+			                                                     location));
+			break;
+		}
+		case GameEventType::MissionCompletedBuildingRaid:
+		case GameEventType::MissionCompletedBuildingNormal:
+			queueEvent(std::make_unique<GameBuildingEvent>(eventFromBattle, missionLocationBattleBuilding));
+			break;
+		case GameEventType::MissionCompletedVehicle:
+		case GameEventType::MissionCompletedBuildingAlien:
+		case GameEventType::GameWon:
+		case GameEventType::GameLost:
+			queueEvent(std::make_unique<GameEvent>(eventFromBattle));
+			break;
+		default:
+			break;
+	}
+}
+
+void GameState::updateEndOfSecond()
+{
+	auto &hooks = gameStateHooks();
+	const UString cityId = current_city.id;
+	if (auto city = cities.findObject(cityId); city && hooks.buildingCargo)
+	{
+		for (const auto &ref : city->buildings)
+		{
+			if (auto building = buildings.findObject(ref.id))
+				runGuarded("Building cargo", ref.id, [&] { hooks.buildingCargo(*this, *building); });
+		}
+	}
+	if (hooks.vehicleEachSecond)
+	{
+		for (auto &[id, vehicle] : vehicles)
+		{
+			if (vehicle && inCity(vehicle->city, cityId))
+				runGuarded("Vehicle second", id, [&] { hooks.vehicleEachSecond(*this, *vehicle); });
+		}
+	}
+	if (hooks.agentEachSecond)
+	{
+		for (auto &[id, agent] : agents)
+		{
+			if (agent && inCity(agent->city, cityId))
+				runGuarded("Agent second", id, [&] { hooks.agentEachSecond(*this, *agent); });
+		}
+	}
+}
+
+void GameState::updateEndOfFiveMinutes()
+{
+	auto &hooks = gameStateHooks();
+	// At most one take-over every five minutes.
+	if (hooks.organisationTakeOver)
+	{
+		for (auto &[id, organisation] : organisations)
+		{
+			if (!organisation || organisation->takenOver)
+				continue;
+			runGuarded("Organisation take-over", id,
+			           [&] { hooks.organisationTakeOver(*this, *organisation, GameClock::TICKS_PER_FIVE_MINUTES); });
+			if (organisation->takenOver)
+				break;
+		}
+	}
+
+	auto city = cities.findObject(current_city.id);
+	if (!city)
+		return;
+	// Player craft parked at a base rearm and refuel from its stores.
+	for (const auto &ref : city->buildings)
+	{
+		auto building = buildings.findObject(ref.id);
+		if (!building || building->owner.id != player.id || building->base.id.empty())
+			continue;
+		auto base = player_bases.findObject(building->base.id);
+		if (!base)
+			continue;
+		for (auto it = building->currentVehicles.begin(); it != building->currentVehicles.end();)
+		{
+			auto vehicle = vehicles.findObject(it->id);
+			if (!vehicle)
+			{
+				LogWarning("{0} not found, but removal was successful..", it->id);
+				it = building->currentVehicles.erase(it);
+				continue;
+			}
+			const UString vehicleId = it->id;
+			++it;
+			if (!hooks.vehicleEquipmentReload || vehicle->owner.id != player.id)
+				continue;
+			runGuarded("Vehicle reload", vehicleId, [&] {
+				for (const auto &equipment : vehicle->equipment)
+				{
+					if (!equipment || !equipment->type)
+						continue;
+					const auto slot = equipment->type->type;
+					if (slot != EquipmentSlotType::VehicleWeapon && slot != EquipmentSlotType::VehicleEngine)
+						continue;
+					if (hooks.vehicleEquipmentReload(*this, *equipment, *base))
+						queueEvent(std::make_unique<GameVehicleEvent>(slot == EquipmentSlotType::VehicleWeapon
+						                                                  ? GameEventType::VehicleRearmed
+						                                                  : GameEventType::VehicleRefuelled,
+						                                              StateRef<Vehicle>(this, vehicleId)));
+				}
+			});
+		}
+	}
+	// At most one building starts a detection time-out every five minutes.
+	if (hooks.buildingDetection)
+	{
+		for (const auto &ref : city->buildings)
+		{
+			auto building = buildings.findObject(ref.id);
+			if (!building)
+				continue;
+			const unsigned int before = building->ticksDetectionTimeOut;
+			runGuarded("Building detection", ref.id,
+			           [&] { hooks.buildingDetection(*this, *building, GameClock::TICKS_PER_FIVE_MINUTES); });
+			if (before == 0 && building->ticksDetectionTimeOut != 0)
+				break;
+		}
+	}
+}
+
+void GameState::updateEndOfHour()
+{
+	auto &hooks = gameStateHooks();
+	if (hooks.agentHourly)
+	{
+		for (auto &[id, agent] : agents)
+		{
+			if (agent)
+				runGuarded("Agent hourly", id, [&] { hooks.agentHourly(*this, *agent); });
+		}
+	}
+	if (hooks.labUpdate)
+	{
+		// The labs are handed the state as a shared owner; a state no shared pointer owns has none.
+		auto self = weak_from_this().lock();
+		if (!self)
+		{
+			if (!research.labs.empty())
+				LogError("Hourly lab update skipped: the game state is not shared");
+		}
+		else
+		{
+			for (auto &[id, lab] : research.labs)
+			{
+				if (lab)
+					runGuarded("Lab update", id, [&] {
+						hooks.labUpdate(static_cast<unsigned int>(GameClock::TICKS_PER_HOUR), StateRef<Lab>(this, id),
+						                self);
+					});
+			}
+		}
+	}
+	if (hooks.cityHourly)
+	{
+		for (auto &[id, city] : cities)
+		{
+			if (city)
+				runGuarded("City hourly", id, [&] { hooks.cityHourly(*this, *city); });
+		}
+	}
+	if (hooks.organisationInfiltration)
+	{
+		for (auto &[id, organisation] : organisations)
+		{
+			if (organisation)
+				runGuarded("Organisation hourly", id, [&] { hooks.organisationInfiltration(*this, *organisation); });
+		}
+	}
+}
+
+void GameState::updateEndOfDay()
+{
+	auto &hooks = gameStateHooks();
+	for (auto &[id, base] : player_bases)
+	{
+		if (!base)
+			continue;
+		for (const auto &facility : base->facilities)
+		{
+			if (!facility || facility->buildTime <= 0)
+				continue;
+			if (--facility->buildTime == 0)
+				queueEvent(std::make_unique<GameFacilityEvent>(GameEventType::FacilityCompleted, base, facility));
+		}
+	}
+
+	for (auto &[id, organisation] : organisations)
+	{
+		if (!organisation)
+			continue;
+		runGuarded("Organisation daily", id, [&] {
+			if (hooks.organisationVehiclePark)
+				hooks.organisationVehiclePark(*this, *organisation);
+			if (hooks.organisationHirableAgents)
+				hooks.organisationHirableAgents(*this, *organisation);
+			if (hooks.organisationRecordInfiltration)
+				hooks.organisationRecordInfiltration(*this, *organisation);
+			const float drift = organisation->computeDailyRelation(player);
+			if (!organisation->initiatesDiplomacy)
+				return;
+			if (drift < -15.0f && !organisation->takenOver && organisation->getRelationTo(player) < 25.0f)
+			{
+				const uint32_t roll = randomBelow(rng, 101);
+				if (static_cast<int64_t>(roll) > (static_cast<int64_t>(difficulty) + 1) * 10)
+					queueEvent(std::make_unique<GameOrganisationEvent>(GameEventType::OrganisationRequestBribe,
+					                                                   StateRef<Organisation>(this, id)));
+			}
+			if (hooks.organisationDailyRaids)
+				hooks.organisationDailyRaids(*this, *organisation, current_city);
+		});
+	}
+
+	if (hooks.agentDaily)
+	{
+		for (auto &[id, agent] : agents)
+		{
+			if (agent)
+				runGuarded("Agent daily", id, [&] { hooks.agentDaily(*this, *agent); });
+		}
+	}
+	if (hooks.cityDaily)
+	{
+		for (auto &[id, city] : cities)
+		{
+			if (city)
+				runGuarded("City daily", id, [&] { hooks.cityDaily(*this, *city); });
+		}
+	}
+	// Monday brings the weekly report instead.
+	if (gameTime.getMonthDay() != gameTime.getFirstDayOfWeekDay())
+		queueEvent(std::make_unique<GameEvent>(GameEventType::DailyReport));
+}
+
+void GameState::updateEndOfWeek(bool skipFunding)
+{
+	runGuarded("Human city economy", humanCityId, [&] { updateHumanCityEconomy(); });
+	runGuarded("UFO growth", "CITYMAP_ALIEN", [&] { updateUfoGrowth(); });
+	runGuarded("Item market", "economy", [&] { updateItemMarket(); });
+	queueEvent(std::make_unique<GameEvent>(GameEventType::WeeklyReport));
+	runGuarded("Weekly funding", player.id, [&] { updateWeeklyFunding(); });
+	if (skipFunding)
+		return;
+
+	int maxLevel = 1;
+	for (const auto &[id, set] : equipment_sets)
+	{
+		if (set && set->type == EquipmentSet::Type::Human)
+			maxLevel = std::max(maxLevel, set->min_score);
+	}
+	for (auto &[id, organisation] : organisations)
+	{
+		if (!organisation || id == player.id || id == aliens.id || id == civilian.id)
+			continue;
+		organisation->tech_level = std::min(maxLevel, organisation->tech_level + 1);
+	}
+	auto &hooks = gameStateHooks();
+	if (hooks.cityWeekly)
+	{
+		for (auto &[id, city] : cities)
+		{
+			if (city)
+				runGuarded("City weekly", id, [&] { hooks.cityWeekly(*this, *city); });
+		}
+	}
+}
+
+void GameState::updateHumanCityEconomy()
+{
+	auto &hooks = gameStateHooks();
+	auto &city = cities[humanCityId];
+	if (!city)
+		city = std::make_shared<City>();
+	city->populationWorking = 0;
+	if (auto gov = organisations.findObject(government.id))
+		gov->income = 0;
+	int64_t wageSum = 0;
+
+	for (auto &[id, organisation] : organisations)
+	{
+		if (!organisation || id == player.id || id == aliens.id)
+			continue;
+		for (const auto &ref : organisation->buildings)
+		{
+			auto building = buildings.findObject(ref.id);
+			if (!building)
+				continue;
+			if (building->currentWage < 0)
+				building->currentWage = 0;
+			if (hooks.buildingIncome)
+				organisation->income += hooks.buildingIncome(*building);
+			city->populationWorking += building->currentWorkforce;
+			wageSum += static_cast<int64_t>(building->currentWage) * building->currentWorkforce;
+		}
+		organisation->balance += organisation->income;
+	}
+	city->averageWage =
+	    city->populationWorking == 0 ? 1 : static_cast<int>(wageSum / city->populationWorking);
+	if (auto gov = organisations.findObject(government.id))
+		gov->balance += static_cast<int>(wageSum / 10);
+
+	std::vector<sp<Building>> cityBuildings;
+	for (const auto &ref : city->buildings)
+	{
+		if (auto building = buildings.findObject(ref.id))
+			cityBuildings.push_back(building);
+	}
+
+	// Lay-offs where the wage is below the going rate.
+	const int floorWage = std::max(city->averageWage, 30);
+	for (auto &building : cityBuildings)
+	{
+		if (building->currentWage >= floorWage)
+			continue;
+		const int oldWorkforce = building->currentWorkforce;
+		const int newWorkforce =
+		    static_cast<int>(static_cast<int64_t>(oldWorkforce) * building->currentWage / floorWage);
+		city->populationWorking -= oldWorkforce - newWorkforce;
+		city->populationUnemployed += oldWorkforce - newWorkforce;
+		building->currentWorkforce = newWorkforce;
+	}
+
+	// Hiring: the best payers first, the bar lowered each pass.
+	int bar = city->averageWage * 12 / 10;
+	for (int pass = 0; pass < 5 && city->populationUnemployed > 0; ++pass)
+	{
+		for (auto &building : cityBuildings)
+		{
+			if (building->currentWage <= bar)
+				continue;
+			int64_t offer = city->populationUnemployed;
+			const int64_t salary = city->civilianSalary;
+			const int64_t wage = building->currentWage;
+			if (wage < salary * 30 / 100)
+				offer = 0;
+			else if (wage < salary * 75 / 100)
+			{
+				offer = offer * std::min<int64_t>(wage, 100) / 100;
+				if (wage < salary * 60 / 100)
+					offer /= 10;
+				if (wage < salary * 45 / 100)
+					offer /= 20;
+			}
+			offer = std::min<int64_t>(offer, building->maximumWorkforce - building->currentWorkforce);
+			if (offer != 0)
+			{
+				building->currentWorkforce += static_cast<int>(offer);
+				city->populationWorking += static_cast<int>(offer);
+				city->populationUnemployed -= static_cast<int>(offer);
+			}
+		}
+		bar -= city->averageWage / 10;
+	}
+
+	// Wages follow the demand for labour, never above what the building earns per head.
+	for (auto &building : cityBuildings)
+	{
+		if (building->maximumWorkforce == 0)
+			continue;
+		double wage = building->currentWage;
+		const int current = building->currentWorkforce;
+		const int maximum = building->maximumWorkforce;
+		if (current < maximum * 60 / 100)
+			wage *= 1.2;
+		else if (current < maximum * 80 / 100)
+			wage *= 1.1;
+		else if (current < maximum * 90 / 100)
+			wage *= 1.05;
+		else if (current == maximum)
+			wage *= 0.95;
+		const double cap = building->incomePerCapita - building->maintenanceCosts / maximum;
+		building->currentWage = static_cast<int>(std::min(wage, cap));
+	}
+}
+
+int GameState::getRating(int64_t score) const
+{
+	int rating = 0;
+	for (const auto &[threshold, divisor] : weekly_rating_rules)
+	{
+		const bool matches = threshold > 0 ? score > threshold : score < threshold;
+		if (matches)
+			rating = divisor;
+	}
+	return rating;
+}
+
+int GameState::getWeeklyRating() const { return getRating(weekScore.getTotal()); }
+
+void GameState::updateWeeklyFunding()
+{
+	auto playerOrg = organisations.findObject(player.id);
+	auto gov = organisations.findObject(government.id);
+	if (!playerOrg)
+	{
+		LogError("Weekly funding: no player organisation \"{0}\"", player.id);
+		return;
+	}
+	if (!fundingTerminated)
+	{
+		const bool hostile = gov && gov->isRelatedTo(player) == Organisation::Relation::Hostile;
+		if (hostile || totalScore.getTotal() < -2400)
+		{
+			fundingTerminated = true;
+			playerOrg->income = 0;
+		}
+		else
+		{
+			previousWeekIncome = playerOrg->income;
+			int paid = playerOrg->income;
+			if (gov && gov->balance / 2 < paid)
+				paid = std::max(0, gov->balance / 2);
+			playerOrg->balance += paid;
+			if (gov)
+				gov->balance -= paid;
+			const int d = getWeeklyRating();
+			if (d != 0)
+				playerOrg->income += playerOrg->income / d;
+		}
+	}
+
+	int64_t salaries = 0;
+	for (const auto &[id, agent] : agents)
+	{
+		if (!agent || agent->owner.id != player.id)
+			continue;
+		auto type = agent_types.findObject(agent->type.id);
+		if (!type)
+			continue;
+		if (auto it = agent_salary.find(type->role); it != agent_salary.end())
+			salaries += it->second;
+	}
+	int64_t runningCosts = 0;
+	for (const auto &[id, base] : player_bases)
+	{
+		if (!base)
+			continue;
+		for (const auto &facility : base->facilities)
+		{
+			if (facility && facility->type)
+				runningCosts += facility->type->weeklyCost;
+		}
+	}
+	playerOrg->balance = static_cast<int>(playerOrg->balance - salaries - runningCosts);
+}
+
+namespace
+{
+
+template <typename Map>
+void marketPass(GameState &state, const Map &items, std::vector<UString> &newlyAvailable)
+{
+	for (const auto &[id, item] : items)
+	{
+		auto entry = state.economy.find(id);
+		if (!item || entry == state.economy.end())
+			continue;
+		const bool ownManufacture = item->manufacturer.id == state.player.id;
+		if (entry->second.weeklyUpdate(state, ownManufacture))
+			newlyAvailable.push_back(id);
+	}
+}
+
+} // namespace
+
+void GameState::updateItemMarket()
+{
+	std::vector<UString> newlyAvailable;
+	marketPass(*this, vehicle_types, newlyAvailable);
+	marketPass(*this, vehicle_equipment, newlyAvailable);
+	marketPass(*this, vehicle_ammo, newlyAvailable);
+	marketPass(*this, agent_equipment, newlyAvailable);
+	if (newlyAvailable.empty())
+		return;
+	LogInfo("New items available this week:");
+	for (const auto &id : newlyAvailable)
+		LogInfo("  {0}", id);
+}
+
+bool GameState::canTurbo() const
+{
+	auto city = cities.findObject(current_city.id);
+	if (city && !city->projectiles.empty())
+		return false;
+	for (const auto &[id, vehicle] : vehicles)
+	{
+		if (!vehicle || vehicle->health <= 0 || !inCity(vehicle->city, current_city.id) || !vehicle->tileObject)
+			continue;
+		auto type = vehicle_types.findObject(vehicle->type.id);
+		if (type && type->aggressiveness > 0 && !vehicle->crashed)
+		{
+			auto owner = organisations.findObject(vehicle->owner.id);
+			if (owner && owner->isRelatedTo(player) == Organisation::Relation::Hostile)
+				return false;
+		}
+		for (const auto &mission : vehicle->missions)
+		{
+			if (mission.type == VehicleMission::MissionType::AttackVehicle ||
+			    mission.type == VehicleMission::MissionType::AttackBuilding)
+				return false;
+		}
+	}
+	return true;
+}
+
+void GameState::updateTurbo()
+{
+	if (!canTurbo())
+		LogError("Called when canTurbo() is false");
+	const uint64_t step =
+	    GameClock::TICKS_PER_FIVE_MINUTES - gameTime.getTicks() % GameClock::TICKS_PER_FIVE_MINUTES;
+	update(static_cast<unsigned int>(step));
+	// Peaceful traffic gets a little extra way so that it does not move in lock-step.
+	auto &hooks = gameStateHooks();
+	if (!hooks.vehicleUpdate)
+		return;
+	for (auto &[id, vehicle] : vehicles)
+	{
+		if (!vehicle || !inCity(vehicle->city, current_city.id))
+			continue;
+		auto type = vehicle_types.findObject(vehicle->type.id);
+		if (type && type->aggressiveness > 0)
+			continue;
+		const auto extra = randBoundsExclusive<int32_t>(rng, 0, 2880);
+		runGuarded("Vehicle update", id,
+		           [&] { hooks.vehicleUpdate(*this, *vehicle, static_cast<unsigned int>(extra)); });
+	}
+}
+
+} // namespace Vantorel
