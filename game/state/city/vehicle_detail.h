@@ -2,9 +2,15 @@
 
 // Small shared steps of the vehicle behaviour files; not part of the vehicle's interface.
 
+#include "framework/strings.h"
 #include "framework/vec.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/city.h"
 #include "game/state/gamestate.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_vehicle.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,5 +57,23 @@ inline float headingOf(float dx, float dy)
 		a = 6.2831855f - a;
 	return a;
 }
+
+// The city map the vehicle is in; null when its city has none.
+inline TileMap *mapOf(const Vehicle &v)
+{
+	auto c = v.city.getSp();
+	return c ? c->map.get() : nullptr;
+}
+
+// The tile of the vehicle's tile object (its position's tile when the object has none).
+inline Vec3<int> tileOf(const Vehicle &v)
+{
+	if (v.tileObject && v.tileObject->getOwningTile())
+		return v.tileObject->getOwningTile()->position;
+	return toTile(v.position);
+}
+
+// Whether the tile holds standing scenery.
+inline bool holdsScenery(const Tile *tile) { return tile && tile->presentScenery; }
 
 } // namespace Vantorel::VehicleDetail
