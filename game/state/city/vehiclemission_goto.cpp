@@ -22,6 +22,11 @@ using MT = VehicleMission::MissionType;
 using VehicleDetail::isGround;
 using VehicleDetail::tileOf;
 
+int gotoLocationIterations(const Vehicle &v, float distance)
+{
+	return VehicleMission::getDefaultIterationCount(v) * (distance < 33 ? 3 : 1) * (distance < 11 ? 3 : 1);
+}
+
 void startGotoLocation(VehicleMission &m, GameState &state, Vehicle &v)
 {
 	if (m.isFinishedInternal(state, v) || m.teleportCloser(state, v) || m.takeOffFirst(state, v) ||
@@ -29,8 +34,7 @@ void startGotoLocation(VehicleMission &m, GameState &state, Vehicle &v)
 		return;
 	const Vec3<float> d = Vec3<float>{m.targetLocation} - v.position;
 	const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-	const int iterations = VehicleMission::getDefaultIterationCount(v) * (distance < 33 ? 3 : 1) * (distance < 11 ? 3 : 1);
-	m.setPathTo(state, v, m.targetLocation, iterations, true, m.reRouteAttempts == 0);
+	m.setPathTo(state, v, m.targetLocation, gotoLocationIterations(v, distance), true, m.reRouteAttempts == 0);
 }
 
 namespace

@@ -28,6 +28,8 @@ bool arrivedAtLocation(VehicleMission &m, GameState &state, Vehicle &v);
 bool buildingStands(const Building &building);
 
 // vehiclemission_goto.cpp
+// The path search budget of a GotoLocation start for a target `distance` tiles away.
+int gotoLocationIterations(const Vehicle &v, float distance);
 void startGotoLocation(VehicleMission &, GameState &, Vehicle &);
 void startGotoBuilding(VehicleMission &, GameState &, Vehicle &);
 bool finishedAtBuilding(VehicleMission &, GameState &, Vehicle &);
