@@ -11,6 +11,7 @@
 #include "game/state/gameevent.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/tilemap/tilemap.h"
 #include "support/city_text.h"
 #include <memory>
 #include <string>
