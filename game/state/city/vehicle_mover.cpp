@@ -533,7 +533,7 @@ void GroundVehicleMover::update(GameState &state, unsigned int ticks)
 	const bool onRoad = VehicleDetail::holdsScenery(tileAt(vehicle, vehicle.position));
 	const bool goalOnRoad = VehicleDetail::holdsScenery(tileAt(vehicle, vehicle.goalPosition));
 	const bool lastOnRoad =
-	    vehicle.goalWaypoints.empty() || VehicleDetail::holdsScenery(tileAt(vehicle, vehicle.goalWaypoints.back()));
+	    !vehicle.goalWaypoints.empty() && VehicleDetail::holdsScenery(tileAt(vehicle, vehicle.goalWaypoints.back()));
 	if (!onRoad && !goalOnRoad && !lastOnRoad)
 	{
 		if (Options::crashingGroundVehiclesOption.get())
