@@ -255,7 +255,7 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 		leftBuildingOnDeath = true;
 		if (currentBuilding)
 		{
-			const UString &id = StateObject<Vehicle>::getId(state, shared_from_this());
+			const UString id = refTo(state, *this).id;
 			std::erase_if(currentBuilding->currentVehicles, [&](const StateRef<Vehicle> &r) { return r.id == id; });
 		}
 	}

@@ -82,7 +82,7 @@ void startTeleport(VehicleMission &m, GameState &state, Vehicle &v)
 	}
 	if (v.currentBuilding)
 	{
-		cityHooks().vehicleLeaveBuilding(state, v.shared_from_this(), Vec3<float>{destination}, 0.0f);
+		cityHooks().vehicleLeaveBuilding(state, v.weak_from_this().lock(), Vec3<float>{destination}, 0.0f);
 	}
 	else
 	{

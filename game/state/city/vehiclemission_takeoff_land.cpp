@@ -57,7 +57,7 @@ void startTakeOff(VehicleMission &m, GameState &state, Vehicle &v)
 		return;
 	}
 	TileMap *map = mapOfBuilding(*b);
-	auto self = v.shared_from_this();
+	auto self = v.weak_from_this().lock();
 	unsigned int wait = 72;
 	if (map && isGround(v))
 	{
@@ -160,7 +160,7 @@ void startLand(VehicleMission &m, GameState &state, Vehicle &v)
 		case 0:
 			break;
 		case 1:
-			cityHooks().vehicleEnterBuilding(state, v.shared_from_this(), m.targetBuilding);
+			cityHooks().vehicleEnterBuilding(state, v.weak_from_this().lock(), m.targetBuilding);
 			m.missionCounter = 2;
 			return;
 		case 2:
@@ -183,7 +183,7 @@ void startLand(VehicleMission &m, GameState &state, Vehicle &v)
 			LogError("Vehicle at {0} not inside vehicle entrance for building {1}", p, m.targetBuilding.id);
 			return;
 		}
-		cityHooks().vehicleEnterBuilding(state, v.shared_from_this(), m.targetBuilding);
+		cityHooks().vehicleEnterBuilding(state, v.weak_from_this().lock(), m.targetBuilding);
 		m.missionCounter = 2;
 		return;
 	}

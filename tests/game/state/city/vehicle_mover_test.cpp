@@ -7,6 +7,7 @@
 #include "support/config.h"
 #include "support/logcapture.h"
 #include "vehicle_world.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -53,6 +54,18 @@ TEST_F(VehicleMoverTest, Speed36CrossesATileIn32Ticks)
 	v->update(*w.state, 1);
 	EXPECT_NEAR(v->position.x, 3.5f, 1e-4f);
 	EXPECT_FLOAT_EQ(v->facing, east);
+}
+
+TEST_F(VehicleMoverTest, WithoutATurnRateTheVehicleFacesItsGoalAtOnce)
+{
+	VehicleWorld w(openSky());
+	w.type("VEHICLETYPE_FLYER")->top_speed = 0;
+	auto v = w.onMap("VEHICLETYPE_FLYER", {2.5f, 1.5f, 6.5f});
+	v->setMission(*w.state, VehicleMission::gotoLocation(*w.state, *v, {3, 1, 6}, false, false, 10));
+	v->update(*w.state, 1);
+	EXPECT_FLOAT_EQ(v->facing, east);
+	EXPECT_EQ(v->ticksToTurn, 0u);
+	EXPECT_TRUE(std::isfinite(v->angularVelocity));
 }
 
 TEST_F(VehicleMoverTest, TicksLeftAtAReachedGoalCarryOnToTheNext)
