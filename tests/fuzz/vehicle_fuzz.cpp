@@ -11,6 +11,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/city_text.h"
+#include "support/config.h"
 #include "support/fuzzing.h"
 #include <cstdint>
 #include <cstring>
@@ -66,8 +67,8 @@ const std::vector<std::string> &cityText()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	static const bool quiet = (TestSupport::silenceOutput(), true);
-	(void)quiet;
+	static const bool ready = (TestSupport::silenceOutput(), TestSupport::parseTestOptions(), true);
+	(void)ready;
 	Reader in(data, size);
 	TestSupport::CityTextOptions options;
 	if (in.byte() & 1)

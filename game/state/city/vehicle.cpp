@@ -324,7 +324,7 @@ void Vehicle::updateEachSecond(GameState &state)
 		return;
 	if (tileObject && !crashed && !falling && !sliding)
 	{
-		if (!goalWaypoints.empty() || !isGround(*this))
+		if ((!goalWaypoints.empty() || !isGround(*this)) && fuelSpentTicks < std::numeric_limits<int>::max() - 144)
 			fuelSpentTicks += 144;
 		bool burned = false;
 		if (fuelSpentTicks > 40000)

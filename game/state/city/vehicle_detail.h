@@ -2,6 +2,7 @@
 
 // Small shared steps of the vehicle behaviour files; not part of the vehicle's interface.
 
+#include "framework/rng.h"
 #include "framework/strings.h"
 #include "framework/vec.h"
 #include "game/state/city/vehicle.h"
@@ -56,6 +57,13 @@ inline float headingOf(float dx, float dy)
 	if (std::asin(std::clamp(dx / len, -1.0f, 1.0f)) < 0.0f)
 		a = 6.2831855f - a;
 	return a;
+}
+
+// A uniform draw in [a, b] from the game's generator, the bounds taken in either order (a
+// building's bounds from bad data may be inverted).
+inline int randomBetweenEither(GameState &state, int a, int b)
+{
+	return randBoundsInclusive<int32_t>(state.rng, std::min(a, b), std::max(a, b));
 }
 
 // The city map the vehicle is in; null when its city has none.

@@ -65,6 +65,13 @@ bool moveTowardsGoal(Vehicle &v, unsigned int &ticks)
 	const float d = length((v.goalPosition - v.position) * unitsPerTile);
 	const float perTick = std::max(length(v.velocity) / 36.0f, 0.00001f);
 	const float n = d / perTick;
+	if (!std::isfinite(n))
+	{
+		// A position, goal or speed that is no number (a broken save): the vehicle stays.
+		v.velocity = {0, 0, 0};
+		v.goalPosition = v.position;
+		return false;
+	}
 	if (static_cast<float>(ticks) < n)
 	{
 		v.setPosition(v.position + v.velocity / unitsPerTile / 36.0f * static_cast<float>(ticks));
@@ -465,7 +472,7 @@ void FlyingVehicleMover::update(GameState &state, unsigned int ticks)
 		{
 			const float d = angleDifference(vehicle.goalFacing, vehicle.facing);
 			const float rate = vehicle.getSpeed() * 0.0018180514f;
-			if (!(rate > 0.0f))
+			if (!(rate > 0.0f) || d == 0.0f || !std::isfinite(d))
 			{
 				// No turn rate: the vehicle faces its goal at once.
 				vehicle.facing = vehicle.goalFacing;
@@ -475,7 +482,8 @@ void FlyingVehicleMover::update(GameState &state, unsigned int ticks)
 			else
 			{
 				vehicle.angularVelocity = std::clamp(d, -rate, rate);
-				vehicle.ticksToTurn = static_cast<unsigned int>(std::max(0.0f, std::floor(d / vehicle.angularVelocity)));
+				vehicle.ticksToTurn =
+				    static_cast<unsigned int>(std::clamp(std::floor(d / vehicle.angularVelocity), 0.0f, 1.0e9f));
 				const float speed = length(vehicle.velocity);
 				const float distance = length((vehicle.goalPosition - vehicle.position) * unitsPerTile);
 				const int turnWindow = speed > 0 ? std::max(2, toInt(std::floor(distance / speed * 36.0f)) - 5) : 2;

@@ -480,7 +480,8 @@ bool VehicleMission::takeOffFirst(GameState &state, Vehicle &v)
 bool VehicleMission::teleportCloser(GameState &state, Vehicle &v)
 {
 	if (allowTeleporter && v.canTeleport() &&
-	    (std::abs(targetLocation.x - toInt(v.position.x)) > 10 || std::abs(targetLocation.y - toInt(v.position.y)) > 10))
+	    (std::llabs(static_cast<int64_t>(targetLocation.x) - toInt(v.position.x)) > 10 ||
+	     std::llabs(static_cast<int64_t>(targetLocation.y) - toInt(v.position.y)) > 10))
 	{
 		v.addMission(state, teleport(state, v, targetLocation), false);
 		return true;
@@ -520,8 +521,8 @@ bool VehicleMission::pickNearbyBuilding(GameState &state, Vehicle &v)
 
 void VehicleMission::setPathToNearBuilding(GameState &state, Vehicle &v, const Building &building, int d)
 {
-	const int y = randomIn(state, building.bounds.p0.y - d, building.bounds.p1.y + d);
-	const int x = randomIn(state, building.bounds.p0.x - d, building.bounds.p1.x + d);
+	const int y = VehicleDetail::randomBetweenEither(state, building.bounds.p0.y - d, building.bounds.p1.y + d);
+	const int x = VehicleDetail::randomBetweenEither(state, building.bounds.p0.x - d, building.bounds.p1.x + d);
 	setPathTo(state, v, v.getPreferredPosition(x, y, 0), getDefaultIterationCount(v), true, false);
 }
 

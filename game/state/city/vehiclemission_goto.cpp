@@ -157,8 +157,8 @@ void startGotoBuilding(VehicleMission &m, GameState &state, Vehicle &v)
 	if (!found)
 	{
 		LogInfo("Vehicle mission {0}: No pads, pathing to random location near building", m.getName());
-		const int y = randBoundsInclusive<int32_t>(state.rng, building->bounds.p0.y - 2, building->bounds.p1.y + 2);
-		const int x = randBoundsInclusive<int32_t>(state.rng, building->bounds.p0.x - 2, building->bounds.p1.x + 2);
+		const int y = VehicleDetail::randomBetweenEither(state, building->bounds.p0.y - 2, building->bounds.p1.y + 2);
+		const int x = VehicleDetail::randomBetweenEither(state, building->bounds.p0.x - 2, building->bounds.p1.x + 2);
 		v.addMission(state, VehicleMission::gotoLocation(state, v, v.getPreferredPosition(x, y, 0), m.allowTeleporter, true, 1),
 		             false);
 		return;

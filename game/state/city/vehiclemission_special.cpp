@@ -67,8 +67,12 @@ void startTeleport(VehicleMission &m, GameState &state, Vehicle &v)
 		}
 		else
 		{
-			x = m.targetLocation.x + randBoundsInclusive<int32_t>(state.rng, -10, 10);
-			y = m.targetLocation.y + randBoundsInclusive<int32_t>(state.rng, -10, 10);
+			// The wanted point is held inside the map first (a far-off one from bad data would
+			// overflow).
+			x = std::clamp(m.targetLocation.x, 0, std::max(size.x - 1, 0)) +
+			    randBoundsInclusive<int32_t>(state.rng, -10, 10);
+			y = std::clamp(m.targetLocation.y, 0, std::max(size.y - 1, 0)) +
+			    randBoundsInclusive<int32_t>(state.rng, -10, 10);
 		}
 		const int z = size.z + randBoundsInclusive<int32_t>(state.rng, -5, -1);
 		x = std::clamp(x, 0, std::max(size.x - 1, 0));
