@@ -221,8 +221,9 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 	bool hasDimensionShifter() const;
 	// The largest range of the fitted weapons; 0 without weapons.
 	float getFiringRange() const;
-	// Equippable-object slots: the item covering the origin of the slot at the position; the
-	// layout slots; the fitted items with their positions.
+	// Equippable-object slots: a vehicle's layout shows its slot outlines; the item covering the
+	// origin of the slot at the position; the layout slots; the fitted items with their positions.
+	bool showsSlotOutlines() const { return true; }
 	sp<VEquipment> getEquipmentAt(Vec2<int> position) const;
 	const std::list<EquipmentLayoutCell> &getSlots() const;
 	std::list<std::pair<Vec2<int>, sp<VEquipment>>> getEquipment() const;
