@@ -97,9 +97,9 @@ void launchParkedVehicle(GameState &state, const sp<Vehicle> &vehicle, Vec3<floa
 	city->map->addObjectToMap(state, vehicle);
 }
 
-void noEquipment(GameState &, Vehicle &) {}
+void equipDefault(GameState &state, Vehicle &vehicle) { vehicle.equipDefaultEquipment(state); }
 
-void noMover(Vehicle &) {}
+void setupMover(Vehicle &vehicle) { vehicle.setupMover(); }
 
 void noBuildingStep(GameState &, Building &) {}
 
@@ -123,7 +123,7 @@ CityHooks defaultCityHooks()
 {
 	return CityHooks{noProjectileUpdate,   noProjectileCollision, removeProjectile, vehicleIgnoresHit,
 	                 sceneryIgnoresHit,    noSceneryUpdate,       standsAsPlaced, noAttachment,
-	                 parkVehicle,          launchParkedVehicle,   noEquipment,      noMover,
+	                 parkVehicle,          launchParkedVehicle,   equipDefault,     setupMover,
 	                 noBuildingStep,       noBuildingStep,        builtRepairCapacity, noSceneryRepair};
 }
 

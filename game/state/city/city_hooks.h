@@ -60,9 +60,9 @@ struct CityHooks
 	// Puts the vehicle on the map at the position with the facing. Default: it leaves its
 	// building, takes the position and facing and gets its tile object ("Launching {0}").
 	void (*vehicleLeaveBuilding)(GameState &state, const sp<Vehicle> &vehicle, Vec3<float> position, float facing);
-	// Fits the type's default equipment. Default: nothing.
+	// Fits the type's default equipment. Default: Vehicle::equipDefaultEquipment.
 	void (*vehicleEquipDefault)(GameState &state, Vehicle &vehicle);
-	// Creates the vehicle's ground or flying mover. Default: nothing.
+	// Creates the vehicle's ground or flying mover. Default: Vehicle::setupMover.
 	void (*vehicleSetupMover)(Vehicle &vehicle);
 	// The building's hourly step (aliens moving and growing). Default: nothing.
 	void (*buildingHourlyUpdate)(GameState &state, Building &building);

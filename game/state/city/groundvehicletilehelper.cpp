@@ -55,11 +55,17 @@ bool GroundVehicleTileHelper::canEnterTile(Tile *from, Tile *to, bool, bool, boo
 	const auto &target = to->presentScenery;
 	if (!target || !target->type)
 		return false;
-	if (source && source->type && isMoveAllowedRoad(*source->type, *target->type, code, d.z))
+	if (kind == VehicleType::Type::ATV)
+		return isMoveAllowedATV(source && source->type ? &*source->type : nullptr, *target->type, code, d.z);
+	return source && source->type && isMoveAllowedRoad(*source->type, *target->type, code, d.z);
+}
+
+bool GroundVehicleTileHelper::isMoveAllowedATV(const SceneryTileType *from, const SceneryTileType &to, int code,
+                                               int dz)
+{
+	if (from && isMoveAllowedRoad(*from, to, code, dz))
 		return true;
-	if (kind != VehicleType::Type::ATV)
-		return false;
-	return target->type->getEffectiveKind() != SceneryTileType::WalkMode::None;
+	return to.getEffectiveKind() != SceneryTileType::WalkMode::None;
 }
 
 bool GroundVehicleTileHelper::canEnterTile(Tile *from, Tile *to, bool, bool &jumped, float &cost, bool &, bool flag1,

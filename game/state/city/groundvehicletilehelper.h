@@ -35,10 +35,14 @@ class GroundVehicleTileHelper : public CanEnterTileHelper
 	                  bool flag2, bool flag3) const override;
 	float getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const override;
 	float getDistance(Vec3<float> from, Vec3<float> to) const override;
+	float getCostDivisor() const override { return 1.25f; }
 
 	// Whether a road move between two neighbouring tiles of these types is allowed (`dz` the
 	// level change, `code` the direction of the move).
 	static bool isMoveAllowedRoad(const SceneryTileType &from, const SceneryTileType &to, int code, int dz);
+	// Whether an all-terrain move is allowed: any road move, or onto standing scenery that is
+	// walked onto or into (`from` may be null: no road to leave by).
+	static bool isMoveAllowedATV(const SceneryTileType *from, const SceneryTileType &to, int code, int dz);
 
   private:
 	TileMap &map;

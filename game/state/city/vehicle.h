@@ -3,6 +3,7 @@
 #include "framework/ustring.h"
 #include "framework/vec.h"
 #include "game/state/city/cargo.h"
+#include "game/state/city/vehiclemission.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/enumtable.h"
@@ -32,107 +33,7 @@ class Organisation;
 class TileObjectShadow;
 class TileObjectVehicle;
 class Vehicle;
-
-// One order of a city vehicle, held by value in the vehicle's `missions` list (the front one is
-// the current order). Constructed as a "GotoLocation" with every other member zero or empty.
-class VehicleMission
-{
-  public:
-	enum class MissionType
-	{
-		GotoLocation = 0,
-		GotoBuilding = 1,
-		FollowVehicle = 2,
-		RecoverVehicle = 3,
-		AttackVehicle = 4,
-		AttackBuilding = 5,
-		RestartNextMission = 6,
-		Snooze = 7,
-		TakeOff = 8,
-		Land = 9,
-		Crash = 10,
-		Patrol = 11,
-		GotoPortal = 12,
-		InfiltrateSubvert = 13,
-		OfferService = 14,
-		Teleport = 15,
-		SelfDestruct = 16,
-		DepartToSpace = 17,
-		ArriveFromDimensionGate = 18,
-		InvestigateBuilding = 19
-	};
-
-	MissionType type = MissionType::GotoLocation;
-	// Target tile.
-	Vec3<int> targetLocation{0, 0, 0};
-	bool allowTeleporter = false;
-	int reRouteAttempts = 0;
-	bool pickNearest = false;
-	bool patrolHome = false;
-	bool pickedNearest = false;
-	StateRef<Building> targetBuilding;
-	StateRef<Vehicle> targetVehicle;
-	// Vehicles the mission may pick its target from.
-	std::list<StateRef<Vehicle>> targets;
-	// Ticks left to snooze.
-	unsigned int timeToSnooze = 0;
-	unsigned int missionCounter = 0;
-	// Tiles still to travel.
-	std::list<Vec3<int>> currentPlannedPath;
-	bool subvert = false;
-	bool attackCrashed = false;
-	bool cancelled = false;
-
-	static constexpr std::string_view schemaName = "VehicleMission";
-	static constexpr auto serializedMembers()
-	{
-		using M = VehicleMission;
-		return std::tuple{member("type", &M::type),
-		                  member("targetLocation", &M::targetLocation),
-		                  member("allowTeleporter", &M::allowTeleporter),
-		                  member("reRouteAttempts", &M::reRouteAttempts),
-		                  member("pickNearest", &M::pickNearest),
-		                  member("patrolHome", &M::patrolHome),
-		                  member("pickedNearest", &M::pickedNearest),
-		                  member("targetBuilding", &M::targetBuilding),
-		                  member("targetVehicle", &M::targetVehicle),
-		                  member("targets", &M::targets),
-		                  member("timeToSnooze", &M::timeToSnooze),
-		                  member("missionCounter", &M::missionCounter),
-		                  member("currentPlannedPath", &M::currentPlannedPath),
-		                  member("subvert", &M::subvert),
-		                  member("attackCrashed", &M::attackCrashed),
-		                  member("cancelled", &M::cancelled)};
-	}
-};
-
-template <> struct EnumTable<VehicleMission::MissionType>
-{
-	using T = VehicleMission::MissionType;
-	static constexpr std::string_view typeName = "enum Vantorel::VehicleMission::MissionType";
-	static constexpr std::array<std::pair<T, std::string_view>, 20> values{{
-	    {T::GotoLocation, "GotoLocation"},
-	    {T::GotoBuilding, "GotoBuilding"},
-	    {T::FollowVehicle, "FollowVehicle"},
-	    {T::RecoverVehicle, "RecoverVehicle"},
-	    {T::AttackVehicle, "AttackVehicle"},
-	    {T::AttackBuilding, "AttackBuilding"},
-	    {T::RestartNextMission, "RestartNextMission"},
-	    {T::Snooze, "Snooze"},
-	    {T::TakeOff, "TakeOff"},
-	    {T::Land, "Land"},
-	    {T::Crash, "Crash"},
-	    {T::Patrol, "Patrol"},
-	    {T::GotoPortal, "GotoPortal"},
-	    {T::InfiltrateSubvert, "InfiltrateSubvert"},
-	    {T::OfferService, "OfferService"},
-	    {T::Teleport, "Teleport"},
-	    {T::SelfDestruct, "SelfDestruct"},
-	    {T::DepartToSpace, "DepartToSpace"},
-	    {T::ArriveFromDimensionGate, "ArriveFromDimensionGate"},
-	    {T::InvestigateBuilding, "InvestigateBuilding"},
-	}};
-};
+class VehicleMover;
 
 // A live city vehicle, held in the game state's "vehicles" (its identifier is its key there).
 // Constructed with attack mode and altitude "Standard", banking "Flat", directions "N" and every
@@ -213,12 +114,119 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 	Vec3<float> manualFirePosition{0.0f, 0.0f, 0.0f};
 	bool manualFire = false;
 
+	// Moves the vehicle on the map, chosen by setupMover (ground or flying).
+	sp<VehicleMover> mover;
+	// Set by the investigate order on a vehicle already in the building: the first
+	// InvestigateBuilding update clears it and does nothing else.
+	bool skipInvestigationUpdate = false;
+	// The key under which the game state's "vehicles" held this vehicle when last asked
+	// (StateObject<Vehicle>::getId checks it before walking the map).
+	mutable UString cachedId;
+
 	// Takes the vehicle's tile, shadow and smoke objects off the map and drops them.
 	void removeFromMap(GameState &state);
 
 	// Agents on board, and how many the type and its general equipment can carry.
 	int getPassengers() const;
 	int getMaxPassengers() const;
+
+	// --- The record, its orders and its steps (vehicle.cpp). ---
+
+	// `name`, prefixed "* " for vehicles of other owners than the player when the option
+	// "Vantorel.NewFeature.ShowNonORDAXISVehiclesPrefix" is set.
+	UString getFormattedName(const GameState &state) const;
+	// Replaces the orders (keeping TakeOff and Land) by the mission; false when refused (no
+	// engine, or an ordinary order to a crashed, falling, sliding or carrying vehicle).
+	bool setMission(GameState &state, VehicleMission mission);
+	// Adds the mission at the back (toBack) or in front (starting it); `missions.end()` when
+	// refused.
+	std::list<VehicleMission>::iterator addMission(GameState &state, VehicleMission mission, bool toBack = false);
+	// Drops every order but TakeOff and Land (every one when forced); true when none is left.
+	bool clearMissions(GameState &state, bool forced = false);
+	// Removes the finished front missions, starting each new front one; true when any went.
+	bool popFinishedMissions(GameState &state);
+	// One step of `ticks` ticks: stun, charges, the mission, shields, the mover, the weapons.
+	void update(GameState &state, unsigned int ticks);
+	// The per-second step: fuel, service and the orders of idle vehicles of other owners.
+	void updateEachSecond(GameState &state);
+	// Starts offering the transport service when cargo or passengers call for it.
+	void checkOfferService(GameState &state);
+	// Chooses banking, direction and shadow direction that the type has sprites for.
+	void updateSprite(GameState &state);
+	// Creates the ground or flying mover and resets the animation.
+	void setupMover();
+
+	bool isDead() const { return health <= 0; }
+	// Teleporter charged (4320 ticks).
+	bool canTeleport() const { return teleportTicksAccumulated >= 4320; }
+	// The point with z at the cruising altitude, unless the vehicle drives on the ground.
+	Vec3<int> getPreferredPosition(int x, int y, int z = 0) const;
+	Vec3<int> getPreferredPosition(Vec3<int> position) const;
+
+	// Sheet figures.
+	int getHealth() const { return health; }
+	int getMaxHealth() const;
+	int getShield() const { return shield; }
+	int getMaxShield() const;
+	int getConstitution() const { return getHealth() + getShield(); }
+	int getMaxConstitution() const { return getMaxHealth() + getMaxShield(); }
+	int getArmor() const;
+	int getAccuracy() const;
+	int getWeight() const;
+	float getSpeed() const;
+	int getTopSpeed() const;
+	int getAcceleration() const;
+	int getFuel() const;
+	int getMaxFuel() const;
+	int getCargo() const;
+	int getMaxCargo() const;
+	int getBio() const;
+	int getMaxBio() const;
+
+	// --- Movement, falling and crashes (vehicle_mover.cpp). ---
+
+	// Asks the missions for the next destination (up to 1000 rounds; a deadlock destroys the
+	// vehicle); true when the mover has a new goal.
+	bool getNewGoal(GameState &state, int &turboTiles);
+	// Moves the vehicle and its tile, shadow and smoke objects.
+	void setPosition(const Vec3<float> &pos);
+	// Loses control and falls (with a random spin when not turning).
+	void startFalling(GameState &state, StateRef<Vehicle> attacker = {});
+	// Crashed on the ground: health down to the crash figure and a self-destruct (or, for a
+	// UFO, a crash landing) order.
+	void crash(GameState &state, StateRef<Vehicle> attacker = {});
+	// Sets or clears the crashed state and its smoke.
+	void setCrashed(GameState &state, bool crashed = true);
+
+	// --- Equipment (vehicle_equipment.cpp). ---
+
+	// Fits the item into the layout slot holding the position (at the slot's origin); empty
+	// when no slot holds it or the type is no vehicle equipment (logged).
+	sp<VEquipment> addEquipment(GameState &state, Vec2<int> pos, StateRef<VEquipmentType> equipmentType);
+	// Fits the item into the first slot that takes it; empty when none does.
+	sp<VEquipment> addEquipment(GameState &state, StateRef<VEquipmentType> equipmentType);
+	// Whether the item fits at the position (its slot free and every cell in slots of its kind).
+	bool canAddEquipment(Vec2<int> pos, StateRef<VEquipmentType> equipmentType) const;
+	// Takes the item off; the shield is held at what the rest can carry.
+	void removeEquipment(sp<VEquipment> object);
+	// Replaces every item by the type's initial equipment, loaded; full health and shield.
+	void equipDefaultEquipment(GameState &state);
+	// The type of every fitted item, in list order (items without a type skipped).
+	std::list<sp<VEquipmentType>> getEquipmentTypes() const;
+	// The first fitted engine; empty when none.
+	sp<VEquipment> getEngine() const;
+	// True when the layout has no engine slot or an engine is fitted.
+	bool hasEngine() const;
+	bool hasWeapons() const;
+	bool hasDimensionShifter() const;
+	// The largest range of the fitted weapons; 0 without weapons.
+	float getFiringRange() const;
+	// Equippable-object slots: a vehicle's layout shows its slot outlines; the item covering the
+	// origin of the slot at the position; the layout slots; the fitted items with their positions.
+	bool showsSlotOutlines() const { return true; }
+	sp<VEquipment> getEquipmentAt(Vec2<int> position) const;
+	const std::list<EquipmentLayoutCell> &getSlots() const;
+	std::list<std::pair<Vec2<int>, sp<VEquipment>>> getEquipment() const;
 
 	static constexpr std::string_view schemaName = "Vehicle";
 	static constexpr auto serializedMembers()
@@ -274,6 +282,14 @@ template <> struct StateObjectTraits<Vehicle>
 	// The game state's "vehicles".
 	static const StateRefMap<Vehicle> *holder(const GameState &state);
 };
+
+// A vehicle's key is looked up through the key it was last found under (one map lookup); only a
+// vehicle not yet seen, or moved to another key, walks the map. A miss logs "No vehicle matching
+// pointer {0:p}" and gives an empty string.
+template <> const UString &StateObject<Vehicle>::getId(const GameState &state, const sp<Vehicle> ptr);
+
+// a − b brought into (−π, π].
+float angleDifference(float a, float b);
 
 template <> struct EnumTable<Vehicle::AttackMode>
 {

@@ -19,6 +19,8 @@
 namespace Vantorel
 {
 
+class Base;
+class GameState;
 class Image;
 class Sample;
 class Organisation;
@@ -200,6 +202,22 @@ class VEquipment
 	StateRef<Vehicle> owner;
 	int ammo = 0;
 	int reloadTime = 0;
+	// Not stored: while set the weapon cannot fire.
+	bool fireBlocked = false;
+
+	// Adds up to `amount` rounds (or fuel units), never past the type's max_ammo; the amount
+	// added (0 for a negative amount or an item without a type).
+	int addAmmo(int amount);
+	// Refills from the base's stock of the type's ammunition (free without a base or without an
+	// ammunition type); true when something was loaded and stock is left. Emptying the stock
+	// reports it (NotEnoughAmmo / NotEnoughFuel) and answers false.
+	bool reload(GameState &state, StateRef<Base> base);
+	// Takes one item of this type from the base's stores, then reloads from them.
+	void fitFromStores(GameState &state, StateRef<Base> base);
+	// Gives the item and its loaded rounds back to the base's stores.
+	void returnToStores(GameState &state, StateRef<Base> base);
+	// Reports that a base had nothing to reload the item with.
+	static void noAmmoToReload(GameState &state, const VEquipment *item);
 
 	static constexpr std::string_view schemaName = "VEquipment";
 	static constexpr auto serializedMembers()

@@ -1,0 +1,263 @@
+#include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
+#include "game/state/city/vehicle_detail.h"
+#include "game/state/city/vehiclemission_types.h"
+#include "game/state/shared/agent.h"
+#include "game/state/tilemap/tileobject_vehicle.h"
+#include "support/logcapture.h"
+#include "vehicle_world.h"
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using MT = VehicleMission::MissionType;
+using TestSupport::LogCapture;
+using TestSupport::VehicleWorld;
+
+// Two buildings 16 tiles apart on a 20 x 3 x 8 city, each with a landing pad in the middle of its
+// roof row (A's at (1, 1, 1), B's at (18, 1, 1)); empty sky above.
+std::vector<std::string> twoPadCity()
+{
+	std::vector<std::string> levels{"####################\n####################\n####################",
+	                                "AAA..............BBB\nA=A..............B=B\nAAA..............BBB"};
+	for (int z = 2; z < 8; z++)
+		levels.push_back("....................\n....................\n....................");
+	return levels;
+}
+
+// Two buildings whose car entrances (1, 1, 1) and (10, 1, 1) are joined by a road along y = 2.
+std::vector<std::string> twoDepotCity()
+{
+	return {"############\n############\n############", "AAA......BBB\nArA......BrB\n.rrrrrrrrrr."};
+}
+
+TEST(VehicleMission, AFlyingVehicleTakesOffFliesAndLandsInTheOtherBuilding)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.parked("VEHICLETYPE_FLYER", 'A');
+	ASSERT_TRUE(v);
+	ASSERT_EQ(w.c.building('B')->landingPadLocations.count({18, 1, 1}), 1u);
+	EXPECT_TRUE(v->setMission(*w.state, VehicleMission::gotoBuilding(*w.state, *v, w.building('B'))));
+	// The parked vehicle takes off first: it is on the map at once, under the pad.
+	ASSERT_FALSE(v->missions.empty());
+	EXPECT_EQ(v->missions.front().type, MT::TakeOff);
+	EXPECT_TRUE(v->tileObject);
+	const unsigned spent = w.run(*v, 20000, [&] { return v->currentBuilding.id == "BUILDING_B"; });
+	EXPECT_EQ(v->currentBuilding.id, "BUILDING_B");
+	// About 19 tiles at 32 ticks a tile, with the climb, the descent and the turns.
+	EXPECT_LT(spent, 2000u);
+	EXPECT_EQ(w.c.building('B')->currentVehicles.count(StateRef<Vehicle>(w.state, v)), 1u);
+}
+
+TEST(VehicleMission, ARoadVehicleDrivesThroughTheCarEntrances)
+{
+	VehicleWorld w(twoDepotCity());
+	ASSERT_EQ(w.c.building('A')->carEntranceLocation, (Vec3<int>{1, 1, 1}));
+	ASSERT_EQ(w.c.building('B')->carEntranceLocation, (Vec3<int>{10, 1, 1}));
+	auto v = w.parked("VEHICLETYPE_CAR", 'A');
+	ASSERT_TRUE(v);
+	EXPECT_TRUE(v->setMission(*w.state, VehicleMission::gotoBuilding(*w.state, *v, w.building('B'))));
+	const unsigned spent = w.run(*v, 20000, [&] { return v->currentBuilding.id == "BUILDING_B"; });
+	EXPECT_EQ(v->currentBuilding.id, "BUILDING_B");
+	EXPECT_LT(spent, 2000u);
+	EXPECT_TRUE(v->missions.empty());
+}
+
+TEST(VehicleMission, GotoLocationOfAParkedVehiclePushesTakeOffFirst)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.parked("VEHICLETYPE_FLYER", 'A');
+	auto it = v->addMission(*w.state, VehicleMission::gotoLocation(*w.state, *v, {10, 1, 6}, false, false, 10));
+	ASSERT_NE(it, v->missions.end());
+	ASSERT_EQ(v->missions.size(), 2u);
+	EXPECT_EQ(v->missions.front().type, MT::TakeOff);
+	// The GotoLocation below has not planned yet: it plans when started again after take-off.
+	EXPECT_TRUE(std::next(v->missions.begin())->currentPlannedPath.empty());
+	w.run(*v, 4000, [&] { return v->missions.empty(); });
+	EXPECT_TRUE(v->missions.empty());
+	EXPECT_EQ(VehicleDetail::tileOf(*v), (Vec3<int>{10, 1, 6}));
+}
+
+TEST(VehicleMission, IterationCountsGrowNearTheTarget)
+{
+	VehicleWorld w(twoDepotCity());
+	auto car = w.onMap("VEHICLETYPE_CAR", {1.5f, 2.5f, 1.0f});
+	auto flyer = w.onMap("VEHICLETYPE_FLYER", {1.5f, 0.5f, 1.5f});
+	EXPECT_EQ(VehicleMissionTypes::gotoLocationIterations(*car, 5.0f), 900);
+	EXPECT_EQ(VehicleMissionTypes::gotoLocationIterations(*flyer, 20.0f), 150);
+	EXPECT_EQ(VehicleMissionTypes::gotoLocationIterations(*flyer, 40.0f), 50);
+	EXPECT_EQ(VehicleMissionTypes::gotoLocationIterations(*car, 10.99f), 900);
+	EXPECT_EQ(VehicleMissionTypes::gotoLocationIterations(*car, 11.0f), 300);
+}
+
+TEST(VehicleMission, SetPathToWithoutATileObjectLeavesNoPath)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.parked("VEHICLETYPE_FLYER", 'A');
+	VehicleMission m;
+	LogCapture log;
+	m.setPathTo(*w.state, *v, {5, 1, 6}, 50);
+	EXPECT_TRUE(m.currentPlannedPath.empty());
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Mission GotoLocation {0,0,0}: Take off before pathfinding!"));
+}
+
+TEST(VehicleMission, PathsStartAtTheVehiclesTileOnce)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.onMap("VEHICLETYPE_FLYER", {3.5f, 1.5f, 6.5f});
+	VehicleMission m;
+	m.setPathTo(*w.state, *v, {6, 1, 6}, 150);
+	const std::list<Vec3<int>> expected{{3, 1, 6}, {4, 1, 6}, {5, 1, 6}, {6, 1, 6}};
+	EXPECT_EQ(m.currentPlannedPath, expected);
+}
+
+TEST(VehicleMission, AFlyingLandAtHeightOneIsCancelled)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.onMap("VEHICLETYPE_FLYER", {10.5f, 1.5f, 1.5f});
+	LogCapture log;
+	v->addMission(*w.state, VehicleMission::land(*w.state, *v, w.building('B')));
+	ASSERT_FALSE(v->missions.empty());
+	EXPECT_TRUE(v->missions.front().cancelled);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Vehicle trying to land off bottom of map {10,1,1}"));
+}
+
+TEST(VehicleMission, UnresolvedBuildingTargetsMeanHome)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.parked("VEHICLETYPE_FLYER", 'A');
+	v->homeBuilding = w.building('B');
+	EXPECT_EQ(VehicleMission::gotoBuilding(*w.state, *v, {}).targetBuilding.id, "BUILDING_B");
+	EXPECT_EQ(VehicleMission::gotoBuilding(*w.state, *v, w.building('A')).targetBuilding.id, "BUILDING_A");
+	auto service = VehicleMission::offerService(*w.state, *v, {});
+	EXPECT_EQ(service.missionCounter, 1u);
+}
+
+TEST(VehicleMission, NamesFollowTheTable)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.parked("VEHICLETYPE_FLYER", 'A');
+	GameState &s = *w.state;
+	auto snooze = VehicleMission::snooze(s, *v, 144);
+	auto crash = VehicleMission::crashLand(s, *v);
+	crash.targetLocation = {1, 2, 3};
+	VehicleMission unknown;
+	unknown.type = static_cast<MT>(20);
+	auto follow = VehicleMission::followVehicle(s, *v, StateRef<Vehicle>(&s, "VEHICLE_7"));
+	const std::vector<std::pair<VehicleMission, std::string>> cases{
+	    {snooze, "Snooze for 144 ticks"},
+	    {VehicleMission::offerService(s, *v, {}), "OfferServices counter: 1, target null"},
+	    {unknown, "UNKNOWN"},
+	    {crash, "Crash landing {1,2,3}"},
+	    {VehicleMission::land(s, *v, w.building('B')), "Land into BUILDING_B"},
+	    {VehicleMission::infiltrateOrSubvert(s, *v, true, w.building('A')), "Infiltrate/Subvert BUILDING_A [Subvert]"},
+	    {VehicleMission::restartNextMission(s, *v), "RestartNextMission"},
+	    {follow, "FollowVehicle VEHICLE_7"},
+	    {VehicleMission::arriveFromDimensionGate(s, *v, 30), "ArriveFromDimensionGate in 30 ticks"},
+	};
+	for (const auto &[mission, name] : cases)
+		EXPECT_EQ(mission.getName(), name);
+}
+
+TEST(VehicleMission, SnoozeCountsDownToZeroAndFinishes)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.parked("VEHICLETYPE_FLYER", 'A');
+	auto m = VehicleMission::snooze(*w.state, *v, 100);
+	m.update(*w.state, *v, 144);
+	EXPECT_EQ(m.timeToSnooze, 0u);
+	EXPECT_TRUE(m.isFinishedInternal(*w.state, *v));
+}
+
+TEST(VehicleMission, SelfDestructDelaysComeFromTheTable)
+{
+	VehicleWorld w(twoPadCity());
+	w.addType("VEHICLETYPE_ALIEN_BATTLESHIP", VehicleType::Type::UFO);
+	auto unknown = w.parked("VEHICLETYPE_FLYER", 'A');
+	EXPECT_EQ(VehicleMission::selfDestruct(*w.state, *unknown).timeToSnooze, 518400u);
+	auto ship = w.onMap("VEHICLETYPE_ALIEN_BATTLESHIP", {5.5f, 1.5f, 6.5f}, "ORG_ALIEN");
+	for (int i = 0; i < 50; i++)
+	{
+		const unsigned t = VehicleMission::selfDestruct(*w.state, *ship).timeToSnooze;
+		EXPECT_GE(t, 518400u);
+		EXPECT_LE(t, 2073600u);
+		EXPECT_EQ(t % 5, 0u);
+	}
+}
+
+TEST(VehicleMission, ArrivalsOfOneOwnerAreHalfASecondApart)
+{
+	VehicleWorld w(twoPadCity());
+	auto first = w.parked("VEHICLETYPE_UFO", 'A', "ORG_ALIEN");
+	auto second = w.parked("VEHICLETYPE_UFO", 'A', "ORG_ALIEN");
+	auto m1 = VehicleMission::arriveFromDimensionGate(*w.state, *first, 300);
+	EXPECT_EQ(m1.timeToSnooze, 300u);
+	first->missions.push_back(m1);
+	EXPECT_EQ(VehicleMission::arriveFromDimensionGate(*w.state, *second, 10).timeToSnooze, 372u);
+}
+
+TEST(VehicleMission, FollowingMovesToTheNextTargetWhenOneIsDown)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.onMap("VEHICLETYPE_FLYER", {3.5f, 1.5f, 6.5f});
+	auto a = w.onMap("VEHICLETYPE_FLYER", {8.5f, 1.5f, 6.5f});
+	auto b = w.onMap("VEHICLETYPE_FLYER", {9.5f, 1.5f, 6.5f});
+	auto c = w.onMap("VEHICLETYPE_FLYER", {10.5f, 1.5f, 6.5f});
+	std::list<StateRef<Vehicle>> targets{{w.state, a}, {w.state, b}, {w.state, c}};
+	auto m = VehicleMission::followVehicle(*w.state, *v, targets);
+	EXPECT_EQ(m.targetVehicle.getSp(), a);
+	a->crashed = true;
+	EXPECT_FALSE(m.isFinishedInternal(*w.state, *v));
+	EXPECT_EQ(m.targetVehicle.getSp(), b);
+	EXPECT_EQ(m.targets.size(), 1u);
+}
+
+TEST(VehicleMission, AnAlienCraftRecoveredByThePlayerStandingOnItRaisesRecoveryOnce)
+{
+	VehicleWorld w(twoDepotCity());
+	auto ufo = w.onMap("VEHICLETYPE_UFO", {5.5f, 2.5f, 1.2f}, "ORG_ALIEN");
+	ufo->crashed = true;
+	auto car = w.onMap("VEHICLETYPE_CAR", {5.5f, 2.5f, 1.0f});
+	auto soldierType = std::make_shared<AgentType>();
+	soldierType->role = AgentType::Role::Soldier;
+	w.state->agent_types["AGENTTYPE_SOLDIER"] = soldierType;
+	auto agent = std::make_shared<Agent>();
+	agent->type = StateRef<AgentType>(w.state, "AGENTTYPE_SOLDIER");
+	w.state->agents["AGENT_1"] = agent;
+	car->currentAgents.insert(StateRef<Agent>(w.state, "AGENT_1"));
+	ASSERT_TRUE(VehicleMission::canRecoverVehicle(*w.state, *car, *ufo));
+	car->setMission(*w.state, VehicleMission::recoverVehicle(*w.state, *car, StateRef<Vehicle>(w.state, ufo)));
+	car->update(*w.state, 1);
+	car->update(*w.state, 1);
+	EXPECT_EQ(w.host.count(GameEventType::UfoRecoveryBegin), 1);
+	EXPECT_TRUE(car->missions.empty());
+}
+
+TEST(VehicleMission, ACrashWithoutASpotGivesUpAfterTenSearches)
+{
+	// Nothing to land on anywhere: a map of sky.
+	VehicleWorld w({"....................\n....................", "....................\n...................."});
+	auto ufo = w.onMap("VEHICLETYPE_UFO", {10.5f, 1.5f, 1.5f}, "ORG_ALIEN");
+	auto m = VehicleMission::crashLand(*w.state, *ufo);
+	m.missionCounter = 9;
+	LogCapture log;
+	m.start(*w.state, *ufo);
+	EXPECT_TRUE(m.cancelled);
+	EXPECT_TRUE(log.contains(LogLevel::Warning,
+	                         "Vehicle mission Crash landing {0,0,0}: Giving up looking for a landing spot after 10 "
+	                         "attempts"));
+	// A crash order for a vehicle off the map logs and stops.
+	auto parked = w.c.city->createVehicle(*w.state, {w.state, "VEHICLETYPE_UFO"}, {w.state, "ORG_ALIEN"});
+	auto again = VehicleMission::crashLand(*w.state, *parked);
+	again.start(*w.state, *parked);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Trying to crash land vehicle that's not in the air?"));
+	EXPECT_EQ(again.missionCounter, 0u);
+}
+
+} // namespace
+} // namespace Vantorel
