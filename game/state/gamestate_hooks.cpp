@@ -1,7 +1,11 @@
 #include "game/state/gamestate_hooks.h"
+#include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/research.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
+#include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 
@@ -21,6 +25,41 @@ void agentEachSecond(GameState &state, Agent &agent) { agent.updateEachSecond(st
 void agentHourly(GameState &state, Agent &agent) { agent.updateHourly(state); }
 void agentDaily(GameState &state, Agent &agent) { agent.updateDaily(state); }
 
+void updateVehicle(GameState &state, Vehicle &vehicle, unsigned int ticks) { vehicle.update(state, ticks); }
+void vehicleEachSecond(GameState &state, Vehicle &vehicle) { vehicle.updateEachSecond(state); }
+
+// Gives up whatever the vehicle was doing and heads for its home building (appended after any
+// order that cannot be dropped).
+void vehicleReturnHome(GameState &state, Vehicle &vehicle)
+{
+	vehicle.clearMissions(state, false);
+	vehicle.addMission(state, VehicleMission::gotoBuilding(state, vehicle, vehicle.homeBuilding), true);
+}
+
+bool vehicleEquipmentReload(GameState &state, VEquipment &equipment, Base &base)
+{
+	return equipment.reload(state, StateRef<Base>(&state, base.shared_from_this()));
+}
+
+sp<VEquipment> vehicleAddEquipment(GameState &state, Vehicle &vehicle, StateRef<VEquipmentType> type)
+{
+	return vehicle.addEquipment(state, type);
+}
+
+// An alien craft waiting in the alien city leaves its map and waits between the dimensions for
+// its turn at the gate into the city; its orders are dropped.
+bool vehicleInvade(GameState &state, Vehicle &vehicle, StateRef<City> city)
+{
+	if (!city)
+		return false;
+	vehicle.removeFromMap(state);
+	vehicle.city = city;
+	vehicle.betweenDimensions = true;
+	vehicle.clearMissions(state, true);
+	vehicle.addMission(state, VehicleMission::arriveFromDimensionGate(state, vehicle, 0), true);
+	return true;
+}
+
 // A building's weekly takings: (income per head - wage) x workforce - upkeep.
 int buildingIncome(const Building &building)
 {
@@ -37,6 +76,12 @@ GameStateHooks defaultGameStateHooks()
 	hooks.cityHourly = cityHourly;
 	hooks.cityDaily = cityDaily;
 	hooks.cityWeekly = cityWeekly;
+	hooks.vehicleUpdate = updateVehicle;
+	hooks.vehicleEachSecond = vehicleEachSecond;
+	hooks.vehicleReturnHome = vehicleReturnHome;
+	hooks.vehicleEquipmentReload = vehicleEquipmentReload;
+	hooks.vehicleAddEquipment = vehicleAddEquipment;
+	hooks.vehicleInvade = vehicleInvade;
 	hooks.agentUpdate = updateAgent;
 	hooks.agentEachSecond = agentEachSecond;
 	hooks.agentHourly = agentHourly;
