@@ -21,12 +21,11 @@ void agentEachSecond(GameState &state, Agent &agent) { agent.updateEachSecond(st
 void agentHourly(GameState &state, Agent &agent) { agent.updateHourly(state); }
 void agentDaily(GameState &state, Agent &agent) { agent.updateDaily(state); }
 
-// A building's weekly takings: (income per head - wage) x workforce - upkeep.
-int buildingIncome(const Building &building)
+void buildingDetection(GameState &state, Building &building, unsigned int ticks)
 {
-	return (building.incomePerCapita - building.currentWage) * building.currentWorkforce -
-	       building.maintenanceCosts;
+	building.updateDetection(state, ticks);
 }
+int buildingIncome(const Building &building) { return building.calculateIncome(); }
 
 } // namespace
 
@@ -41,6 +40,7 @@ GameStateHooks defaultGameStateHooks()
 	hooks.agentEachSecond = agentEachSecond;
 	hooks.agentHourly = agentHourly;
 	hooks.agentDaily = agentDaily;
+	hooks.buildingDetection = buildingDetection;
 	hooks.buildingIncome = buildingIncome;
 	hooks.labUpdate = Lab::update;
 	return hooks;
