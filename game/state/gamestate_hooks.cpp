@@ -60,12 +60,11 @@ bool vehicleInvade(GameState &state, Vehicle &vehicle, StateRef<City> city)
 	return true;
 }
 
-// A building's weekly takings: (income per head - wage) x workforce - upkeep.
-int buildingIncome(const Building &building)
+void buildingDetection(GameState &state, Building &building, unsigned int ticks)
 {
-	return (building.incomePerCapita - building.currentWage) * building.currentWorkforce -
-	       building.maintenanceCosts;
+	building.updateDetection(state, ticks);
 }
+int buildingIncome(const Building &building) { return building.calculateIncome(); }
 
 } // namespace
 
@@ -86,6 +85,7 @@ GameStateHooks defaultGameStateHooks()
 	hooks.agentEachSecond = agentEachSecond;
 	hooks.agentHourly = agentHourly;
 	hooks.agentDaily = agentDaily;
+	hooks.buildingDetection = buildingDetection;
 	hooks.buildingIncome = buildingIncome;
 	hooks.labUpdate = Lab::update;
 	return hooks;
