@@ -167,14 +167,13 @@ void Projectile::checkHit(GameState &state, bool displayDoodad, bool playSound, 
 {
 	// The impact may drop the last owner's reference.
 	const sp<Projectile> self = shared_from_this();
-	const bool cityShot = !firerVehicle.id.empty() ||
-	                      (firerUnit.id.empty() && state.current_city && state.current_city->projectiles.contains(self));
+	// A shot of the city: fired by a vehicle, or by nobody (a split shot of a shot without a
+	// firer); a unit's shot belongs to the battle.
+	const bool cityShot = !firerVehicle.id.empty() || firerUnit.id.empty();
 	if (cityShot)
 	{
 		if (state.current_city)
 			state.current_city->handleProjectileHit(state, self, displayDoodad, playSound, split);
-		else
-			LogError("City shot hit with no current city");
 		// A shot flying in a city that is not the current one leaves it all the same.
 		for (auto &[id, city] : state.cities)
 		{
