@@ -93,6 +93,15 @@ bool hasSmoke(const Tile &tile)
 	return false;
 }
 
+// The part's city, looked up without filling the reference's cache: the city holds its parts,
+// and a part holding its city would keep both alive.
+sp<City> cityOf(const Scenery &part)
+{
+	if (part.city.id.empty() || !part.city.state)
+		return {};
+	return StateObject<City>::get(*part.city.state, part.city.id);
+}
+
 void tellBuilding(GameState &state, Scenery &part, bool intact)
 {
 	if (part.building)
@@ -101,8 +110,8 @@ void tellBuilding(GameState &state, Scenery &part, bool intact)
 
 void setRoadIntact(Scenery &part, bool intact)
 {
-	if (part.city)
-		part.city->setRoadTileIntact(part.initialPosition, intact);
+	if (auto home = cityOf(part))
+		home->setRoadTileIntact(part.initialPosition, intact);
 }
 
 void removeOverlay(GameState &state, Scenery &part)
@@ -254,7 +263,7 @@ void Scenery::fall(GameState &state, unsigned int ticks)
 
 void Scenery::die(GameState &state, bool violently)
 {
-	const sp<City> home = city ? city.getSp() : sp<City>{};
+	const sp<City> home = cityOf(*this);
 	if (falling)
 	{
 		if (tileObject)
@@ -417,7 +426,7 @@ void Scenery::repair(GameState &state)
 		tileObject.reset();
 	}
 	removeOverlay(state, *this);
-	const sp<City> home = city ? city.getSp() : sp<City>{};
+	const sp<City> home = cityOf(*this);
 	if (!home)
 	{
 		LogError("Repairing scenery at {0} that has no city", initialPosition);

@@ -53,7 +53,9 @@ TEST(BuildingTest, AliensGrowByTheirTypesRules)
 {
 	Buildings w;
 	w.alien->growthChance = 101;
-	w.alien->growthOptions = {{50, {w.alien, 1}}, {100, {w.spawn, 2}}, {101, {w.alien, 9}}};
+	// Fresh references: a type holding a resolved reference to itself would never be freed.
+	const StateRef<AgentType> alienRef(&w.state, "AGENTTYPE_ALIEN"), spawnRef(&w.state, "AGENTTYPE_SPAWN");
+	w.alien->growthOptions = {{50, {alienRef, 1}}, {100, {spawnRef, 2}}, {101, {alienRef, 9}}};
 	w.alien->growthInfiltration = 2;
 	w.corp->infiltrationSpeed = 5;
 	w.a->current_crew[w.alien] = 3;
