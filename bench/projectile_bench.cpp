@@ -161,10 +161,12 @@ void reportRepair()
 	});
 	std::set<int> layers;
 	size_t destroyed = 0;
+	std::vector<sp<Scenery>> gone;
 	for (const auto &part : upper)
 	{
 		if (destroyed == 5000)
 			break;
+		gone.push_back(part);
 		part->tileObject->removeFromMap();
 		part->tileObject.reset();
 		part->destroyed = true;
@@ -181,7 +183,7 @@ void reportRepair()
 	const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 	setLogFunction([](LogLevel, UString, const UString &) {});
 	size_t rebuilt = 0;
-	for (const auto &part : upper)
+	for (const auto &part : gone)
 		rebuilt += part->isAlive() ? 1 : 0;
 	std::printf("City::repairScenery with %zu destroyed parts in %zu layers (4 construction vehicles):\n",
 	            destroyed, layers.size());

@@ -11,6 +11,7 @@
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Vantorel
 {
@@ -134,9 +135,19 @@ void Projectile::update(GameState &state, unsigned int ticks)
 			while (glm::length(position - spritePositions.front()) > sprite_distance)
 			{
 				const Vec3<float> newest = spritePositions.front();
-				spritePositions.push_front(newest + glm::normalize(position - newest) * sprite_distance);
-				if (spritePositions.size() > tail_length)
-					spritePositions.pop_back();
+				const Vec3<float> point = newest + glm::normalize(position - newest) * sprite_distance;
+				// A full tail moves its oldest point to the front instead of allocating a new one.
+				if (spritePositions.size() >= tail_length && spritePositions.size() > 1)
+				{
+					spritePositions.splice(spritePositions.begin(), spritePositions, std::prev(spritePositions.end()));
+					spritePositions.front() = point;
+				}
+				else
+				{
+					spritePositions.push_front(point);
+					if (spritePositions.size() > tail_length)
+						spritePositions.pop_back();
+				}
 			}
 		}
 		return;
