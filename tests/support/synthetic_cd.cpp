@@ -1,5 +1,6 @@
 #include "support/synthetic_cd.h"
 #include "support/synthetic_cd_city.h"
+#include "support/synthetic_cd_tactical.h"
 #include "tools/extractors/common/cityp.h"
 #include "tools/extractors/common/tacp.h"
 #include <algorithm>
@@ -377,6 +378,7 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 			exe.put8(at("projectile_sprites_data", s) + k, k <= s ? (s * 4 + k) % 58 : 255);
 
 	Bytes bytes = std::move(exe.bytes);
+	addSyntheticTacticalAgentCases(bytes, manifest);
 	finishExecutable("tacp", bytes, forgeChecksum, TACP::ExpectedCrc32, tables, manifest);
 	(void)written;
 	return bytes;
@@ -880,6 +882,7 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 
 	addSyntheticCityRecords(exe.bytes, manifest);
 	Bytes bytes = std::move(exe.bytes);
+	addSyntheticCityAgentCases(bytes, manifest);
 	finishExecutable("cityp", bytes, forgeChecksum, CITYP::ExpectedCrc32, tables, manifest);
 	return bytes;
 }

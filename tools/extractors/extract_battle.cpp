@@ -19,15 +19,10 @@ namespace
 void notBuilt(const char *operation) { LogInfo("Battle extraction is not built yet: {0} adds nothing", operation); }
 } // namespace
 
-void InitialGameStateExtractor::extractAgentBodyTypes(GameState &) const { notBuilt(__func__); }
-void InitialGameStateExtractor::extractAgentTypes(GameState &) const { notBuilt(__func__); }
-void InitialGameStateExtractor::extractAgentEquipment(GameState &) const { notBuilt(__func__); }
-void InitialGameStateExtractor::extractAlienEquipmentSets(GameState &, Difficulty) const { notBuilt(__func__); }
 void InitialGameStateExtractor::extractBattlescapeMap(GameState &, const std::vector<UString> &) const
 {
 	notBuilt(__func__);
 }
-void InitialGameStateExtractor::extractSharedBattleResources(GameState &) const { notBuilt(__func__); }
 
 std::shared_ptr<BattleUnitImagePack> InitialGameStateExtractor::extractImagePack(GameState &, const UString &,
                                                                                 bool) const
@@ -54,11 +49,6 @@ std::shared_ptr<BattleMapTileset> InitialGameStateExtractor::extractTilesets(Gam
 }
 std::map<UString, std::unique_ptr<BattleMapSectorTiles>>
 InitialGameStateExtractor::extractMapSectors(GameState &, const UString &) const
-{
-	notBuilt(__func__);
-	return {};
-}
-std::map<UString, std::shared_ptr<PaletteImage>> InitialGameStateExtractor::extractBattleBulletSprites() const
 {
 	notBuilt(__func__);
 	return {};

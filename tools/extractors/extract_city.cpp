@@ -1,7 +1,6 @@
 // The city side of the extraction: research, organisations, vehicle equipment, facilities,
 // base layouts and the economy (vehicles, buildings, the city maps, scenery and doodads have
-// files of their own). An operation whose reading is not built yet logs one line saying so
-// and leaves the state as it was, so every step runs to its end.
+// files of their own; the bullet sprites are with the battle's).
 #include "framework/data.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
@@ -25,7 +24,6 @@ namespace Vantorel
 
 namespace
 {
-void notBuilt(const char *operation) { LogInfo("City extraction is not built yet: {0} adds nothing", operation); }
 
 Data &resourcesOf(const InitialGameStateExtractor &extractor) { return extractorResources(extractor); }
 
@@ -590,11 +588,6 @@ void InitialGameStateExtractor::extractEconomy(GameState &state) const
 			entry.currentStock = data.i32(14);
 			entry.lastStock = data.i32(18);
 		}
-}
-std::map<UString, std::shared_ptr<PaletteImage>> InitialGameStateExtractor::extractCityBulletSprites() const
-{
-	notBuilt(__func__);
-	return {};
 }
 
 } // namespace Vantorel

@@ -6,6 +6,7 @@
 #include "game/state/city/cargo.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -106,8 +107,6 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	std::list<StateRef<ResearchTopic>> researchUnlock;
 	StateRef<ResearchTopic> accessTopic;
 	bool victory = false;
-	// Not stored: whether aliens are known to be inside.
-	bool hasAliens = false;
 	Vec3<int> crewQuarters = {-1, -1, -1};
 	// Not stored: where ground vehicles enter, and the building's landing pads and parts.
 	Vec3<int> carEntranceLocation = {-1, -1, -1};
@@ -117,6 +116,41 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	// An investigator gave up or arrived: one fewer pending; reaching 0 queues
 	// CommenceInvestigation; below 0 logs an Error and stays at 0.
 	void decreasePendingInvestigatorCount(GameState &state);
+
+	// The attempt intervals of alien detection by difficulty 0..4 (ticks); other difficulties
+	// are taken as the nearest of these.
+	static constexpr std::array<unsigned int, 5> detectionIntervals{604800, 691200, 734400, 820800, 950400};
+	// Quiet time after a successful detection: six hours.
+	static constexpr unsigned int detectionTimeOut = 3110400;
+
+	// The hourly step: alienMovement, then the aliens breed by their types' growth rules.
+	void hourlyUpdate(GameState &state);
+	// Some aliens may move to one of up to 15 buildings near by (more likely into a building
+	// friendly to them); a base they move into is defended or lost.
+	void alienMovement(GameState &state);
+	// The five-minute step: outside the quiet time after a detection, ticks gather towards the
+	// next attempt (one per difficulty interval).
+	void updateDetection(GameState &state, unsigned int ticks);
+	// One detection attempt: forced ones find any alien present, others roll by the aliens'
+	// weights. A success starts the quiet time and either defends or loses the base here or marks
+	// the building as detected (AlienSpotted).
+	void detect(GameState &state, bool forced);
+	// The daily step: the workforce shrinks to what the standing parts can employ.
+	void updateWorkforce(GameState &state);
+	// The week's income: (income per head - wage) × workforce - maintenance.
+	int calculateIncome() const;
+	// A part of the building was rebuilt (intact) or lost: losing the crew quarters kills the
+	// agents inside, losing the last part loses the base.
+	void buildingPartChange(GameState &state, Vec3<int> part, bool intact);
+	// Brings every standing part of the building down.
+	void collapse(GameState &state);
+	// The standing building parts (positions outside the map count as none).
+	unsigned int countIntactScenery() const;
+	bool isAlive() const { return countIntactScenery() != 0; }
+	// Whether aliens are placed here by the scenario or live here now.
+	bool hasAliens() const;
+	// Whether agents are inside, on foot or in a parked vehicle.
+	bool hasAgentsPresent() const;
 
 	static constexpr std::string_view schemaName = "Building";
 	static constexpr auto serializedMembers()

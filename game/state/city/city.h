@@ -155,6 +155,14 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	// A doodad of the type at the position, on the map and at the end of `doodads`; without a
 	// map it is listed but not placed (with an error).
 	sp<Doodad> placeDoodad(StateRef<DoodadType> type, Vec3<float> position);
+	// A shot's impact: its doodad (displayDoodad) and sound (playSound, unless it splits), the
+	// shots it splits into (split) with their fire sounds once each, and the shot leaves
+	// `projectiles`. A shot no longer in `projectiles` was handled already: nothing happens.
+	void handleProjectileHit(GameState &state, sp<Projectile> projectile, bool displayDoodad, bool playSound,
+	                         bool split);
+	// The daily repair: damaged parts mended at their payer's cost, then destroyed parts rebuilt
+	// bottom up by construction vehicles (any part, without vehicles, when instant).
+	void repairScenery(GameState &state, bool instant);
 	// Creates the portals when there are none, else moves them (the human city only).
 	void generatePortals(GameState &state);
 	// Whether a portal may open at the position: a clear block around it (see city_placement).

@@ -20,40 +20,35 @@ namespace Vantorel
 namespace
 {
 
-void noProjectileUpdate(GameState &, Projectile &, unsigned int) {}
+void flyProjectile(GameState &state, Projectile &projectile, unsigned int ticks) { projectile.update(state, ticks); }
 
-std::optional<CityCollision> noProjectileCollision(GameState &, Projectile &, TileMap &) { return std::nullopt; }
-
-void removeProjectile(GameState &state, const sp<Projectile> &projectile, bool, bool, bool)
+std::optional<CityCollision> projectileCollision(GameState &, Projectile &projectile, TileMap &map)
 {
-	if (!projectile)
-		return;
-	if (projectile->tileObject)
-	{
-		projectile->tileObject->removeFromMap();
-		projectile->tileObject.reset();
-	}
-	for (auto &[id, city] : state.cities)
-	{
-		if (city)
-			city->projectiles.erase(projectile);
-	}
+	auto collision = projectile.checkProjectileCollision(map);
+	if (!collision)
+		return std::nullopt;
+	return CityCollision{collision.obj, collision.position, collision.projectile};
+}
+
+void projectileHit(GameState &state, const sp<Projectile> &projectile, bool displayDoodad, bool playSound, bool split)
+{
+	if (projectile)
+		projectile->checkHit(state, displayDoodad, playSound, split);
 }
 
 bool vehicleIgnoresHit(GameState &, Vehicle &, const CityCollision &, bool &) { return false; }
 
-bool sceneryIgnoresHit(GameState &, Scenery &, const CityCollision &) { return false; }
-
-void noSceneryUpdate(GameState &, Scenery &, unsigned int) {}
-
-// Until the support rules are in, every part stands as the map placed it.
-bool standsAsPlaced(City &, Scenery &scenery, bool)
+bool sceneryHit(GameState &state, Scenery &scenery, const CityCollision &collision)
 {
-	scenery.supportHardness = 1;
-	return true;
+	auto shot = collision.projectile.lock();
+	return scenery.applyDamage(state, shot ? shot->damage : 0, shot.get());
 }
 
-bool noAttachment(City &, Scenery &) { return false; }
+void sceneryTick(GameState &state, Scenery &scenery, unsigned int ticks) { scenery.update(state, ticks); }
+
+bool sceneryFindSupport(City &, Scenery &scenery, bool allowClinging) { return scenery.findSupport(allowClinging); }
+
+bool sceneryAttach(City &, Scenery &scenery) { return scenery.attachToNeighbour(); }
 
 void parkVehicle(GameState &state, const sp<Vehicle> &vehicle, StateRef<Building> building)
 {
@@ -101,7 +96,9 @@ void equipDefault(GameState &state, Vehicle &vehicle) { vehicle.equipDefaultEqui
 
 void setupMover(Vehicle &vehicle) { vehicle.setupMover(); }
 
-void noBuildingStep(GameState &, Building &) {}
+void buildingHourly(GameState &state, Building &building) { building.hourlyUpdate(state); }
+
+void buildingDaily(GameState &state, Building &building) { building.updateWorkforce(state); }
 
 int builtRepairCapacity(GameState &, Base &base)
 {
@@ -115,16 +112,19 @@ int builtRepairCapacity(GameState &, Base &base)
 	return total;
 }
 
-void noSceneryRepair(GameState &, City &, bool) {}
+void repairCity(GameState &state, City &city, bool instant) { city.repairScenery(state, instant); }
+
+void noVehicleDamage(GameState &, Vehicle &, int, float) {}
 
 } // namespace
 
 CityHooks defaultCityHooks()
 {
-	return CityHooks{noProjectileUpdate,   noProjectileCollision, removeProjectile, vehicleIgnoresHit,
-	                 sceneryIgnoresHit,    noSceneryUpdate,       standsAsPlaced, noAttachment,
-	                 parkVehicle,          launchParkedVehicle,   equipDefault,     setupMover,
-	                 noBuildingStep,       noBuildingStep,        builtRepairCapacity, noSceneryRepair};
+	return CityHooks{flyProjectile,  projectileCollision, projectileHit,      vehicleIgnoresHit,
+	                 sceneryHit,     sceneryTick,         sceneryFindSupport, sceneryAttach,
+	                 parkVehicle,    launchParkedVehicle, equipDefault,       setupMover,
+	                 buildingHourly, buildingDaily,       builtRepairCapacity, repairCity,
+	                 noVehicleDamage};
 }
 
 CityHooks &cityHooks()

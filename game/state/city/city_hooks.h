@@ -34,25 +34,28 @@ struct CityCollision
 // program, changed only at start-up or by a test.
 struct CityHooks
 {
-	// The projectile's flight for the ticks. Default: nothing.
+	// The projectile's flight for the ticks. Default: Projectile::update.
 	void (*projectileUpdate)(GameState &state, Projectile &projectile, unsigned int ticks);
-	// The first hit of the projectile's last step on the map. Default: none.
+	// The first hit of the projectile's last step on the map. Default:
+	// Projectile::checkProjectileCollision.
 	std::optional<CityCollision> (*projectileCollision)(GameState &state, Projectile &projectile, TileMap &map);
-	// The projectile's impact. Default: its tile object leaves the map and it leaves every
-	// city's projectiles.
+	// The projectile's impact. Default: Projectile::checkHit (the city's or the battle's impact,
+	// then its tile object leaves the map).
 	void (*projectileHit)(GameState &state, const sp<Projectile> &projectile, bool displayDoodad, bool playSound,
 	                      bool split);
 	// A vehicle hit by a projectile; true when the vehicle consumed the hit; may clear playSound.
 	// Default: false.
 	bool (*vehicleCollision)(GameState &state, Vehicle &vehicle, const CityCollision &collision, bool &playSound);
-	// A scenery part hit by a projectile; true when the part consumed the hit. Default: false.
+	// A scenery part hit by a projectile; true when the part consumed the hit. Default:
+	// Scenery::applyDamage with the shot's damage.
 	bool (*sceneryCollision)(GameState &state, Scenery &scenery, const CityCollision &collision);
-	// The scenery part's tick (collapse countdown and fall). Default: nothing.
+	// The scenery part's tick (collapse countdown and fall). Default: Scenery::update.
 	void (*sceneryUpdate)(GameState &state, Scenery &scenery, unsigned int ticks);
 	// The scenery part's support search (clinging allowed or not); true when it found support
-	// and recorded it. Default: every part stands as placed (hardness 1).
+	// and recorded it. Default: Scenery::findSupport.
 	bool (*sceneryFindSupport)(City &city, Scenery &scenery, bool allowClinging);
-	// The second-chance attachment of an unlinked part to any neighbour. Default: false.
+	// The second-chance attachment of an unlinked part to any neighbour. Default:
+	// Scenery::attachToNeighbour.
 	bool (*sceneryAttachToNeighbour)(City &city, Scenery &scenery);
 	// Parks the vehicle in the building. Default: the vehicle's current building and the
 	// building's vehicles are set ("Vehicle already in a building?" when it already is).
@@ -64,14 +67,17 @@ struct CityHooks
 	void (*vehicleEquipDefault)(GameState &state, Vehicle &vehicle);
 	// Creates the vehicle's ground or flying mover. Default: Vehicle::setupMover.
 	void (*vehicleSetupMover)(Vehicle &vehicle);
-	// The building's hourly step (aliens moving and growing). Default: nothing.
+	// The building's hourly step (aliens moving and growing). Default: Building::hourlyUpdate.
 	void (*buildingHourlyUpdate)(GameState &state, Building &building);
-	// The building's daily workforce step. Default: nothing.
+	// The building's daily workforce step. Default: Building::updateWorkforce.
 	void (*buildingDailyUpdate)(GameState &state, Building &building);
 	// The base's total repair capacity. Default: 0.
 	int (*baseRepairCapacity)(GameState &state, Base &base);
-	// The city's daily scenery repair. Default: nothing.
+	// The city's daily scenery repair. Default: City::repairScenery.
 	void (*repairScenery)(GameState &state, City &city, bool instant);
+	// Damage to a vehicle from outside its own combat (a scenery part falling next to it), with
+	// its armour. Default: nothing until the vehicles' damage rules supply theirs.
+	void (*vehicleApplyDamage)(GameState &state, Vehicle &vehicle, int damage, float armour);
 };
 
 // The table as the program has it now (the defaults until replaced).

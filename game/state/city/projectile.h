@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/vec.h"
+#include "game/state/tilemap/collision.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
@@ -18,16 +19,20 @@ class AEquipmentType;
 class BattleUnit;
 class DamageType;
 class DoodadType;
+class GameState;
 class Image;
 class Sample;
+class TileMap;
+class TileObject;
 class TileObjectProjectile;
 class VEquipmentType;
 class Vehicle;
 class VoxelMap;
 
 // A shot in flight on the city map or a battle map (a beam or a missile), held as a shared object
-// by the city or the battle. Constructed as a "Beam" with every other member zero or empty.
-class Projectile
+// by the city or the battle. Default-constructed (for loading) as a "Beam" with every other member
+// zero or empty.
+class Projectile : public std::enable_shared_from_this<Projectile>
 {
   public:
 	enum class Type
@@ -69,6 +74,48 @@ class Projectile
 	Vec3<float> velocityScale{0.0f, 0.0f, 0.0f};
 	// Not saved: the shot's object in the tile map, empty while it is off the map.
 	sp<TileObjectProjectile> tileObject;
+	// Not saved: where the firer stood when it fired, and the tile object of the target it homes
+	// on (taken at construction).
+	Vec3<float> firerPosition{0.0f, 0.0f, 0.0f};
+	wp<TileObject> trackedObject;
+
+	// City tiles per scaled unit and the spacing of tail points; battle figures beside them.
+	static inline const Vec3<float> cityVelocityScale{32.0f, 32.0f, 16.0f};
+	static inline const Vec3<float> battleVelocityScale{24.0f, 24.0f, 20.0f};
+	static constexpr float citySpriteDistance = 1.0f / 32.0f;
+	static constexpr float battleSpriteDistance = 1.0f / 24.0f;
+	// The most a homing shot turns per tick per point of turn rate (radians): pi / 2880.
+	static constexpr float turnPerTickPerRate = 0.0010908308f;
+
+	Projectile() = default;
+	// A shot in the city fired by a vehicle (which may be empty for a split shot's firer), homing
+	// on the tracked vehicle when the turn rate is 1 or more. The voxel map serves line of sight
+	// always and line of fire only for a homing shot.
+	Projectile(Type type, StateRef<Vehicle> firer, StateRef<Vehicle> tracked, Vec3<float> targetPosition,
+	           Vec3<float> position, Vec3<float> velocity, int turnRate, float lifetime, int damage,
+	           unsigned int delay, int depletionRate, unsigned int tailLength, std::list<sp<Image>> sprites,
+	           sp<Sample> impactSfx, StateRef<DoodadType> doodadType, sp<VoxelMap> voxelMap, int stunTicks,
+	           std::list<StateRef<VEquipmentType>> splitIntoTypes, bool manualFire);
+	// A shot in battle fired by a unit, homing on the tracked unit.
+	Projectile(Type type, StateRef<BattleUnit> firer, StateRef<BattleUnit> tracked, Vec3<float> targetPosition,
+	           Vec3<float> position, Vec3<float> velocity, int turnRate, float lifetime, int damage,
+	           unsigned int delay, int depletionRate, unsigned int tailLength, std::list<sp<Image>> sprites,
+	           sp<Sample> impactSfx, StateRef<DoodadType> doodadType, StateRef<DamageType> damageType,
+	           sp<VoxelMap> voxelMap, int stunTicks, std::list<StateRef<AEquipmentType>> splitIntoTypes,
+	           bool manualFire);
+	virtual ~Projectile();
+
+	// The tick: the delay runs down, then the shot homes, moves and grows its tail; a shot that
+	// leaves the map or outlives its lifetime hits (checkHit with true, true, true). A shot with
+	// a zero velocity scale logs an error and does not move.
+	virtual void update(GameState &state, unsigned int ticks);
+	// The first object the last step's segment hits on the map, with this shot attached; nothing
+	// without a tile object. The firer is not hit while ownerInvulnerableTicks lasts.
+	Collision checkProjectileCollision(TileMap &map);
+	// Ends the shot: a shot fired by a vehicle makes its impact in the current city
+	// (City::handleProjectileHit); any other leaves the current battle's projectiles (the battle's
+	// own impact is not built yet). Then its tile object leaves the map.
+	void checkHit(GameState &state, bool displayDoodad, bool playSound, bool split);
 
 	static constexpr std::string_view schemaName = "Projectile";
 	static constexpr auto serializedMembers()
@@ -106,6 +153,12 @@ class Projectile
 		                  member("velocityScale", &P::velocityScale)};
 	}
 };
+
+// Scatters a shot's target across the line of fire from `origin` by the inaccuracy
+// max(100 - accuracy, 0) (widened against a cloaked target), with the game's generator. An
+// accuracy of 100 or more against a visible target, or a target at the origin, leaves it
+// unchanged and draws nothing.
+void applyAccuracy(GameState &state, Vec3<float> origin, Vec3<float> &target, int accuracy, bool targetCloaked);
 
 template <> struct EnumTable<Projectile::Type>
 {

@@ -4,6 +4,7 @@
 #include "framework/vec.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
+#include "game/state/shared/supportedmappart.h"
 #include "game/state/stateobject.h"
 #include <array>
 #include <list>
@@ -19,7 +20,9 @@ namespace Vantorel
 class Building;
 class City;
 class Doodad;
+class GameState;
 class Image;
+class Projectile;
 class TileObjectScenery;
 class VoxelMap;
 
@@ -155,8 +158,9 @@ template <> struct EnumTable<SceneryTileType::WalkMode>
 	}};
 };
 
-// One placed part of the city's scenery and its collapse state.
-class Scenery
+// One placed part of the city's scenery and its collapse state. Parts hold each other up: a part
+// that loses its support starts a collapse countdown, then falls and explodes where it lands.
+class Scenery : public SupportedMapPart, public std::enable_shared_from_this<Scenery>
 {
   public:
 	StateRef<SceneryTileType> type;
@@ -183,6 +187,57 @@ class Scenery
 
 	// Whether the part stands: not falling, not destroyed and no collapse pending.
 	bool isAlive() const { return !falling && !destroyed && ticksUntilCollapse == 0; }
+
+	// The support slots. Without a tile object a part is off the map: it collects nothing,
+	// finds no support and gives (-1,-1,-1) and no map.
+	std::shared_ptr<std::set<SupportedMapPart *>> collectSupportedParts() override;
+	unsigned int queueCollapse(unsigned int delay = 0) override;
+	void cancelCollapse() override;
+	void dropSupportedParts() override;
+	unsigned int getTicksUntilCollapse() const override;
+	bool findSupport(bool allowClinging) override;
+	void detachFromSupporters() override;
+	Vec3<int> getTilePosition() const override;
+	TileMap *getTileMap() const override;
+	UString getTypeId() const override;
+	int getPartKind() const override;
+	UString describeSupport() const override;
+
+	// The last chance of a part that found no support when the city was linked up: it hangs from
+	// the first standing neighbour (below, then the four sides, then above). False when there is
+	// none or the part is off the map.
+	bool attachToNeighbour();
+
+	// The tick: the collapse countdown runs down (then the part collapses) and a falling part
+	// falls. Nothing without a tile object.
+	void update(GameState &state, unsigned int ticks);
+	// Starts the fall (above level 1) or leaves the part damaged (levels 0 and 1); the parts it
+	// held look for support again and its building and road learn of the loss. Nothing for a
+	// part already falling or off the map.
+	void collapse(GameState &state);
+	// A falling part that lands explodes, hurts the vehicles around and is gone; a standing one
+	// turns into its damaged type (not violently, when it has one) or is destroyed (above level
+	// 1) or left damaged; the campaign score loses the type's value when the part ends destroyed
+	// (not in the alien city).
+	void die(GameState &state, bool violently = true);
+	// A hit of `damage` by the projectile (which may be null): a roll between half and one and a
+	// half times the damage against the type's constitution. Damage of 0 or less, a part off the
+	// map, falling or a landing pad take nothing and draw nothing. Always false (the hit is never
+	// consumed: the shot explodes).
+	bool applyDamage(GameState &state, int damage, const Projectile *projectile);
+	// Puts the part back as first placed: its initial type, at its initial position, on the map;
+	// its building learns of it. An intact part logs "Trying to fix something that isn't broken"
+	// and is repaired all the same. A part without a city or map logs an error and is only reset.
+	void repair(GameState &state);
+	// The falling step: the part speeds up downwards, moves its tile object and dies when it
+	// comes down on standing scenery or the ground.
+	void fall(GameState &state, unsigned int ticks);
+
+	// Falling parts gain this much downwards speed (tiles per tick) each tick, up to the most.
+	static constexpr float fallAcceleration = 0.0005f;
+	static constexpr float maxFallingSpeed = 0.1f;
+	// What a falling part does to a vehicle that is crashed, falling or sliding under it.
+	static constexpr int fallDamageToHelplessVehicle = 10;
 
 	static constexpr std::string_view schemaName = "Scenery";
 	static constexpr auto serializedMembers()

@@ -3,6 +3,7 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "tools/extractors/common/crc32.h"
+#include "tools/extractors/common/idstring.h"
 #include <cstdlib>
 
 namespace Vantorel
@@ -37,6 +38,12 @@ TACP::TACP(UString path)
 TACP::TACP(std::istream &file, const UString &path) { readTables(file, path); }
 
 TACP::~TACP() = default;
+
+UString TACP::getDamageTypeId(int i) const { return "DAMAGETYPE_" + toIdString(damage_type_names->get(i)); }
+UString TACP::getDamageModifierId(int i) const
+{
+	return "DAMAGEMODIFIER_" + toIdString(damage_modifier_names->get(i));
+}
 
 void TACP::readTables(std::istream &file, const UString &path)
 {

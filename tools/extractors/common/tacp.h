@@ -44,6 +44,13 @@ class TACP
 	TACP(std::istream &file, const UString &path);
 	~TACP();
 
+	// "DAMAGETYPE_" followed by the canonical form of damage type name i (an index outside the
+	// name table logs as StrTab::get does and gives the bare prefix).
+	UString getDamageTypeId(int i) const;
+	// "DAMAGEMODIFIER_" followed by the canonical form of damage modifier name i (out of range
+	// as above).
+	UString getDamageModifierId(int i) const;
+
   private:
 	void readTables(std::istream &file, const UString &path);
 };

@@ -142,7 +142,7 @@ TEST(CityRulesTest, NewBuildingsAndBasesHoldNoPositionAndUnboundReferences)
 	EXPECT_EQ(building->bounds, Rect<int>(0, 0, 0, 0));
 	EXPECT_EQ(building->timeOfLastAttackEvent, 0u);
 	EXPECT_FALSE(building->isPurchesable);
-	EXPECT_FALSE(building->hasAliens);
+	EXPECT_FALSE(building->hasAliens());
 	for (const auto *ref : {&building->owner})
 		EXPECT_EQ(ref->state, nullptr);
 	EXPECT_FALSE(building->city);

@@ -4,6 +4,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/city_text.h"
+#include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -217,6 +218,8 @@ TEST(RoadNetwork, ALoadedNetworkIsCheckedAndRefilledWhenItDoesNotFitTheMap)
 
 TEST(RoadNetwork, ARoadRebuiltOutsideTheNetworkJoinsItAtTheEndOfTheRepairStep)
 {
+	// The daily step's scenery repair reads the repair options.
+	ASSERT_FALSE(TestSupport::parseTestOptions());
 	auto c = cityFromText({"#########", "rrrrrrrrr"});
 	City &city = *c.city;
 	// The saved network was filled while the middle tile was not there.

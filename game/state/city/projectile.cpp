@@ -1,0 +1,204 @@
+#include "game/state/city/projectile.h"
+#include "framework/logger.h"
+#include "framework/strings.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/city/city.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/gamestate.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_projectile.h"
+#include "game/state/tilemap/tileobject_vehicle.h"
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+// How many ticks the firer is safe from its own shot: long enough for the shot to clear it.
+unsigned int invulnerableTicks(Vec3<float> velocity, Vec3<float> scale, float clearance)
+{
+	const float speed = glm::length(velocity / scale);
+	if (!(speed > 0.0f) || !std::isfinite(speed))
+		return 1;
+	return static_cast<unsigned int>(std::ceil(clearance / speed)) + 1;
+}
+
+} // namespace
+
+Projectile::Projectile(Type type, StateRef<Vehicle> firer, StateRef<Vehicle> tracked, Vec3<float> targetPosition,
+                       Vec3<float> position, Vec3<float> velocity, int turnRate, float lifetime, int damage,
+                       unsigned int delay, int depletionRate, unsigned int tailLength, std::list<sp<Image>> sprites,
+                       sp<Sample> impactSfx, StateRef<DoodadType> doodadType, sp<VoxelMap> voxelMap, int stunTicks,
+                       std::list<StateRef<VEquipmentType>> splitIntoTypes, bool manualFire)
+    : type(type), position(position), velocity(velocity), turnRate(turnRate), damage(damage),
+      delay_ticks_remaining(delay), depletionRate(depletionRate), lifetime(lifetime), firerVehicle(std::move(firer)),
+      trackedVehicle(std::move(tracked)), targetPosition(targetPosition), previousPosition(position),
+      stunTicks(stunTicks), splitIntoTypesCity(std::move(splitIntoTypes)), spritePositions{position},
+      tail_length(tailLength), projectile_sprites(std::move(sprites)), sprite_distance(citySpriteDistance),
+      manualFire(manualFire), voxelMapLof(turnRate >= 1 ? voxelMap : sp<VoxelMap>{}), voxelMapLos(voxelMap),
+      impactSfx(std::move(impactSfx)), doodadType(std::move(doodadType)), velocityScale(cityVelocityScale)
+{
+	if (firerVehicle)
+		firerPosition = firerVehicle->position;
+	if (trackedVehicle && trackedVehicle->tileObject)
+		trackedObject = trackedVehicle->tileObject;
+	ownerInvulnerableTicks = invulnerableTicks(velocity, velocityScale, 71.82001f);
+}
+
+Projectile::Projectile(Type type, StateRef<BattleUnit> firer, StateRef<BattleUnit> tracked,
+                       Vec3<float> targetPosition, Vec3<float> position, Vec3<float> velocity, int turnRate,
+                       float lifetime, int damage, unsigned int delay, int depletionRate, unsigned int tailLength,
+                       std::list<sp<Image>> sprites, sp<Sample> impactSfx, StateRef<DoodadType> doodadType,
+                       StateRef<DamageType> damageType, sp<VoxelMap> voxelMap, int stunTicks,
+                       std::list<StateRef<AEquipmentType>> splitIntoTypes, bool manualFire)
+    : type(type), position(position), velocity(velocity), turnRate(turnRate), damage(damage),
+      delay_ticks_remaining(delay), depletionRate(depletionRate), lifetime(lifetime), firerUnit(std::move(firer)),
+      trackedUnit(std::move(tracked)), targetPosition(targetPosition), previousPosition(position),
+      stunTicks(stunTicks), splitIntoTypesBattle(std::move(splitIntoTypes)), spritePositions{position},
+      tail_length(tailLength), projectile_sprites(std::move(sprites)), sprite_distance(battleSpriteDistance),
+      manualFire(manualFire), voxelMapLof(turnRate >= 1 ? voxelMap : sp<VoxelMap>{}), voxelMapLos(voxelMap),
+      impactSfx(std::move(impactSfx)), doodadType(std::move(doodadType)), damageType(std::move(damageType)),
+      velocityScale(battleVelocityScale)
+{
+	// Battle units have no tile object of their own yet: a shot homes on its target point.
+	if (firerUnit)
+		firerPosition = firerUnit->position;
+	ownerInvulnerableTicks = invulnerableTicks(velocity, velocityScale, 54.0f);
+}
+
+Projectile::~Projectile() = default;
+
+void Projectile::update(GameState &state, unsigned int ticks)
+{
+	if (delay_ticks_remaining > ticks)
+	{
+		delay_ticks_remaining -= ticks;
+		return;
+	}
+	const unsigned int moving = ticks - delay_ticks_remaining;
+	delay_ticks_remaining = 0;
+	if (moving == 0)
+		return;
+	ownerInvulnerableTicks = ownerInvulnerableTicks > moving ? ownerInvulnerableTicks - moving : 0;
+	previousPosition = position;
+	if (velocityScale.x == 0.0f || velocityScale.y == 0.0f || velocityScale.z == 0.0f)
+	{
+		LogError("Projectile with a zero velocity scale");
+		return;
+	}
+
+	if (turnRate > 0)
+	{
+		if (auto tracked = trackedObject.lock())
+			targetPosition = tracked->getCenter();
+		else if (Vec3<int>{targetPosition} == Vec3<int>{position})
+			turnRate = 0;
+		const Vec3<float> toTarget = targetPosition - position;
+		const Vec3<float> axis = glm::cross(velocity, toTarget);
+		if (turnRate > 0 && glm::length(axis) > 0.0f)
+		{
+			const float speed = glm::length(velocity);
+			const float cosine =
+			    std::clamp(glm::dot(velocity, toTarget) / (speed * glm::length(toTarget)), -1.0f, 1.0f);
+			const float angle = std::acos(cosine);
+			const float turn =
+			    std::min(angle, static_cast<float>(moving) * static_cast<float>(turnRate) * turnPerTickPerRate);
+			// Rodrigues' rotation of the velocity about the unit axis.
+			const Vec3<float> k = glm::normalize(axis);
+			velocity = velocity * std::cos(turn) + glm::cross(k, velocity) * std::sin(turn) +
+			           k * glm::dot(k, velocity) * (1.0f - std::cos(turn));
+		}
+	}
+
+	const Vec3<float> displacement = velocity * static_cast<float>(moving) / 36.0f;
+	age += glm::length(displacement);
+	const Vec3<float> next = position + displacement / velocityScale;
+	const TileMap *map = tileObject ? &tileObject->getMap() : nullptr;
+	const bool inside = map ? (next.x >= 0 && next.y >= 0 && next.z >= 0 && next.x < map->size.x &&
+	                           next.y < map->size.y && next.z < map->size.z)
+	                        : true;
+	if (inside && age < lifetime)
+	{
+		position = next;
+		if (tileObject)
+			tileObject->setPosition(position);
+		// The tail: points sprite_distance apart from the newest towards the shot.
+		if (spritePositions.empty())
+			spritePositions.push_back(previousPosition);
+		if (sprite_distance > 0.0f)
+		{
+			while (glm::length(position - spritePositions.front()) > sprite_distance)
+			{
+				const Vec3<float> newest = spritePositions.front();
+				const Vec3<float> point = newest + glm::normalize(position - newest) * sprite_distance;
+				// A full tail moves its oldest point to the front instead of allocating a new one.
+				if (spritePositions.size() >= tail_length && spritePositions.size() > 1)
+				{
+					spritePositions.splice(spritePositions.begin(), spritePositions, std::prev(spritePositions.end()));
+					spritePositions.front() = point;
+				}
+				else
+				{
+					spritePositions.push_front(point);
+					if (spritePositions.size() > tail_length)
+						spritePositions.pop_back();
+				}
+			}
+		}
+		return;
+	}
+	checkHit(state, true, true, true);
+}
+
+Collision Projectile::checkProjectileCollision(TileMap &map)
+{
+	if (!tileObject)
+		return {};
+	CollisionOptions options;
+	if (ownerInvulnerableTicks > 0 && firerVehicle && firerVehicle->tileObject)
+		options.ignoredObject = firerVehicle->tileObject;
+	if (firerVehicle && firerVehicle->owner)
+		options.ignoredOwner = firerVehicle->owner.id;
+	else if (firerUnit && firerUnit->owner)
+		options.ignoredOwner = firerUnit->owner.id;
+	// The shot's own object is never what it hits.
+	options.ignoredObjects.push_back(tileObject);
+	Collision collision = map.findCollision(previousPosition, position, options);
+	if (collision)
+		collision.projectile = shared_from_this();
+	return collision;
+}
+
+void Projectile::checkHit(GameState &state, bool displayDoodad, bool playSound, bool split)
+{
+	// The impact may drop the last owner's reference.
+	const sp<Projectile> self = shared_from_this();
+	// A shot of the city: fired by a vehicle, or by nobody (a split shot of a shot without a
+	// firer); a unit's shot belongs to the battle.
+	const bool cityShot = !firerVehicle.id.empty() || firerUnit.id.empty();
+	if (cityShot)
+	{
+		if (state.current_city)
+			state.current_city->handleProjectileHit(state, self, displayDoodad, playSound, split);
+		// A shot flying in a city that is not the current one leaves it all the same.
+		for (auto &[id, city] : state.cities)
+		{
+			if (city)
+				city->projectiles.erase(self);
+		}
+	}
+	else if (state.current_battle)
+		state.current_battle->projectiles.erase(self);
+	if (tileObject)
+	{
+		tileObject->removeFromMap();
+		tileObject.reset();
+	}
+}
+
+} // namespace Vantorel
