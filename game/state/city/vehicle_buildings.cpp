@@ -120,9 +120,15 @@ void Vehicle::enterBuilding(GameState &state, StateRef<Building> building)
 		LogError("Vehicle \"{0}\" cannot enter the missing building \"{1}\"", name, building.id);
 		return;
 	}
+	auto shared = weak_from_this().lock();
+	if (!shared)
+	{
+		LogError("Vehicle \"{0}\" is not held by the game", name);
+		return;
+	}
 	carriedByVehicle.clear();
 	crashed = false;
-	const StateRef<Vehicle> self(&state, shared_from_this());
+	const StateRef<Vehicle> self(&state, shared);
 	if (target->currentVehicles.count(self))
 	{
 		LogError("Vehicle already in a building?");
@@ -167,7 +173,7 @@ void Vehicle::leaveBuilding(GameState &state, Vec3<float> initialPosition, float
 	}
 	if (auto building = currentBuilding.getSp())
 	{
-		const UString &id = StateObject<Vehicle>::getId(state, shared_from_this());
+		const UString &id = StateObject<Vehicle>::getId(state, weak_from_this().lock());
 		std::erase_if(building->currentVehicles, [&](const StateRef<Vehicle> &v) { return v.id == id; });
 	}
 	currentBuilding.clear();
@@ -176,8 +182,9 @@ void Vehicle::leaveBuilding(GameState &state, Vec3<float> initialPosition, float
 	facing = initialFacing;
 	goalFacing = initialFacing;
 	auto home = city.getSp();
-	if (home && home->map)
-		home->map->addObjectToMap(state, shared_from_this());
+	auto self = weak_from_this().lock();
+	if (home && home->map && self)
+		home->map->addObjectToMap(state, self);
 }
 
 void Vehicle::enterDimensionGate(GameState &state)
@@ -235,15 +242,16 @@ void Vehicle::leaveDimensionGate(GameState &state)
 	goalPosition = gate;
 	facing = 0.0f;
 	goalFacing = 0.0f;
-	if (home->map)
-		home->map->addObjectToMap(state, shared_from_this());
+	auto self = weak_from_this().lock();
+	if (home->map && self)
+		home->map->addObjectToMap(state, self);
 	if (city == state.current_city)
 	{
 		if (state.city_common_sample_list)
 			state.playSample(state.city_common_sample_list->dimensionShiftOut, position, 1.0f);
 		if (owner == state.getPlayer())
 			state.queueEvent(std::make_unique<GameVehicleEvent>(GameEventType::UfoSpotted,
-			                                                    StateRef<Vehicle>(&state, shared_from_this())));
+			                                                    StateRef<Vehicle>(&state, self)));
 	}
 	betweenDimensions = false;
 }

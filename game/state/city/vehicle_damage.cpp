@@ -169,8 +169,8 @@ bool Vehicle::applyDamage(GameState &state, int damage, float armour, bool &soun
 
 void Vehicle::die(GameState &state, bool silent, StateRef<Vehicle> attacker)
 {
-	auto self = shared_from_this();
-	const UString id = StateObject<Vehicle>::getId(state, self);
+	auto self = weak_from_this().lock();
+	const UString id = self ? StateObject<Vehicle>::getId(state, self) : UString();
 	// Dying twice would count the loss twice.
 	if (!id.empty() && state.vehiclesDeathNote.count(id))
 		return;

@@ -173,7 +173,10 @@ void Vehicle::provideServicePassengers(GameState &state, bool)
 	auto building = currentBuilding.getSp();
 	if (!building)
 		return;
-	const StateRef<Vehicle> self(&state, shared_from_this());
+	auto shared = weak_from_this().lock();
+	if (!shared)
+		return;
+	const StateRef<Vehicle> self(&state, shared);
 
 	// Set down the agents riding to this building, and crew without orders coming home.
 	const std::vector<StateRef<Agent>> aboard(currentAgents.begin(), currentAgents.end());
