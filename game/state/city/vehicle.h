@@ -301,6 +301,11 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 	bool attackBuilding(GameState &state);
 	// A fire order at a point, taken by the next tick.
 	void setManualFirePosition(Vec3<float> position);
+	// The weapons' part of the tick (for a vehicle on the map, ticks of at most 144): every
+	// weapon reloads, then the ready ones fire at the manual point, a hostile shot (point
+	// defence), the attacked building or vehicle, or the nearest hostile vehicle in their arcs;
+	// an idle vehicle (no missions at the start of the tick) turns towards a target outside them.
+	void updateWeapons(GameState &state, unsigned int ticks, bool idle);
 
 	// A projectile's hit on the vehicle; true when the vehicle died. An off-map vehicle logs
 	// and ignores it. soundHandled is set when the hit or death sound was played here.

@@ -379,6 +379,95 @@ void Vehicle::setManualFirePosition(Vec3<float> point)
 	manualFire = true;
 }
 
+void Vehicle::updateWeapons(GameState &state, unsigned int ticks, bool idle)
+{
+	if (!tileObject)
+		return;
+	const bool ground = type && type->isGround();
+	if (!ground && !missions.empty() && (missions.front().type == VehicleMission::MissionType::TakeOff ||
+	                                     missions.front().type == VehicleMission::MissionType::Land))
+		return;
+	sp<VEquipment> widest;
+	sp<VEquipment> widestDefence;
+	bool lastIsDefence = false;
+	const bool mayFire = !crashed && !falling && attackMode != AttackMode::Evasive;
+	for (const auto &item : equipment)
+	{
+		if (!item || !isWeapon(*item))
+			continue;
+		item->update(static_cast<int>(std::min<unsigned int>(ticks, 1u << 30)));
+		if (!mayFire || !item->canFire())
+			continue;
+		if (!widest || item->type->firing_arc_1 > widest->type->firing_arc_1)
+			widest = item;
+		lastIsDefence = item->type->point_defence;
+		if (lastIsDefence && (!widestDefence || item->type->firing_arc_1 > widestDefence->type->firing_arc_1))
+			widestDefence = item;
+	}
+	if (!widest)
+		return;
+	if (manualFire)
+	{
+		fireAtPosition(state, manualFirePosition);
+		return;
+	}
+	if (lastIsDefence && widestDefence)
+	{
+		auto shot = findEnemyProjectile(state, tileObject,
+		                                {widestDefence->type->firing_arc_1, widestDefence->type->firing_arc_2});
+		if (shot && fireAtProjectile(state, shot))
+			return;
+	}
+	if (!missions.empty() && missions.front().type == VehicleMission::MissionType::AttackBuilding &&
+	    attackBuilding(state))
+		return;
+	if (!missions.empty() && missions.front().type == VehicleMission::MissionType::AttackVehicle)
+	{
+		auto target = missions.front().targetVehicle.getSp();
+		if (target && target->tileObject && tileObject->getDistanceTo(target->tileObject) <= getFiringRange())
+		{
+			fireAtVehicle(state, target->tileObject);
+			return;
+		}
+	}
+	const Vec2<int> arcs{widest->type->firing_arc_1, widest->type->firing_arc_2};
+	if (auto enemy = findEnemyVehicle(state, tileObject, arcs))
+		fireAtVehicle(state, enemy);
+	if (!idle || angularVelocity != 0.0f)
+		return;
+	auto enemy = findEnemyVehicle(state, tileObject, {8, 8});
+	if (!enemy)
+		return;
+	const Vec3<float> to = enemy->getPosition();
+	float dx = to.x - position.x;
+	float dy = to.y - position.y;
+	const float length = std::sqrt(dx * dx + dy * dy);
+	if (!(length > 0.0f))
+		return;
+	dx /= length;
+	dy /= length;
+	const float offNose = std::acos(std::clamp(std::sin(facing) * dx - std::cos(facing) * dy, -1.0f, 1.0f));
+	if (offNose <= static_cast<float>(widest->type->firing_arc_1) * eighthOfPi)
+		return;
+	goalFacing = std::acos(std::clamp(-dy, -1.0f, 1.0f));
+	if (std::asin(std::clamp(dx, -1.0f, 1.0f)) < 0.0f)
+		goalFacing = 2.0f * std::numbers::pi_v<float> - goalFacing;
+	const float d = angleDifference(goalFacing, facing);
+	const float turnRate = getMaxTurnRate();
+	if (!(turnRate > 0.0f))
+	{
+		// A vehicle that cannot turn faces its target at once.
+		facing = goalFacing;
+		ticksToTurn = 0;
+	}
+	else
+	{
+		angularVelocity = std::clamp(d, -turnRate, turnRate);
+		ticksToTurn = angularVelocity != 0.0f ? static_cast<unsigned int>(std::floor(d / angularVelocity)) : 0;
+	}
+	updateSprite(state);
+}
+
 // --- Target searches ---
 
 namespace

@@ -463,5 +463,67 @@ TEST_F(VehicleWeapon, AttackingABuildingFiresAtItsNearestPartInRange)
 			shot->tileObject->removeFromMap();
 }
 
+TEST_F(VehicleWeapon, TheTicksWeaponStepFiresAtWhatTheOrdersAndSurroundingsOffer)
+{
+	w.addWeaponType("VEQUIPMENTTYPE_GUN")->fire_delay = 10;
+	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {10.5f, 10.5f, 5.5f});
+	auto gun = w.fit(v, "VEQUIPMENTTYPE_GUN");
+	auto enemy = w.addVehicle("VEHICLE_2", "VEHICLETYPE_UFO", "ORG_ALIEN", {10.5f, 6.5f, 5.5f});
+	auto shots = [&] { return w.city->projectiles.size(); };
+
+	v->updateWeapons(*w.state, 1, false);
+	ASSERT_EQ(shots(), 1u);
+	EXPECT_EQ((*w.city->projectiles.begin())->trackedVehicle.id, "VEHICLE_2");
+	// Reloading for 10 ticks: nothing until then.
+	v->updateWeapons(*w.state, 5, false);
+	EXPECT_EQ(shots(), 1u);
+	v->updateWeapons(*w.state, 5, false);
+	EXPECT_EQ(shots(), 2u);
+
+	// Evasive craft, and craft taking off, hold fire.
+	gun->reloadTime = 0;
+	gun->weaponState = VEquipment::WeaponState::Ready;
+	v->attackMode = Vehicle::AttackMode::Evasive;
+	v->updateWeapons(*w.state, 1, false);
+	v->attackMode = Vehicle::AttackMode::Standard;
+	VehicleMission takeOff;
+	takeOff.type = VehicleMission::MissionType::TakeOff;
+	v->missions.push_back(takeOff);
+	v->updateWeapons(*w.state, 1, false);
+	EXPECT_EQ(shots(), 2u);
+	v->missions.clear();
+
+	// A manual order fires a manual shot at the point.
+	v->setManualFirePosition({3.5f, 3.5f, 3.5f});
+	v->updateWeapons(*w.state, 1, false);
+	ASSERT_EQ(shots(), 3u);
+	size_t manual = 0;
+	for (const auto &shot : w.city->projectiles)
+		manual += shot->manualFire ? 1 : 0;
+	EXPECT_EQ(manual, 1u);
+	for (const auto &shot : w.city->projectiles)
+		if (shot->tileObject)
+			shot->tileObject->removeFromMap();
+	(void)enemy;
+}
+
+TEST_F(VehicleWeapon, AnIdleVehicleTurnsTowardsATargetOutsideItsArcs)
+{
+	auto gun = w.addWeaponType("VEQUIPMENTTYPE_GUN");
+	gun->firing_arc_1 = 2;
+	gun->firing_arc_2 = 2;
+	w.type("VEHICLETYPE_CRAFT")->top_speed = 36.0f;
+	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {10.5f, 10.5f, 5.5f});
+	w.fit(v, "VEQUIPMENTTYPE_GUN");
+	w.addVehicle("VEHICLE_2", "VEHICLETYPE_UFO", "ORG_ALIEN", {10.5f, 16.5f, 5.5f}); // due south
+	v->updateWeapons(*w.state, 1, true);
+	EXPECT_TRUE(w.city->projectiles.empty());
+	const float pi = 3.14159265f;
+	EXPECT_NEAR(v->goalFacing, pi, 1e-4f);
+	const float turnRate = 36.0f * 0.0018180514f;
+	EXPECT_NEAR(v->angularVelocity, turnRate, 1e-6f);
+	EXPECT_EQ(v->ticksToTurn, static_cast<unsigned int>(std::floor(pi / turnRate)));
+}
+
 } // namespace
 } // namespace Vantorel
