@@ -573,9 +573,11 @@ sp<TileObjectVehicle> Vehicle::findEnemyVehicle(GameState &state, const sp<TileO
 					for (TileObjectVehicle *object : index.at(*blocks, {bx, by}))
 					{
 						auto other = object->getVehicle();
+						// The block's owner was found hostile above; a vehicle that changed
+						// hands since it was filed is asked again.
 						if (!other || other->tileObject.get() != object ||
 						    !mayTarget(*this, *other, selfIsPlayer, arcs) ||
-						    !ownerHostileTo(other->owner, owner))
+						    (other->owner.id != blocks->owner && !ownerHostileTo(other->owner, owner)))
 							continue;
 						const float d = own->getDistanceTo(other->tileObject);
 						if (d < best)
