@@ -5,7 +5,7 @@
 #include "support/city_text.h"
 #include "support/config.h"
 #include "support/logcapture.h"
-#include "vehicle_world.h"
+#include "vehicle_combat_world.h"
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -14,13 +14,13 @@ namespace
 {
 
 using TestSupport::LogCapture;
-using TestSupport::VehicleWorld;
+using TestSupport::CombatWorld;
 
 class VehicleBuilding : public ::testing::Test
 {
   protected:
 	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
-	VehicleWorld w;
+	CombatWorld w;
 
 	sp<Agent> addAgent(const std::string &id, const char *owner)
 	{

@@ -7,7 +7,7 @@
 #include "game/state/tilemap/tileobject_projectile.h"
 #include "support/config.h"
 #include "support/logcapture.h"
-#include "vehicle_world.h"
+#include "vehicle_combat_world.h"
 #include <gtest/gtest.h>
 #include <set>
 
@@ -17,14 +17,14 @@ namespace
 {
 
 using TestSupport::LogCapture;
-using TestSupport::VehicleWorld;
+using TestSupport::CombatWorld;
 using AD = VehicleType::ArmourDirection;
 
 class VehicleDamage : public ::testing::Test
 {
   protected:
 	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
-	VehicleWorld w;
+	CombatWorld w;
 };
 
 TEST_F(VehicleDamage, TheShieldSoaksDamageFirst)
@@ -45,7 +45,7 @@ TEST_F(VehicleDamage, TheShieldSoaksDamageFirst)
 	};
 	for (const auto &c : cases)
 	{
-		VehicleWorld world;
+		CombatWorld world;
 		world.addEquipmentType("VEQUIPMENTTYPE_SHIELD", EquipmentSlotType::VehicleGeneral)->shielding = 40;
 		world.addEquipmentType("VEQUIPMENTTYPE_CARGO", EquipmentSlotType::VehicleGeneral);
 		auto v = world.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_CORP", {5.5f, 5.5f, 5.5f});
@@ -137,7 +137,7 @@ TEST_F(VehicleDamage, TheCrashThresholdIsCrossedOnce)
 {
 	for (const char *typeId : {"VEHICLETYPE_CRAFT", "VEHICLETYPE_UFO"})
 	{
-		VehicleWorld world;
+		CombatWorld world;
 		auto v = world.addVehicle("VEHICLE_1", typeId, "ORG_CORP", {5.5f, 5.5f, 5.5f});
 		const bool ufo = std::string(typeId) == "VEHICLETYPE_UFO";
 		v->health = 60;
@@ -279,7 +279,7 @@ TEST_F(VehicleDamage, TheLosersRelationTowardsTheAttackerFallsByFiveOrThirty)
 	const Case cases[] = {{"already hostile", -60.0f, -65.0f}, {"neutral", 0.0f, -30.0f}};
 	for (const auto &c : cases)
 	{
-		VehicleWorld world;
+		CombatWorld world;
 		world.setRelation("ORG_CORP", "ORG_ENEMY", c.before);
 		auto lost = world.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_CORP", {5.5f, 5.5f, 5.5f});
 		auto attacker = world.addVehicle("VEHICLE_2", "VEHICLETYPE_CRAFT", "ORG_ENEMY", {9.5f, 5.5f, 5.5f});

@@ -4,7 +4,7 @@
 #include "game/state/shared/agent.h"
 #include "support/config.h"
 #include "support/logcapture.h"
-#include "vehicle_world.h"
+#include "vehicle_combat_world.h"
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -13,7 +13,7 @@ namespace
 {
 
 using TestSupport::LogCapture;
-using TestSupport::VehicleWorld;
+using TestSupport::CombatWorld;
 
 class VehicleCargo : public ::testing::Test
 {
@@ -71,7 +71,7 @@ class VehicleCargo : public ::testing::Test
 		return agent;
 	}
 
-	VehicleWorld w;
+	CombatWorld w;
 	sp<Building> home, away, port;
 };
 
@@ -160,7 +160,7 @@ TEST_F(VehicleCargo, CargoLimitsSplitAConsignmentToTheSpaceLeft)
 	for (const auto &c : cases)
 	{
 		ASSERT_TRUE(config().set("Vantorel.NewFeature.EnforceCargoLimits", c.enforce));
-		VehicleWorld world;
+		CombatWorld world;
 		auto from = world.addBuilding("BUILDING_A", "ORG_PLAYER");
 		world.addBuilding("BUILDING_B", "ORG_PLAYER");
 		world.addEquipmentType("VEQUIPMENTTYPE_HOLD", EquipmentSlotType::VehicleGeneral)->cargo_space = 10;

@@ -9,7 +9,7 @@
 #include "game/state/tilemap/tileobject_projectile.h"
 #include "support/config.h"
 #include "support/logcapture.h"
-#include "vehicle_world.h"
+#include "vehicle_combat_world.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
@@ -20,13 +20,13 @@ namespace
 {
 
 using TestSupport::LogCapture;
-using TestSupport::VehicleWorld;
+using TestSupport::CombatWorld;
 
 class VehicleWeapon : public ::testing::Test
 {
   protected:
 	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
-	VehicleWorld w;
+	CombatWorld w;
 };
 
 TEST_F(VehicleWeapon, AVolleyFiresTheBurstOrWhatAmmunitionIsLeft)
@@ -46,7 +46,7 @@ TEST_F(VehicleWeapon, AVolleyFiresTheBurstOrWhatAmmunitionIsLeft)
 	};
 	for (const auto &c : cases)
 	{
-		VehicleWorld world;
+		CombatWorld world;
 		auto type = world.addWeaponType("VEQUIPMENTTYPE_GUN");
 		type->max_ammo = c.maxAmmo;
 		type->burst = c.burst;
@@ -205,7 +205,7 @@ TEST_F(VehicleWeapon, ArcsDecideWhoFiresBehindItself)
 	};
 	for (const auto &c : cases)
 	{
-		VehicleWorld world;
+		CombatWorld world;
 		auto gun = world.addWeaponType("VEQUIPMENTTYPE_GUN");
 		gun->firing_arc_1 = c.arc1;
 		gun->firing_arc_2 = c.arc2;
@@ -323,7 +323,7 @@ TEST_F(VehicleWeapon, TheIndexChoosesWhatTheWalkChooses)
 	int found = 0;
 	for (int world = 0; world < 12; world++)
 	{
-		VehicleWorld wld;
+		CombatWorld wld;
 		wld.city->size = {140, 140, 13};
 		wld.city->map = std::make_unique<TileMap>(wld.city->size, cityVelocityScale(), cityVoxelMapSize(),
 		                                          cityLayerMap());
