@@ -36,7 +36,16 @@ void projectileHit(GameState &state, const sp<Projectile> &projectile, bool disp
 		projectile->checkHit(state, displayDoodad, playSound, split);
 }
 
-bool vehicleIgnoresHit(GameState &, Vehicle &, const CityCollision &, bool &) { return false; }
+// The vehicle takes the hit; a vehicle that played its own hit or death sound silences the
+// shot's.
+bool vehicleTakesHit(GameState &state, Vehicle &vehicle, const CityCollision &collision, bool &playSound)
+{
+	bool soundHandled = false;
+	const bool died = vehicle.handleCollision(state, collision, soundHandled);
+	if (soundHandled)
+		playSound = false;
+	return died;
+}
 
 bool sceneryHit(GameState &state, Scenery &scenery, const CityCollision &collision)
 {
@@ -52,44 +61,14 @@ bool sceneryAttach(City &, Scenery &scenery) { return scenery.attachToNeighbour(
 
 void parkVehicle(GameState &state, const sp<Vehicle> &vehicle, StateRef<Building> building)
 {
-	if (!vehicle || !building)
-		return;
-	if (vehicle->currentBuilding)
-	{
-		LogError("Vehicle already in a building?");
-		return;
-	}
-	vehicle->currentBuilding = building;
-	building->currentVehicles.insert(StateRef<Vehicle>(&state, vehicle));
+	if (vehicle)
+		vehicle->enterBuilding(state, std::move(building));
 }
 
 void launchParkedVehicle(GameState &state, const sp<Vehicle> &vehicle, Vec3<float> position, float facing)
 {
-	if (!vehicle)
-		return;
-	LogInfo("Launching {0}", vehicle->name);
-	if (vehicle->currentBuilding)
-	{
-		const UString &id = StateObject<Vehicle>::getId(state, vehicle);
-		std::erase_if(vehicle->currentBuilding->currentVehicles,
-		              [&](const StateRef<Vehicle> &v) { return v.id == id; });
-		vehicle->currentBuilding.clear();
-	}
-	vehicle->position = position;
-	vehicle->facing = facing;
-	vehicle->goalPosition = position;
-	if (!vehicle->city)
-	{
-		LogError("Vehicle {0} has no city", vehicle->name);
-		return;
-	}
-	auto city = vehicle->city.getSp();
-	if (!city || !city->map)
-	{
-		LogError("Vehicle {0} launched into a city without a map", vehicle->name);
-		return;
-	}
-	city->map->addObjectToMap(state, vehicle);
+	if (vehicle)
+		vehicle->leaveBuilding(state, position, facing);
 }
 
 void equipDefault(GameState &state, Vehicle &vehicle) { vehicle.equipDefaultEquipment(state); }
@@ -114,17 +93,20 @@ int builtRepairCapacity(GameState &, Base &base)
 
 void repairCity(GameState &state, City &city, bool instant) { city.repairScenery(state, instant); }
 
-void noVehicleDamage(GameState &, Vehicle &, int, float) {}
+void damageVehicle(GameState &state, Vehicle &vehicle, int damage, float armour)
+{
+	vehicle.applyDamage(state, damage, armour);
+}
 
 } // namespace
 
 CityHooks defaultCityHooks()
 {
-	return CityHooks{flyProjectile,  projectileCollision, projectileHit,      vehicleIgnoresHit,
+	return CityHooks{flyProjectile,  projectileCollision, projectileHit,      vehicleTakesHit,
 	                 sceneryHit,     sceneryTick,         sceneryFindSupport, sceneryAttach,
 	                 parkVehicle,    launchParkedVehicle, equipDefault,       setupMover,
 	                 buildingHourly, buildingDaily,       builtRepairCapacity, repairCity,
-	                 noVehicleDamage};
+	                 damageVehicle};
 }
 
 CityHooks &cityHooks()

@@ -44,7 +44,8 @@ struct CityHooks
 	void (*projectileHit)(GameState &state, const sp<Projectile> &projectile, bool displayDoodad, bool playSound,
 	                      bool split);
 	// A vehicle hit by a projectile; true when the vehicle consumed the hit; may clear playSound.
-	// Default: false.
+	// Default: Vehicle::handleCollision (true when the vehicle died; the sound is cleared when
+	// the vehicle played its own).
 	bool (*vehicleCollision)(GameState &state, Vehicle &vehicle, const CityCollision &collision, bool &playSound);
 	// A scenery part hit by a projectile; true when the part consumed the hit. Default:
 	// Scenery::applyDamage with the shot's damage.
@@ -57,11 +58,10 @@ struct CityHooks
 	// The second-chance attachment of an unlinked part to any neighbour. Default:
 	// Scenery::attachToNeighbour.
 	bool (*sceneryAttachToNeighbour)(City &city, Scenery &scenery);
-	// Parks the vehicle in the building. Default: the vehicle's current building and the
-	// building's vehicles are set ("Vehicle already in a building?" when it already is).
+	// Parks the vehicle in the building. Default: Vehicle::enterBuilding.
 	void (*vehicleEnterBuilding)(GameState &state, const sp<Vehicle> &vehicle, StateRef<Building> building);
-	// Puts the vehicle on the map at the position with the facing. Default: it leaves its
-	// building, takes the position and facing and gets its tile object ("Launching {0}").
+	// Puts the vehicle on the map at the position with the facing. Default:
+	// Vehicle::leaveBuilding.
 	void (*vehicleLeaveBuilding)(GameState &state, const sp<Vehicle> &vehicle, Vec3<float> position, float facing);
 	// Fits the type's default equipment. Default: Vehicle::equipDefaultEquipment.
 	void (*vehicleEquipDefault)(GameState &state, Vehicle &vehicle);
@@ -76,7 +76,7 @@ struct CityHooks
 	// The city's daily scenery repair. Default: City::repairScenery.
 	void (*repairScenery)(GameState &state, City &city, bool instant);
 	// Damage to a vehicle from outside its own combat (a scenery part falling next to it), with
-	// its armour. Default: nothing until the vehicles' damage rules supply theirs.
+	// its armour. Default: Vehicle::applyDamage.
 	void (*vehicleApplyDamage)(GameState &state, Vehicle &vehicle, int damage, float armour);
 };
 

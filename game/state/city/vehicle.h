@@ -30,8 +30,11 @@ class Doodad;
 class GameState;
 class Image;
 class Organisation;
+class TileObject;
+class TileObjectProjectile;
 class TileObjectShadow;
 class TileObjectVehicle;
+struct CityCollision;
 class Vehicle;
 class VehicleMover;
 
@@ -271,6 +274,80 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 		                  member("carriedByVehicle", &V::carriedByVehicle),
 		                  member("betweenDimensions", &V::betweenDimensions)};
 	}
+
+	// --- Weapons, damage, buildings, gates, cargo and passengers ---
+	// Firing arcs are (horizontal, vertical) half-arcs in eighths of pi; above 7 means all round.
+
+	// The point the vehicle fires from: the position raised by the type's height (in sixteenths
+	// of a tile), less the tile object's voxel offset for a flying vehicle on the map.
+	Vec3<float> getMuzzle() const;
+	// The first fitted weapon that may fire at the target now (ready, in range, within its arcs,
+	// or guided: then launched 5 tiles ahead); with lead, the target point is led and the line
+	// of fire checked. Null when none may; the target point may change either way.
+	sp<VEquipment> getFiringWeapon(GameState &state, Vec3<float> &target, bool lead, Vec3<float> targetVelocity,
+	                               sp<TileObject> targetObject, bool pointDefenceOnly);
+	// Each true when a weapon was chosen and fired.
+	bool fireAtPosition(GameState &state, Vec3<float> position);
+	bool fireAtProjectile(GameState &state, const sp<TileObjectProjectile> &projectile);
+	bool fireAtVehicle(GameState &state, const sp<TileObjectVehicle> &target);
+	// The nearest hostile vehicle on the map within the arcs (the first by identifier on a tie);
+	// null when there is none or without an own tile object.
+	sp<TileObjectVehicle> findEnemyVehicle(GameState &state, const sp<TileObjectVehicle> &own, Vec2<int> arcs);
+	// The nearest hostile shot that can be shot down within the arcs; null when none.
+	sp<TileObjectProjectile> findEnemyProjectile(GameState &state, const sp<TileObjectVehicle> &own,
+	                                             Vec2<int> arcs);
+	// Fires at the building of a front "AttackBuilding" mission when in range; true whenever the
+	// front mission is one, whether or not a shot left.
+	bool attackBuilding(GameState &state);
+	// A fire order at a point, taken by the next tick.
+	void setManualFirePosition(Vec3<float> position);
+	// The weapons' part of the tick (for a vehicle on the map, ticks of at most 144): every
+	// weapon reloads, then the ready ones fire at the manual point, a hostile shot (point
+	// defence), the attacked building or vehicle, or the nearest hostile vehicle in their arcs;
+	// an idle vehicle (no missions at the start of the tick) turns towards a target outside them.
+	void updateWeapons(GameState &state, unsigned int ticks, bool idle);
+
+	// A projectile's hit on the vehicle; true when the vehicle died. An off-map vehicle logs
+	// and ignores it. soundHandled is set when the hit or death sound was played here.
+	bool handleCollision(GameState &state, const CityCollision &collision, bool &soundHandled);
+	// Damage through the shield and the armour; true when the vehicle died. Crossing the type's
+	// crash threshold crashes a UFO or drops any other craft, once.
+	bool applyDamage(GameState &state, int damage, float armour, bool &soundHandled, StateRef<Vehicle> attacker);
+	bool applyDamage(GameState &state, int damage, float armour);
+	// Destroys the vehicle: explosion (unless silent), every reference to it dropped, crew
+	// killed, score and relations changed for a shot down craft; the state removes it later.
+	void die(GameState &state, bool silent = false, StateRef<Vehicle> attacker = {});
+	// Lets go of the carried vehicle, which falls; nothing when none is carried.
+	void dropCarriedVehicle(GameState &state);
+	// Score and relations for a craft shot down by the attacker; nothing for an unresolvable one.
+	void processShotDown(GameState &state, StateRef<Vehicle> attacker);
+
+	// Parks the vehicle in the building (a carried vehicle is salvaged there); one already
+	// listed there logs "Vehicle already in a building?". A missing building logs and does
+	// nothing.
+	void enterBuilding(GameState &state, StateRef<Building> building);
+	// Puts the vehicle on its city's map at the point with the facing; one already on the map
+	// logs "Trying to launch already-launched vehicle".
+	void leaveBuilding(GameState &state, Vec3<float> initialPosition, float initialFacing);
+	// Takes the vehicle off the map into transit; from a building it logs and stays.
+	void enterDimensionGate(GameState &state);
+	// Brings a vehicle in transit out of a random portal of its city; nothing without portals.
+	void leaveDimensionGate(GameState &state);
+	// Whether a weapon with ammunition does more than the building's average part constitution
+	// (× 1.5).
+	bool canDamageBuilding(StateRef<Building> building) const;
+
+	// Whether the consignment may be unloaded in the current building.
+	bool canUnloadCargoHere(const Cargo &cargo) const;
+	// The transport service in the current building: unloads and loads consignments (bio ones
+	// or the others, by the flag) and passengers. Outside a building it logs and does nothing.
+	void provideService(GameState &state, bool bio);
+	void provideServicePassengers(GameState &state, bool bio);
+	void provideServiceCargo(GameState &state, bool bio);
+	// Cloaked once the cloak has charged for more than 215 ticks.
+	bool isCloaked() const;
+	// Radians per tick the vehicle turns at most: its speed × 0.0018180514.
+	float getMaxTurnRate() const;
 };
 
 template <> struct StateObjectTraits<Vehicle>

@@ -219,6 +219,19 @@ class VEquipment
 	// Reports that a base had nothing to reload the item with.
 	static void noAmmoToReload(GameState &state, const VEquipment *item);
 
+	// Weapon state machine and firing; every one logs and does nothing (false, 0) for a type
+	// that is no weapon.
+	// Ready and not blocked.
+	bool canFire() const;
+	// Counts the reload down; a reloaded or refilled weapon becomes ready.
+	void update(int ticks);
+	float getRange() const;
+	// Fires one volley of the owner vehicle from its muzzle at the aim point (each shot
+	// scattered by the accuracy), tracking the target vehicle; true when a volley left.
+	bool fire(GameState &state, Vec3<float> aim, Vec3<float> targetPosition, StateRef<Vehicle> targetVehicle,
+	          bool manual);
+	bool fire(GameState &state, Vec3<float> targetPosition, StateRef<Vehicle> targetVehicle, bool manual);
+
 	static constexpr std::string_view schemaName = "VEquipment";
 	static constexpr auto serializedMembers()
 	{

@@ -6,6 +6,7 @@
 #include "game/state/tilemap/collision.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tileobject.h"
+#include "game/state/tilemap/vehicleindex.h"
 #include <cstdint>
 #include <limits>
 #include <list>
@@ -173,6 +174,8 @@ class TileMap
 	bool updatesSuspended = false;
 	// The walking paths of agents between cells, kept while the scenery stays as it is.
 	AgentPathCache agentPathCache;
+	// The vehicles on the map by owner and block of columns (kept by their tile objects).
+	VehicleIndex vehicleIndex{size};
 
 	// Forgets every remembered path; called whenever scenery is placed, moved or removed.
 	void clearPathCaches() { agentPathCache.clear(); }

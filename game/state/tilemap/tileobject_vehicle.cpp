@@ -77,7 +77,12 @@ TileObjectVehicle::TileObjectVehicle(TileMap &map, const sp<Vehicle> &owner)
 {
 }
 
-TileObjectVehicle::~TileObjectVehicle() = default;
+TileObjectVehicle::~TileObjectVehicle()
+{
+	// Filed exactly while on the map; an object that outlives its map is off it.
+	if (owningTile)
+		map.vehicleIndex.remove(this);
+}
 
 void TileObjectVehicle::draw(Renderer &r, TileTransform &transform, Vec2<float> screenPosition, TileViewMode mode,
                              bool visible, int currentLevel, bool friendly, bool hostile)
@@ -195,6 +200,16 @@ void TileObjectVehicle::setPosition(Vec3<float> newPosition)
 			setBounds(Vec3<float>{size->second});
 	}
 	TileObject::setPosition(newPosition);
+	if (owningTile)
+		map.vehicleIndex.place(this, getPosition(), owner->owner.id);
+	else
+		map.vehicleIndex.remove(this);
+}
+
+void TileObjectVehicle::removeFromMap()
+{
+	TileObject::removeFromMap();
+	map.vehicleIndex.remove(this);
 }
 
 void TileObjectVehicle::addToDrawnTiles(Tile *tile)

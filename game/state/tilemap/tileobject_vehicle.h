@@ -28,8 +28,11 @@ class TileObjectVehicle : public TileObject
 	                       bool friendly, bool hostile);
 	// The vehicle's position; a gone vehicle logs an error and gives (0,0,0).
 	Vec3<float> getPosition() const override;
-	// Bounds from the type's size for the facing, then the move.
+	// Bounds from the type's size for the facing, then the move; the map's vehicle index files
+	// the object at its new place.
 	void setPosition(Vec3<float> newPosition) override;
+	// Off the map and out of the map's vehicle index.
+	void removeFromMap() override;
 	// Draws from the highest covered tile; one level up while taking off low in a tile (kept
 	// when that would be above the map). A gone vehicle is not registered.
 	void addToDrawnTiles(Tile *tile) override;
