@@ -283,18 +283,27 @@ class Organisation : public StateObject<Organisation>
 	// destination as home and a mission to go there. Refusals and pricing as above.
 	void purchase(GameState &state, const StateRef<Building> &destination, StateRef<VehicleType> item, int count);
 
+	// What the crash-rescue step of a tick looks at, gathered in one walk over the game's vehicles
+	// (in their order): the idle rescuers (no missions, a type that can rescue) by owner id, the
+	// downed vehicles (crashed, falling or sliding) and the ids of vehicles a recovery already
+	// targets.
+	struct RescueScan
+	{
+		std::map<UString, std::vector<StateRef<Vehicle>>> idleRescuers;
+		std::vector<StateRef<Vehicle>> downed;
+		std::set<UString> targeted;
+	};
+	static RescueScan scanForRescue(GameState &state);
 	// The tick (nothing for the player's organisation): due raids and recurring missions of the
-	// current city run, then idle rescue vehicles are sent to crashed vehicles. Scans the game's
-	// vehicles for its own rescuers.
+	// current city run, then idle rescue vehicles are sent to downed vehicles (own ones first,
+	// then those of organisations it is allied with). Walks the game's vehicles itself.
 	void update(GameState &state);
-	// The same with the idle rescuers of every owner gathered beforehand (see
-	// gatherIdleRescuers).
-	void update(GameState &state, const std::map<UString, std::vector<StateRef<Vehicle>>> &idleRescuers);
-	// Every organisation's tick, in identifier order, with the game's vehicles scanned once.
+	// The same over a scan shared by the organisations of one tick; the recoveries it orders are
+	// added to the scan, and a tick that ran raids or missions scans afresh. Gives what update
+	// gives.
+	void update(GameState &state, RescueScan &scan);
+	// Every organisation's tick, in identifier order, with one shared scan.
 	static void updateAll(GameState &state);
-	// The vehicles without missions whose type can rescue crashed ones, by owner id, in the game's
-	// vehicle order.
-	static std::map<UString, std::vector<StateRef<Vehicle>>> gatherIdleRescuers(GameState &state);
 	// Plans raids on organisations this one hates (below -50) in the city: the chance grows with
 	// the gap between long-term and current relation against the shared raid timer.
 	void updateDailyRaids(GameState &state, StateRef<City> city);

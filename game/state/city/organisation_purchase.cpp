@@ -9,6 +9,7 @@
 #include "game/state/city/organisation.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
@@ -231,6 +232,34 @@ void Organisation::purchase(GameState &state, const StateRef<Building> &destinat
                             int count)
 {
 	purchaseGoods(state, *this, destination, std::move(item), count, count);
+}
+
+void Organisation::purchase(GameState &state, const StateRef<Building> &destination, StateRef<VehicleType> item,
+                            int count)
+{
+	const StateRef<Building> source = purchaseSource(state, *this, destination, item.id, count);
+	if (!source)
+		return;
+	if (!item || !destination->city)
+	{
+		LogError("Purchase of vehicle type \"{0}\" for {1}: no such type or city", item.id, destination.id);
+		return;
+	}
+	const int price = chargeMarket(state, destination, item.id, count, true);
+	int delivered = 0;
+	for (int i = 0; i < count; i++)
+	{
+		const auto vehicle = destination->city->placeVehicle(state, item, destination->owner, source);
+		if (!vehicle)
+			break;
+		vehicle->homeBuilding = destination;
+		vehicle->setMission(state, VehicleMission::gotoBuilding(state, *vehicle, vehicle->homeBuilding));
+		delivered++;
+	}
+	LogWarning("PURCHASE: {0} bought {1}x{2} at {3} to {4} ", destination->owner.id, count, item.id, source.id,
+	           destination.id);
+	// Vehicles that could not be placed are not charged.
+	chargeBuyer(destination, delivered, price);
 }
 
 } // namespace Vantorel

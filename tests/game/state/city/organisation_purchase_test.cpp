@@ -2,6 +2,7 @@
 #include "framework/rng.h"
 #include "game/state/city/cargo.h"
 #include "game/state/city/economy.h"
+#include "game/state/city/vehiclemission.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/shared/aequipment.h"
 #include "organisation_world.h"
@@ -203,6 +204,39 @@ TEST_F(OrganisationPurchaseTest, StockLogsAndMissingEconomy)
 	// Other buyers leave the stock alone.
 	org("ORG_CORP").purchase(state, buildingRef("BUILDING_S1"), clip(), 1);
 	EXPECT_EQ(state.economy["AEQUIPMENTTYPE_CLIP"].currentStock, -3);
+}
+
+TEST_F(OrganisationPurchaseTest, BoughtVehiclesAreBuiltAtTheSourceAndDriveHome)
+{
+	addVehicleType("VEHICLETYPE_VAN").type = VehicleType::Type::Road;
+	MarketEntry entry;
+	entry.currentPrice = 1000;
+	entry.currentStock = 1;
+	state.economy["VEHICLETYPE_VAN"] = entry;
+	LogCapture log;
+	org("ORG_CORP").purchase(state, buildingRef("BUILDING_BASE"), vehicleTypeRef("VEHICLETYPE_VAN"), 2);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Economy went into negative stock for VEHICLETYPE_VAN: How the hell?"));
+	EXPECT_EQ(state.economy["VEHICLETYPE_VAN"].currentStock, -1);
+	EXPECT_EQ(org("ORG_PLAYER").balance, 10000 - 2000);
+	ASSERT_EQ(state.vehicles.size(), 2u);
+	UString source;
+	for (const auto &[vehicleId, vehicle] : state.vehicles)
+	{
+		EXPECT_EQ(vehicle->owner.id, "ORG_PLAYER");
+		EXPECT_EQ(vehicle->homeBuilding.id, "BUILDING_BASE");
+		ASSERT_TRUE(vehicle->currentBuilding);
+		EXPECT_TRUE(vehicle->currentBuilding.id == "BUILDING_S1" || vehicle->currentBuilding.id == "BUILDING_S2");
+		if (source.empty())
+			source = vehicle->currentBuilding.id;
+		EXPECT_EQ(vehicle->currentBuilding.id, source);
+		bool home = false;
+		for (const auto &mission : vehicle->missions)
+			home |= mission.type == VehicleMission::MissionType::GotoBuilding &&
+			        mission.targetBuilding.id == "BUILDING_BASE";
+		EXPECT_TRUE(home) << vehicleId;
+	}
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "PURCHASE: ORG_PLAYER bought 2xVEHICLETYPE_VAN at " + source +
+	                                                " to BUILDING_BASE"));
 }
 
 TEST_F(OrganisationPurchaseTest, SellerBuyingForItsOwnBuildingShipsFromIt)
