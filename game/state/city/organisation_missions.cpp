@@ -4,6 +4,7 @@
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/organisation_detail.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehiclemission.h"
@@ -30,37 +31,6 @@ namespace
 // Ticks a vehicle waits at another organisation's building before it returns: ten seconds.
 constexpr unsigned int visitSnoozeTicks = 1440;
 
-// Whether some part of the building still stands and, for a spaceport, whether a landing pad of
-// it is still there. One walk over the city's scenery for all the buildings asked about.
-struct BuildingParts
-{
-	bool standing = false;
-	bool landingPad = false;
-};
-std::map<const Building *, BuildingParts> standingParts(const City &city,
-                                                       const std::vector<StateRef<Building>> &asked)
-{
-	std::map<const Building *, BuildingParts> result;
-	for (const auto &building : asked)
-	{
-		if (building)
-			result[building.getSp().get()];
-	}
-	for (const auto &part : city.scenery)
-	{
-		if (!part || !part->building || !part->isAlive())
-			continue;
-		const auto it = result.find(part->building.getSp().get());
-		if (it == result.end())
-			continue;
-		it->second.standing = true;
-		if (part->type && part->type->isLandingPad &&
-		    it->first->landingPadLocations.count(part->initialPosition) != 0)
-			it->second.landingPad = true;
-	}
-	return result;
-}
-
 // Whether agents are inside the building, on foot or aboard a parked vehicle.
 bool agentsPresent(const Building &building)
 {
@@ -82,6 +52,32 @@ struct VehicleGroup
 };
 
 } // namespace
+
+std::map<const Building *, OrganisationDetail::BuildingParts>
+OrganisationDetail::standingParts(const City &city, const std::vector<StateRef<Building>> &asked)
+{
+	std::map<const Building *, BuildingParts> result;
+	for (const auto &building : asked)
+	{
+		if (building)
+			result[building.getSp().get()];
+	}
+	if (result.empty())
+		return result;
+	for (const auto &part : city.scenery)
+	{
+		if (!part || !part->building || !part->isAlive())
+			continue;
+		const auto it = result.find(part->building.getSp().get());
+		if (it == result.end())
+			continue;
+		it->second.standing = true;
+		if (part->type && part->type->isLandingPad &&
+		    it->first->landingPadLocations.count(part->initialPosition) != 0)
+			it->second.landingPad = true;
+	}
+	return result;
+}
 
 void Organisation::RecurringMission::execute(GameState &state, StateRef<City> city, StateRef<Organisation> owner)
 {
@@ -117,7 +113,7 @@ void Organisation::RecurringMission::execute(GameState &state, StateRef<City> ci
 			return;
 		}
 		const std::vector<StateRef<Building>> ports(city->spaceports.begin(), city->spaceports.end());
-		const auto parts = standingParts(*city, ports);
+		const auto parts = OrganisationDetail::standingParts(*city, ports);
 		std::vector<StateRef<Building>> usable;
 		int waiting = 0;
 		for (const auto &port : ports)

@@ -7,6 +7,7 @@
 #include "game/state/city/city.h"
 #include "game/state/city/economy.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/organisation_detail.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehiclemission.h"
@@ -23,19 +24,6 @@ namespace Vantorel
 
 namespace
 {
-
-// Whether some part of the building still stands.
-bool buildingStanding(const Building &building)
-{
-	if (!building.city)
-		return false;
-	for (const auto &part : building.city->scenery)
-	{
-		if (part && part->isAlive() && part->building && part->building.getSp().get() == &building)
-			return true;
-	}
-	return false;
-}
 
 // The market row of the item, or null with the Error.
 MarketEntry *marketEntry(GameState &state, const UString &itemId)
@@ -101,11 +89,20 @@ StateRef<Building> Organisation::getPurchaseSourceBuilding(GameState &state, con
 {
 	if (!destination)
 		return {};
-	std::vector<const StateRef<Building> *> candidates;
+	std::vector<StateRef<Building>> inCity;
 	for (const auto &building : buildings)
 	{
-		if (building && building->city == destination->city && building != destination &&
-		    buildingStanding(*building))
+		if (building && building->city == destination->city && building != destination)
+			inCity.push_back(building);
+	}
+	if (inCity.empty() || !destination->city)
+		return {};
+	const auto parts = OrganisationDetail::standingParts(*destination->city, inCity);
+	std::vector<const StateRef<Building> *> candidates;
+	for (const auto &building : inCity)
+	{
+		const auto it = parts.find(building.getSp().get());
+		if (it != parts.end() && it->second.standing)
 			candidates.push_back(&building);
 	}
 	if (candidates.empty())
