@@ -204,10 +204,17 @@ int main(int argc, char **argv)
 			grouped.step(true);
 		}
 		const bool same = plain.fingerprint() == grouped.fingerprint();
-		std::printf("A game day (%llu steps of %llu ticks), 28 organisations, 500 vehicles: the shared walk "
-		            "leaves %s world\n",
+		int recoveries = 0, deliveries = 0;
+		for (const auto &[vehicleId, vehicle] : plain.state.vehicles)
+			for (const auto &m : vehicle->missions)
+			{
+				recoveries += m.type == VehicleMission::MissionType::RecoverVehicle ? 1 : 0;
+				deliveries += m.type == VehicleMission::MissionType::GotoBuilding ? 1 : 0;
+			}
+		std::printf("A game day (%llu steps of %llu ticks), 28 organisations, 500 vehicles: %d recoveries and %d "
+		            "trips ordered; the shared walk leaves %s world\n",
 		            static_cast<unsigned long long>(stepsPerDay), static_cast<unsigned long long>(stepTicks),
-		            same ? "the identical" : "a DIFFERENT");
+		            recoveries, deliveries, same ? "the identical" : "a DIFFERENT");
 		if (!same)
 			return 1;
 	}
