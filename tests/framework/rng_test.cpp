@@ -2,6 +2,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <list>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace Vantorel
@@ -189,6 +191,77 @@ TEST(RngTest, PickRandom)
 	auto copy = rng;
 	const int index = randBoundsExclusive<int32_t>(copy, 0, 3);
 	EXPECT_EQ(pickRandom(rng, three), index + 1);
+}
+
+TEST(RngTest, PickRandomOverSetsAndVectorsWalksFromTheFront)
+{
+	Xorshift128Plus rng(11);
+	const std::set<int> set = {40, 10, 30, 20};
+	const std::vector<int> vector = {5, 6, 7, 8, 9};
+	for (int i = 0; i < 20; i++)
+	{
+		auto copy = rng;
+		const int index = randBoundsInclusive<int32_t>(copy, 0, 3);
+		EXPECT_EQ(pickRandom(rng, set), 10 * (index + 1));
+		EXPECT_EQ(rng, copy);
+		copy = rng;
+		EXPECT_EQ(pickRandom(rng, vector), vector[randBoundsInclusive<int32_t>(copy, 0, 4)]);
+		EXPECT_EQ(rng, copy);
+	}
+	std::set<int> emptySet;
+	try
+	{
+		pickRandom(rng, emptySet);
+		ADD_FAILURE() << "no error";
+	}
+	catch (const std::runtime_error &e)
+	{
+		EXPECT_STREQ(e.what(), "Trying to randomize within empty container");
+	}
+	const std::vector<int> single = {3};
+	const auto before = rng;
+	EXPECT_EQ(pickRandom(rng, single), 3);
+	EXPECT_EQ(rng, before);
+}
+
+TEST(RngTest, WeightedPickRunsTheSumsInKeyOrder)
+{
+	Xorshift128Plus rng(5);
+	const std::map<char, float> empty;
+	try
+	{
+		pickRandom(rng, empty);
+		ADD_FAILURE() << "no error";
+	}
+	catch (const std::runtime_error &e)
+	{
+		EXPECT_STREQ(e.what(), "Called with empty probabilityMap");
+	}
+
+	// A weight of 0 is never picked; one draw of a unit double per pick.
+	const std::map<char, float> zeroFirst = {{'A', 0.0f}, {'B', 1.0f}};
+	for (int i = 0; i < 50; i++)
+	{
+		auto copy = rng;
+		(void)randomUnitDouble(copy);
+		EXPECT_EQ(pickRandom(rng, zeroFirst), 'B');
+		EXPECT_EQ(rng, copy);
+	}
+
+	// The draw d = u x total picks the first key whose running sum exceeds it.
+	const std::map<char, float> weights = {{'A', 1.0f}, {'B', 2.0f}, {'C', 1.0f}};
+	for (int i = 0; i < 50; i++)
+	{
+		auto copy = rng;
+		const float d = static_cast<float>(randomUnitDouble(copy) * 4.0);
+		const char expected = d < 1.0f ? 'A' : d < 3.0f ? 'B' : 'C';
+		EXPECT_EQ(pickRandom(rng, weights), expected) << d;
+	}
+
+	// When no running sum exceeds the draw (weights summing to 0 here), the first key.
+	const std::map<char, float> none = {{'A', -1.0f}, {'B', 1.0f}};
+	for (int i = 0; i < 10; i++)
+		EXPECT_EQ(pickRandom(rng, none), 'A');
 }
 
 TEST(RngTest, SplitMix64NextMatchesTheReferenceSequence)

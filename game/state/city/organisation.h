@@ -20,10 +20,13 @@ namespace Vantorel
 class Image;
 class AgentType;
 class AEquipmentType;
+class VAmmoType;
+class VEquipmentType;
 class VehicleType;
 class City;
 class Building;
 class CodexiumEntry;
+class Vehicle;
 
 // The raid rules shared by all organisations: the game state holds one. Plain data; the reader
 // leaves absent members as they are.
@@ -145,6 +148,15 @@ class Organisation : public StateObject<Organisation>
 	  public:
 		uint64_t time = 0;
 		MissionPattern pattern;
+		// Not stored: an arrival from space is skipped while more than this many vehicles of the
+		// allowed types stand in the city's usable spaceports.
+		int arrivalLimit = 16;
+
+		// Reschedules itself (an inverted interval is logged and swapped), then sends the owner's
+		// vehicles: one arrival from space at a usable spaceport, one departure to space, or a
+		// group from one of the owner's buildings to a destination chosen by the target and the
+		// relations. Nothing happens where nothing fits.
+		void execute(GameState &state, StateRef<City> city, StateRef<Organisation> owner);
 
 		static constexpr std::string_view schemaName = "Organisation::RecurringMission";
 		static constexpr auto serializedMembers()
@@ -160,6 +172,11 @@ class Organisation : public StateObject<Organisation>
 		uint64_t time = 0;
 		OrganisationRaid::Type type = OrganisationRaid::Type::None;
 		StateRef<Building> target;
+
+		// Carries out the raid of `raider` on the target's owner: relation changes and events, a
+		// player base defended or lost, unauthorized vehicles sent, or a forced treaty. A target
+		// or raider that no longer resolves does nothing (with an Error).
+		void execute(GameState &state, StateRef<City> city, StateRef<Organisation> raider);
 
 		static constexpr std::string_view schemaName = "Organisation::RaidMission";
 		static constexpr auto serializedMembers()
@@ -237,6 +254,73 @@ class Organisation : public StateObject<Organisation>
 	// One of this organisation's buildings in `city`, chosen uniformly (no draw for a single
 	// one); an empty reference when it has none there.
 	StateRef<Building> getRandomBuildingInCity(GameState &state, const StateRef<City> &city) const;
+
+	// Results of checkPurchase.
+	static constexpr int purchaseOk = 0;
+	static constexpr int purchaseNoTransportCompany = 1;
+	static constexpr int purchaseNoIdleFerry = 2;
+	static constexpr int purchaseSellerHostile = 3;
+	static constexpr int purchaseNoSourceBuilding = 4;
+	// Whether this organisation, as seller, can deliver to `destination` (bought by its owner):
+	// 3 when hostile to the buyer (below -50), 4 without a building to deliver from, then with
+	// quickCheck 0; else 1 when the transport-relationship option leaves no transport company,
+	// 2 when the existing-ferry option finds no idle freight vehicle of those companies, else 0.
+	// An empty destination gives 4.
+	int checkPurchase(GameState &state, StateRef<Building> destination, bool quickCheck);
+	// The building goods for `destination` leave from: one of this organisation's standing
+	// buildings in the destination's city other than the destination, preferring the first that
+	// already holds cargo for it, else a uniform pick (no draw for one). Empty when there is none.
+	StateRef<Building> getPurchaseSourceBuilding(GameState &state, const StateRef<Building> &destination);
+	// Sells `count` items to the owner of `destination`: the goods wait as cargo in the source
+	// building (the destination itself when this organisation owns it), the buyer pays count x
+	// the market price and, when it is the player, the market stock falls. Without a market
+	// entry the Error is logged and the unit price is 0. Ammunition travels as rounds. An empty
+	// destination or a count of 0 or less is refused with an Error; so is having no source.
+	void purchase(GameState &state, const StateRef<Building> &destination, StateRef<AEquipmentType> item, int count);
+	void purchase(GameState &state, const StateRef<Building> &destination, StateRef<VEquipmentType> item, int count);
+	void purchase(GameState &state, const StateRef<Building> &destination, StateRef<VAmmoType> item, int count);
+	// Sells `count` vehicles: each is placed in the source building for the buyer, with the
+	// destination as home and a mission to go there. Refusals and pricing as above.
+	void purchase(GameState &state, const StateRef<Building> &destination, StateRef<VehicleType> item, int count);
+
+	// What the crash-rescue step of a tick looks at, gathered in one walk over the game's vehicles
+	// (in their order): the idle rescuers (no missions, a type that can rescue) by owner id, the
+	// downed vehicles (crashed, falling or sliding) and the ids of vehicles a recovery already
+	// targets.
+	struct RescueScan
+	{
+		std::map<UString, std::vector<StateRef<Vehicle>>> idleRescuers;
+		std::vector<StateRef<Vehicle>> downed;
+		std::set<UString> targeted;
+	};
+	static RescueScan scanForRescue(GameState &state);
+	// The tick (nothing for the player's organisation): due raids and recurring missions of the
+	// current city run, then idle rescue vehicles are sent to downed vehicles (own ones first,
+	// then those of organisations it is allied with). Walks the game's vehicles itself.
+	void update(GameState &state);
+	// The same over a scan shared by the organisations of one tick; the recoveries it orders are
+	// added to the scan, and a tick that ran raids or missions scans afresh. Gives what update
+	// gives.
+	void update(GameState &state, RescueScan &scan);
+	// Every organisation's tick, in identifier order, with one shared scan.
+	static void updateAll(GameState &state);
+	// Plans raids on organisations this one hates (below -50) in the city: the chance grows with
+	// the gap between long-term and current relation against the shared raid timer.
+	void updateDailyRaids(GameState &state, StateRef<City> city);
+	// Tops the vehicle park up in the human city: missing vehicles are placed at its spaceports
+	// (types that arrive or depart by space) or in the organisation's buildings there, emptier
+	// ones more likely.
+	void updateVehiclePark(GameState &state);
+	// The hourly alien infiltration growth from the crews of its buildings (not for the player
+	// or the aliens; a taken-over organisation stays at 200), within 0..200.
+	void updateInfiltration(GameState &state);
+	// Adds the ticks; every 1,080,000 accumulated is one takeover attempt.
+	void updateTakeOver(GameState &state, unsigned int ticks);
+	// Appends today's infiltration to the history.
+	void recordInfiltration();
+	// The daily turnover of hirable agents: a third leave, new ones arrive by the relation to the
+	// player (none when hostile) in a random building.
+	void updateHirableAgents(GameState &state);
 
 	static constexpr std::string_view schemaName = "Organisation";
 	static constexpr auto serializedMembers()

@@ -1,0 +1,154 @@
+#pragma once
+
+// A small city world built in code for the organisation and cargo tests: the player, the aliens,
+// the government and one corporation, a human city, buildings and vehicles placed by hand.
+
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehicletype.h"
+#include "game/state/gameevent.h"
+#include "game/state/gamehost.h"
+#include "game/state/gamestate.h"
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace Vantorel::TestSupport
+{
+
+// Keeps every event the game raises.
+class OrganisationRecordingHost : public GameHost
+{
+  public:
+	std::vector<std::unique_ptr<GameEvent>> events;
+	void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
+	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
+
+	size_t count(GameEventType type) const
+	{
+		size_t n = 0;
+		for (const auto &event : events)
+			n += event && event->gameEventType == type ? 1 : 0;
+		return n;
+	}
+};
+
+class OrganisationWorld : public ::testing::Test
+{
+  public:
+	static constexpr const char *humanCity = "CITYMAP_HUMAN";
+
+	void SetUp() override
+	{
+		for (const char *id : {"ORG_PLAYER", "ORG_ALIEN", "ORG_GOVERNMENT", "ORG_CORP"})
+			addOrganisation(id);
+		state.player = StateRef<Organisation>(&state, UString("ORG_PLAYER"));
+		state.aliens = StateRef<Organisation>(&state, UString("ORG_ALIEN"));
+		state.government = StateRef<Organisation>(&state, UString("ORG_GOVERNMENT"));
+		auto city = std::make_shared<City>();
+		city->id = humanCity;
+		state.cities[humanCity] = city;
+		state.current_city = StateRef<City>(&state, UString(humanCity));
+		state.host = &host;
+	}
+	void TearDown() override { state.host = nullptr; }
+
+	Organisation &addOrganisation(const char *id)
+	{
+		auto org = std::make_shared<Organisation>();
+		org->id = id;
+		state.organisations[id] = org;
+		return *org;
+	}
+	StateRef<Organisation> ref(const char *id) { return StateRef<Organisation>(&state, UString(id)); }
+	Organisation &org(const char *id) { return *state.organisations.at(id); }
+	StateRef<City> cityRef(const char *id = humanCity) { return StateRef<City>(&state, UString(id)); }
+	City &city(const char *id = humanCity) { return *state.cities.at(id); }
+	StateRef<Building> buildingRef(const char *id) { return StateRef<Building>(&state, UString(id)); }
+	Building &building(const char *id) { return *state.buildings.at(id); }
+
+	// A building of the owner in the city, listed by both.
+	Building &addBuilding(const char *id, const char *owner, const char *cityId = humanCity)
+	{
+		auto b = std::make_shared<Building>();
+		b->name = id;
+		b->owner = ref(owner);
+		b->city = cityRef(cityId);
+		state.buildings[id] = b;
+		if (state.cities.count(cityId) == 0)
+		{
+			auto c = std::make_shared<City>();
+			c->id = cityId;
+			state.cities[cityId] = c;
+		}
+		state.cities.at(cityId)->buildings.push_back(buildingRef(id));
+		org(owner).buildings.push_back(buildingRef(id));
+		return *b;
+	}
+	// A standing scenery part of the building (at the position; a landing pad when asked, which
+	// the building then lists).
+	Scenery &addPart(const char *buildingId, Vec3<int> position = {0, 0, 0}, bool landingPad = false)
+	{
+		Building &b = building(buildingId);
+		auto part = std::make_shared<Scenery>();
+		part->building = buildingRef(buildingId);
+		part->initialPosition = position;
+		part->currentPosition = {static_cast<float>(position.x), static_cast<float>(position.y),
+		                         static_cast<float>(position.z)};
+		if (landingPad)
+		{
+			const UString typeId = "CITYTILE_PAD";
+			if (state.scenery_tile_types.count(typeId) == 0)
+			{
+				auto type = std::make_shared<SceneryTileType>();
+				type->isLandingPad = true;
+				state.scenery_tile_types[typeId] = type;
+			}
+			part->type = StateRef<SceneryTileType>(&state, typeId);
+			b.landingPadLocations.insert(position);
+		}
+		b.city->scenery.push_back(part);
+		return *part;
+	}
+	// A player base in the building.
+	Base &addBase(const char *baseId, const char *buildingId)
+	{
+		auto base = std::make_shared<Base>();
+		base->building = buildingRef(buildingId);
+		state.player_bases[baseId] = base;
+		building(buildingId).base = StateRef<Base>(&state, UString(baseId));
+		return *base;
+	}
+	VehicleType &addVehicleType(const char *id)
+	{
+		auto type = std::make_shared<VehicleType>();
+		type->name = id;
+		state.vehicle_types[id] = type;
+		return *type;
+	}
+	StateRef<VehicleType> vehicleTypeRef(const char *id) { return StateRef<VehicleType>(&state, UString(id)); }
+	// A vehicle of the type and owner parked in the building (or in the air without one).
+	Vehicle &addVehicle(const char *id, const char *type, const char *owner, const char *buildingId = nullptr)
+	{
+		auto v = std::make_shared<Vehicle>();
+		v->type = vehicleTypeRef(type);
+		v->owner = ref(owner);
+		v->city = cityRef();
+		state.vehicles[id] = v;
+		if (buildingId)
+		{
+			v->currentBuilding = buildingRef(buildingId);
+			v->homeBuilding = buildingRef(buildingId);
+			building(buildingId).currentVehicles.insert(StateRef<Vehicle>(&state, UString(id)));
+		}
+		return *v;
+	}
+
+	GameState state;
+	OrganisationRecordingHost host;
+};
+
+} // namespace Vantorel::TestSupport
