@@ -25,6 +25,26 @@ void agentEachSecond(GameState &state, Agent &agent) { agent.updateEachSecond(st
 void agentHourly(GameState &state, Agent &agent) { agent.updateHourly(state); }
 void agentDaily(GameState &state, Agent &agent) { agent.updateDaily(state); }
 
+void organisationUpdate(GameState &state, Organisation &organisation, Organisation::RescueScan &scan)
+{
+	organisation.update(state, scan);
+}
+void organisationTakeOver(GameState &state, Organisation &organisation, unsigned int ticks)
+{
+	organisation.updateTakeOver(state, ticks);
+}
+void organisationInfiltration(GameState &state, Organisation &organisation) { organisation.updateInfiltration(state); }
+void organisationVehiclePark(GameState &state, Organisation &organisation) { organisation.updateVehiclePark(state); }
+void organisationHirableAgents(GameState &state, Organisation &organisation)
+{
+	organisation.updateHirableAgents(state);
+}
+void organisationRecordInfiltration(GameState &, Organisation &organisation) { organisation.recordInfiltration(); }
+void organisationDailyRaids(GameState &state, Organisation &organisation, StateRef<City> city)
+{
+	organisation.updateDailyRaids(state, city);
+}
+
 void updateVehicle(GameState &state, Vehicle &vehicle, unsigned int ticks) { vehicle.update(state, ticks); }
 void vehicleEachSecond(GameState &state, Vehicle &vehicle) { vehicle.updateEachSecond(state); }
 
@@ -75,6 +95,13 @@ GameStateHooks defaultGameStateHooks()
 	hooks.cityHourly = cityHourly;
 	hooks.cityDaily = cityDaily;
 	hooks.cityWeekly = cityWeekly;
+	hooks.organisationUpdate = organisationUpdate;
+	hooks.organisationTakeOver = organisationTakeOver;
+	hooks.organisationInfiltration = organisationInfiltration;
+	hooks.organisationVehiclePark = organisationVehiclePark;
+	hooks.organisationHirableAgents = organisationHirableAgents;
+	hooks.organisationRecordInfiltration = organisationRecordInfiltration;
+	hooks.organisationDailyRaids = organisationDailyRaids;
 	hooks.vehicleUpdate = updateVehicle;
 	hooks.vehicleEachSecond = vehicleEachSecond;
 	hooks.vehicleReturnHome = vehicleReturnHome;

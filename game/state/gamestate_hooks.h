@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/logger.h"
+#include "game/state/city/organisation.h"
 #include "game/state/stateobject.h"
 #include <exception>
 #include <memory>
@@ -39,8 +40,10 @@ struct GameStateHooks
 	void (*cityDaily)(GameState &state, City &city);
 	void (*cityWeekly)(GameState &state, City &city);
 
-	// Organisation::update (every tick).
-	void (*organisationUpdate)(GameState &state, Organisation &organisation);
+	// Organisation::update(state, scan) (every tick). The scan of idle rescue vehicles and downed
+	// vehicles (Organisation::scanForRescue) is made once per tick and shared by every
+	// organisation's step, as Organisation::updateAll does.
+	void (*organisationUpdate)(GameState &state, Organisation &organisation, Organisation::RescueScan &scan);
 	// Organisation::updateTakeOver(state, ticks) (every five minutes, 43200).
 	void (*organisationTakeOver)(GameState &state, Organisation &organisation, unsigned int ticks);
 	// Organisation::updateInfiltration(state) (hourly).

@@ -55,10 +55,12 @@ void GameState::update(unsigned int ticks)
 
 	if (hooks.organisationUpdate)
 	{
+		Organisation::RescueScan scan = Organisation::scanForRescue(*this);
 		for (auto &[id, organisation] : organisations)
 		{
 			if (organisation)
-				runGuarded("Organisation update", id, [&] { hooks.organisationUpdate(*this, *organisation); });
+				runGuarded("Organisation update", id,
+				           [&] { hooks.organisationUpdate(*this, *organisation, scan); });
 		}
 	}
 

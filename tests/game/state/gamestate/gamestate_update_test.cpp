@@ -32,7 +32,9 @@ void installRecorders()
 	h.cityHourly = [](GameState &, City &c) { calls.push_back("city hourly " + c.id); };
 	h.cityDaily = [](GameState &, City &c) { calls.push_back("city daily " + c.id); };
 	h.cityWeekly = [](GameState &, City &c) { calls.push_back("city weekly " + c.id); };
-	h.organisationUpdate = [](GameState &, Organisation &o) { calls.push_back("org " + o.id); };
+	h.organisationUpdate = [](GameState &, Organisation &o, Organisation::RescueScan &) {
+		calls.push_back("org " + o.id);
+	};
 	h.organisationTakeOver = [](GameState &, Organisation &o, unsigned int t) {
 		calls.push_back(withTicks("org takeover " + o.id, t));
 	};
@@ -239,7 +241,7 @@ TEST(GameStateUpdateTest, AFailingObjectIsLoggedWithItsIdAndTheOthersGoOn)
 	TestSupport::parseTestOptions();
 	HookTableGuard guard;
 	installRecorders();
-	gameStateHooks().organisationUpdate = [](GameState &, Organisation &o) {
+	gameStateHooks().organisationUpdate = [](GameState &, Organisation &o, Organisation::RescueScan &) {
 		if (o.id == "ORG_CIVILIAN")
 			throw std::runtime_error("broken mission");
 		calls.push_back("org " + o.id);
