@@ -31,19 +31,6 @@ namespace
 // Ticks a vehicle waits at another organisation's building before it returns: ten seconds.
 constexpr unsigned int visitSnoozeTicks = 1440;
 
-// Whether agents are inside the building, on foot or aboard a parked vehicle.
-bool agentsPresent(const Building &building)
-{
-	if (!building.currentAgents.empty())
-		return true;
-	for (const auto &vehicle : building.currentVehicles)
-	{
-		if (vehicle && !vehicle->currentAgents.empty())
-			return true;
-	}
-	return false;
-}
-
 // One building's vehicles of a kind, in the building's vehicle order.
 struct VehicleGroup
 {
@@ -249,7 +236,7 @@ void Organisation::RaidMission::execute(GameState &state, StateRef<City> city, S
 		{
 			if (victim.id == state.getPlayer().id && target->base)
 			{
-				if (!agentsPresent(*target))
+				if (!target->hasAgentsPresent())
 					target->base->die(state, false);
 				else
 					state.queueEvent(

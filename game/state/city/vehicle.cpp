@@ -284,9 +284,20 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 	if (isGround(*this) || !anyGeneral(*this, &VEquipmentType::teleporting))
 		teleportTicksAccumulated = 0;
 
+	// Whether the vehicle had nothing to do at the start of the tick: an idle one turns to face a
+	// target outside its weapons' arcs.
+	const bool idle = missions.empty();
+	// A mission may destroy the vehicle (self-destruct, leaving the game): keep it alive for the
+	// rest of the tick, which then does nothing more.
+	const auto self = weak_from_this().lock();
 	if (!missions.empty())
 		missions.front().update(state, *this, ticks, false);
 	popFinishedMissions(state);
+	if (health <= 0)
+	{
+		manualFire = false;
+		return;
+	}
 
 	const int maxShield = getMaxShield();
 	if (maxShield > 0)
@@ -314,7 +325,8 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 				animationFrame = 0;
 		}
 	}
-	// The weapons' step (fire control and turning to a target) runs here with the weapons.
+	if (tileObject && givenTicks <= 144)
+		updateWeapons(state, ticks, idle);
 	manualFire = false;
 }
 
@@ -360,7 +372,7 @@ void Vehicle::updateEachSecond(GameState &state)
 					state.queueEvent(std::make_unique<GameSomethingDiedEvent>(
 					    GameEventType::VehicleNoFuel, getFormattedName(state), UString{},
 					    VehicleDetail::toTile(position)));
-				// The vehicle is destroyed here, silently and with no attacker.
+				die(state, true);
 				return;
 			}
 		}

@@ -154,11 +154,7 @@ bool Vehicle::applyDamage(GameState &state, int damage, float armour, bool &soun
 	}
 	if (type && type->crash_health < old && type->crash_health >= health && !crashed)
 	{
-		// Going down counts as shot down, and lets go of a carried craft.
-		if (attackerVehicle)
-			processShotDown(state, attacker);
-		if (carriedVehicle.getSp())
-			dropCarriedVehicle(state);
+		// Going down counts as shot down, and lets go of a carried craft (both done there).
 		if (type->type == VehicleType::Type::UFO)
 			crash(state, attacker);
 		else if (!falling)

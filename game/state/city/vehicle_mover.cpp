@@ -139,13 +139,15 @@ bool Vehicle::getNewGoal(GameState &state, int &turboTiles)
 	for (const auto &mission : missions)
 		LogWarning("Mission {0}", mission.getName());
 	LogError("Vehicle {0} deadlocked, please send log to developers. Vehicle will self-destruct now...", name);
-	// The vehicle is destroyed here (not silently, no attacker).
+	die(state);
 	return false;
 }
 
-void Vehicle::startFalling(GameState &state, StateRef<Vehicle>)
+void Vehicle::startFalling(GameState &state, StateRef<Vehicle> attacker)
 {
-	// The attacker's bookkeeping and dropping a carried vehicle come with the damage steps.
+	if (attacker.getSp())
+		processShotDown(state, attacker);
+	dropCarriedVehicle(state);
 	falling = true;
 	if (angularVelocity == 0.0f)
 	{
@@ -155,9 +157,11 @@ void Vehicle::startFalling(GameState &state, StateRef<Vehicle>)
 	}
 }
 
-void Vehicle::crash(GameState &state, StateRef<Vehicle>)
+void Vehicle::crash(GameState &state, StateRef<Vehicle> attacker)
 {
-	// The attacker's bookkeeping and dropping a carried vehicle come with the damage steps.
+	if (attacker.getSp())
+		processShotDown(state, attacker);
+	dropCarriedVehicle(state);
 	crashed = true;
 	if (type)
 	{
@@ -310,9 +314,10 @@ void VehicleMover::updateFalling(GameState &state, unsigned int ticks)
 		const Vec3<int> nextTile = VehicleDetail::toTile(next);
 		if (!map->tileIsValid(nextTile) || next.z < 0.0f)
 		{
-			// Off the map the vehicle is destroyed (not silently, no attacker).
+			// Off the map the vehicle is destroyed.
 			vehicle.falling = false;
 			vehicle.velocity = {0, 0, 0};
+			vehicle.die(state);
 			return;
 		}
 		// Breaking through and bouncing off scenery come with the damage steps; the vehicle
@@ -385,9 +390,10 @@ void VehicleMover::updateSliding(GameState &state, unsigned int ticks)
 		const Vec3<int> nextTile = VehicleDetail::toTile(next);
 		if (!map->tileIsValid(nextTile))
 		{
-			// Off the map the vehicle is destroyed (not silently, no attacker).
+			// Off the map the vehicle is destroyed.
 			vehicle.sliding = false;
 			vehicle.velocity = {0, 0, 0};
+			vehicle.die(state);
 			return;
 		}
 		vehicle.setPosition(next);
@@ -548,11 +554,11 @@ void GroundVehicleMover::update(GameState &state, unsigned int ticks)
 			vehicle.startFalling(state, {});
 		else
 		{
-			// Without crashing ground vehicles the vehicle is destroyed here (not silently, no
-			// attacker); it stops where it is.
+			// Without crashing ground vehicles a ground vehicle off the road is destroyed.
 			vehicle.velocity = {0, 0, 0};
 			vehicle.goalPosition = vehicle.position;
 			vehicle.goalWaypoints.clear();
+			vehicle.die(state);
 		}
 		return;
 	}

@@ -60,7 +60,7 @@ constexpr std::array<MissionRow, 20> missionTable{{
     {MT::TakeOff, "TakeOff from", startTakeOff, noUpdate, finishedTakeOff, followPath},
     {MT::Land, "Land into", startLand, noUpdate, finishedByCounter, followPath},
     {MT::Crash, "Crash landing", startCrash, updateCrash, arrivedAtLocation, followPath},
-    {MT::Patrol, "Patrol", startPatrol, noUpdate, finishedPatrol, followPath},
+    {MT::Patrol, "Patrol", startPatrol, updatePatrol, finishedPatrol, followPath},
     {MT::GotoPortal, "GotoPortal", startGotoPortal, updateGotoPortal, arrivedAtLocation, noDestination},
     {MT::InfiltrateSubvert, "Infiltrate/Subvert", startInfiltrateSubvert, noUpdate, finishedByCounter,
      noDestination},
@@ -504,7 +504,7 @@ bool VehicleMission::pickNearbyBuilding(GameState &state, Vehicle &v)
 	{
 		for (const auto &b : c->buildings)
 		{
-			if (!b || !buildingStands(*b))
+			if (!b || !b->isAlive())
 				continue;
 			const float cx = static_cast<float>(b->bounds.p0.x / 2 + b->bounds.p1.x / 2);
 			const float cy = static_cast<float>(b->bounds.p0.y / 2 + b->bounds.p1.y / 2);
@@ -749,21 +749,6 @@ bool followPath(VehicleMission &m, GameState &state, Vehicle &v, Vec3<float> &de
 bool arrivedAtLocation(VehicleMission &m, GameState &, Vehicle &v)
 {
 	return v.tileObject && m.currentPlannedPath.empty() && (m.pickedNearest || tileOf(v) == m.targetLocation);
-}
-
-bool buildingStands(const Building &building)
-{
-	auto c = building.city.getSp();
-	TileMap *map = c ? c->map.get() : nullptr;
-	if (!map)
-		return false;
-	for (const auto &p : building.buildingParts)
-	{
-		const Tile *tile = map->getTile(p);
-		if (tile && tile->presentScenery && tile->presentScenery->isAlive())
-			return true;
-	}
-	return false;
 }
 
 } // namespace VehicleMissionTypes

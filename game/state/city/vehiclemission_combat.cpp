@@ -52,7 +52,20 @@ void VehicleMission::updateTargetPath(GameState &state, Vehicle &v)
 	const Vec3<float> d{targetLocation - t};
 	bool retarget = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 5.7445626f ||
 	                (targetLocation != own && currentPlannedPath.empty());
-	// Nearing an enemy in range also re-targets, with the weapons' enemy search.
+	// With no path left, an enemy within weapons range re-targets as well.
+	if (!retarget && currentPlannedPath.empty())
+	{
+		const float range = v.getFiringRange();
+		if (range > 0.0f)
+		{
+			auto enemy = v.findEnemyVehicle(state, v.tileObject, {8, 8});
+			if (auto enemyVehicle = enemy ? enemy->getVehicle() : nullptr)
+			{
+				const Vec3<float> e = enemyVehicle->position - v.position;
+				retarget = range > std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+			}
+		}
+	}
 	if (!retarget)
 		return;
 	TileMap *map = VehicleDetail::mapOf(v);
@@ -243,12 +256,11 @@ void startAttackBuilding(VehicleMission &m, GameState &state, Vehicle &v)
 		m.setPathToNearBuilding(state, v, *b, 5);
 }
 
-bool finishedAttackBuilding(VehicleMission &m, GameState &, Vehicle &)
+bool finishedAttackBuilding(VehicleMission &m, GameState &, Vehicle &v)
 {
-	// A building that no longer stands ends the attack (as does one the vehicle cannot damage,
-	// with the building damage rules).
+	// A building that no longer stands, or one the vehicle's weapons cannot hurt, ends the attack.
 	auto b = m.targetBuilding.getSp();
-	return b && !buildingStands(*b);
+	return b && (!b->isAlive() || !v.canDamageBuilding(m.targetBuilding));
 }
 
 void startRecoverVehicle(VehicleMission &m, GameState &state, Vehicle &v)
@@ -286,7 +298,11 @@ void startRecoverVehicle(VehicleMission &m, GameState &state, Vehicle &v)
 				target->smokeDoodad.reset();
 			}
 		}
-		// Otherwise the target cannot be carried and is destroyed here (silently, no attacker).
+		else
+		{
+			// A wreck that cannot be carried off is destroyed where it lies.
+			target->die(state, true);
+		}
 		return;
 	}
 	v.addMission(state, VehicleMission::gotoLocation(state, v, VehicleDetail::toTile(target->position), false, false, 20),

@@ -234,16 +234,44 @@ void updateGotoPortal(VehicleMission &m, GameState &state, Vehicle &v, unsigned 
 		state.weekScore.incursions -= v.type->score / 4;
 		state.totalScore.incursions -= v.type->score / 4;
 	}
-	// Passing the gate to the first other city (enterDimensionGate, the city change, then the
-	// arrival order or leaving the gate at once) comes with the vehicle's gate steps.
+	// The gate leads to the first other city.
+	StateRef<City> destination;
+	for (const auto &[id, other] : state.cities)
+	{
+		if (id != v.city.id)
+		{
+			destination = StateRef<City>(&state, id);
+			break;
+		}
+	}
 	m.cancelled = true;
+	auto target = destination.getSp();
+	if (!target)
+		return;
+	v.enterDimensionGate(state);
+	v.city = destination;
+	if (VehicleDetail::isPlayer(state, v.owner))
+	{
+		// The player's craft waits in transit: up to an hour into the home city, a second or two
+		// elsewhere.
+		const uint32_t n = destination.id == "CITYMAP_HUMAN" ? 518401u : 145u;
+		const int wait = static_cast<int>(randomBelow(state.rng, n) + n - 1);
+		v.addMission(state, VehicleMission::arriveFromDimensionGate(state, v, wait), true);
+		return;
+	}
+	v.equipDefaultEquipment(state);
+	v.leaveDimensionGate(state);
+	const int x = randBoundsInclusive<int32_t>(state.rng, 20, 120);
+	const int y = static_cast<int>(randomBelow(state.rng, 101)) + 20;
+	v.setPosition(Vec3<float>{static_cast<float>(x), static_cast<float>(y), static_cast<float>(target->size.z - 1)});
 }
 
 void updateDepartToSpace(VehicleMission &m, GameState &state, Vehicle &v, unsigned int, bool finished)
 {
 	if (finished)
 	{
-		// The vehicle leaves the game here: it is destroyed silently with no attacker.
+		// At the map's edge the vehicle leaves the game.
+		v.die(state, true);
 		return;
 	}
 	m.takeOffFirst(state, v);

@@ -5,6 +5,7 @@
 #include "game/state/city/vehicle_detail.h"
 #include "game/state/city/vehiclemission_types.h"
 #include "game/state/gamestate.h"
+#include "game/state/tilemap/tileobject_vehicle.h"
 
 namespace Vantorel::VehicleMissionTypes
 {
@@ -27,8 +28,24 @@ void startPatrol(VehicleMission &m, GameState &state, Vehicle &v)
 		m.setPathToNearBuilding(state, v, *home, 5);
 }
 
-// Each tick an armed patrol looks for an enemy in range and turns on it; that step comes with the
-// weapons' enemy search. Until then the patrol only flies its legs.
+// Each tick an armed patrol looks for the nearest enemy all round and turns on it once it is in
+// weapons range.
+void updatePatrol(VehicleMission &m, GameState &state, Vehicle &v, unsigned int, bool finished)
+{
+	if (finished || !v.tileObject)
+		return;
+	const float range = v.getFiringRange();
+	if (range <= 0.0f)
+		return;
+	auto enemy = v.findEnemyVehicle(state, v.tileObject, {8, 8});
+	if (!enemy)
+		return;
+	auto enemyVehicle = enemy->getVehicle();
+	if (!enemyVehicle || range <= v.tileObject->getDistanceTo(std::static_pointer_cast<TileObject>(enemy)))
+		return;
+	m.currentPlannedPath.clear();
+	v.addMission(state, VehicleMission::attackVehicle(state, v, VehicleDetail::refTo(state, *enemyVehicle)), false);
+}
 
 bool finishedPatrol(VehicleMission &m, GameState &, Vehicle &)
 {

@@ -39,10 +39,11 @@ void startSelfDestruct(VehicleMission &, GameState &state, Vehicle &v)
 		v.setCrashed(state, true);
 }
 
-void updateSelfDestruct(VehicleMission &m, GameState &, Vehicle &, unsigned int ticks, bool finished)
+void updateSelfDestruct(VehicleMission &m, GameState &state, Vehicle &v, unsigned int ticks, bool finished)
 {
-	// At the end of the countdown the vehicle is destroyed (not silently, no attacker).
-	if (!finished)
+	if (finished)
+		v.die(state);
+	else
 		m.timeToSnooze -= std::min(ticks, m.timeToSnooze);
 }
 
@@ -113,8 +114,7 @@ void startArriveFromDimensionGate(VehicleMission &m, GameState &state, Vehicle &
 	}
 	if (m.timeToSnooze != 0)
 		return;
-	// Leaving the gate comes with the vehicle's gate steps; the vehicle then heads home or
-	// moves off.
+	v.leaveDimensionGate(state);
 	if (v.city.id == "CITYMAP_HUMAN" && VehicleDetail::isPlayer(state, v.owner))
 		v.addMission(state, VehicleMission::gotoBuilding(state, v, {}, false), false);
 	else
@@ -264,7 +264,7 @@ void startOfferService(VehicleMission &m, GameState &state, Vehicle &v)
 			if (m.targetBuilding == v.currentBuilding)
 			{
 				m.missionCounter = 1;
-				// The service itself (goods and passengers) is given here by the service steps.
+				v.provideService(state, true);
 				v.addMission(state, VehicleMission::restartNextMission(state, v), false);
 				return;
 			}
@@ -279,6 +279,11 @@ void startOfferService(VehicleMission &m, GameState &state, Vehicle &v)
 				v.addMission(state, VehicleMission::gotoBuilding(state, v, {}, false), false);
 				if (!VehicleDetail::isPlayer(state, v.owner))
 					v.addMission(state, VehicleMission::snooze(state, v, 144), false);
+			}
+			else
+			{
+				// A vehicle with no home to return to leaves the game.
+				v.die(state, true);
 			}
 			return;
 		case 2:

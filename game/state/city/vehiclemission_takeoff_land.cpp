@@ -269,7 +269,8 @@ void updateCrash(VehicleMission &m, GameState &state, Vehicle &v, unsigned int, 
 	}
 	if (v.city.id == "CITYMAP_HUMAN")
 		state.queueEvent(std::make_unique<GameVehicleEvent>(GameEventType::UfoCrashed, VehicleDetail::refTo(state, v)));
-	// In any other city the vehicle is destroyed here (not silently, no attacker).
+	else
+		v.die(state);
 }
 
 } // namespace Vantorel::VehicleMissionTypes

@@ -24,8 +24,6 @@ bool followPath(VehicleMission &m, GameState &state, Vehicle &v, Vec3<float> &de
                 int &turboTiles);
 // On the map, no path left, and at the target (or at the nearest tile picked instead).
 bool arrivedAtLocation(VehicleMission &m, GameState &state, Vehicle &v);
-// Whether any part of the building still stands.
-bool buildingStands(const Building &building);
 
 // vehiclemission_goto.cpp
 // The path search budget of a GotoLocation start for a target `distance` tiles away.
@@ -60,6 +58,7 @@ bool finishedCounterSet(VehicleMission &, GameState &, Vehicle &);
 
 // vehiclemission_patrol.cpp
 void startPatrol(VehicleMission &, GameState &, Vehicle &);
+void updatePatrol(VehicleMission &, GameState &, Vehicle &, unsigned int, bool);
 bool finishedPatrol(VehicleMission &, GameState &, Vehicle &);
 
 // vehiclemission_special.cpp

@@ -91,6 +91,8 @@ TEST_F(VehicleMoverTest, AGroundVehicleOffItsRoadFallsWithCrashingGroundVehicles
 	other->update(*w.state, 8);
 	EXPECT_FALSE(other->falling);
 	EXPECT_EQ(other->position, (Vec3<float>{5.5f, 2.5f, 1.0f})) << "it goes no further";
+	EXPECT_EQ(other->health, 0) << "it is destroyed";
+	EXPECT_FALSE(other->tileObject);
 }
 
 TEST_F(VehicleMoverTest, AFallingCarLandingOnARoadStopsWithoutSliding)
@@ -146,6 +148,7 @@ TEST_F(VehicleMoverTest, ADeadlockedVehicleGivesUpAfter1000Rounds)
 	int turbo = 0;
 	EXPECT_FALSE(v->getNewGoal(*w.state, turbo));
 	EXPECT_TRUE(log.contains(LogLevel::Error, "deadlocked, please send log to developers"));
+	EXPECT_EQ(v->health, 0) << "it self-destructs";
 	EXPECT_LT(v->missions.front().reRouteAttempts, 5000 - 999);
 }
 

@@ -177,12 +177,19 @@ TEST_F(VehicleUpdate, RunningDryWarnsThenDownsTheVehicle)
 	}
 	ASSERT_NE(died, nullptr);
 	EXPECT_EQ(died->location, (Vec3<int>{5, 1, 6}));
+	// ...and the vehicle is gone from the game, silently.
+	EXPECT_EQ(v->health, 0);
+	EXPECT_FALSE(v->tileObject);
+	EXPECT_EQ(w.state->vehiclesDeathNote.count(StateObject<Vehicle>::getId(*w.state, v)), 1u);
+	EXPECT_EQ(w.host.count(GameEventType::VehicleDestroyed), 0);
 
 	// With it, a flying vehicle falls and a ground one crashes.
 	Options::crashingOutOfFuelOption.set(true);
-	v->fuelSpentTicks = 0;
-	v->updateEachSecond(*w.state);
-	EXPECT_TRUE(v->falling);
+	auto dry = w.onMap("VEHICLETYPE_FLYER", {3.5f, 1.5f, 6.5f});
+	fit(*w.state, *dry, "VEQUIPMENTTYPE_ENGINE")->ammo = 0;
+	dry->updateEachSecond(*w.state);
+	EXPECT_TRUE(dry->falling);
+	EXPECT_GT(dry->health, 0);
 	EXPECT_EQ(w.host.count(GameEventType::VehicleNoFuel), 2);
 	// A vehicle without an engine that holds fuel never runs dry.
 	auto glider = w.onMap("VEHICLETYPE_FLYER", {7.5f, 1.5f, 6.5f});

@@ -1,0 +1,177 @@
+// How a vehicle's tick, its missions and its falls end it or turn it on enemies: self-destruct
+// and leaving for space take it out of the game, the tick's weapons step fires, patrols turn on
+// enemies in range, gates move it to the other city, and a craft brought down by an attacker
+// counts for the attacker and lets go of what it carries.
+#include "game/state/city/projectile.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
+#include "game/state/tilemap/tileobject_projectile.h"
+#include "support/config.h"
+#include "vehicle_combat_world.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+
+namespace Vantorel
+{
+namespace
+{
+
+using MT = VehicleMission::MissionType;
+using TestSupport::CombatWorld;
+
+class VehicleFate : public ::testing::Test
+{
+  protected:
+	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
+	size_t eventsOf(GameEventType type) const
+	{
+		const auto types = w.eventTypes();
+		return static_cast<size_t>(std::count(types.begin(), types.end(), type));
+	}
+	bool gone(const UString &id) const
+	{
+		const auto &v = w.state->vehicles.at(id);
+		return v->health == 0 && !v->tileObject && w.state->vehiclesDeathNote.count(id) == 1;
+	}
+	void clearShots()
+	{
+		for (const auto &shot : w.city->projectiles)
+			if (shot && shot->tileObject)
+				shot->tileObject->removeFromMap();
+	}
+	CombatWorld w;
+};
+
+TEST_F(VehicleFate, FinishedMissionsThatEndTheVehicleRemoveItLoudlyOrSilently)
+{
+	struct Case
+	{
+		MT type;
+		bool loud;
+	};
+	// Self-destruct explodes; leaving for space is silent.
+	const Case cases[] = {{MT::SelfDestruct, true}, {MT::DepartToSpace, false}};
+	int n = 0;
+	for (const auto &c : cases)
+	{
+		const UString id = format("VEHICLE_{0}", ++n);
+		auto v = w.addVehicle(id, "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f + n, 5.5f, 5.5f});
+		const size_t before = eventsOf(GameEventType::VehicleDestroyed);
+		VehicleMission m;
+		m.type = c.type;
+		m.update(*w.state, *v, 0, true);
+		EXPECT_TRUE(gone(id)) << n;
+		EXPECT_EQ(eventsOf(GameEventType::VehicleDestroyed) - before, c.loud ? 1u : 0u) << n;
+	}
+}
+
+TEST_F(VehicleFate, ASelfDestructCountdownEndsTheVehicleWithinItsTick)
+{
+	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f, 5.5f, 5.5f});
+	VehicleMission m;
+	m.type = MT::SelfDestruct;
+	m.timeToSnooze = 10;
+	v->missions.push_back(m);
+	v->update(*w.state, 5);
+	EXPECT_EQ(v->health, 100);
+	v->update(*w.state, 5);
+	v->update(*w.state, 1);
+	EXPECT_TRUE(gone("VEHICLE_1"));
+	EXPECT_EQ(eventsOf(GameEventType::VehicleDestroyed), 1u);
+	// A dead vehicle's later ticks do nothing.
+	v->update(*w.state, 5);
+	EXPECT_EQ(eventsOf(GameEventType::VehicleDestroyed), 1u);
+}
+
+TEST_F(VehicleFate, TheTickFiresAtAHostileInRangeButNotInLongSteps)
+{
+	w.addWeaponType("VEQUIPMENTTYPE_GUN");
+	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {10.5f, 10.5f, 5.5f});
+	w.fit(v, "VEQUIPMENTTYPE_GUN");
+	w.addVehicle("VEHICLE_2", "VEHICLETYPE_UFO", "ORG_ALIEN", {10.5f, 6.5f, 5.5f});
+	// Steps of more than a second (the fast-forward) move the vehicle but fire nothing.
+	v->update(*w.state, 145);
+	EXPECT_TRUE(w.city->projectiles.empty());
+	v->update(*w.state, 1);
+	ASSERT_EQ(w.city->projectiles.size(), 1u);
+	EXPECT_EQ((*w.city->projectiles.begin())->trackedVehicle.id, "VEHICLE_2");
+	clearShots();
+}
+
+TEST_F(VehicleFate, AnArmedPatrolTurnsOnAnEnemyInRange)
+{
+	w.addWeaponType("VEQUIPMENTTYPE_GUN");
+	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {10.5f, 10.5f, 5.5f});
+	auto unarmed = w.addVehicle("VEHICLE_3", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {12.5f, 10.5f, 5.5f});
+	w.fit(v, "VEQUIPMENTTYPE_GUN");
+	w.addVehicle("VEHICLE_2", "VEHICLETYPE_UFO", "ORG_ALIEN", {10.5f, 6.5f, 5.5f});
+	for (const auto &craft : {v, unarmed})
+	{
+		VehicleMission patrol;
+		patrol.type = MT::Patrol;
+		patrol.missionCounter = 3;
+		craft->missions.push_back(patrol);
+		craft->missions.front().update(*w.state, *craft, 1, false);
+	}
+	ASSERT_EQ(v->missions.size(), 2u);
+	EXPECT_EQ(v->missions.front().type, MT::AttackVehicle);
+	EXPECT_EQ(v->missions.front().targetVehicle.id, "VEHICLE_2");
+	EXPECT_EQ(v->missions.back().type, MT::Patrol);
+	// Without weapons there is no range to turn on anyone.
+	ASSERT_EQ(unarmed->missions.size(), 1u);
+	EXPECT_EQ(unarmed->missions.front().type, MT::Patrol);
+}
+
+TEST_F(VehicleFate, APlayersCraftThroughTheGateWaitsInTransitForTheOtherCity)
+{
+	auto alien = std::make_shared<City>();
+	alien->id = "CITYMAP_ALIEN";
+	alien->size = {20, 20, 10};
+	w.state->cities["CITYMAP_ALIEN"] = alien;
+	auto shifter = w.addEquipmentType("VEQUIPMENTTYPE_SHIFTER", EquipmentSlotType::VehicleGeneral);
+	shifter->dimensionShifting = true;
+	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f, 5.5f, 5.5f});
+	w.fit(v, "VEQUIPMENTTYPE_SHIFTER");
+	VehicleMission portal;
+	portal.type = MT::GotoPortal;
+	v->missions.push_back(portal);
+	v->missions.front().update(*w.state, *v, 0, true);
+	EXPECT_TRUE(v->missions.front().cancelled);
+	EXPECT_TRUE(v->betweenDimensions);
+	EXPECT_FALSE(v->tileObject);
+	EXPECT_EQ(v->city.id, "CITYMAP_ALIEN");
+	ASSERT_EQ(v->missions.size(), 2u);
+	EXPECT_EQ(v->missions.back().type, MT::ArriveFromDimensionGate);
+	// Elsewhere than the home city the wait is one to two seconds.
+	EXPECT_GE(v->missions.back().timeToSnooze, 144u);
+	EXPECT_LE(v->missions.back().timeToSnooze, 288u);
+}
+
+TEST_F(VehicleFate, ACraftBroughtDownCountsForTheAttackerAndDropsWhatItCarries)
+{
+	auto hunter = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f, 5.5f, 5.5f});
+	auto ufo = w.addVehicle("VEHICLE_2", "VEHICLETYPE_UFO", "ORG_ALIEN", {8.5f, 5.5f, 5.5f});
+	auto carried = w.addVehicle("VEHICLE_3", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {8.5f, 5.5f, 4.5f});
+	auto craft = w.addVehicle("VEHICLE_4", "VEHICLETYPE_CRAFT", "ORG_ALIEN", {12.5f, 5.5f, 5.5f});
+	ufo->carriedVehicle = w.ref(carried);
+	carried->carriedByVehicle = w.ref(ufo);
+	carried->crashed = true;
+
+	ufo->crash(*w.state, w.ref(hunter));
+	EXPECT_TRUE(ufo->crashed);
+	EXPECT_EQ(w.state->totalScore.craftShotDownUFO, 40);
+	EXPECT_FALSE(ufo->carriedVehicle);
+	EXPECT_FALSE(carried->carriedByVehicle);
+	EXPECT_TRUE(carried->falling);
+	EXPECT_FALSE(carried->crashed);
+
+	craft->startFalling(*w.state, w.ref(hunter));
+	EXPECT_TRUE(craft->falling);
+	EXPECT_EQ(w.state->totalScore.craftShotDownUFO, 80);
+	// With no attacker nothing is counted.
+	carried->startFalling(*w.state, {});
+	EXPECT_EQ(w.state->totalScore.craftShotDownUFO, 80);
+}
+
+} // namespace
+} // namespace Vantorel
