@@ -258,8 +258,10 @@ void GameState::setupNewGameOrganisations()
 {
 	auto &hooks = gameStateHooks();
 	const uint64_t now = gameTime.getTicks();
-	for (auto &[id, organisation] : organisations)
+	for (auto &idOrganisationEntry : organisations)
 	{
+		const auto &id = idOrganisationEntry.first;
+		auto &organisation = idOrganisationEntry.second;
 		if (!organisation)
 			continue;
 		runGuarded("Organisation new game", id, [&] {
@@ -288,8 +290,10 @@ void GameState::initState()
 	if (current_battle && hooks.battleInit)
 		runGuarded("Battle set-up", "current battle", [&] { hooks.battleInit(*this, *current_battle); });
 
-	for (auto &[id, city] : cities)
+	for (auto &idCityEntry : cities)
 	{
+		const auto &id = idCityEntry.first;
+		auto &city = idCityEntry.second;
 		if (!city)
 			continue;
 		runGuarded("City set-up", id, [&] {
@@ -302,8 +306,10 @@ void GameState::initState()
 			else
 				city->checkRoadNetwork(*this);
 		});
-		for (auto &[vehicleId, vehicle] : vehicles)
+		for (auto &vehicleIdVehicleEntry : vehicles)
 		{
+			const auto &vehicleId = vehicleIdVehicleEntry.first;
+			auto &vehicle = vehicleIdVehicleEntry.second;
 			if (!vehicle || vehicle->city.id != id)
 				continue;
 			runGuarded("Vehicle set-up", vehicleId, [&] {
@@ -365,8 +371,10 @@ bool GameState::validate() const
 		LogError("Validation: {0} {1} refers to missing \"{2}\"", what, id, ref);
 		ok = false;
 	};
-	for (const auto &[id, topic] : research.topics)
+	for (const auto &idTopicEntry : research.topics)
 	{
+		const auto &id = idTopicEntry.first;
+		const auto &topic = idTopicEntry.second;
 		if (!topic)
 			continue;
 		const auto missing = [&]() -> const UString * {

@@ -56,16 +56,20 @@ void GameState::update(unsigned int ticks)
 	if (hooks.organisationUpdate)
 	{
 		Organisation::RescueScan scan = Organisation::scanForRescue(*this);
-		for (auto &[id, organisation] : organisations)
+		for (auto &idOrganisationEntry : organisations)
 		{
+			const auto &id = idOrganisationEntry.first;
+			auto &organisation = idOrganisationEntry.second;
 			if (organisation)
 				runGuarded("Organisation update", id,
 				           [&] { hooks.organisationUpdate(*this, *organisation, scan); });
 		}
 	}
 
-	for (auto &[id, vehicle] : vehicles)
+	for (auto &idVehicleEntry : vehicles)
 	{
+		const auto &id = idVehicleEntry.first;
+		auto &vehicle = idVehicleEntry.second;
 		if (!vehicle || !inCity(vehicle->city, cityId))
 			continue;
 		runGuarded("Vehicle update", id, [&] {
@@ -85,8 +89,10 @@ void GameState::update(unsigned int ticks)
 
 	if (hooks.agentUpdate)
 	{
-		for (auto &[id, agent] : agents)
+		for (auto &idAgentEntry : agents)
 		{
+			const auto &id = idAgentEntry.first;
+			auto &agent = idAgentEntry.second;
 			if (agent && inCity(agent->city, cityId))
 				runGuarded("Agent update", id, [&] { hooks.agentUpdate(*this, *agent, ticks); });
 		}
@@ -204,16 +210,20 @@ void GameState::updateEndOfSecond()
 	}
 	if (hooks.vehicleEachSecond)
 	{
-		for (auto &[id, vehicle] : vehicles)
+		for (auto &idVehicleEntry : vehicles)
 		{
+			const auto &id = idVehicleEntry.first;
+			auto &vehicle = idVehicleEntry.second;
 			if (vehicle && inCity(vehicle->city, cityId))
 				runGuarded("Vehicle second", id, [&] { hooks.vehicleEachSecond(*this, *vehicle); });
 		}
 	}
 	if (hooks.agentEachSecond)
 	{
-		for (auto &[id, agent] : agents)
+		for (auto &idAgentEntry : agents)
 		{
+			const auto &id = idAgentEntry.first;
+			auto &agent = idAgentEntry.second;
 			if (agent && inCity(agent->city, cityId))
 				runGuarded("Agent second", id, [&] { hooks.agentEachSecond(*this, *agent); });
 		}
@@ -226,8 +236,10 @@ void GameState::updateEndOfFiveMinutes()
 	// At most one take-over every five minutes.
 	if (hooks.organisationTakeOver)
 	{
-		for (auto &[id, organisation] : organisations)
+		for (auto &idOrganisationEntry : organisations)
 		{
+			const auto &id = idOrganisationEntry.first;
+			auto &organisation = idOrganisationEntry.second;
 			if (!organisation || organisation->takenOver)
 				continue;
 			runGuarded("Organisation take-over", id,
@@ -301,8 +313,10 @@ void GameState::updateEndOfHour()
 	auto &hooks = gameStateHooks();
 	if (hooks.agentHourly)
 	{
-		for (auto &[id, agent] : agents)
+		for (auto &idAgentEntry : agents)
 		{
+			const auto &id = idAgentEntry.first;
+			auto &agent = idAgentEntry.second;
 			if (agent)
 				runGuarded("Agent hourly", id, [&] { hooks.agentHourly(*this, *agent); });
 		}
@@ -318,8 +332,10 @@ void GameState::updateEndOfHour()
 		}
 		else
 		{
-			for (auto &[id, lab] : research.labs)
+			for (auto &idLabEntry : research.labs)
 			{
+				const auto &id = idLabEntry.first;
+				auto &lab = idLabEntry.second;
 				if (lab)
 					runGuarded("Lab update", id, [&] {
 						hooks.labUpdate(static_cast<unsigned int>(GameClock::TICKS_PER_HOUR), StateRef<Lab>(this, id),
@@ -330,16 +346,20 @@ void GameState::updateEndOfHour()
 	}
 	if (hooks.cityHourly)
 	{
-		for (auto &[id, city] : cities)
+		for (auto &idCityEntry : cities)
 		{
+			const auto &id = idCityEntry.first;
+			auto &city = idCityEntry.second;
 			if (city)
 				runGuarded("City hourly", id, [&] { hooks.cityHourly(*this, *city); });
 		}
 	}
 	if (hooks.organisationInfiltration)
 	{
-		for (auto &[id, organisation] : organisations)
+		for (auto &idOrganisationEntry : organisations)
 		{
+			const auto &id = idOrganisationEntry.first;
+			auto &organisation = idOrganisationEntry.second;
 			if (organisation)
 				runGuarded("Organisation hourly", id, [&] { hooks.organisationInfiltration(*this, *organisation); });
 		}
@@ -362,8 +382,10 @@ void GameState::updateEndOfDay()
 		}
 	}
 
-	for (auto &[id, organisation] : organisations)
+	for (auto &idOrganisationEntry : organisations)
 	{
+		const auto &id = idOrganisationEntry.first;
+		auto &organisation = idOrganisationEntry.second;
 		if (!organisation)
 			continue;
 		runGuarded("Organisation daily", id, [&] {
@@ -390,16 +412,20 @@ void GameState::updateEndOfDay()
 
 	if (hooks.agentDaily)
 	{
-		for (auto &[id, agent] : agents)
+		for (auto &idAgentEntry : agents)
 		{
+			const auto &id = idAgentEntry.first;
+			auto &agent = idAgentEntry.second;
 			if (agent)
 				runGuarded("Agent daily", id, [&] { hooks.agentDaily(*this, *agent); });
 		}
 	}
 	if (hooks.cityDaily)
 	{
-		for (auto &[id, city] : cities)
+		for (auto &idCityEntry : cities)
 		{
+			const auto &id = idCityEntry.first;
+			auto &city = idCityEntry.second;
 			if (city)
 				runGuarded("City daily", id, [&] { hooks.cityDaily(*this, *city); });
 		}
@@ -434,8 +460,10 @@ void GameState::updateEndOfWeek(bool skipFunding)
 	auto &hooks = gameStateHooks();
 	if (hooks.cityWeekly)
 	{
-		for (auto &[id, city] : cities)
+		for (auto &idCityEntry : cities)
 		{
+			const auto &id = idCityEntry.first;
+			auto &city = idCityEntry.second;
 			if (city)
 				runGuarded("City weekly", id, [&] { hooks.cityWeekly(*this, *city); });
 		}
@@ -691,8 +719,10 @@ void GameState::updateTurbo()
 	auto &hooks = gameStateHooks();
 	if (!hooks.vehicleUpdate)
 		return;
-	for (auto &[id, vehicle] : vehicles)
+	for (auto &idVehicleEntry : vehicles)
 	{
+		const auto &id = idVehicleEntry.first;
+		auto &vehicle = idVehicleEntry.second;
 		if (!vehicle || !inCity(vehicle->city, current_city.id))
 			continue;
 		auto type = vehicle_types.findObject(vehicle->type.id);
