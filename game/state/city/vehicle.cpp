@@ -193,9 +193,18 @@ std::list<VehicleMission>::iterator Vehicle::addMission(GameState &state, Vehicl
 
 bool Vehicle::popFinishedMissions(GameState &state)
 {
+	// Orders that finish as soon as they start and start one another again (a gate the vehicle
+	// stands next to but cannot reach) would otherwise turn here for ever; the rest waits for
+	// the next step.
+	constexpr int MaxMissionsFinishedPerStep = 64;
 	bool result = false;
-	while (!missions.empty())
+	for (int finishedCount = 0; !missions.empty(); finishedCount++)
 	{
+		if (finishedCount == MaxMissionsFinishedPerStep)
+		{
+			LogWarning("Vehicle {0}: its missions keep finishing as they start; the rest waits", name);
+			break;
+		}
 		const VehicleMission *front = &missions.front();
 		if (!missions.front().isFinished(state, *this, true))
 			break;
