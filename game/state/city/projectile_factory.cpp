@@ -3,13 +3,13 @@
 namespace Vantorel
 {
 
-sp<Projectile> makeProjectile(const CityProjectileSpec &spec)
+sp<Projectile> makeProjectile(const CityShotParameters &shot)
 {
-	return std::make_shared<Projectile>(spec.type, spec.firer, spec.tracked, spec.targetPosition, spec.position,
-	                                    spec.velocity, spec.turnRate, spec.lifetime, spec.damage, spec.delay,
-	                                    spec.depletionRate, spec.tailLength, spec.sprites, spec.impactSfx,
-	                                    spec.doodadType, spec.voxelMap, spec.stunTicks, spec.splitIntoTypes,
-	                                    spec.manual);
+	return std::make_shared<Projectile>(shot.type, shot.firer, shot.tracked, shot.targetPosition, shot.position,
+	                                    shot.velocity, shot.turnRate, shot.lifetime, shot.damage, shot.delay,
+	                                    shot.depletionRate, shot.tailLength, shot.sprites, shot.impactSfx,
+	                                    shot.doodadType, shot.voxelMap, shot.stunTicks, shot.splitIntoTypes,
+	                                    shot.manual);
 }
 
 } // namespace Vantorel

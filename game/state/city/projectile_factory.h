@@ -17,7 +17,7 @@ class Vehicle;
 class VoxelMap;
 
 // What a city shot is made of: who fired it, what it tracks and every figure of its flight.
-struct CityProjectileSpec
+struct CityShotParameters
 {
 	Projectile::Type type = Projectile::Type::Beam;
 	StateRef<Vehicle> firer;
@@ -42,7 +42,8 @@ struct CityProjectileSpec
 	bool manual = false;
 };
 
-// A new city shot from the spec (the city form of the Projectile constructor), not on any map.
-sp<Projectile> makeProjectile(const CityProjectileSpec &spec);
+// A new city shot with these parameters (the city form of the Projectile constructor), not on
+// any map.
+sp<Projectile> makeProjectile(const CityShotParameters &shot);
 
 } // namespace Vantorel

@@ -212,26 +212,26 @@ bool VEquipment::fire(GameState &state, Vec3<float> aim, Vec3<float> targetPosit
 		const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
 		// A shot aimed at its own muzzle flies along the heading.
 		direction = length > 0.0f ? direction / length : VehicleType::directionToVector(vehicle->direction);
-		CityProjectileSpec spec;
-		spec.type = rules.guided ? Projectile::Type::Missile : Projectile::Type::Beam;
-		spec.firer = owner;
-		spec.tracked = targetVehicle;
-		spec.targetPosition = targetPosition;
-		spec.position = muzzle;
-		spec.velocity = direction * (static_cast<float>(rules.speed) * 4.0f);
-		spec.turnRate = rules.turn_rate;
-		spec.lifetime = rules.ttl;
-		spec.damage = rules.damage;
-		spec.tailLength = static_cast<unsigned int>(std::max(0, rules.tail_size));
-		spec.sprites = rules.projectile_sprites;
-		spec.impactSfx = rules.impact_sfx;
-		spec.doodadType = rules.explosion_graphic;
+		CityShotParameters parameters;
+		parameters.type = rules.guided ? Projectile::Type::Missile : Projectile::Type::Beam;
+		parameters.firer = owner;
+		parameters.tracked = targetVehicle;
+		parameters.targetPosition = targetPosition;
+		parameters.position = muzzle;
+		parameters.velocity = direction * (static_cast<float>(rules.speed) * 4.0f);
+		parameters.turnRate = rules.turn_rate;
+		parameters.lifetime = rules.ttl;
+		parameters.damage = rules.damage;
+		parameters.tailLength = static_cast<unsigned int>(std::max(0, rules.tail_size));
+		parameters.sprites = rules.projectile_sprites;
+		parameters.impactSfx = rules.impact_sfx;
+		parameters.doodadType = rules.explosion_graphic;
 		if (state.city_common_image_list)
-			spec.voxelMap = state.city_common_image_list->projectileVoxelMap;
-		spec.stunTicks = rules.stunTicks;
-		spec.splitIntoTypes = rules.splitIntoTypes;
-		spec.manual = manual;
-		auto projectile = makeProjectile(spec);
+			parameters.voxelMap = state.city_common_image_list->projectileVoxelMap;
+		parameters.stunTicks = rules.stunTicks;
+		parameters.splitIntoTypes = rules.splitIntoTypes;
+		parameters.manual = manual;
+		auto projectile = makeProjectile(parameters);
 		map.addObjectToMap(projectile);
 		if (city)
 			city->projectiles.insert(projectile);
