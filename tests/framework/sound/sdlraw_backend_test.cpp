@@ -150,10 +150,18 @@ TEST_F(DiskAudioTest, SamplesBeyondTheLimitAreSkipped)
 		std::this_thread::sleep_for(200ms);
 	}
 	EXPECT_TRUE(capture.contains(LogLevel::Info, "Skipping sound constant-sample as we already have 3 on queue"));
-	// 0x90 is 4096; three copies sum to 12288, and never four.
-	auto found = level(12288);
-	EXPECT_GT(found.near, 1000u);
-	EXPECT_EQ(found.near, found.nonSilent);
+	// 0x90 is 4096; three copies sum to 12288, and never four. The mixer may run between
+	// two of the calls above, so the stream's first frames can hold one or two copies.
+	EXPECT_GT(level(12288).near, 1000u);
+	for (auto [value, count] : levels())
+	{
+		if (value == 0)
+			continue;
+		bool oneToThreeCopies = false;
+		for (int copies = 1; copies <= 3; copies++)
+			oneToThreeCopies = oneToThreeCopies || std::abs(value - 4096 * copies) <= 2;
+		EXPECT_TRUE(oneToThreeCopies) << count << " values at level " << value;
+	}
 }
 
 TEST_F(DiskAudioTest, MusicIsStreamedAtMusicAndGlobalGain)
