@@ -80,6 +80,7 @@ bool vehicleInvade(GameState &state, Vehicle &vehicle, StateRef<City> city)
 	return true;
 }
 
+void buildingCargo(GameState &state, Building &building) { building.updateCargo(state); }
 void buildingDetection(GameState &state, Building &building, unsigned int ticks)
 {
 	building.updateDetection(state, ticks);
@@ -112,6 +113,7 @@ GameStateHooks defaultGameStateHooks()
 	hooks.agentEachSecond = agentEachSecond;
 	hooks.agentHourly = agentHourly;
 	hooks.agentDaily = agentDaily;
+	hooks.buildingCargo = buildingCargo;
 	hooks.buildingDetection = buildingDetection;
 	hooks.buildingIncome = buildingIncome;
 	hooks.labUpdate = Lab::update;

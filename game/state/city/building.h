@@ -125,6 +125,10 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	// Quiet time after a successful detection: six hours.
 	static constexpr unsigned int detectionTimeOut = 3110400;
 
+	// The every-second step: cargo and passengers waiting here get a ferry of a transport
+	// organisation (an idle one sent, or a new one bought); what nobody carries waits.
+	void updateCargo(GameState &state);
+
 	// The hourly step: alienMovement, then the aliens breed by their types' growth rules.
 	void hourlyUpdate(GameState &state);
 	// Some aliens may move to one of up to 15 buildings near by (more likely into a building

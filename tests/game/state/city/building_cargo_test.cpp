@@ -1,0 +1,212 @@
+#include "framework/options.h"
+#include "game/state/city/cargo.h"
+#include "game/state/city/vehiclemission.h"
+#include "game/state/city/vequipment.h"
+#include "organisation_world.h"
+#include "support/config.h"
+#include "support/logcapture.h"
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::LogCapture;
+using MT = VehicleMission::MissionType;
+
+// The corporation's shop S1 holds goods bought for the player's base; the government runs
+// ferries from its depot.
+class BuildingCargoTest : public TestSupport::OrganisationWorld
+{
+  public:
+	void SetUp() override
+	{
+		ASSERT_FALSE(TestSupport::parseTestOptions());
+		Options::ferryChecksRelationshipWhenBuyingOption.set(false);
+		Options::callExistingFerryOption.set(false);
+		OrganisationWorld::SetUp();
+		addBuilding("BUILDING_BASE", "ORG_PLAYER");
+		addBase("BASE_1", "BUILDING_BASE");
+		addBuilding("BUILDING_S1", "ORG_CORP");
+		addBuilding("BUILDING_DEPOT", "ORG_GOVERNMENT");
+		addPart("BUILDING_BASE", {0, 0, 0});
+		addPart("BUILDING_S1", {1, 0, 0});
+		addPart("BUILDING_DEPOT", {2, 0, 0}, true);
+		addVehicleType("VEHICLETYPE_FERRY").provideFreightCargo = true;
+		addVehicleType("VEHICLETYPE_BIOFERRY").provideFreightBio = true;
+		addVehicleType("VEHICLETYPE_CAR");
+		for (auto &[id, type] : state.vehicle_types)
+			type->health = 100;
+		org("ORG_GOVERNMENT").providesTransportationServices = true;
+	}
+	void TearDown() override
+	{
+		OrganisationWorld::TearDown();
+		TestSupport::parseTestOptions();
+	}
+	// A sound vehicle of the type parked in the building.
+	Vehicle &addFerry(const char *id, const char *type, const char *owner, const char *buildingId)
+	{
+		auto &v = addVehicle(id, type, owner, buildingId);
+		v.health = 100;
+		return v;
+	}
+	// A consignment waiting in the shop for the base.
+	Cargo &waitingGoods(Cargo::Type type = Cargo::Type::Agent, const char *id = "AEQUIPMENTTYPE_CLIP")
+	{
+		building("BUILDING_S1").cargo.emplace_back(state, type, id, 5, 1, 1, 10, ref("ORG_CORP"),
+		                                           buildingRef("BUILDING_BASE"));
+		return building("BUILDING_S1").cargo.back();
+	}
+	void step(const char *buildingId = "BUILDING_S1") { building(buildingId).updateCargo(state); }
+	static bool goesTo(const Vehicle &v, MT type, const char *buildingId)
+	{
+		for (const auto &mission : v.missions)
+			if (mission.type == type && mission.targetBuilding.id == buildingId)
+				return true;
+		return false;
+	}
+};
+
+TEST_F(BuildingCargoTest, CallsTheFirstIdleFerryOnceWhenCallingExistingFerries)
+{
+	Options::callExistingFerryOption.set(true);
+	waitingGoods();
+	auto &busy = addFerry("VEHICLE_1", "VEHICLETYPE_FERRY", "ORG_GOVERNMENT", "BUILDING_DEPOT");
+	busy.missions.push_back(VehicleMission::snooze(state, busy, 1000));
+	addFerry("VEHICLE_2", "VEHICLETYPE_CAR", "ORG_GOVERNMENT", "BUILDING_DEPOT");
+	auto &idle = addFerry("VEHICLE_3", "VEHICLETYPE_FERRY", "ORG_GOVERNMENT", "BUILDING_DEPOT");
+	auto &later = addFerry("VEHICLE_4", "VEHICLETYPE_FERRY", "ORG_GOVERNMENT", "BUILDING_DEPOT");
+	LogCapture log;
+	step();
+	EXPECT_TRUE(log.containsText("BIOCARGO: BUILDING_S1 needs to deliver AEQUIPMENTTYPE_CLIP to BUILDING_BASE"));
+	EXPECT_TRUE(goesTo(idle, MT::GotoBuilding, "BUILDING_S1"));
+	EXPECT_FALSE(goesTo(busy, MT::GotoBuilding, "BUILDING_S1"));
+	EXPECT_TRUE(later.missions.empty());
+	// A ferry is on its way: the next second calls no other, and nothing is bought.
+	step();
+	EXPECT_TRUE(later.missions.empty());
+	EXPECT_EQ(state.vehicles.size(), 4u);
+	EXPECT_EQ(building("BUILDING_S1").cargo.size(), 1u);
+}
+
+TEST_F(BuildingCargoTest, BuysAFerryOfTheGoodsKindAtTheCarriersDepot)
+{
+	const struct
+	{
+		Cargo::Type kind;
+		const char *ferryType;
+	} cases[] = {{Cargo::Type::Agent, "VEHICLETYPE_FERRY"},
+	             {Cargo::Type::VehicleEquipment, "VEHICLETYPE_FERRY"},
+	             {Cargo::Type::Bio, "VEHICLETYPE_BIOFERRY"}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.ferryType);
+		building("BUILDING_S1").cargo.clear();
+		state.vehicles.clear();
+		building("BUILDING_DEPOT").currentVehicles.clear();
+		waitingGoods(c.kind);
+		LogCapture log;
+		step();
+		ASSERT_EQ(state.vehicles.size(), 1u);
+		const auto &[id, ferry] = *state.vehicles.begin();
+		EXPECT_EQ(ferry->type.id, c.ferryType);
+		EXPECT_EQ(ferry->owner.id, "ORG_GOVERNMENT");
+		EXPECT_EQ(ferry->currentBuilding.id, "BUILDING_DEPOT");
+		EXPECT_EQ(ferry->homeBuilding.id, "BUILDING_DEPOT");
+		EXPECT_TRUE(goesTo(*ferry, MT::GotoBuilding, "BUILDING_S1"));
+		EXPECT_TRUE(log.containsText("Spawned cargo ferry " + ferry->name +
+		                             " owned by ORG_GOVERNMENT at BUILDING_DEPOT"));
+		// The new ferry is coming: no second one.
+		step();
+		EXPECT_EQ(state.vehicles.size(), 1u);
+	}
+}
+
+TEST_F(BuildingCargoTest, RelationshipCheckRefusesAHostileCarrier)
+{
+	org("ORG_GOVERNMENT").setRelationTo(ref("ORG_PLAYER"), -60.0f);
+	waitingGoods();
+	Options::ferryChecksRelationshipWhenBuyingOption.set(true);
+	step();
+	EXPECT_TRUE(state.vehicles.empty());
+	EXPECT_EQ(building("BUILDING_S1").cargo.size(), 1u);
+
+	// A friendly transport company carries instead.
+	addOrganisation("ORG_TAXI").providesTransportationServices = true;
+	addBuilding("BUILDING_TAXI", "ORG_TAXI");
+	addPart("BUILDING_TAXI", {3, 0, 0}, true);
+	step();
+	ASSERT_EQ(state.vehicles.size(), 1u);
+	EXPECT_EQ(state.vehicles.begin()->second->owner.id, "ORG_TAXI");
+	EXPECT_EQ(state.vehicles.begin()->second->currentBuilding.id, "BUILDING_TAXI");
+
+	// Without the check the hostile government would have been asked as well.
+	Options::ferryChecksRelationshipWhenBuyingOption.set(false);
+	org("ORG_TAXI").providesTransportationServices = false;
+	state.vehicles.clear();
+	step();
+	ASSERT_EQ(state.vehicles.size(), 1u);
+	EXPECT_EQ(state.vehicles.begin()->second->owner.id, "ORG_GOVERNMENT");
+}
+
+TEST_F(BuildingCargoTest, GoodsNobodyCarriesWaitAndAreTriedAgain)
+{
+	org("ORG_GOVERNMENT").providesTransportationServices = false;
+	// A ferry type exists, but no transport organisation; a non-transport ferry does not count.
+	addFerry("VEHICLE_1", "VEHICLETYPE_FERRY", "ORG_CORP", "BUILDING_S1");
+	waitingGoods();
+	for (bool callExisting : {false, true})
+	{
+		Options::callExistingFerryOption.set(callExisting);
+		LogCapture log;
+		step();
+		step();
+		size_t asked = 0;
+		for (const auto &record : log.records())
+			asked += record.text.find("BIOCARGO: BUILDING_S1 needs to deliver") != std::string::npos ? 1 : 0;
+		EXPECT_EQ(asked, 2u);
+		EXPECT_FALSE(log.containsText("Spawned cargo ferry"));
+		EXPECT_EQ(state.vehicles.size(), 1u);
+		ASSERT_EQ(building("BUILDING_S1").cargo.size(), 1u);
+		EXPECT_EQ(building("BUILDING_S1").cargo.front().count, 5);
+		EXPECT_TRUE(state.vehicles.begin()->second->missions.empty());
+	}
+	// With the option on, only an idle ferry in the city is called: all busy means waiting.
+	org("ORG_GOVERNMENT").providesTransportationServices = true;
+	auto &busy = addFerry("VEHICLE_2", "VEHICLETYPE_FERRY", "ORG_GOVERNMENT", "BUILDING_DEPOT");
+	busy.missions.push_back(VehicleMission::snooze(state, busy, 1000));
+	step();
+	EXPECT_EQ(state.vehicles.size(), 2u);
+	EXPECT_EQ(building("BUILDING_S1").cargo.size(), 1u);
+}
+
+TEST_F(BuildingCargoTest, ParkedFerryLoadsAndLeavesAndGoodsArriveAtTheirBuilding)
+{
+	waitingGoods();
+	auto &ferry = addFerry("VEHICLE_1", "VEHICLETYPE_FERRY", "ORG_GOVERNMENT", "BUILDING_S1");
+	auto hold = std::make_shared<VEquipmentType>();
+	hold->id = "VEQUIPMENTTYPE_HOLD";
+	hold->type = EquipmentSlotType::VehicleGeneral;
+	hold->cargo_space = 10;
+	state.vehicle_equipment[hold->id] = hold;
+	auto item = std::make_shared<VEquipment>();
+	item->type = StateRef<VEquipmentType>(&state, hold->id);
+	ferry.equipment.push_back(item);
+	step();
+	EXPECT_TRUE(building("BUILDING_S1").cargo.empty());
+	ASSERT_EQ(ferry.cargo.size(), 1u);
+	EXPECT_TRUE(goesTo(ferry, MT::OfferService, "BUILDING_BASE"));
+	EXPECT_TRUE(state.vehicles.size() == 1u);
+
+	// Unloaded at the base, the goods go into its stores and the player hears of it.
+	building("BUILDING_BASE").cargo.splice(building("BUILDING_BASE").cargo.end(), ferry.cargo);
+	step("BUILDING_BASE");
+	EXPECT_TRUE(building("BUILDING_BASE").cargo.empty());
+	EXPECT_EQ(state.player_bases.at("BASE_1")->inventoryAgentEquipment["AEQUIPMENTTYPE_CLIP"], 5u);
+	EXPECT_EQ(host.count(GameEventType::CargoArrived), 1u);
+}
+
+} // namespace
+} // namespace Vantorel
