@@ -12,6 +12,7 @@
 #include "game/state/battle/battlescanner.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunitenums.h"
+#include "game/state/creationorder.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
@@ -117,10 +118,10 @@ class Battle
 	StateRefMap<BattleScanner> scanners;
 	std::list<sp<BattleItem>> items;
 	std::list<sp<Doodad>> doodads;
-	std::set<sp<Projectile>> projectiles;
+	CreationOrderedSet<Projectile> projectiles;
 	StateRefMap<BattleDoor> doors;
-	std::set<sp<BattleExplosion>> explosions;
-	std::set<sp<BattleHazard>> hazards;
+	CreationOrderedSet<BattleExplosion> explosions;
+	CreationOrderedSet<BattleHazard> hazards;
 	std::list<StateRef<Organisation>> participants;
 	std::map<StateRef<Organisation>, int> leadershipBonus;
 	TacticalAIList aiBlock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/vec.h"
+#include "game/state/creationorder.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
 #include <functional>
@@ -48,6 +49,8 @@ class BattleExplosion
 	StateRef<BattleUnit> ownerUnit;
 	StateRef<Organisation> ownerOrganisation;
 	std::set<StateRef<BattleUnit>> affectedUnits;
+	// Not saved: where the explosion stands in the order of the battle's explosions.
+	CreationSequence creationSequence;
 
 	static constexpr std::string_view schemaName = "BattleExplosion";
 	static constexpr auto serializedMembers()

@@ -31,6 +31,8 @@ class BattleHazard
 	unsigned int nextUpdateTicksAccumulated = 0;
 	StateRef<Organisation> ownerOrganisation;
 	StateRef<BattleUnit> ownerUnit;
+	// Not saved: where the hazard stands in the order of the battle's hazards.
+	CreationSequence creationSequence;
 
 	static constexpr std::string_view schemaName = "BattleHazard";
 	static constexpr auto serializedMembers()

@@ -5,6 +5,7 @@
 #include "game/state/city/doodad.h"
 #include "game/state/city/roadnetwork.h"
 #include "game/state/city/scenery.h"
+#include "game/state/creationorder.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
 #include <list>
@@ -56,7 +57,7 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	std::vector<sp<Scenery>> scenery;
 	std::list<sp<Doodad>> doodads;
 	std::vector<sp<Doodad>> portals;
-	std::set<sp<Projectile>> projectiles;
+	CreationOrderedSet<Projectile> projectiles;
 	std::list<Vec3<int>> initial_portals;
 	// Road segment index of each tile.
 	std::vector<int> tileToRoadSegmentMap;

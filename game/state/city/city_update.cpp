@@ -35,9 +35,9 @@ void City::update(GameState &state, unsigned int ticks)
 		}
 	}
 
-	// Hits, in the order of the shots' addresses; each shot is handled at most once a tick (the
+	// Hits, in the order the shots were made; each shot is handled at most once a tick (the
 	// first record of it wins), so two shots meeting each other both land once.
-	std::map<sp<Projectile>, std::pair<bool, bool>> hits;
+	CreationOrderedMap<Projectile, std::pair<bool, bool>> hits;
 	if (map && !projectiles.empty())
 	{
 		const std::vector<sp<Projectile>> flying(projectiles.begin(), projectiles.end());

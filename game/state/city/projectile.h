@@ -2,6 +2,7 @@
 
 #include "framework/vec.h"
 #include "game/state/tilemap/collision.h"
+#include "game/state/creationorder.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
@@ -116,6 +117,8 @@ class Projectile : public std::enable_shared_from_this<Projectile>
 	// (City::handleProjectileHit); any other leaves the current battle's projectiles (the battle's
 	// own impact is not built yet). Then its tile object leaves the map.
 	void checkHit(GameState &state, bool displayDoodad, bool playSound, bool split);
+	// Not saved: where the shot stands in the order of the sets that hold it.
+	CreationSequence creationSequence;
 
 	static constexpr std::string_view schemaName = "Projectile";
 	static constexpr auto serializedMembers()

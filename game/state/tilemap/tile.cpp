@@ -12,7 +12,11 @@ namespace Vantorel
 
 namespace
 {
-bool lessByIdentity(const sp<TileObject> &a, const TileObject *b) { return a.get() < b; }
+// Objects in the order they were made, so walks over a tile do not depend on addresses.
+bool madeBefore(const sp<TileObject> &a, const TileObject *b)
+{
+	return a->creationSequence.get() < b->creationSequence.get();
+}
 
 // Full solid: solid ground of (nearly) the whole tile height.
 constexpr float fullSolidHeight = 0.9625f;
@@ -42,7 +46,7 @@ bool TileObjectSet::insert(const sp<TileObject> &object)
 		return false;
 	if (!objects)
 		objects = std::make_unique<std::vector<sp<TileObject>>>();
-	auto it = std::lower_bound(objects->begin(), objects->end(), object.get(), lessByIdentity);
+	auto it = std::lower_bound(objects->begin(), objects->end(), object.get(), madeBefore);
 	if (it != objects->end() && it->get() == object.get())
 		return false;
 	objects->insert(it, object);
@@ -51,9 +55,9 @@ bool TileObjectSet::insert(const sp<TileObject> &object)
 
 size_t TileObjectSet::erase(const TileObject *object)
 {
-	if (!objects)
+	if (!objects || !object)
 		return 0;
-	auto it = std::lower_bound(objects->begin(), objects->end(), object, lessByIdentity);
+	auto it = std::lower_bound(objects->begin(), objects->end(), object, madeBefore);
 	if (it == objects->end() || it->get() != object)
 		return 0;
 	objects->erase(it);
@@ -62,9 +66,9 @@ size_t TileObjectSet::erase(const TileObject *object)
 
 bool TileObjectSet::contains(const TileObject *object) const
 {
-	if (!objects)
+	if (!objects || !object)
 		return false;
-	auto it = std::lower_bound(objects->begin(), objects->end(), object, lessByIdentity);
+	auto it = std::lower_bound(objects->begin(), objects->end(), object, madeBefore);
 	return it != objects->end() && it->get() == object;
 }
 

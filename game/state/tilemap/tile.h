@@ -16,9 +16,9 @@ class BattleUnit;
 class Scenery;
 class TileMap;
 
-// A set of tile objects ordered by object identity, kept as a sorted vector that is allocated
-// on the first insert: an empty set is one pointer and costs no heap, and walking it is a walk
-// over contiguous memory. Iteration order equals that of an ordered set of shared pointers.
+// A set of tile objects in the order they were made (TileObject::creationSequence), kept as a
+// sorted vector that is allocated on the first insert: an empty set is one pointer and costs no
+// heap, and walking it is a walk over contiguous memory. Empty pointers are never held.
 class TileObjectSet
 {
   public:

@@ -2,6 +2,7 @@
 
 #include "framework/ustring.h"
 #include "framework/vec.h"
+#include "game/state/creationorder.h"
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,9 @@ class TileObject : public std::enable_shared_from_this<TileObject>
 	static void setColourDraw(TileObjectColourDraw function);
 	// Draws through that hook (plain when tint is null); nothing without an image or a hook.
 	static void drawImage(Renderer &r, const sp<Image> &image, Vec2<float> position, const Colour *tint = nullptr);
+
+	// Where the object stands in the order of the tiles' object sets (the order it was made).
+	CreationSequence creationSequence;
 
   protected:
 	// A kind's constructor: the owning map, its type and its bounds in tiles.

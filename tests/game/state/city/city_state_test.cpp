@@ -240,7 +240,7 @@ TEST_F(CityUpdate, ACityWithoutShotsDoodadsOrPortalsUpdatesOnlyBusyScenery)
 	EXPECT_EQ(recorded.sceneryUpdated, (std::vector<Scenery *>{c.partAt({0, 0, 1}).get()}));
 }
 
-TEST_F(CityUpdate, HitsAreHandledInAddressOrderAndEachShotOnce)
+TEST_F(CityUpdate, HitsAreHandledInTheOrderTheShotsWereMadeAndEachShotOnce)
 {
 	auto a = addShot({1.5f, 1.5f, 1.5f});
 	auto b = addShot({2.5f, 1.5f, 1.5f});
@@ -254,8 +254,7 @@ TEST_F(CityUpdate, HitsAreHandledInAddressOrderAndEachShotOnce)
 	c.city->map->addObjectToMap(*c.state, vehicle);
 	recorded.collisions[v.get()] = hit(vehicle->tileObject, vehicle->position, v);
 	recorded.collisions[s.get()] = hit(c.partAt({0, 0, 1})->tileObject, {0.5f, 0.5f, 1.5f}, s);
-	std::vector<Projectile *> order{a.get(), b.get(), v.get(), s.get()};
-	std::sort(order.begin(), order.end());
+	const std::vector<Projectile *> order{a.get(), b.get(), v.get(), s.get()};
 	c.city->update(*c.state, 1);
 	EXPECT_EQ(recorded.flown, order);
 	ASSERT_EQ(recorded.hits.size(), 4u);
