@@ -50,6 +50,18 @@ const std::vector<AllowedError> allowedErrors{
     {"Invalid equipment slot type 3", true},
     {"Unsupported vehicle loftemps index 118!", true},
     {"Vehicle Type using loftemps 150 has invalid x and y size: expected 2x2, got 1x1", true},
+    // Edge records of the tactical executable's tables.
+    {"Portrait picture 94 of agent type AGENTTYPE_PSIMORPH is past the 83 small portraits", true},
+    {"Unexpected damage modifier 5 for ID AEQUIPMENTTYPE_ARMOUR_13", true},
+    {"Unexpected body part type 7 for ID AEQUIPMENTTYPE_ARMOUR_14", true},
+    {"Invalid payload index 50 for ID AEQUIPMENTTYPE_GRENADE_47", true},
+    {"No weapon of key 29 for clip AEQUIPMENTTYPE_CLIP_80", true},
+    {"No weapon of key 77 for clip AEQUIPMENTTYPE_CLIP_60", true},
+    {"Unexpected item 500 in EQUIPMENTSET_HUMAN_2: past the item names", true},
+    {"Image index -57 out of range in \"PCK:ordaxis3/citydata/armour.pck", true},
+    {"Image index 95 out of range in \"PCK:ordaxis3/citydata/pequip.pck", true},
+    // The filler equipment records (zero bytes) of weapons and clips.
+    {"Unexpected grenade trigger type 0 for ID ", false},
     // Scenery records: the "bad_codes" record and the filler records' codes past their tables,
     // the slice past the voxel file ("lof_missing") and a level whose slices are not written.
     {"Unexpected scenery road type ", true},
