@@ -60,6 +60,15 @@ const std::vector<AllowedError> allowedErrors{
     {"Unexpected item 500 in EQUIPMENTSET_HUMAN_2: past the item names", true},
     {"Image index -57 out of range in \"PCK:ordaxis3/citydata/armour.pck", true},
     {"Image index 95 out of range in \"PCK:ordaxis3/citydata/pequip.pck", true},
+    // Edge files of the battle map sectors.
+    {"Encountered gun emplacement 233 in sector 05", true},
+    {"Encountered invalid loot priority in 0 for sector 01", true},
+    {"Failed to read entry in \"36church/church_01.sdt\"", true},
+    {"Unexpected filesize 136 - expected 128", true},
+    {"Unrecognized support by id 34", true},
+    {"Failed to sectors from map \"30ware\"", true},
+    {"Failed to sectors from map \"36church\"", true},
+    {"Failed to sectors from map \"50senso\"", true},
     // The filler equipment records (zero bytes) of weapons and clips.
     {"Unexpected grenade trigger type 0 for ID ", false},
     // Scenery records: the "bad_codes" record and the filler records' codes past their tables,
