@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/vec.h"
+#include "game/state/creationorder.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
 #include <string_view>
