@@ -1,13 +1,16 @@
-// The frozen save: a world saved once (tests/data/frozen_world.zip) with a list of chosen member
+// The frozen save: a new campaign's world an hour in, saved once (tests/data/frozen_world.zip) with a list of chosen member
 // values (tests/data/frozen_world_values.txt). Saves are read as patches, so a stored member
 // renamed by mistake would read back as its default without a word; here it fails instead.
 //
 // To write both again from the pipeline's extracted data (after the pipeline.extraction test
 // has run in this build):
 //     VANTOREL_WRITE_FROZEN_SAVE=1 build/ci/bin/pipeline_frozen_save_test --gtest_filter='*Write*'
+#include "game/state/gameclock.h"
 #include "game/state/gamestate.h"
 #include "game/state/support/stored_codecs.h"
+#include "campaign.h"
 #include "saved_world.h"
+#include "support/config.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -69,12 +72,16 @@ TEST(FrozenSave, WriteFromTheExtractedWorld)
 {
 	if (!std::getenv("VANTOREL_WRITE_FROZEN_SAVE"))
 		GTEST_SKIP() << "writes the frozen save only with VANTOREL_WRITE_FROZEN_SAVE set";
-	GameState state;
-	ASSERT_TRUE(state.loadGame((pipelineData / "mods/base/base_gamestate").string()))
-	    << "run the pipeline.extraction test first";
-	ASSERT_TRUE(state.loadGame((pipelineData / "mods/base/data/submods/org.vantorel.base/difficulty1").string()));
-	const GameState reference;
-	ASSERT_TRUE(state.saveGame(frozenSave.string(), reference, true, false));
+	ASSERT_TRUE(fs::exists(pipelineData / "mods/base/modinfo.xml")) << "run the pipeline.extraction test first";
+	parseCampaignOptions(pipelineData);
+	{
+		Campaign campaign(pipelineData, 1);
+		ASSERT_TRUE(campaign.started && campaign.based);
+		live(*campaign.state, GameClock::TICKS_PER_HOUR);
+		const GameState reference;
+		ASSERT_TRUE(campaign.state->saveGame(frozenSave.string(), reference, true, false));
+	}
+	parseTestOptions();
 
 	// The values are those of the frozen save read back, so that the list holds what a load of
 	// it gives.

@@ -1,5 +1,6 @@
 // Stage "extraction" of the pipeline: the data extractor run with no step list over the full
 // synthetic CD, into the build directory's pipeline data folder that the later stages read.
+#include "campaign.h"
 #include "support/process.h"
 #include "support/synthetic_cd.h"
 #include "support/tempdir.h"
@@ -82,8 +83,8 @@ const std::vector<AllowedError> allowedErrors{
     {"Failed to load VoxelSlice \"city/loftemps-", true},
     // Building functions and alien craft whose list entries name battle maps the CD lacks.
     {"No battle map directory at list entry ", false},
-    // The hand-written patches applied after extraction, which this tree does not ship.
-    {"Failed to read \"data/common_patch\"", false},
+    // The hand-written difficulty patches applied after extraction, which this tree does not
+    // ship (the stage writes only the common one).
     {"Failed to read \"data/difficulty", false},
 };
 
@@ -116,6 +117,7 @@ TEST(PipelineExtraction, EveryStepRunsOverTheFullSyntheticCdIntoTheDataFolder)
 	std::error_code ignored;
 	fs::remove_all(dataDir, ignored);
 	fs::create_directories(dataDir / "home");
+	ASSERT_TRUE(writeStartingPatch(dataDir)) << "stage extraction: cannot write the starting patch";
 	const auto home = (dataDir / "home").string();
 	const auto result = runBuiltProgram(
 	    "Vantorel_DataExtractor",

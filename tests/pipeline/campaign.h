@@ -1,0 +1,75 @@
+#pragma once
+
+// A new campaign on the pipeline's extracted data, set up as the game's new-game task does it,
+// and game time run at the game's top speed; shared by the pipeline's campaign stage and the
+// frozen save's writer.
+#include "game/state/gamehost.h"
+#include "game/state/gamestate.h"
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantorel::TestSupport
+{
+
+// What the game's virtual file system gives the game state: the base mod's data folder over the
+// data folder. Events and sounds go nowhere (no window, no sound device).
+class PipelineHost : public GameHost
+{
+  public:
+	explicit PipelineHost(std::filesystem::path dataDir) : dataDir(std::move(dataDir)) {}
+	void queueEvent(std::unique_ptr<GameEvent> event) override;
+	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
+	UString resolvePath(const UString &path) const override;
+	UString language() const override { return "en"; }
+	UString country() const override { return "GB"; }
+	std::filesystem::path dataDir;
+	size_t events = 0;
+};
+
+// The hand-written patch a player's copy applies after extraction ("data/common_patch" in the
+// extractor's working directory), which this tree does not ship: the extraction stage writes
+// this small one. Its buildings may hold a base (with the first base layout), agents get names
+// from two short lists, and a new campaign gets its staff, one craft and stores; the campaign
+// stage expects exactly these.
+struct StartingPatch
+{
+	std::vector<std::string> baseBuildings{"BUILDING_BUILDING_00", "BUILDING_BUILDING_01", "BUILDING_BUILDING_02"};
+	std::string baseLayout = "BASELAYOUT_0";
+	// The synthetic CD's agent types hold no playable soldier, so no soldier is asked for.
+	unsigned int soldiers = 0;
+	unsigned int engineers = 1;
+	std::string craft = "VEHICLETYPE_AIRTAXI";
+	std::string storedItem = "AEQUIPMENTTYPE_ARMOUR_01";
+	int storedCount = 5;
+};
+
+// Writes the patch as an archive directory at workingDir/data/common_patch.
+bool writeStartingPatch(const std::filesystem::path &workingDir, const StartingPatch &patch = {});
+
+// Parses the options a player's new game runs with on the data folder: the base mod, the
+// generator not seeded from the clock.
+void parseCampaignOptions(const std::filesystem::path &dataDir);
+
+// A new campaign at the difficulty (after parseCampaignOptions): loadMods, startGame,
+// initState, then the starting property and the organisations' new-game step.
+struct Campaign
+{
+	Campaign(const std::filesystem::path &dataDir, int difficulty);
+	~Campaign();
+	Campaign(const Campaign &) = delete;
+	Campaign &operator=(const Campaign &) = delete;
+	PipelineHost host;
+	std::unique_ptr<GameState> state;
+	bool started = false;
+	bool based = false;
+};
+
+// Runs the ticks at the game's top speed: five-minute turbo steps while turbo is allowed and a
+// whole step is left, else steps of the fastest normal speed (625 ticks).
+void live(GameState &state, uint64_t ticks);
+
+} // namespace Vantorel::TestSupport
