@@ -13,6 +13,7 @@
 #include "game/state/city/city_hooks.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/facility.h"
+#include "game/state/city/organisation_detail.h"
 #include "game/state/city/research.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/startingbaselayout.h"
@@ -102,7 +103,7 @@ namespace
 void populateBase(GameState &state, const sp<Base> &base, const sp<Building> &building)
 {
 	const StateRef<Building> buildingRef(&state, StateObject<Building>::getId(state, building));
-	building->owner = state.player;
+	OrganisationDetail::setBuildingOwner(state, buildingRef, state.player);
 	building->base = StateRef<Base>(&state, StateObject<Base>::getId(state, base));
 	state.current_base = building->base;
 

@@ -2,6 +2,7 @@
 #include "framework/logger.h"
 #include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/organisation_detail.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
@@ -474,7 +475,7 @@ void Base::die(GameState &state, bool collapse)
 			}
 		}
 		building->base.clear();
-		building->owner = state.getGovernment();
+		OrganisationDetail::setBuildingOwner(state, building, state.getGovernment());
 	}
 
 	building.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers shared by the organisation behaviour files (purchases, missions); not for other parts.
+// Helpers shared by the organisation behaviour files (purchases, missions) and the code that
+// hands a building to another owner; not for other parts.
 
 #include "game/state/stateobject.h"
 #include <map>
@@ -11,6 +12,8 @@ namespace Vantorel
 
 class Building;
 class City;
+class GameState;
+class Organisation;
 
 namespace OrganisationDetail
 {
@@ -26,6 +29,12 @@ struct BuildingParts
 // The parts of the buildings asked about (those that resolve), from one walk over the city's
 // scenery.
 std::map<const Building *, BuildingParts> standingParts(const City &city, const std::vector<StateRef<Building>> &asked);
+
+// Hands the building to the owner (which may be empty) and lists it with the new owner's
+// buildings instead of the old one's, in the order a city's set-up lists them (the cities, then
+// each city's buildings, in their order), so a game loaded from a save goes on as the one that
+// saved it. A building that does not resolve is left alone.
+void setBuildingOwner(GameState &state, const StateRef<Building> &building, const StateRef<Organisation> &owner);
 
 } // namespace OrganisationDetail
 

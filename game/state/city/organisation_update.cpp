@@ -4,6 +4,7 @@
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/organisation_detail.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
@@ -290,6 +291,32 @@ void Organisation::updateHirableAgents(GameState &state)
 			agent->homeBuilding = spawn;
 			agent->city = spawn->city;
 			agent->enterBuilding(state, spawn);
+		}
+	}
+}
+
+void OrganisationDetail::setBuildingOwner(GameState &state, const StateRef<Building> &building,
+                                          const StateRef<Organisation> &owner)
+{
+	if (!building)
+		return;
+	const StateRef<Organisation> previous = building->owner;
+	building->owner = owner;
+	for (const auto &organisation : {previous, owner})
+	{
+		if (!organisation)
+			continue;
+		auto &listed = organisation->buildings;
+		listed.clear();
+		for (const auto &[cityId, city] : state.cities)
+		{
+			if (!city)
+				continue;
+			for (const auto &ref : city->buildings)
+			{
+				if (ref && ref->owner == organisation)
+					listed.push_back(ref);
+			}
 		}
 	}
 }

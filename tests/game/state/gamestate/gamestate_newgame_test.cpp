@@ -1,10 +1,12 @@
 #include "framework/configfile.h"
 #include "framework/options.h"
 #include "framework/rng.h"
+#include "game/state/city/organisation.h"
 #include "game/state/city/scenery.h"
 #include "game/state/gamestate/life_world.h"
 #include "support/config.h"
 #include "support/logcapture.h"
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -271,6 +273,17 @@ TEST_F(StartingPropertyTest, GivenFacilitiesAreBuiltInIdentifierOrderAndTheBaseI
 	EXPECT_EQ(state.current_base.id, "BASE_1");
 	EXPECT_EQ(state.current_city.id, "CITYMAP_HUMAN");
 	EXPECT_EQ(base->inventoryAgentEquipment["AEQUIPMENTTYPE_MEDIKIT"], 4u);
+	// The building moves from the government's list of buildings to the player's, as a loaded
+	// game's set-up would list them (missions draw among these lists).
+	auto listed = [&](const char *organisation) {
+		std::vector<std::string> ids;
+		for (const auto &ref : state.organisations.at(organisation)->buildings)
+			ids.push_back(ref.id);
+		return ids;
+	};
+	EXPECT_EQ(listed("ORG_PLAYER"), (std::vector<std::string>{"BUILDING_A"}));
+	const auto government = listed("ORG_GOVERNMENT");
+	EXPECT_EQ(std::count(government.begin(), government.end(), "BUILDING_A"), 0);
 	// Bounds (0, 10)-(4, 16): the view centres on (2, 13).
 	EXPECT_EQ(world.city->cityViewScreenCenter, (Vec3<float>{2.0f, 13.0f, 1.0f}));
 }
