@@ -40,8 +40,8 @@ struct RunFigures
 	long peakKiB = 0;
 };
 
-// The extractor run with the arguments, its output to /dev/null.
-RunFigures runExtractor(const std::vector<std::string> &arguments)
+// The extractor run with the arguments in the working directory, its output to /dev/null.
+RunFigures runExtractor(const std::vector<std::string> &arguments, const std::string &workingDir)
 {
 	const std::string program = std::string(VANTOREL_BIN_DIR) + "/Vantorel_DataExtractor";
 	std::vector<std::string> all{program};
@@ -55,6 +55,7 @@ RunFigures runExtractor(const std::vector<std::string> &arguments)
 	posix_spawn_file_actions_init(&actions);
 	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
 	RunFigures figures;
 	const auto start = std::chrono::steady_clock::now();
 	pid_t pid = 0;
@@ -112,13 +113,24 @@ void campaignFigures(const std::filesystem::path &data, const std::filesystem::p
 	const double hour = secondsSince(start);
 	std::printf("%-40s %10.3f %16.0f   (aim: <= 3 s, >= 1,200x)\n", "one game hour, 1 tick a call", hour,
 	            3600.0 / hour);
+	// Turbo as the game runs it: updateTurbo up to the next five-minute boundary while turbo is
+	// allowed, else a plain call of the same ticks (counted apart).
 	constexpr int turboCalls = 24;
+	int refused = 0;
 	start = std::chrono::steady_clock::now();
 	for (int call = 0; call < turboCalls; call++)
-		state.update(static_cast<unsigned int>(GameClock::TICKS_PER_FIVE_MINUTES));
+	{
+		if (state.canTurbo())
+			state.updateTurbo();
+		else
+		{
+			refused++;
+			state.update(static_cast<unsigned int>(GameClock::TICKS_PER_FIVE_MINUTES));
+		}
+	}
 	const double turbo = secondsSince(start) / turboCalls;
-	std::printf("%-40s %10.4f %16.0f   (aim: < 0.033 s a call)\n", "one turbo call (43,200 ticks)", turbo,
-	            300.0 / turbo);
+	std::printf("%-40s %10.4f %16.0f   (aim: < 0.033 s a call; %d of %d calls not allowed turbo)\n",
+	            "one turbo call (43,200 ticks)", turbo, 300.0 / turbo, refused, turboCalls);
 
 	const GameState reference;
 	const auto zip = (scratch / "campaign.zip").string();
@@ -193,14 +205,17 @@ int main()
 	for (const auto &step : steps)
 	{
 		const auto out = (dir / ("out-" + step)).string();
-		const auto figures = runExtractor({cd, "--Framework.Data=" + out, "--Extractor.output=" + out,
-		                                   "--Extractor.extract=" + step});
+		const auto figures = runExtractor(
+		    {cd, "--Framework.Data=" + out, "--Extractor.output=" + out, "--Extractor.extract=" + step}, dir.path());
 		sum += figures.seconds;
 		std::printf("%-24s %10.3f %14.1f%s\n", step.c_str(), figures.seconds, figures.peakKiB / 1024.0,
 		            figures.ok ? "" : "  (failed)");
 	}
+	// The whole run reads the starting patch from its working directory, as the pipeline test's does.
 	const auto out = (dir / "out-all").string();
-	const auto all = runExtractor({cd, "--Framework.Data=" + out, "--Extractor.output=" + out});
+	std::filesystem::create_directories(out);
+	TestSupport::writeStartingPatch(out);
+	const auto all = runExtractor({cd, "--Framework.Data=" + out, "--Extractor.output=" + out}, out);
 	std::printf("%-24s %10.3f %14.1f%s\n", "all steps, one run", all.seconds, all.peakKiB / 1024.0,
 	            all.ok ? "" : "  (failed)");
 	std::printf("%-24s %10.3f   (each run starts the program and opens the CD)\n", "sum of the step runs", sum);

@@ -233,14 +233,27 @@ bool Vehicle::popFinishedMissions(GameState &state)
 namespace
 {
 
-bool anyGeneral(const Vehicle &v, bool VEquipmentType::*flag)
+// Whether some general equipment of the vehicle cloaks it, and whether some teleports it: one
+// walk over the equipment, as every tick asks both.
+struct GeneralAbilities
 {
+	bool cloaking = false;
+	bool teleporting = false;
+};
+GeneralAbilities generalAbilities(const Vehicle &v)
+{
+	GeneralAbilities found;
 	for (const auto &item : v.equipment)
 	{
-		if (item && item->type && item->type->type == EquipmentSlotType::VehicleGeneral && (*item->type).*flag)
-			return true;
+		if (!item || !item->type)
+			continue;
+		const VEquipmentType &type = *item->type;
+		if (type.type != EquipmentSlotType::VehicleGeneral)
+			continue;
+		found.cloaking = found.cloaking || type.cloaking;
+		found.teleporting = found.teleporting || type.teleporting;
 	}
-	return false;
+	return found;
 }
 
 int shieldGeneratorCount(const Vehicle &v)
@@ -284,13 +297,14 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 
 	constexpr unsigned int cloakTicks = 216;
 	constexpr unsigned int teleportTicks = 4320;
+	const GeneralAbilities abilities = generalAbilities(*this);
 	if (cloakTicksAccumulated < cloakTicks)
 		cloakTicksAccumulated += ticks;
-	if (!anyGeneral(*this, &VEquipmentType::cloaking))
+	if (!abilities.cloaking)
 		cloakTicksAccumulated = 0;
 	if (teleportTicksAccumulated < teleportTicks)
 		teleportTicksAccumulated += ticks;
-	if (isGround(*this) || !anyGeneral(*this, &VEquipmentType::teleporting))
+	if (isGround(*this) || !abilities.teleporting)
 		teleportTicksAccumulated = 0;
 
 	// Whether the vehicle had nothing to do at the start of the tick: an idle one turns to face a
@@ -525,6 +539,12 @@ int Vehicle::getMaxHealth() const { return type ? type->health : 0; }
 int Vehicle::getMaxShield() const
 {
 	if (!type)
+		return 0;
+	// Every tick asks; most vehicles carry no shield, and for them the sum is 0 without a list.
+	const bool shielded = std::any_of(equipment.begin(), equipment.end(), [](const sp<VEquipment> &item) {
+		return item && item->type && item->type->type == EquipmentSlotType::VehicleGeneral && item->type->shielding != 0;
+	});
+	if (!shielded)
 		return 0;
 	const auto types = getEquipmentTypes();
 	return type->getMaxShield(types.begin(), types.end());
