@@ -10,18 +10,6 @@ namespace Vantorel::TestSupport
 namespace
 {
 
-void put16(Bytes &b, size_t offset, uint32_t v)
-{
-	b.at(offset) = static_cast<uint8_t>(v);
-	b.at(offset + 1) = static_cast<uint8_t>(v >> 8);
-}
-void put32(Bytes &b, size_t offset, int64_t value)
-{
-	const auto v = static_cast<uint32_t>(value);
-	put16(b, offset, v & 0xFFFF);
-	put16(b, offset + 2, v >> 16);
-}
-
 // The fields of one 86-byte map part record that the cases set.
 struct Part
 {
@@ -37,7 +25,7 @@ struct Part
 Bytes partBytes(const Part &p)
 {
 	Bytes r(86, 0);
-	put16(r, 0, p.constitution), put16(r, 2, p.explosionPower), put16(r, 4, p.depletion), put16(r, 6, p.damageType);
+	putLE16(r, 0, p.constitution), putLE16(r, 2, p.explosionPower), putLE16(r, 4, p.depletion), putLE16(r, 6, p.damageType);
 	r[8] = static_cast<uint8_t>(p.fireResist), r[9] = static_cast<uint8_t>(p.burnTime);
 	for (size_t k = 0; k < 4; k++)
 		r[11 + k] = static_cast<uint8_t>(p.block[k]);
@@ -47,12 +35,12 @@ Bytes partBytes(const Part &p)
 		r[35 + z] = z == 0 ? static_cast<uint8_t>(p.los) : 0;
 	}
 	r[58] = static_cast<uint8_t>(p.size);
-	put16(r, 60, p.damagedPart), put16(r, 62, p.firstFrame);
+	putLE16(r, 60, p.damagedPart), putLE16(r, 62, p.firstFrame);
 	r[64] = static_cast<uint8_t>(p.frameCount);
 	r[66] = static_cast<uint8_t>(p.transparent), r[67] = static_cast<uint8_t>(p.sfx);
 	r[68] = static_cast<uint8_t>(p.doorA), r[69] = static_cast<uint8_t>(p.doorB);
 	r[71] = static_cast<uint8_t>(p.floor), r[72] = static_cast<uint8_t>(p.gravlift);
-	put16(r, 76, p.alternative);
+	putLE16(r, 76, p.alternative);
 	r[79] = static_cast<uint8_t>(p.movementCost), r[81] = static_cast<uint8_t>(p.height);
 	r[82] = static_cast<uint8_t>(p.floating), r[83] = static_cast<uint8_t>(p.supportFlag);
 	r[84] = static_cast<uint8_t>(p.support), r[85] = static_cast<uint8_t>(p.independent);
@@ -134,7 +122,7 @@ Bytes losRecord(std::array<unsigned, 6> corners, unsigned patrol, unsigned targe
 {
 	Bytes r(136, 0);
 	for (size_t k = 0; k < 6; k++)
-		put16(r, 2 + 2 * k, corners[k]);
+		putLE16(r, 2 + 2 * k, corners[k]);
 	r[130] = static_cast<uint8_t>(patrol), r[131] = static_cast<uint8_t>(target);
 	r[132] = static_cast<uint8_t>(code), r[133] = static_cast<uint8_t>(priority);
 	r[134] = static_cast<uint8_t>(large), r[135] = static_cast<uint8_t>(walking);
@@ -199,14 +187,14 @@ Bytes mapHeader(std::array<int, 3> chunk, std::array<int, 3> maxBattle, uint8_t 
 {
 	Bytes b(1966, 0);
 	for (size_t k = 0; k < 3; k++)
-		put32(b, 4 * k, chunk[k]), put32(b, 12 + 4 * k, maxBattle[k]);
+		putLE32(b, 4 * k, chunk[k]), putLE32(b, 12 + 4 * k, maxBattle[k]);
 	b[24] = entrance, b[25] = exit;
 	for (size_t k = 0; k < 4; k++)
-		put32(b, 26 + 4 * k, levels[k]);
+		putLE32(b, 26 + 4 * k, levels[k]);
 	for (size_t r = 0; r < 15; r++)
 		for (size_t c = 0; c < 16; c++)
-			put32(b, 42 + 64 * r + 4 * c, -1), put32(b, 1002 + 64 * r + 4 * c, -1);
-	put32(b, 1962, destroyedGround);
+			putLE32(b, 42 + 64 * r + 4 * c, -1), putLE32(b, 1002 + 64 * r + 4 * c, -1);
+	putLE32(b, 1962, destroyedGround);
 	return b;
 }
 
@@ -214,9 +202,9 @@ void writePort(Writer &w)
 {
 	const std::string m = "ordaxis3/maps/08port/";
 	Bytes header = mapHeader({2, 2, 2}, {3, 3, 1}, 0x05, 0x0A, {1, 2, 0, 1}, 5);
-	put32(header, 42 + 4 * 0, 3), put32(header, 42 + 4 * 2, 7);
-	put32(header, 42 + 4 * 14, 99), put32(header, 42 + 4 * 15, 98); // the unread 15th and 16th values
-	put32(header, 1002 + 64 * 2, 4), put32(header, 1002 + 64 * 2 + 4 * 13, 5), put32(header, 1002 + 64 * 2 + 4 * 14, 77);
+	putLE32(header, 42 + 4 * 0, 3), putLE32(header, 42 + 4 * 2, 7);
+	putLE32(header, 42 + 4 * 14, 99), putLE32(header, 42 + 4 * 15, 98); // the unread 15th and 16th values
+	putLE32(header, 1002 + 64 * 2, 4), putLE32(header, 1002 + 64 * 2 + 4 * 13, 5), putLE32(header, 1002 + 64 * 2 + 4 * 14, 77);
 	w.file(m + "building.dat", header);
 	w.note("08port.chunk", "2 2 2");
 	w.note("08port.max_battle_size", "3 3 1");
@@ -358,7 +346,7 @@ void writeUnitAnimationTables(Writer &w)
 		Bytes r(36, 0);
 		for (unsigned p = 0; p < 7; p++)
 		{
-			put16(r, 4 * p, (j + p) % 500);
+			putLE16(r, 4 * p, (j + p) % 500);
 			r[4 * p + 2] = static_cast<uint8_t>(p);
 			r[4 * p + 3] = static_cast<uint8_t>(-static_cast<int>(p));
 		}
