@@ -18,7 +18,7 @@ using namespace TestSupport;
 namespace
 {
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 
 // Extracts the economy, after `change` has altered the tables read from the CD.
