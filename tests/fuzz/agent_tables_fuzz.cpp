@@ -24,15 +24,6 @@ using namespace Vantorel::TestSupport;
 namespace
 {
 
-void check(bool condition, const char *what)
-{
-	if (!condition)
-	{
-		std::fprintf(stderr, "%s\n", what);
-		std::abort();
-	}
-}
-
 // The records of one table from a part of the input (whole records, at most `limit`).
 template <typename T> void refill(DataChunk<T> &table, std::span<const uint8_t> bytes, size_t limit)
 {
@@ -104,29 +95,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 	x.extractAgentEquipment(state);
 	x.extractAlienEquipmentSets(state, static_cast<InitialGameStateExtractor::Difficulty>(difficulty));
 	const auto sprites = x.extractBattleBulletSprites();
-	check(sprites.size() == t.bullet_sprite_data->size(), "a bullet sprite lost");
+	fuzzCheck(sprites.size() == t.bullet_sprite_data->size(), "a bullet sprite lost");
 
 	for (const auto &[id, e] : state.agent_equipment)
 	{
-		check(e != nullptr, "an empty equipment type stored");
+		fuzzCheck(e != nullptr, "an empty equipment type stored");
 		for (const auto &w : e->weapon_types)
-			check(!w.id.empty() && state.agent_equipment.count(w.id), "a clip linked to no weapon");
-		check(e->projectile_sprites.size() == static_cast<size_t>(e->tail_size), "a tail of another length");
+			fuzzCheck(!w.id.empty() && state.agent_equipment.count(w.id), "a clip linked to no weapon");
+		fuzzCheck(e->projectile_sprites.size() == static_cast<size_t>(e->tail_size), "a tail of another length");
 	}
 	for (const auto &[id, type] : state.damage_types)
-		check(type != nullptr, "an empty damage type stored");
+		fuzzCheck(type != nullptr, "an empty damage type stored");
 	for (const auto &[id, set] : state.equipment_sets)
 	{
 		for (const auto &w : set->weapons)
-			check(!w.weapon.id.empty(), "a set weapon without an item");
+			fuzzCheck(!w.weapon.id.empty(), "a set weapon without an item");
 		for (const auto &g : set->equipment)
 		{
-			check(!g.equipment.empty(), "an empty item group");
+			fuzzCheck(!g.equipment.empty(), "an empty item group");
 			for (const auto &item : g.equipment)
-				check(!item.id.empty(), "a set item without an identifier");
+				fuzzCheck(!item.id.empty(), "a set item without an identifier");
 		}
 	}
 	for (const auto &[id, a] : state.agent_types)
-		check(a != nullptr && a->image_packs.size() >= 1, "an agent type without its image pack maps");
+		fuzzCheck(a != nullptr && a->image_packs.size() >= 1, "an agent type without its image pack maps");
 	return 0;
 }

@@ -2,10 +2,10 @@
 // writer (one directory spanning two sectors), plain and with System Use data, and the
 // damaged forms the archiver must survive.
 #include "support/cdimage.h"
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "support/fuzzing.h"
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Vantorel;
 using namespace Vantorel::TestSupport;
@@ -31,18 +31,8 @@ HostTree seedTree()
 
 int main(int argc, char **argv)
 {
-	if (argc != 2)
-	{
-		std::fprintf(stderr, "usage: %s corpus-directory\n", argv[0]);
-		return 1;
-	}
-	std::filesystem::path out(argv[1]);
-	std::filesystem::create_directories(out);
-	int n = 0;
-	auto save = [&](const Bytes &bytes) {
-		std::ofstream(out / ("image" + std::to_string(n++) + ".bin"), std::ios::binary)
-		    .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-	};
+	std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+	auto save = [&](const Bytes &bytes) { seeds.emplace_back("image" + std::to_string(seeds.size()) + ".bin", bytes); };
 
 	auto entries = isoEntriesFor(seedTree());
 	auto plain = buildIsoImage(entries);
@@ -70,5 +60,5 @@ int main(int argc, char **argv)
 	save(truncated.bytes);
 	truncated.bytes.resize(16 * 2048 + 200);
 	save(truncated.bytes);
-	return 0;
+	return writeSeedCorpus(argc, argv, seeds);
 }

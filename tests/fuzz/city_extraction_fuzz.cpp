@@ -30,18 +30,10 @@
 #include <vector>
 
 using namespace Vantorel;
+using TestSupport::fuzzCheck;
 
 namespace
 {
-
-void check(bool condition, const char *what)
-{
-	if (!condition)
-	{
-		std::fprintf(stderr, "%s\n", what);
-		std::abort();
-	}
-}
 
 // One record table the fuzzer may change: its records as bytes, and the originals to restore.
 struct Table
@@ -140,7 +132,7 @@ struct Fixture
 template <typename Map> void checkKeys(const Map &map, const char *what)
 {
 	for (const auto &entry : map)
-		check(!entry.first.empty(), what);
+		fuzzCheck(!entry.first.empty(), what);
 }
 
 } // namespace
@@ -229,14 +221,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		checkKeys(state.scenery_tile_types, "scenery tile type under an empty identifier");
 		checkKeys(state.economy, "market entry under an empty identifier");
 		for (const auto &[id, b] : state.buildings)
-			check(b->battle_map.id != "BATTLEMAP_", "a building names the empty battle map");
+			fuzzCheck(b->battle_map.id != "BATTLEMAP_", "a building names the empty battle map");
 		for (const auto &[id, t] : state.vehicle_types)
 		{
-			check(t->battle_map.id != "BATTLEMAP_", "a vehicle names the empty battle map");
-			check(t->equipment_layout_slots.size() <= 45, "more layout slots than the record holds");
+			fuzzCheck(t->battle_map.id != "BATTLEMAP_", "a vehicle names the empty battle map");
+			fuzzCheck(t->equipment_layout_slots.size() <= 45, "more layout slots than the record holds");
 		}
 		for (const auto &[position, tile] : human->initial_tiles)
-			check(!tile.id.empty(), "a map cell without a tile");
+			fuzzCheck(!tile.id.empty(), "a map cell without a tile");
 	}
 	fixture.restore();
 	fixture.data->images.clear();

@@ -19,21 +19,17 @@ using namespace Vantorel;
 namespace
 {
 
-class Reader
+class Reader : public TestSupport::FuzzReader
 {
   public:
-	Reader(const uint8_t *data, size_t size) : data(data), size(size) {}
-	uint8_t byte() { return at < size ? data[at++] : 0; }
-	int below(int n) { return n > 0 ? byte() % n : 0; }
+	using FuzzReader::FuzzReader;
 	float coordinate(int extent)
 	{
 		const uint8_t kind = byte();
 		if (kind == 255)
 		{
 			// Raw bits: any float at all.
-			uint32_t bits = 0;
-			for (int i = 0; i < 4; i++)
-				bits = (bits << 8) | byte();
+			const int32_t bits = word();
 			float f;
 			std::memcpy(&f, &bits, sizeof f);
 			return f;
@@ -43,12 +39,6 @@ class Reader
 		// Half of the time on a grid of 1/8 tile, where voxel edges and corners lie.
 		return kind < 128 ? whole + (fraction % 8) / 8.0f : whole + fraction / 256.0f;
 	}
-	bool done() const { return at >= size; }
-
-  private:
-	const uint8_t *data;
-	size_t size;
-	size_t at = 0;
 };
 
 } // namespace

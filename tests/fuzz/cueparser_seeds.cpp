@@ -1,10 +1,9 @@
 // Writes the seed corpus of the cue-sheet fuzz target: the sheets the fixture writer
 // makes for every mode and layout, and a few hand-made awkward ones.
 #include "support/cdimage.h"
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "support/fuzzing.h"
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vantorel;
@@ -12,13 +11,6 @@ using namespace Vantorel::TestSupport;
 
 int main(int argc, char **argv)
 {
-	if (argc != 2)
-	{
-		std::fprintf(stderr, "usage: %s corpus-directory\n", argv[0]);
-		return 1;
-	}
-	std::filesystem::path out(argv[1]);
-	std::filesystem::create_directories(out);
 	std::vector<std::string> sheets;
 	for (auto mode : {CueTrackMode::Mode1_2048, CueTrackMode::Mode1_2352, CueTrackMode::Mode2_2048,
 	                  CueTrackMode::Mode2_2324, CueTrackMode::Mode2_2336, CueTrackMode::Mode2_2352})
@@ -36,8 +28,8 @@ int main(int argc, char **argv)
 	sheets.push_back("FILE \"cd.bin\" BINARY\nREM x\nTRACK 01 MODE1/2048\n");
 	sheets.push_back("FILE \"cd.bin BINARY\nTRACK 99999999999 AUDIO\nTRACK 01\nINDEX\n");
 	sheets.push_back("FILE\t\"cd.bin\" BINARY\n\n   \n\tTRACK xx MODE2/2352\n");
-	int n = 0;
+	std::vector<std::pair<std::string, std::string>> seeds;
 	for (auto &sheet : sheets)
-		std::ofstream(out / ("sheet" + std::to_string(n++) + ".cue"), std::ios::binary) << sheet;
-	return 0;
+		seeds.emplace_back("sheet" + std::to_string(seeds.size()) + ".cue", sheet);
+	return writeSeedCorpus(argc, argv, seeds);
 }

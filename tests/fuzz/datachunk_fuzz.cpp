@@ -9,18 +9,10 @@
 #include <string>
 
 using namespace Vantorel;
+using TestSupport::fuzzCheck;
 
 namespace
 {
-
-void check(bool condition, const char *what)
-{
-	if (!condition)
-	{
-		std::fprintf(stderr, "%s\n", what);
-		std::abort();
-	}
-}
 
 struct Record1
 {
@@ -42,16 +34,16 @@ template <typename T> void readAs(const std::string &bytes, int32_t start, int32
 	const auto result = readChunkRecords(in, start, end, records, "fuzz");
 	const int64_t length = int64_t{end} - int64_t{start};
 	const uint64_t whole = length > 0 ? static_cast<uint64_t>(length) / sizeof(T) : 0;
-	check(records.size() <= whole, "more records than the range holds");
+	fuzzCheck(records.size() <= whole, "more records than the range holds");
 	if (!records.empty())
 	{
-		check(start >= 0 && static_cast<uint64_t>(start) + records.size() * sizeof(T) <= bytes.size(),
+		fuzzCheck(start >= 0 && static_cast<uint64_t>(start) + records.size() * sizeof(T) <= bytes.size(),
 		      "a record from outside the stream");
-		check(std::memcmp(&records.front(), bytes.data() + start, sizeof(T)) == 0, "first record not the bytes at start");
+		fuzzCheck(std::memcmp(&records.front(), bytes.data() + start, sizeof(T)) == 0, "first record not the bytes at start");
 	}
 	if (result == ChunkReadResult::Complete && start >= 0 &&
 	    static_cast<uint64_t>(start) + whole * sizeof(T) <= bytes.size())
-		check(records.size() == whole, "a complete range inside the stream lost records");
+		fuzzCheck(records.size() == whole, "a complete range inside the stream lost records");
 }
 
 } // namespace

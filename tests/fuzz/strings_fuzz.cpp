@@ -1,23 +1,16 @@
 // Arbitrary text through the string, number and colour utilities, which read text from
 // option values, form files and game data.
 #include "framework/strings.h"
+#include "support/fuzzing.h"
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 using namespace Vantorel;
+using TestSupport::fuzzCheck;
 
 namespace
 {
-
-void check(bool condition, const char *what)
-{
-	if (!condition)
-	{
-		std::fprintf(stderr, "%s\n", what);
-		std::abort();
-	}
-}
 
 UString withoutCommas(const UString &text)
 {
@@ -37,35 +30,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	// Decoding drops what is malformed; what is left is valid and survives a round trip.
 	const U32String codePoints = toU32String(text);
 	const UString cleaned = toUtf8String(codePoints);
-	check(toU32String(cleaned) == codePoints, "UTF-8 round trip changed the code points");
-	check(cleaned.size() <= text.size(), "decoding added bytes");
+	fuzzCheck(toU32String(cleaned) == codePoints, "UTF-8 round trip changed the code points");
+	fuzzCheck(cleaned.size() <= text.size(), "decoding added bytes");
 	if (!codePoints.empty())
 	{
 		const size_t offset = data[0] % (codePoints.size() + 1);
 		const U32String erased = eraseCodePoints(codePoints, offset, size > 1 ? data[1] : 0);
-		check(erased.size() <= codePoints.size(), "erasing added code points");
+		fuzzCheck(erased.size() <= codePoints.size(), "erasing added code points");
 	}
 
 	// Grouping only ever moves commas.
 	const UString grouped = addThousandsSeparators(text);
-	check(grouped == text || withoutCommas(grouped) == withoutCommas(text),
+	fuzzCheck(grouped == text || withoutCommas(grouped) == withoutCommas(text),
 	      "thousands separators changed more than the commas");
 
 	const UString delimiters = size > 0 ? text.substr(0, 1 + data[0] % 3) : UString();
 	size_t pieceBytes = 0;
 	for (const auto &piece : split(text, delimiters))
 		pieceBytes += piece.size();
-	check(pieceBytes <= text.size(), "split made text");
+	fuzzCheck(pieceBytes <= text.size(), "split made text");
 
-	check(toLower(text).size() == text.size() && toUpper(text).size() == text.size(),
+	fuzzCheck(toLower(text).size() == text.size() && toUpper(text).size() == text.size(),
 	      "case mapping changed the length");
 	if (!isInteger(text))
-		check(toInteger(text) == 0, "a text that is no integer gave a value");
+		fuzzCheck(toInteger(text) == 0, "a text that is no integer gave a value");
 	(void)toFloat(text);
 
 	const Colour colour = parseColour(text);
-	check(colour.a == 255, "a parsed colour is not opaque");
+	fuzzCheck(colour.a == 255, "a parsed colour is not opaque");
 	const Colour named = lookupNamedColour(text);
-	check(named.a == 255 || named == Colour(0, 0, 0, 0), "a named colour is half transparent");
+	fuzzCheck(named.a == 255 || named == Colour(0, 0, 0, 0), "a named colour is half transparent");
 	return 0;
 }

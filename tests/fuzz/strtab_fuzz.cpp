@@ -10,20 +10,7 @@
 #include <string>
 
 using namespace Vantorel;
-
-namespace
-{
-
-void check(bool condition, const char *what)
-{
-	if (!condition)
-	{
-		std::fprintf(stderr, "%s\n", what);
-		std::abort();
-	}
-}
-
-} // namespace
+using TestSupport::fuzzCheck;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -46,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const auto result = readStringRun(in, start, end, makeUnique, strings);
 	if (result != StringRunResult::Read)
 	{
-		check(strings.empty(), "a refused run gave strings");
+		fuzzCheck(strings.empty(), "a refused run gave strings");
 		return 0;
 	}
 	// Every byte read lies in [start, end] and in the stream; each string uses one byte more
@@ -59,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	                       start >= 0 && static_cast<uint64_t>(start) < bytes.size() ? bytes.size() - start : 0);
 	if (!makeUnique)
 	{
-		check(readBytes <= available + 1, "strings hold more bytes than the run");
+		fuzzCheck(readBytes <= available + 1, "strings hold more bytes than the run");
 		size_t at = static_cast<size_t>(start);
 		for (const auto &s : strings)
 		{
-			check(bytes.compare(at, s.size(), s) == 0, "a string is not the bytes of the run");
+			fuzzCheck(bytes.compare(at, s.size(), s) == 0, "a string is not the bytes of the run");
 			at += s.size() + 1;
 		}
 	}
@@ -78,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 
 	StrTab table(strings);
-	check(table.get(-1).empty() && table.get(static_cast<int32_t>(strings.size())).empty(),
+	fuzzCheck(table.get(-1).empty() && table.get(static_cast<int32_t>(strings.size())).empty(),
 	      "an entry outside the table was not empty");
 	if (!strings.empty())
-		check(table.get(0) == strings.front(), "entry 0 is not the first string");
+		fuzzCheck(table.get(0) == strings.front(), "entry 0 is not the first string");
 	return 0;
 }

@@ -22,19 +22,10 @@ using namespace Vantorel;
 namespace
 {
 
-class Reader
+class Reader : public TestSupport::FuzzReader
 {
   public:
-	Reader(const uint8_t *data, size_t size) : data(data), size(size) {}
-	uint8_t byte() { return at < size ? data[at++] : 0; }
-	int below(int n) { return n > 0 ? byte() % n : 0; }
-	int32_t word()
-	{
-		uint32_t v = 0;
-		for (int i = 0; i < 4; i++)
-			v = (v << 8) | byte();
-		return static_cast<int32_t>(v);
-	}
+	using FuzzReader::FuzzReader;
 	float coordinate(int extent)
 	{
 		if (byte() == 255)
@@ -46,11 +37,6 @@ class Reader
 		}
 		return static_cast<float>(byte() % (extent + 2)) - 1.0f + byte() / 256.0f;
 	}
-
-  private:
-	const uint8_t *data;
-	size_t size;
-	size_t at = 0;
 };
 
 const std::vector<std::string> &cityText()

@@ -78,6 +78,18 @@ void appendLE32(Bytes &out, uint32_t value)
 		out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
 }
 
+void putLE16(Bytes &bytes, size_t offset, uint32_t value)
+{
+	bytes.at(offset) = static_cast<unsigned char>(value & 0xFF);
+	bytes.at(offset + 1) = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+void putLE32(Bytes &bytes, size_t offset, uint32_t value)
+{
+	putLE16(bytes, offset, value & 0xFFFF);
+	putLE16(bytes, offset + 2, value >> 16);
+}
+
 Bytes pckRecordHeader(uint16_t compression, uint16_t width, uint16_t height)
 {
 	Bytes out;

@@ -47,6 +47,9 @@ IndexedPicture patternPicture(unsigned width, unsigned height, unsigned seed);
 
 void appendLE16(Bytes &out, uint16_t value);
 void appendLE32(Bytes &out, uint32_t value);
+// Store a value little-endian at an offset of the bytes; an offset past them throws.
+void putLE16(Bytes &bytes, size_t offset, uint32_t value);
+void putLE32(Bytes &bytes, size_t offset, uint32_t value);
 
 // --- Ordinary PCK/TAB packs ---
 

@@ -2,6 +2,7 @@
 #include "framework/logger.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -43,6 +44,15 @@ class NullBuffer : public std::streambuf
 	std::streamsize xsputn(const char *, std::streamsize count) override { return count; }
 };
 } // namespace
+
+void fuzzCheck(bool condition, const char *what)
+{
+	if (!condition)
+	{
+		std::fprintf(stderr, "%s\n", what);
+		std::abort();
+	}
+}
 
 void silenceOutput()
 {

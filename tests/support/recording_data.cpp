@@ -7,34 +7,49 @@
 namespace Vantorel::TestSupport
 {
 
+namespace
+{
+
+template <typename T, typename... Args> std::shared_ptr<T> named(const UString &path, Args... args)
+{
+	auto object = std::make_shared<T>(args...);
+	object->path = path;
+	return object;
+}
+
+} // namespace
+
 RecordingData::RecordingData(std::vector<UString> mounts) : Data(std::move(mounts)) {}
+
+bool RecordingData::accepted(const UString &path) const
+{
+	return acceptedPrefix.empty() || path.rfind(acceptedPrefix, 0) == 0;
+}
 
 std::shared_ptr<Image> RecordingData::loadImage(const UString &path, bool lazy)
 {
 	images.emplace_back(path, lazy);
-	if (missing.count(path))
+	if (missing.count(path) || !accepted(path))
 		return nullptr;
-	auto image = std::make_shared<RGBImage>(Vec2<unsigned>{1, 1});
-	image->path = path;
-	return image;
+	if (lazy && lazyImages)
+		return named<LazyImage>(path);
+	return named<RGBImage>(path, Vec2<unsigned>{1, 1});
 }
 
 std::shared_ptr<Sample> RecordingData::loadSample(UString path)
 {
 	samples.push_back(path);
-	auto sample = std::make_shared<Sample>();
-	sample->path = path;
-	return sample;
+	if (!accepted(path))
+		return nullptr;
+	return named<Sample>(path);
 }
 
 std::shared_ptr<VoxelSlice> RecordingData::loadVoxelSlice(const UString &path)
 {
 	voxelSlices.push_back(path);
-	if (voxelSliceSize.x == 0 && voxelSliceSize.y == 0)
+	if ((voxelSliceSize.x == 0 && voxelSliceSize.y == 0) || !accepted(path))
 		return nullptr;
-	auto slice = std::make_shared<VoxelSlice>(voxelSliceSize);
-	slice->path = path;
-	return slice;
+	return named<VoxelSlice>(path, voxelSliceSize);
 }
 
 } // namespace Vantorel::TestSupport

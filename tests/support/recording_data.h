@@ -10,10 +10,10 @@
 namespace Vantorel::TestSupport
 {
 
-// A resource manager for extractor tests: it hands out a one-pixel image named after each
-// image it is asked for and notes each request with its lazy flag, and likewise an empty
-// sample named after each sample; voxel slices and everything else come back empty unless
-// asked for below. Its file system mounts the given paths.
+// A resource manager for tests: it hands out a one-pixel image named after each image it is
+// asked for and notes each request with its lazy flag, and likewise an empty sample named
+// after each sample; voxel slices and everything else come back empty unless asked for below.
+// Its file system mounts the given paths.
 class RecordingData final : public Data
 {
   public:
@@ -49,8 +49,16 @@ class RecordingData final : public Data
 
 	// Image requests for these resource strings come back empty.
 	std::set<UString> missing;
+	// When not empty, only resource strings starting with this give an image, a sample or a voxel
+	// slice; the others come back empty (and are noted all the same).
+	UString acceptedPrefix;
+	// When set, a lazy image request gets a lazy image (named, without pixels) instead.
+	bool lazyImages = false;
 	// What palette requests get (empty by default).
 	std::shared_ptr<Palette> palette;
+
+  private:
+	bool accepted(const UString &path) const;
 };
 
 } // namespace Vantorel::TestSupport

@@ -792,6 +792,18 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 	economy("economy_data_1", 83);
 	economy("economy_data_2", 15);
 	economy("economy_data_3", 87);
+	// The item each economy record is written for, as "<name table> <index>" ("ammo <index>" for
+	// the vehicle ammunition, which has no names; empty for the spare record 33 of the first).
+	auto feeds = [&](int table, uint32_t first, uint32_t count, const std::string &names, uint32_t firstName) {
+		for (uint32_t k = 0; k < count; k++)
+			manifest["cityp.economy.feeds." + std::to_string(table) + "." + std::to_string(first + k)] =
+			    names + " " + std::to_string(firstName + k);
+	};
+	feeds(1, 0, 33, "vehicle_names", 0);
+	manifest["cityp.economy.feeds.1.33"] = "";
+	feeds(1, 34, 49, "vehicle_equipment_names", 0);
+	feeds(2, 0, 15, "ammo", 0);
+	feeds(3, 0, 87, "agent_equipment_names", 0);
 	for (uint32_t m = 0; m < 957; m++)
 		exe.put8(at("scenery_minimap_colour_data", m), 1 + m % 254);
 	for (uint32_t b = 0; b < 36; b++)

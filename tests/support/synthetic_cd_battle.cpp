@@ -10,18 +10,6 @@ namespace Vantorel::TestSupport
 namespace
 {
 
-void put16(Bytes &b, size_t offset, uint32_t v)
-{
-	b.at(offset) = static_cast<uint8_t>(v);
-	b.at(offset + 1) = static_cast<uint8_t>(v >> 8);
-}
-void put32(Bytes &b, size_t offset, int64_t value)
-{
-	const auto v = static_cast<uint32_t>(value);
-	put16(b, offset, v & 0xFFFF);
-	put16(b, offset + 2, v >> 16);
-}
-
 // The fields of one 86-byte map part record that the cases set.
 struct Part
 {
@@ -37,7 +25,7 @@ struct Part
 Bytes partBytes(const Part &p)
 {
 	Bytes r(86, 0);
-	put16(r, 0, p.constitution), put16(r, 2, p.explosionPower), put16(r, 4, p.depletion), put16(r, 6, p.damageType);
+	putLE16(r, 0, p.constitution), putLE16(r, 2, p.explosionPower), putLE16(r, 4, p.depletion), putLE16(r, 6, p.damageType);
 	r[8] = static_cast<uint8_t>(p.fireResist), r[9] = static_cast<uint8_t>(p.burnTime);
 	for (size_t k = 0; k < 4; k++)
 		r[11 + k] = static_cast<uint8_t>(p.block[k]);
@@ -47,12 +35,12 @@ Bytes partBytes(const Part &p)
 		r[35 + z] = z == 0 ? static_cast<uint8_t>(p.los) : 0;
 	}
 	r[58] = static_cast<uint8_t>(p.size);
-	put16(r, 60, p.damagedPart), put16(r, 62, p.firstFrame);
+	putLE16(r, 60, p.damagedPart), putLE16(r, 62, p.firstFrame);
 	r[64] = static_cast<uint8_t>(p.frameCount);
 	r[66] = static_cast<uint8_t>(p.transparent), r[67] = static_cast<uint8_t>(p.sfx);
 	r[68] = static_cast<uint8_t>(p.doorA), r[69] = static_cast<uint8_t>(p.doorB);
 	r[71] = static_cast<uint8_t>(p.floor), r[72] = static_cast<uint8_t>(p.gravlift);
-	put16(r, 76, p.alternative);
+	putLE16(r, 76, p.alternative);
 	r[79] = static_cast<uint8_t>(p.movementCost), r[81] = static_cast<uint8_t>(p.height);
 	r[82] = static_cast<uint8_t>(p.floating), r[83] = static_cast<uint8_t>(p.supportFlag);
 	r[84] = static_cast<uint8_t>(p.support), r[85] = static_cast<uint8_t>(p.independent);
@@ -93,6 +81,13 @@ struct Writer
 		file(m + datName + ".dat", dat);
 		pack(m + packName, static_cast<unsigned>(records.size()));
 	}
+	// The three files of a sector stem: its definition, its block records and its tiles.
+	void sector(const std::string &stem, const Bytes &definition, const Bytes &blocks, const Bytes &tiles)
+	{
+		file(stem + ".sdt", definition);
+		file(stem + ".sls", blocks);
+		file(stem + ".smp", tiles);
+	}
 	// Removes the sector files the general writer put in a map directory.
 	void removeSectors(const std::string &dir)
 	{
@@ -127,11 +122,17 @@ Bytes losRecord(std::array<unsigned, 6> corners, unsigned patrol, unsigned targe
 {
 	Bytes r(136, 0);
 	for (size_t k = 0; k < 6; k++)
-		put16(r, 2 + 2 * k, corners[k]);
+		putLE16(r, 2 + 2 * k, corners[k]);
 	r[130] = static_cast<uint8_t>(patrol), r[131] = static_cast<uint8_t>(target);
 	r[132] = static_cast<uint8_t>(code), r[133] = static_cast<uint8_t>(priority);
 	r[134] = static_cast<uint8_t>(large), r[135] = static_cast<uint8_t>(walking);
 	return r;
+}
+
+// A one-cell block (corners 0 0 0 to 1 1 0) without patrol or target priority.
+Bytes cellBlock(unsigned code, unsigned priority, unsigned large = 0, unsigned walking = 0)
+{
+	return losRecord({0, 0, 0, 1, 1, 0}, 0, 0, code, priority, large, walking);
 }
 
 Bytes join(const std::vector<Bytes> &parts)
@@ -186,14 +187,14 @@ Bytes mapHeader(std::array<int, 3> chunk, std::array<int, 3> maxBattle, uint8_t 
 {
 	Bytes b(1966, 0);
 	for (size_t k = 0; k < 3; k++)
-		put32(b, 4 * k, chunk[k]), put32(b, 12 + 4 * k, maxBattle[k]);
+		putLE32(b, 4 * k, chunk[k]), putLE32(b, 12 + 4 * k, maxBattle[k]);
 	b[24] = entrance, b[25] = exit;
 	for (size_t k = 0; k < 4; k++)
-		put32(b, 26 + 4 * k, levels[k]);
+		putLE32(b, 26 + 4 * k, levels[k]);
 	for (size_t r = 0; r < 15; r++)
 		for (size_t c = 0; c < 16; c++)
-			put32(b, 42 + 64 * r + 4 * c, -1), put32(b, 1002 + 64 * r + 4 * c, -1);
-	put32(b, 1962, destroyedGround);
+			putLE32(b, 42 + 64 * r + 4 * c, -1), putLE32(b, 1002 + 64 * r + 4 * c, -1);
+	putLE32(b, 1962, destroyedGround);
 	return b;
 }
 
@@ -201,9 +202,9 @@ void writePort(Writer &w)
 {
 	const std::string m = "ordaxis3/maps/08port/";
 	Bytes header = mapHeader({2, 2, 2}, {3, 3, 1}, 0x05, 0x0A, {1, 2, 0, 1}, 5);
-	put32(header, 42 + 4 * 0, 3), put32(header, 42 + 4 * 2, 7);
-	put32(header, 42 + 4 * 14, 99), put32(header, 42 + 4 * 15, 98); // the unread 15th and 16th values
-	put32(header, 1002 + 64 * 2, 4), put32(header, 1002 + 64 * 2 + 4 * 13, 5), put32(header, 1002 + 64 * 2 + 4 * 14, 77);
+	putLE32(header, 42 + 4 * 0, 3), putLE32(header, 42 + 4 * 2, 7);
+	putLE32(header, 42 + 4 * 14, 99), putLE32(header, 42 + 4 * 15, 98); // the unread 15th and 16th values
+	putLE32(header, 1002 + 64 * 2, 4), putLE32(header, 1002 + 64 * 2 + 4 * 13, 5), putLE32(header, 1002 + 64 * 2 + 4 * 14, 77);
 	w.file(m + "building.dat", header);
 	w.note("08port.chunk", "2 2 2");
 	w.note("08port.max_battle_size", "3 3 1");
@@ -266,27 +267,18 @@ void writePort(Writer &w)
 	w.removeSectors("08port");
 	const std::vector<Tile> portTiles{{1, 0, 0, {2, 0, 0, 0}}, {2, 0, 0, {0, 3, 0, 0}}, {3, 0, 0, {0, 0, 1, 0}},
 	                                  {0, 1, 0, {0, 0, 0, 4}}, {1, 1, 1, {1, 2, 3, 4}}};
-	for (const char *stem : {"port_03", "portb03", "portc07"})
+	for (const char *stem : {"port_03", "portb03"})
 	{
-		const std::string s = m + stem;
-		const bool b = std::string(stem) == "portb03";
-		w.file(s + ".sdt", sectorDefinition(2, 2, 1, b ? 3 : 1, b ? 4 : 2));
-		if (std::string(stem) == "portc07")
-		{
-			Bytes sls = join({losRecord({5, 3, 1, 2, 7, 1}, 4, 6, 0, 0, 1, 1), losRecord({0, 0, 0, 1, 1, 1}, 0, 0, 1, 1, 1, 1)});
-			sls.resize(271);
-			w.file(s + ".sls", sls);
-			w.file(s + ".sob", lootRecords({{1, 1, 0, 0}, {2, 2, 0, 3}, {0, 0, 1, 1}, {3, 3, 1, 1}, {3, 3, 1, 2}}));
-			Bytes smp = tileRecords(4, 4, 2, portTiles);
-			smp.resize(smp.size() + 8, 9);
-			w.file(s + ".smp", smp);
-		}
-		else
-		{
-			w.file(s + ".sls", losRecord({0, 0, 0, 3, 3, 0}, 1, 1, 0, 1, 0, 0));
-			w.file(s + ".smp", tileRecords(4, 4, 2, {{0, 0, 0, {1, 0, 0, 0}}}));
-		}
+		const bool later = std::string(stem) == "portb03";
+		w.sector(m + stem, sectorDefinition(2, 2, 1, later ? 3 : 1, later ? 4 : 2),
+		         losRecord({0, 0, 0, 3, 3, 0}, 1, 1, 0, 1, 0, 0), tileRecords(4, 4, 2, {{0, 0, 0, {1, 0, 0, 0}}}));
 	}
+	Bytes sls = join({losRecord({5, 3, 1, 2, 7, 1}, 4, 6, 0, 0, 1, 1), losRecord({0, 0, 0, 1, 1, 1}, 0, 0, 1, 1, 1, 1)});
+	sls.resize(271);
+	Bytes smp = tileRecords(4, 4, 2, portTiles);
+	smp.resize(smp.size() + 8, 9);
+	w.sector(m + "portc07", sectorDefinition(2, 2, 1, 1, 2), sls, smp);
+	w.file(m + "portc07.sob", lootRecords({{1, 1, 0, 0}, {2, 2, 0, 3}, {0, 0, 1, 1}, {3, 3, 1, 1}, {3, 3, 1, 2}}));
 	w.note("08port.sectors", "SEC03 08port_03 2 2 1 3 4;SEC07 08port_07 2 2 1 1 2");
 	w.note("08port.sector.07.block", "2 3 1 6 8 2 4 6");
 	w.note("08port.sector.07.loot", "2 2 0 C;0 0 1 A;3 3 1 B");
@@ -315,10 +307,8 @@ void writeBase(Writer &w)
 			tiles.push_back({x, y, 2, {2, 3, 4, 9}});
 			tiles.push_back({x, y, 3, {2, 3, 4, 9}});
 		}
-	w.file(m + "base_05.sdt", sectorDefinition(1, 1, 2, 1, 1));
-	w.file(m + "base_05.sls", join({losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 0, 3, 0, 0), losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 2, 4, 0, 0),
-	                                 losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 2, 3, 0, 0), losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 1, 2, 0, 0)}));
-	w.file(m + "base_05.smp", tileRecords(4, 4, 4, tiles));
+	w.sector(m + "base_05", sectorDefinition(1, 1, 2, 1, 1),
+	         join({cellBlock(0, 3), cellBlock(2, 4), cellBlock(2, 3), cellBlock(1, 2)}), tileRecords(4, 4, 4, tiles));
 	w.note("37base.first_file", "base_05");
 	w.note("37base.extent", "4 4 4");
 	w.note("37base.floor_feature", "7");
@@ -328,13 +318,9 @@ void writeBase(Writer &w)
 	w.note("37base.misplaced_gun", "2 2 1 233 05");
 	w.note("37base.blocks", "Enemy 2;Civilian 4;Player 3;Player 0");
 	const std::vector<Tile> laser{{1, 1, 0, {0, 0, 0, 230}}, {2, 1, 0, {0, 0, 0, 237}}, {0, 0, 0, {0, 0, 0, 5}}};
-	w.file(m + "base_23.sdt", sectorDefinition(1, 1, 1, 0, 1));
-	w.file(m + "base_23.sls", losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 0, 1, 0, 0));
-	w.file(m + "base_23.smp", tileRecords(4, 4, 2, laser));
+	w.sector(m + "base_23", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 2, laser));
 	const std::vector<Tile> disruptor{{3, 3, 1, {0, 0, 0, 233}}};
-	w.file(m + "base_24.sdt", sectorDefinition(1, 1, 1, 0, 1));
-	w.file(m + "base_24.sls", losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 0, 1, 0, 0));
-	w.file(m + "base_24.smp", tileRecords(4, 4, 2, disruptor));
+	w.sector(m + "base_24", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 2, disruptor));
 	w.note("37base.turrets.laser", "1 1 0;2 1 0");
 	w.note("37base.turrets.disruptor", "3 3 1");
 	w.note("37base.sector23_feature", "0 0 0 5");
@@ -360,7 +346,7 @@ void writeUnitAnimationTables(Writer &w)
 		Bytes r(36, 0);
 		for (unsigned p = 0; p < 7; p++)
 		{
-			put16(r, 4 * p, (j + p) % 500);
+			putLE16(r, 4 * p, (j + p) % 500);
 			r[4 * p + 2] = static_cast<uint8_t>(p);
 			r[4 * p + 3] = static_cast<uint8_t>(-static_cast<int>(p));
 		}
@@ -392,12 +378,11 @@ void writeSyntheticCdBattleMaps(const std::filesystem::path &cd, const Synthetic
 	// Spawn priorities by directory: an alien building turns a code 0 priority 0 block into a
 	// priority 1 Player block; the spawning pit disables Civilian blocks of priority 1 and 4;
 	// the food plant lets civilians into Enemy blocks.
-	w.file(maps + "45farm/farm_01.sls", join({losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 0, 0, 1, 1), losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 3, 2, 0, 0)}));
+	w.file(maps + "45farm/farm_01.sls", join({cellBlock(0, 0, 1, 1), cellBlock(3, 2)}));
 	w.note("45farm.sector.01.blocks", "Player 1;Player 0");
-	w.file(maps + "40spawn/spawn_01.sls", join({losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 2, 1, 0, 0), losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 2, 4, 0, 0),
-	                                            losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 2, 2, 0, 0)}));
+	w.file(maps + "40spawn/spawn_01.sls", join({cellBlock(2, 1), cellBlock(2, 4), cellBlock(2, 2)}));
 	w.note("40spawn.sector.01.blocks", "Civilian 0;Civilian 0;Civilian 2");
-	w.file(maps + "41food/food_01.sls", losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 1, 2, 0, 0));
+	w.file(maps + "41food/food_01.sls", cellBlock(1, 2));
 	w.note("41food.sector.01.blocks", "Enemy 2 civilians");
 
 	// A map without sector files, one whose sector file is short, one with a one-letter
@@ -406,9 +391,7 @@ void writeSyntheticCdBattleMaps(const std::filesystem::path &cd, const Synthetic
 	w.note("no_sectors", "50senso");
 	w.file(maps + "36church/church_01.sdt", Bytes(12, 1));
 	w.note("short_sector_definition", "36church");
-	w.file(maps + "35tubes/a.sdt", sectorDefinition(1, 1, 1, 0, 1));
-	w.file(maps + "35tubes/a.sls", losRecord({0, 0, 0, 1, 1, 0}, 0, 0, 0, 1, 0, 0));
-	w.file(maps + "35tubes/a.smp", tileRecords(4, 4, 2, {}));
+	w.sector(maps + "35tubes/a", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 2, {}));
 	w.note("short_stem", "35tubes a");
 	w.parts("33recycl", "grounmap", "ground", std::vector<Part>(2));
 	w.note("few_grounds", "33recycl 2");

@@ -1,4 +1,5 @@
 #include "support/synthetic_cd_city.h"
+#include "support/classic_formats.h"
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -10,19 +11,7 @@ namespace Vantorel::TestSupport
 namespace
 {
 
-using Bytes = std::vector<uint8_t>;
-
 void put8(Bytes &b, size_t offset, uint32_t v) { b.at(offset) = static_cast<uint8_t>(v); }
-void put16(Bytes &b, size_t offset, uint32_t v)
-{
-	put8(b, offset, v & 0xFF);
-	put8(b, offset + 1, (v >> 8) & 0xFF);
-}
-void put32(Bytes &b, size_t offset, uint32_t v)
-{
-	put16(b, offset, v & 0xFFFF);
-	put16(b, offset + 2, v >> 16);
-}
 
 size_t recordAt(const std::string &member, uint32_t record)
 {
@@ -61,13 +50,13 @@ Bytes buildingRecord(unsigned name, unsigned minX, unsigned maxX, unsigned minY,
                      unsigned owner, unsigned price, bool purchasable)
 {
 	Bytes r(226, 0);
-	put16(r, 0, name);
-	put16(r, 2, minX), put16(r, 4, maxX), put16(r, 6, minY), put16(r, 8, maxY);
-	put16(r, 170, function);
+	putLE16(r, 0, name);
+	putLE16(r, 2, minX), putLE16(r, 4, maxX), putLE16(r, 6, minY), putLE16(r, 8, maxY);
+	putLE16(r, 170, function);
 	r[182] = purchasable ? 1 : 0;
-	put16(r, 186, price);
-	put16(r, 190, 11), put16(r, 192, 22), put16(r, 194, 12), put16(r, 196, 6), put16(r, 198, 4);
-	put16(r, 200, owner);
+	putLE16(r, 186, price);
+	putLE16(r, 190, 11), putLE16(r, 192, 22), putLE16(r, 194, 12), putLE16(r, 196, 6), putLE16(r, 198, 4);
+	putLE16(r, 200, owner);
 	r[204] = 3, r[205] = 4;
 	return r;
 }
@@ -79,10 +68,10 @@ void addSyntheticCityRecords(std::vector<uint8_t> &exe, SyntheticCdManifest &man
 	auto vehicle = [&](uint32_t v) { return recordAt("vehicle_data", v); };
 
 	// A ground vehicle whose sprites start at frame 100.
-	put16(exe, vehicle(31) + 20, 100);
+	putLE16(exe, vehicle(31) + 20, 100);
 	manifest["city.vehicle.first_sprite_100"] = "31";
 	// Manufacturer 0 with an aggressiveness of 7 in the record.
-	put16(exe, vehicle(28) + 0, 0), put16(exe, vehicle(28) + 66, 7);
+	putLE16(exe, vehicle(28) + 0, 0), putLE16(exe, vehicle(28) + 66, 7);
 	manifest["city.vehicle.manufacturer_0"] = "28";
 
 	// Equipment screen names: six capitals and NULs, eight letters without a NUL, a missing file.
@@ -100,16 +89,16 @@ void addSyntheticCityRecords(std::vector<uint8_t> &exe, SyntheticCdManifest &man
 	// Downed crews: counts 2 at offset 4 and 5 at offset 44; a record of zeros.
 	for (uint32_t k = 0; k < 14; k++)
 	{
-		put32(exe, recordAt("alien_craft_crew_data_1", 3) + 4 * k, k == 1 ? 2 : k == 11 ? 5 : 0);
-		put32(exe, recordAt("alien_craft_crew_data_1", 4) + 4 * k, 0);
+		putLE32(exe, recordAt("alien_craft_crew_data_1", 3) + 4 * k, k == 1 ? 2 : k == 11 ? 5 : 0);
+		putLE32(exe, recordAt("alien_craft_crew_data_1", 4) + 4 * k, 0);
 	}
 	manifest["city.crew.downed.3"] = "AGENTTYPE_BRAINSUCKER 2 AGENTTYPE_QUEENSPAWN 5";
 	manifest["city.crew.downed.4"] = "";
 
 	// Voxel shapes and heights: size, height, shape number.
 	auto shape = [&](uint32_t v, uint32_t sx, uint32_t sy, uint32_t sz, uint32_t height, uint32_t index) {
-		put16(exe, vehicle(v) + 6, sx), put16(exe, vehicle(v) + 8, sy), put16(exe, vehicle(v) + 10, sz);
-		put16(exe, vehicle(v) + 38, height), put16(exe, vehicle(v) + 40, index);
+		putLE16(exe, vehicle(v) + 6, sx), putLE16(exe, vehicle(v) + 8, sy), putLE16(exe, vehicle(v) + 10, sz);
+		putLE16(exe, vehicle(v) + 38, height), putLE16(exe, vehicle(v) + 40, index);
 	};
 	shape(14, 1, 1, 1, 10, 122); // flying, free 6: slices 3 to 12
 	manifest["city.voxel.flying_height_10"] = "14 3 13";
@@ -132,7 +121,7 @@ void addSyntheticCityRecords(std::vector<uint8_t> &exe, SyntheticCdManifest &man
 	const uint32_t slots[5][7] = {
 	    {10, 20, 2, 3, 1, 1, 2}, {0, 0, 1, 1, 3, 2, 1}, {4, 4, 2, 2, 2, 5, 7}, {8, 0, 1, 2, 0, 0, 0}, {12, 0, 1, 1, 1, 2, 2}};
 	const size_t layout = recordAt("vehicle_equipment_layout_data", 12);
-	put16(exe, layout, 5);
+	putLE16(exe, layout, 5);
 	for (uint32_t k = 0; k < 5; k++)
 	{
 		const size_t slot = layout + 2 + 8 * k;
@@ -152,7 +141,7 @@ void addSyntheticCityRecords(std::vector<uint8_t> &exe, SyntheticCdManifest &man
 	}
 	manifest["city.layout.12.initial"] = "7 0 255 9 10";
 	// Layout 23 asks for 50 slots.
-	put16(exe, recordAt("vehicle_equipment_layout_data", 23), 50);
+	putLE16(exe, recordAt("vehicle_equipment_layout_data", 23), 50);
 	put8(exe, vehicle(23) + 70, 23);
 	manifest["city.layout.over_45"] = "23 50";
 
@@ -247,7 +236,7 @@ void writeSyntheticCityFiles(const std::filesystem::path &cd, SyntheticCdManifes
 	auto cell = [&](const std::string &file, unsigned col, unsigned row, unsigned level, unsigned index,
 	                const std::string &name) {
 		Bytes map = readFile(cd / (c + file));
-		put16(map, 2 * (level * 10000 + row * 100 + col), index);
+		putLE16(map, 2 * (level * 10000 + row * 100 + col), index);
 		writeSyntheticCdFile(cd, c + file, map, manifest);
 		manifest["city.map.cell." + name] = file + " " + joined({col, row, level, index});
 	};
@@ -256,8 +245,8 @@ void writeSyntheticCityFiles(const std::filesystem::path &cd, SyntheticCdManifes
 	cell("citymap1", 50, 70, 2, 300, "corrected");
 	// A map cut short after 500 cells, and a map whose name only begins with "alienmap".
 	Bytes shortMap(1000, 0);
-	put16(shortMap, 0, 9);
-	put16(shortMap, 998, 11);
+	putLE16(shortMap, 0, 9);
+	putLE16(shortMap, 998, 11);
 	writeSyntheticCdFile(cd, c + "shortmap", shortMap, manifest);
 	manifest["city.map.short.size"] = "1000";
 	manifest["city.map.cell.short_first"] = "shortmap 0 0 0 9";

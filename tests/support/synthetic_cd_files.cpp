@@ -209,16 +209,6 @@ Bytes le16(std::initializer_list<uint32_t> values)
 	return out;
 }
 
-void put16(Bytes &b, size_t offset, uint32_t v)
-{
-	b.at(offset) = static_cast<uint8_t>(v);
-	b.at(offset + 1) = static_cast<uint8_t>(v >> 8);
-}
-void put32(Bytes &b, size_t offset, uint32_t v)
-{
-	put16(b, offset, v & 0xFFFF);
-	put16(b, offset + 2, v >> 16);
-}
 
 // --- City data ---
 
@@ -227,13 +217,13 @@ Bytes buildingRecord(unsigned name, unsigned x0, unsigned x1, unsigned y0, unsig
                      unsigned owner)
 {
 	Bytes r(226, 0);
-	put16(r, 0, name);
-	put16(r, 2, x0), put16(r, 4, x1), put16(r, 6, y0), put16(r, 8, y1);
-	put16(r, 170, function);
+	putLE16(r, 0, name);
+	putLE16(r, 2, x0), putLE16(r, 4, x1), putLE16(r, 6, y0), putLE16(r, 8, y1);
+	putLE16(r, 170, function);
 	r[182] = 1;
-	put16(r, 186, 50 + function);
-	put16(r, 190, 10), put16(r, 192, 20), put16(r, 194, 10), put16(r, 196, 5), put16(r, 198, 3);
-	put16(r, 200, owner);
+	putLE16(r, 186, 50 + function);
+	putLE16(r, 190, 10), putLE16(r, 192, 20), putLE16(r, 194, 10), putLE16(r, 196, 5), putLE16(r, 198, 3);
+	putLE16(r, 200, owner);
 	r[204] = 1, r[205] = 2;
 	return r;
 }
@@ -243,7 +233,7 @@ Bytes cityMap(unsigned seed, unsigned sceneryCount)
 {
 	Bytes map(200000, 0);
 	auto set = [&](unsigned level, unsigned row, unsigned col, unsigned value) {
-		put16(map, 2 * (level * 10000 + row * 100 + col), value);
+		putLE16(map, 2 * (level * 10000 + row * 100 + col), value);
 	};
 	for (unsigned row = 0; row < 100; row++)
 		for (unsigned col = 0; col < 100; col++)
@@ -408,7 +398,7 @@ void animationTables(Writer &w, const std::string &stem, unsigned adRecords, boo
 		Bytes rec(36, 0);
 		for (unsigned part = 0; part < 7; part++)
 		{
-			put16(rec, 4 * part, (i * 7 + part) % 200);
+			putLE16(rec, 4 * part, (i * 7 + part) % 200);
 			rec[4 * part + 2] = static_cast<uint8_t>(part);
 			rec[4 * part + 3] = static_cast<uint8_t>(-static_cast<int>(part));
 		}
@@ -483,14 +473,14 @@ const std::vector<std::string> &battleMapNames()
 Bytes mapPart(unsigned index, bool ground)
 {
 	Bytes r(86, 0);
-	put16(r, 0, 20 + index % 10);
-	put16(r, 2, 0), put16(r, 4, 0), put16(r, 6, 0);
+	putLE16(r, 0, 20 + index % 10);
+	putLE16(r, 2, 0), putLE16(r, 4, 0), putLE16(r, 6, 0);
 	r[8] = 10, r[9] = 5;
 	r[11] = 1, r[12] = 1, r[13] = 1, r[14] = 1;
 	for (unsigned k = 0; k < 20; k++)
 		r[15 + k] = static_cast<uint8_t>(ground ? (k == 0 ? 1 : 0) : 1 + (index + k) % 100), r[35 + k] = r[15 + k];
 	r[58] = 1;
-	put16(r, 62, 0);
+	putLE16(r, 62, 0);
 	r[64] = 1;
 	r[71] = ground ? 1 : 0;
 	r[79] = ground ? 4 : 255;
@@ -505,17 +495,17 @@ void writeBattleMap(Writer &w, const std::string &dir, unsigned seed)
 	const std::string m = "ordaxis3/maps/" + dir + "/";
 	// building.dat: chunk 4 x 4 x 2, battle at most 3 x 3 x 1 chunks, every side an entrance.
 	Bytes building(1966, 0);
-	put32(building, 0, 4), put32(building, 4, 4), put32(building, 8, 2);
-	put32(building, 12, 3), put32(building, 16, 3), put32(building, 20, 1);
+	putLE32(building, 0, 4), putLE32(building, 4, 4), putLE32(building, 8, 2);
+	putLE32(building, 12, 3), putLE32(building, 16, 3), putLE32(building, 20, 1);
 	building[24] = 0x0F, building[25] = 0x0F;
-	put32(building, 26, 0), put32(building, 30, 2), put32(building, 34, 0), put32(building, 38, 2);
+	putLE32(building, 26, 0), putLE32(building, 30, 2), putLE32(building, 34, 0), putLE32(building, 38, 2);
 	for (unsigned r = 0; r < 15; r++)
 		for (unsigned k = 0; k < 16; k++)
 		{
-			put32(building, 42 + 64 * r + 4 * k, 0xFFFFFFFFu);
-			put32(building, 1002 + 64 * r + 4 * k, 0xFFFFFFFFu);
+			putLE32(building, 42 + 64 * r + 4 * k, 0xFFFFFFFFu);
+			putLE32(building, 1002 + 64 * r + 4 * k, 0xFFFFFFFFu);
 		}
-	put32(building, 1962, 1);
+	putLE32(building, 1962, 1);
 	w.file(m + "building.dat", building);
 	w.file(m + "mapunits/rubble.dat", Bytes{1, 2, 3, 0, 0, 1, 2, 0, 0, 0, 1, 2, 0, 0, 0});
 
@@ -548,7 +538,7 @@ void writeBattleMap(Writer &w, const std::string &dir, unsigned seed)
 			appendLE32(sdt, v);
 		w.file(stem + ".sdt", sdt);
 		Bytes sls(136, 0);
-		put16(sls, 2, 0), put16(sls, 4, 0), put16(sls, 6, 0), put16(sls, 8, 3), put16(sls, 10, 3), put16(sls, 12, 1);
+		putLE16(sls, 2, 0), putLE16(sls, 4, 0), putLE16(sls, 6, 0), putLE16(sls, 8, 3), putLE16(sls, 10, 3), putLE16(sls, 12, 1);
 		sls[130] = 1, sls[131] = 1, sls[132] = static_cast<uint8_t>(s % 3), sls[133] = 1;
 		w.file(stem + ".sls", sls);
 		w.file(stem + ".sob", le16({1, 1, 0, 1}));

@@ -2,6 +2,7 @@
 #include "framework/logger.h"
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace Vantorel::AnimationTables
@@ -230,151 +231,201 @@ void buildUnit(BattleUnitAnimationPack &pack, const Tables &t, Vec2<int> facing)
 		}
 }
 
+// Where an entry built from the tables goes, with no item wielded: the entry of a steady state,
+// a change of body state (hand at ease) or a firing entry aimed up or down at `angle`.
+enum class Slot
+{
+	Steady,
+	BodyChange,
+	AltFire
+};
+
+struct Row
+{
+	Slot slot;
+	H hand;
+	M move;
+	B from, to;
+	int animation;
+	Opt options;
+	int angle = 0;
+};
+
+Row steady(H h, M m, B b, int animation, Opt o = {}) { return {Slot::Steady, h, m, b, b, animation, o}; }
+Row change(M m, B from, B to, int animation, Opt o = {})
+{
+	return {Slot::BodyChange, H::AtEase, m, from, to, animation, o};
+}
+Row aimed(H h, int angle, int animation, Opt o = {})
+{
+	return {Slot::AltFire, h, M::None, B::Standing, B::Standing, animation, o, angle};
+}
+
+// Stores the rows' entries in one facing; with a shift every entry starts and ends displaced
+// by it.
+void storeRows(BattleUnitAnimationPack &pack, const Tables &t, Vec2<int> facing, std::span<const Row> rows,
+               std::optional<Vec2<int>> shift = std::nullopt)
+{
+	Store s{pack, facing};
+	for (const Row &r : rows)
+	{
+		auto e = getAnimationEntry(t, r.animation, facing, shift ? off(*shift, r.options) : r.options);
+		switch (r.slot)
+		{
+			case Slot::Steady:
+				s.standart(W::None, r.hand, r.move, r.from, std::move(e));
+				break;
+			case Slot::BodyChange:
+				s.body(W::None, r.hand, r.move, r.from, r.to, std::move(e));
+				break;
+			case Slot::AltFire:
+				s.altFire(W::None, r.hand, r.angle, r.move, r.from, std::move(e));
+				break;
+		}
+	}
+}
+
 void buildCiv(BattleUnitAnimationPack &pack, const Tables &t, Vec2<int> f)
 {
-	Store s{pack, f};
-	auto A = [&](int n, const Opt &o = {}) { return getAnimationEntry(t, n, f, o); };
-	s.standart(W::None, H::AtEase, M::None, B::Standing, A(5));
-	s.standart(W::None, H::AtEase, M::None, B::Downed, A(3));
-	s.standart(W::None, H::AtEase, M::None, B::Dead, A(3));
-	s.standart(W::None, H::AtEase, M::Normal, B::Standing, A(0, units(300)));
-	s.standart(W::None, H::AtEase, M::Running, B::Standing, A(1, units(600)));
-	s.body(W::None, H::AtEase, M::None, B::Standing, B::Downed, A(2));
-	s.body(W::None, H::AtEase, M::None, B::Standing, B::Dead, A(2));
+	const Row rows[] = {steady(H::AtEase, M::None, B::Standing, 5),
+	                    steady(H::AtEase, M::None, B::Downed, 3),
+	                    steady(H::AtEase, M::None, B::Dead, 3),
+	                    steady(H::AtEase, M::Normal, B::Standing, 0, units(300)),
+	                    steady(H::AtEase, M::Running, B::Standing, 1, units(600)),
+	                    change(M::None, B::Standing, B::Downed, 2),
+	                    change(M::None, B::Standing, B::Dead, 2)};
+	storeRows(pack, t, f, rows);
 }
 
 void buildHypr(BattleUnitAnimationPack &pack, const Tables &t, Vec2<int> f)
 {
-	Store s{pack, f};
-	auto A = [&](int n, const Opt &o = {}) { return getAnimationEntry(t, n, f, o); };
-	s.standart(W::None, H::AtEase, M::None, B::Standing, A(0, firstOnly()));
-	s.standart(W::None, H::AtEase, M::None, B::Downed, A(0, firstOnly()));
-	s.standart(W::None, H::AtEase, M::None, B::Dead, A(4, from(3)));
-	s.standart(W::None, H::AtEase, M::Normal, B::Standing, A(0, units(300)));
-	s.standart(W::None, H::AtEase, M::Running, B::Standing, A(0, units(300)));
-	s.standart(W::None, H::Aiming, M::None, B::Standing, A(0, units(300)));
-	s.standart(W::None, H::Aiming, M::Normal, B::Standing, A(0, units(300)));
-	s.standart(W::None, H::Firing, M::None, B::Standing, A(3));
-	s.standart(W::None, H::Firing, M::Normal, B::Standing, A(3));
-	s.body(W::None, H::AtEase, M::None, B::Standing, B::Dead, A(4));
+	const Row rows[] = {steady(H::AtEase, M::None, B::Standing, 0, firstOnly()),
+	                    steady(H::AtEase, M::None, B::Downed, 0, firstOnly()),
+	                    steady(H::AtEase, M::None, B::Dead, 4, from(3)),
+	                    steady(H::AtEase, M::Normal, B::Standing, 0, units(300)),
+	                    steady(H::AtEase, M::Running, B::Standing, 0, units(300)),
+	                    steady(H::Aiming, M::None, B::Standing, 0, units(300)),
+	                    steady(H::Aiming, M::Normal, B::Standing, 0, units(300)),
+	                    steady(H::Firing, M::None, B::Standing, 3),
+	                    steady(H::Firing, M::Normal, B::Standing, 3),
+	                    change(M::None, B::Standing, B::Dead, 4)};
+	storeRows(pack, t, f, rows);
 }
 
 void buildSpitter(BattleUnitAnimationPack &pack, const Tables &t, Vec2<int> f)
 {
-	Store s{pack, f};
-	auto A = [&](int n, const Opt &o = {}) { return getAnimationEntry(t, n, f, o); };
-	s.standart(W::None, H::AtEase, M::None, B::Standing, A(0));
-	s.standart(W::None, H::Aiming, M::None, B::Standing, A(0));
-	s.standart(W::None, H::Firing, M::None, B::Standing, A(4));
-	s.standart(W::None, H::AtEase, M::None, B::Downed, A(2));
-	s.standart(W::None, H::AtEase, M::None, B::Dead, A(2));
-	s.standart(W::None, H::AtEase, M::Normal, B::Standing, A(3, units(300)));
-	s.standart(W::None, H::AtEase, M::Running, B::Standing, A(3, units(300)));
-	s.body(W::None, H::AtEase, M::None, B::Standing, B::Downed, A(1));
-	s.body(W::None, H::AtEase, M::None, B::Standing, B::Dead, A(1));
+	const Row rows[] = {steady(H::AtEase, M::None, B::Standing, 0),
+	                    steady(H::Aiming, M::None, B::Standing, 0),
+	                    steady(H::Firing, M::None, B::Standing, 4),
+	                    steady(H::AtEase, M::None, B::Downed, 2),
+	                    steady(H::AtEase, M::None, B::Dead, 2),
+	                    steady(H::AtEase, M::Normal, B::Standing, 3, units(300)),
+	                    steady(H::AtEase, M::Running, B::Standing, 3, units(300)),
+	                    change(M::None, B::Standing, B::Downed, 1),
+	                    change(M::None, B::Standing, B::Dead, 1)};
+	storeRows(pack, t, f, rows);
 }
+
+// Where the psimorph's and the megaspawn's pictures sit against their tile.
+const Vec2<int> largeAlienShift{-28, -46};
 
 void buildPsi(BattleUnitAnimationPack &pack, const Tables &t, Vec2<int> f)
 {
-	Store s{pack, f};
-	const Vec2<int> o{-28, -46};
-	auto A = [&](int n, Opt opt = {}) {
-		opt.startOffset = o;
-		opt.endOffset = o;
-		return getAnimationEntry(t, n, f, opt);
-	};
 	Opt dbl;
 	dbl.doubleFrames = true;
-	s.standart(W::None, H::AtEase, M::None, B::Flying, A(0));
-	s.standart(W::None, H::AtEase, M::Normal, B::Flying, A(1, units(300)));
-	s.standart(W::None, H::AtEase, M::Running, B::Flying, A(1, units(300)));
-	for (M m : {M::None, M::Normal, M::Running})
-		s.standart(W::None, H::Firing, m, B::Flying, A(3, dbl));
-	s.standart(W::None, H::AtEase, M::None, B::Downed, A(4));
-	s.standart(W::None, H::AtEase, M::None, B::Dead, A(4));
-	s.body(W::None, H::AtEase, M::None, B::Flying, B::Downed, A(2));
-	s.body(W::None, H::AtEase, M::None, B::Flying, B::Dead, A(2));
-	s.body(W::None, H::AtEase, M::None, B::Downed, B::Flying, A(2, rev(Opt{})));
+	const Row rows[] = {steady(H::AtEase, M::None, B::Flying, 0),
+	                    steady(H::AtEase, M::Normal, B::Flying, 1, units(300)),
+	                    steady(H::AtEase, M::Running, B::Flying, 1, units(300)),
+	                    steady(H::Firing, M::None, B::Flying, 3, dbl),
+	                    steady(H::Firing, M::Normal, B::Flying, 3, dbl),
+	                    steady(H::Firing, M::Running, B::Flying, 3, dbl),
+	                    steady(H::AtEase, M::None, B::Downed, 4),
+	                    steady(H::AtEase, M::None, B::Dead, 4),
+	                    change(M::None, B::Flying, B::Downed, 2),
+	                    change(M::None, B::Flying, B::Dead, 2),
+	                    change(M::None, B::Downed, B::Flying, 2, rev(Opt{}))};
+	storeRows(pack, t, f, rows, largeAlienShift);
 }
 
 void buildMega(BattleUnitAnimationPack &pack, const Tables &t, Vec2<int> f)
 {
-	Store s{pack, f};
-	const Vec2<int> o{-28, -46};
-	auto A = [&](int n, Opt opt = {}) {
-		opt.startOffset = o;
-		opt.endOffset = o;
-		return getAnimationEntry(t, n, f, opt);
-	};
-	s.standart(W::None, H::AtEase, M::None, B::Standing, A(0));
-	s.standart(W::None, H::AtEase, M::None, B::Downed, A(1, from(9)));
-	s.standart(W::None, H::AtEase, M::None, B::Dead, A(1, from(9)));
-	s.standart(W::None, H::AtEase, M::Normal, B::Standing, A(3, units(300)));
-	s.standart(W::None, H::AtEase, M::Running, B::Standing, A(3, units(300)));
-	s.standart(W::None, H::Aiming, M::None, B::Standing, A(6, from(2)));
-	s.standart(W::None, H::Firing, M::None, B::Standing, A(6));
-	s.body(W::None, H::AtEase, M::None, B::Standing, B::Downed, A(1));
-	s.body(W::None, H::AtEase, M::None, B::Standing, B::Dead, A(1));
-	s.body(W::None, H::AtEase, M::None, B::Downed, B::Standing, A(1, rev(Opt{})));
-	const std::pair<int, int> angles[] = {{2, 4}, {1, 5}, {-1, 7}, {-2, 8}};
-	for (const auto &[angle, animation] : angles)
-	{
-		s.altFire(W::None, H::Aiming, angle, M::None, B::Standing, A(animation, from(2)));
-		s.altFire(W::None, H::Firing, angle, M::None, B::Standing, A(animation));
-	}
+	const Row rows[] = {steady(H::AtEase, M::None, B::Standing, 0),
+	                    steady(H::AtEase, M::None, B::Downed, 1, from(9)),
+	                    steady(H::AtEase, M::None, B::Dead, 1, from(9)),
+	                    steady(H::AtEase, M::Normal, B::Standing, 3, units(300)),
+	                    steady(H::AtEase, M::Running, B::Standing, 3, units(300)),
+	                    steady(H::Aiming, M::None, B::Standing, 6, from(2)),
+	                    steady(H::Firing, M::None, B::Standing, 6),
+	                    change(M::None, B::Standing, B::Downed, 1),
+	                    change(M::None, B::Standing, B::Dead, 1),
+	                    change(M::None, B::Downed, B::Standing, 1, rev(Opt{})),
+	                    aimed(H::Aiming, 2, 4, from(2)),
+	                    aimed(H::Firing, 2, 4),
+	                    aimed(H::Aiming, 1, 5, from(2)),
+	                    aimed(H::Firing, 1, 5),
+	                    aimed(H::Aiming, -1, 7, from(2)),
+	                    aimed(H::Firing, -1, 7),
+	                    aimed(H::Aiming, -2, 8, from(2)),
+	                    aimed(H::Firing, -2, 8)};
+	storeRows(pack, t, f, rows, largeAlienShift);
 }
 
 void buildMulti(BattleUnitAnimationPack &pack, const Tables &t, Vec2<int> f)
 {
-	Store s{pack, f};
 	const auto &offsets = multiwormOffsets().at(f);
 	const Vec2<int> prone = offsets[0];
 	const Vec2<int> downed = offsets[1] + offsets[0];
-	auto A = [&](int n, const Opt &o = {}) { return getAnimationEntry(t, n, f, o); };
-	s.standart(W::None, H::AtEase, M::None, B::Downed, A(0, firstOnly(off(downed))));
-	s.standart(W::None, H::AtEase, M::None, B::Dead, A(4, off(downed)));
-	s.standart(W::None, H::AtEase, M::None, B::Prone, A(0, firstOnly(off(prone))));
-	s.standart(W::None, H::Aiming, M::None, B::Prone, A(0, firstOnly(off(prone))));
-	s.standart(W::None, H::Firing, M::None, B::Prone, A(6, off(prone)));
-	s.standart(W::None, H::AtEase, M::Normal, B::Prone, A(0, off(prone, units(300))));
-	for (H h : {H::AtEase, H::Aiming, H::Firing})
-		s.standart(W::None, h, M::None, B::Kneeling, A(7));
-	s.body(W::None, H::AtEase, M::None, B::Kneeling, B::Prone, A(2, off(prone)));
-	auto back = A(1, off(prone));
+	const Row lying[] = {steady(H::AtEase, M::None, B::Downed, 0, firstOnly()),
+	                     steady(H::AtEase, M::None, B::Dead, 4)};
+	const Row proneRows[] = {steady(H::AtEase, M::None, B::Prone, 0, firstOnly()),
+	                         steady(H::Aiming, M::None, B::Prone, 0, firstOnly()),
+	                         steady(H::Firing, M::None, B::Prone, 6),
+	                         steady(H::AtEase, M::Normal, B::Prone, 0, units(300)),
+	                         change(M::None, B::Kneeling, B::Prone, 2),
+	                         change(M::None, B::Prone, B::Dead, 3)};
+	const Row kneeling[] = {steady(H::AtEase, M::None, B::Kneeling, 7), steady(H::Aiming, M::None, B::Kneeling, 7),
+	                        steady(H::Firing, M::None, B::Kneeling, 7)};
+	storeRows(pack, t, f, lying, downed);
+	storeRows(pack, t, f, proneRows, prone);
+	storeRows(pack, t, f, kneeling);
+
+	// Getting up ends at the facing's return offset; dying from kneeling goes down, then dies.
+	Store s{pack, f};
+	auto back = getAnimationEntry(t, 1, f, off(prone));
 	if (back && !back->frames.empty())
 	{
 		const Vec2<int> r = offsets[2];
 		back->frames.back().unit_image_parts[Part::Body].offset = {static_cast<float>(-r.x), static_cast<float>(-r.y)};
 	}
 	s.body(W::None, H::AtEase, M::None, B::Prone, B::Kneeling, back);
-	s.body(W::None, H::AtEase, M::None, B::Prone, B::Dead, A(3, off(prone)));
-	auto down = A(2, off(prone));
-	auto dead = A(3, off(prone));
+	auto down = getAnimationEntry(t, 2, f, off(prone));
+	auto dead = getAnimationEntry(t, 3, f, off(prone));
 	if (down && dead)
 		s.body(W::None, H::AtEase, M::None, B::Kneeling, B::Dead, combineAnimationEntries(down, dead));
 }
 
 void buildBrainsucker(BattleUnitAnimationPack &pack, const Tables &t)
 {
+	const Row rows[] = {steady(H::AtEase, M::None, B::Standing, 2, firstOnly()),
+	                    steady(H::AtEase, M::Normal, B::Standing, 2, units(300)),
+	                    steady(H::AtEase, M::Running, B::Standing, 2, units(300)),
+	                    steady(H::AtEase, M::None, B::Jumping, 3, from(9)),
+	                    steady(H::AtEase, M::Normal, B::Jumping, 3, from(9)),
+	                    steady(H::AtEase, M::Brainsuck, B::Jumping, 4),
+	                    steady(H::AtEase, M::None, B::Dead, 5, from(2)),
+	                    change(M::None, B::Standing, B::Dead, 5),
+	                    change(M::None, B::Standing, B::Jumping, 3),
+	                    change(M::Normal, B::Standing, B::Jumping, 3)};
 	for (const auto &f : facingsInOrder())
 	{
-		Store s{pack, f};
-		auto A = [&](int n, const Opt &o = {}) { return getAnimationEntry(t, n, f, o); };
-		s.standart(W::None, H::AtEase, M::None, B::Standing, A(2, firstOnly()));
-		s.standart(W::None, H::AtEase, M::Normal, B::Standing, A(2, units(300)));
-		s.standart(W::None, H::AtEase, M::Running, B::Standing, A(2, units(300)));
-		s.standart(W::None, H::AtEase, M::None, B::Jumping, A(3, from(9)));
-		s.standart(W::None, H::AtEase, M::Normal, B::Jumping, A(3, from(9)));
-		s.standart(W::None, H::AtEase, M::Brainsuck, B::Jumping, A(4));
-		s.standart(W::None, H::AtEase, M::None, B::Downed, makeUpAnimationEntry(143, 1, 0, 0, 1, {0, 0}, 100));
-		s.standart(W::None, H::AtEase, M::None, B::Dead, A(5, from(2)));
-		s.body(W::None, H::AtEase, M::None, B::Standing, B::Dead, A(5));
-		s.body(W::None, H::AtEase, M::None, B::Standing, B::Jumping, A(3));
-		s.body(W::None, H::AtEase, M::Normal, B::Standing, B::Jumping, A(3));
+		storeRows(pack, t, f, rows);
+		Store{pack, f}.standart(W::None, H::AtEase, M::None, B::Downed,
+		                        makeUpAnimationEntry(143, 1, 0, 0, 1, {0, 0}, 100));
 	}
-	Store s{pack, {0, 1}};
-	s.standart(W::None, H::AtEase, M::None, B::Throwing, getAnimationEntry(t, 1, {0, 1}, firstOnly()));
-	s.body(W::None, H::AtEase, M::None, B::Throwing, B::Standing, getAnimationEntry(t, 1, {0, 1}));
+	// Thrown, it has one facing only.
+	const Row thrown[] = {steady(H::AtEase, M::None, B::Throwing, 1, firstOnly()),
+	                      change(M::None, B::Throwing, B::Standing, 1)};
+	storeRows(pack, t, {0, 1}, thrown);
 }
 
 void buildGun(BattleUnitAnimationPack &pack, Vec2<int> f)

@@ -5,6 +5,7 @@
 #include "framework/sample.h"
 #include "support/cdimage.h"
 #include "support/logcapture.h"
+#include "support/recording_data.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -15,64 +16,17 @@ using namespace Vantorel::TestSupport;
 namespace
 {
 
-// A resource manager that makes a resource for every path starting with "ok:" and
-// records what was asked for.
-class RecordingData final : public Data
-{
-  public:
-	std::vector<std::pair<std::string, bool>> imageLoads;
-	std::vector<std::string> otherLoads;
-
-	RecordingData() : Data({}) {}
-
-	std::shared_ptr<Sample> loadSample(UString path) override
-	{
-		otherLoads.push_back("sample " + path);
-		return named<Sample>(path);
-	}
-	std::shared_ptr<Image> loadImage(const UString &path, bool lazy) override
-	{
-		imageLoads.emplace_back(path, lazy);
-		if (lazy)
-			return named<LazyImage>(path);
-		return named<RGBImage>(path, Vec2<unsigned>{1, 1});
-	}
-	std::shared_ptr<VoxelSlice> loadVoxelSlice(const UString &path) override
-	{
-		otherLoads.push_back("slice " + path);
-		return named<VoxelSlice>(path, Vec2<int>{2, 2});
-	}
-	std::shared_ptr<MusicTrack> loadMusic(const UString &) override { return nullptr; }
-	std::shared_ptr<ImageSet> loadImageSet(const UString &) override { return nullptr; }
-	std::shared_ptr<Palette> loadPalette(const UString &) override { return nullptr; }
-	std::shared_ptr<Video> loadVideo(const UString &) override { return nullptr; }
-	void addSampleAlias(const UString &, const UString &) override {}
-	void addMusicAlias(const UString &, const UString &) override {}
-	void addImageAlias(const UString &, const UString &) override {}
-	void addImageSetAlias(const UString &, const UString &) override {}
-	void addPaletteAlias(const UString &, const UString &) override {}
-	void addVoxelSliceAlias(const UString &, const UString &) override {}
-	std::shared_ptr<PaletteImage> getFontStringCacheEntry(const UString &, const UString &) override
-	{
-		return nullptr;
-	}
-	void putFontStringCacheEntry(const UString &, const UString &, std::shared_ptr<PaletteImage> &) override {}
-	bool writeImage(UString, std::shared_ptr<Image>, std::shared_ptr<Palette>) override { return false; }
-
-  private:
-	template <typename T, typename... Args> std::shared_ptr<T> named(const UString &path, Args... args)
-	{
-		if (path.rfind("ok:", 0) != 0)
-			return nullptr;
-		auto object = std::make_shared<T>(args...);
-		object->path = path;
-		return object;
-	}
-};
-
 class BaseSerializersTest : public ::testing::Test
 {
   protected:
+	// Resources for every path starting with "ok:" (lazy images stay lazy, voxel slices are
+	// 2 x 2); every request is noted.
+	BaseSerializersTest()
+	{
+		data.acceptedPrefix = "ok:";
+		data.lazyImages = true;
+		data.voxelSliceSize = {2, 2};
+	}
 	PhysfsSession physfs;
 	RecordingData data;
 	ScopedSerializationData installed{&data};
@@ -228,7 +182,7 @@ TEST_F(BaseSerializersTest, ResourcesLoadByTheirStringAndWriteTheirPath)
 	std::shared_ptr<LazyImage> typedLazy;
 	serializeIn(nullptr, node->getNode("lazy"), typedLazy);
 	ASSERT_NE(typedLazy, nullptr);
-	EXPECT_EQ(data.imageLoads, (std::vector<std::pair<std::string, bool>>{
+	EXPECT_EQ(data.images, (std::vector<std::pair<UString, bool>>{
 	                               {"ok:a.png", false}, {"ok:b.png", true}, {"ok:b.png", true}}));
 	serializeIn(nullptr, node->getNode("bad"), image);
 	EXPECT_EQ(image, nullptr) << "what does not load replaces the pointer with an empty one";
@@ -239,7 +193,8 @@ TEST_F(BaseSerializersTest, ResourcesLoadByTheirStringAndWriteTheirPath)
 	std::shared_ptr<VoxelSlice> slice;
 	serializeIn(nullptr, node->getNode("slice"), slice);
 	ASSERT_NE(slice, nullptr);
-	EXPECT_EQ(data.otherLoads, (std::vector<std::string>{"sample ok:c.raw", "slice ok:d:1"}));
+	EXPECT_EQ(data.samples, std::vector<UString>{"ok:c.raw"});
+	EXPECT_EQ(data.voxelSlices, std::vector<UString>{"ok:d:1"});
 
 	auto *out = fresh();
 	serializeOut(out->addNode("i"), typedLazy, {});

@@ -23,10 +23,10 @@ const BattleExtraction &equipment()
 	return *result;
 }
 
-int edge(const std::string &which) { return std::stoi(cityManifest().at("tacp.agent.edge." + which)); }
+int edge(const std::string &which) { return std::stoi(fixtureManifest().at("tacp.agent.edge." + which)); }
 std::vector<long> edgeNumbers(const std::string &which)
 {
-	return manifestNumbers(cityManifest().at("tacp.agent.edge." + which));
+	return manifestNumbers(fixtureManifest().at("tacp.agent.edge." + which));
 }
 std::string itemName(long i) { return manifestName("cityp", "agent_equipment_names", i); }
 std::string itemId(long i) { return "AEQUIPMENTTYPE_" + toIdString(itemName(i)); }
@@ -61,7 +61,7 @@ std::vector<long> generalRecord(long g) { return recordFields("tacp", "agent_gen
 // speed sprites damage inaccuracy fireDelay guided turnRate range ttl explosion fire impact damageType trigger depletion
 std::vector<long> payloadRecord(long p) { return recordFields("tacp", "agent_payload_data", p); }
 
-int damageTypeNames() { return std::stoi(cityManifest().at("tacp.strtab.damage_type_names.count")); }
+int damageTypeNames() { return std::stoi(fixtureManifest().at("tacp.strtab.damage_type_names.count")); }
 std::string damageTypeId(long k) { return "DAMAGETYPE_" + toIdString(manifestName("tacp", "damage_type_names", k)); }
 const DamageType &damageType(const std::string &id)
 {
@@ -221,12 +221,12 @@ TEST(DamageRuleExtraction, AShortNameTableSkipsTheMissingTypesWithoutInsertingTh
 	if (!PHYSFS_isInit())
 		physfs = std::make_unique<PhysfsSession>();
 	RecordingData data;
-	data.fs.addPath(cityManifest().at("cd"));
+	data.fs.addPath(fixtureManifest().at("cd"));
 	extractor.resources = &data;
 	GameState state;
 	LogCapture log;
 	extractor.extractAgentEquipment(state);
-	PHYSFS_unmount(cityManifest().at("cd").c_str());
+	PHYSFS_unmount(fixtureManifest().at("cd").c_str());
 	// Six named types and the special one (named after the missing entry 16).
 	EXPECT_EQ(state.damage_types.size(), 7u);
 	for (const auto &[id, t] : state.damage_types)
@@ -241,9 +241,9 @@ TEST(DamageRuleExtraction, AShortNameTableSkipsTheMissingTypesWithoutInsertingTh
 
 TEST(AgentEquipmentExtraction, EveryRecordOfAKnownKindIsStored)
 {
-	const long droppedFrames = std::stol(cityManifest().at("file.ordaxis3/tacdata/gameobj.tab")) / 4;
-	const long shadowFrames = std::stol(cityManifest().at("file.ordaxis3/tacdata/oshadow.tab")) / 4;
-	const long heldPacks = std::stol(cityManifest().at("file.ordaxis3/tacdata/unit/equip.tab")) / 32;
+	const long droppedFrames = std::stol(fixtureManifest().at("file.ordaxis3/tacdata/gameobj.tab")) / 4;
+	const long shadowFrames = std::stol(fixtureManifest().at("file.ordaxis3/tacdata/oshadow.tab")) / 4;
+	const long heldPacks = std::stol(fixtureManifest().at("file.ordaxis3/tacdata/unit/equip.tab")) / 32;
 	size_t stored = 0;
 	for (long i = 0; i < 87; i++)
 	{
@@ -485,10 +485,10 @@ TEST(EquipmentSetExtraction, HumanSetsBandsAndRows)
 		std::vector<std::tuple<std::string, std::string, int>> weapons, wantWeapons;
 		std::vector<std::pair<std::string, int>> grenades, wantGrenades;
 		std::vector<std::vector<std::string>> groups, wantGroups;
-		const long names = std::stol(cityManifest().at("cityp.strtab.agent_equipment_names.count"));
+		const long names = std::stol(fixtureManifest().at("cityp.strtab.agent_equipment_names.count"));
 		for (int j = 0; j < 10; j++)
 		{
-			const auto v = manifestNumbers(cityManifest().at("tacp.sets.human." + std::to_string(s) + "." + std::to_string(j)));
+			const auto v = manifestNumbers(fixtureManifest().at("tacp.sets.human." + std::to_string(s) + "." + std::to_string(j)));
 			if (v[0] != 0)
 				wantWeapons.emplace_back(itemId(v[0]), v[1] ? itemId(v[1]) : "", v[1] ? (v[2] ? v[2] : 1) : 0);
 			if (v[3] != 0 && v[4] != 0)
@@ -542,7 +542,7 @@ TEST(EquipmentSetExtraction, AlienBandsFollowTheDifficulty)
 			EXPECT_EQ(set.type, EquipmentSet::Type::Alien);
 			EXPECT_EQ(set.min_score, s == 0 ? std::numeric_limits<int>::min() : thresholds[7 * d + s - 1]);
 			EXPECT_EQ(set.max_score, s == 7 ? std::numeric_limits<int>::max() : thresholds[7 * d + s]);
-			const auto v = manifestNumbers(cityManifest().at("tacp.sets.alien." + std::to_string(s) + ".0"));
+			const auto v = manifestNumbers(fixtureManifest().at("tacp.sets.alien." + std::to_string(s) + ".0"));
 			ASSERT_FALSE(set.weapons.empty());
 			EXPECT_EQ(set.weapons.front().weapon.id, itemId(v[0]));
 		}

@@ -46,7 +46,7 @@ const AgentType &type(int i)
 		throw std::runtime_error("no agent type " + typeId(i));
 	return *t;
 }
-int edge(const std::string &which) { return std::stoi(cityManifest().at("cityp.agent_type.edge." + which)); }
+int edge(const std::string &which) { return std::stoi(fixtureManifest().at("cityp.agent_type.edge." + which)); }
 
 // The agent type record's fields in the manifest's order.
 enum TypeField
@@ -314,8 +314,8 @@ TEST(AgentTypeExtraction, OnlyTheStaffTypesArePlayableWithThirtyPortraitsPerGend
 
 TEST(AgentTypeExtraction, CiviliansAndAliensTakeTheirPortraitPictures)
 {
-	const long smallPortraits = std::stol(cityManifest().at("file.ordaxis3/citydata/agntico.tab")) / 4;
-	const long largePortraits = std::stol(cityManifest().at("file.ordaxis3/citydata/photo.tab")) / 4;
+	const long smallPortraits = std::stol(fixtureManifest().at("file.ordaxis3/citydata/agntico.tab")) / 4;
+	const long largePortraits = std::stol(fixtureManifest().at("file.ordaxis3/citydata/photo.tab")) / 4;
 	const AgentType &robot = type(14);
 	EXPECT_EQ(robot.appearance_count, 4);
 	ASSERT_EQ(robot.portraits.at(AgentType::Gender::Male).size(), 5u);
@@ -502,11 +502,11 @@ TEST(AgentTypeExtraction, TypesPastTheTableGetTheDefaultSoldier)
 	InitialGameStateExtractor extractor(std::move(city), readSyntheticTactical());
 	PhysfsSession physfs;
 	RecordingData data;
-	data.fs.addPath(cityManifest().at("cd"));
+	data.fs.addPath(fixtureManifest().at("cd"));
 	extractor.resources = &data;
 	GameState state;
 	extractor.extractAgentTypes(state);
-	PHYSFS_unmount(cityManifest().at("cd").c_str());
+	PHYSFS_unmount(fixtureManifest().at("cd").c_str());
 	const auto extra = state.agent_types.findObject("AGENTTYPE_EXTRA_SOLDIER");
 	ASSERT_TRUE(extra);
 	EXPECT_EQ(extra->role, AgentType::Role::Soldier);

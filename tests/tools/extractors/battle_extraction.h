@@ -11,19 +11,19 @@ namespace Vantorel::TestSupport
 
 inline std::unique_ptr<TACP> readSyntheticTactical()
 {
-	std::ifstream in(std::filesystem::path(cityManifest().at("cd")) / "ordaxis3/tacexe/tacp.exe", std::ios::binary);
+	std::ifstream in(fixtureCdFile("ordaxis3/tacexe/tacp.exe"), std::ios::binary);
 	return std::make_unique<TACP>(in, "ordaxis3/tacexe/tacp.exe");
 }
 
 // The fields of record i of a table as the manifest lists them ("tacp" or "cityp").
 inline std::vector<long> recordFields(const std::string &exe, const std::string &table, long i)
 {
-	return manifestNumbers(cityManifest().at(exe + ".record." + table + "." + std::to_string(i)));
+	return manifestNumbers(fixtureManifest().at(exe + ".record." + table + "." + std::to_string(i)));
 }
 // The record count of a data chunk as the manifest lists it.
 inline long chunkRecords(const std::string &exe, const std::string &member)
 {
-	const auto &m = cityManifest();
+	const auto &m = fixtureManifest();
 	for (int n = 0; n < std::stoi(m.at(exe + ".chunks")); n++)
 	{
 		const std::string &text = m.at(exe + ".chunk." + std::to_string(n));
@@ -34,7 +34,7 @@ inline long chunkRecords(const std::string &exe, const std::string &member)
 }
 inline std::string manifestName(const std::string &exe, const std::string &table, long i)
 {
-	return cityManifest().at(exe + ".strtab." + table + "." + std::to_string(i));
+	return fixtureManifest().at(exe + ".strtab." + table + "." + std::to_string(i));
 }
 
 struct BattleExtraction
@@ -71,7 +71,7 @@ inline std::unique_ptr<BattleExtraction> runBattleExtraction(const BattleExtract
 	{
 		RecordingData data;
 		data.voxelSliceSize = sliceSize;
-		const std::string mounted = root.empty() ? cityManifest().at("cd") : root.string();
+		const std::string mounted = root.empty() ? fixtureManifest().at("cd") : root.string();
 		data.fs.addPath(mounted);
 		LogCapture capture;
 		extractor.resources = &data;

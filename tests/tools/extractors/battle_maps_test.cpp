@@ -140,7 +140,7 @@ TEST(BattleMapDirectories, FiftyEightEntriesWithTheGapsOfTheClassicNumbering)
 	size_t stored = 0;
 	for (const auto &name : list)
 		stored += !name.empty() && maps().state.battle_maps.count("BATTLEMAP_" + name);
-	EXPECT_EQ(stored, std::stoul(battleManifest().at("battle_maps")) - 1);
+	EXPECT_EQ(stored, std::stoul(fixtureManifest().at("battle_maps")) - 1);
 }
 
 TEST(BattleMaps, HeaderRubbleAndExitsOfAMap)
@@ -490,7 +490,7 @@ TEST(BattleMapSectorRecords, SectorNamesOfShortStems)
 TEST(BattleMapTilesets, PartsOfAKindFromTheirRecords)
 {
 	const auto &t = tilesetOf("08port");
-	const auto &tacp = battleManifest();
+	const auto &tacp = fixtureManifest();
 	// Records and identifiers: 10 grounds, 4 left, 2 right walls, features up to the unknown code.
 	const auto unknown = manifestGroups(battleCase("08port.feature_unknown_support"))[0];
 	const size_t features = static_cast<size_t>(std::stoi(unknown[0]));

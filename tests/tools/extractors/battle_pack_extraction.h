@@ -2,6 +2,7 @@
 // What the battle extraction tests share: the synthetic CD (manifest and both executables), an
 // extractor whose resources record what is asked of them over the CD's file system, and the
 // log of each operation run.
+#include "fixture_manifest.h"
 #include "game/state/gamestate.h"
 #include "support/cdimage.h"
 #include "support/logcapture.h"
@@ -20,15 +21,8 @@
 namespace Vantorel::TestSupport
 {
 
-inline const SyntheticCdManifest &battleManifest()
-{
-	static const SyntheticCdManifest m =
-	    readSyntheticCdManifest(std::filesystem::path(VANTOREL_SYNTHETIC_CD_DIR) / "manifest.txt");
-	return m;
-}
-
 // A manifest value of the battle cases ("battle." + key).
-inline const std::string &battleCase(const std::string &key) { return battleManifest().at("battle." + key); }
+inline const std::string &battleCase(const std::string &key) { return fixtureManifest().at("battle." + key); }
 
 // The ';'-separated groups of a manifest value, each as its whitespace-separated words.
 inline std::vector<std::vector<std::string>> manifestGroups(const std::string &text)
@@ -67,13 +61,12 @@ class BattleExtractor
   private:
 	BattleExtractor() : extractor(nullptr, readTactical())
 	{
-		data.fs.addPath(battleManifest().at("cd"));
+		data.fs.addPath(fixtureManifest().at("cd"));
 		extractor.resources = &data;
 	}
 	static std::unique_ptr<TACP> readTactical()
 	{
-		std::ifstream in(std::filesystem::path(battleManifest().at("cd")) / "ordaxis3/tacexe/tacp.exe",
-		                 std::ios::binary);
+		std::ifstream in(fixtureCdFile("ordaxis3/tacexe/tacp.exe"), std::ios::binary);
 		return std::make_unique<TACP>(in, "ordaxis3/tacexe/tacp.exe");
 	}
 };

@@ -46,7 +46,7 @@ TEST(UnitImagePacks, TheTwoListsInNameOrder)
 	EXPECT_EQ(shadows.begin()->first, "bsks");
 	// Every listed pack is on the synthetic CD.
 	for (const auto &[name, path] : units)
-		EXPECT_EQ(battleManifest().count("frames.ordaxis3/tacdata/" + std::string(path)), 1u) << name;
+		EXPECT_EQ(fixtureManifest().count("frames.ordaxis3/tacdata/" + std::string(path)), 1u) << name;
 }
 
 TEST(UnitImagePacks, FramesOfAPackAndOfAShadowPack)
@@ -55,7 +55,7 @@ TEST(UnitImagePacks, FramesOfAPackAndOfAShadowPack)
 	auto pack = extractor().extractImagePack(state, "unit/ordaxis1a", false);
 	ASSERT_TRUE(pack);
 	EXPECT_EQ(pack->image_offset, (Vec2<float>{23, 34}));
-	ASSERT_EQ(pack->images.size(), std::stoul(battleManifest().at("frames.ordaxis3/tacdata/unit/ordaxis1a")));
+	ASSERT_EQ(pack->images.size(), std::stoul(fixtureManifest().at("frames.ordaxis3/tacdata/unit/ordaxis1a")));
 	EXPECT_EQ(pack->images[0]->path,
 	          "PCK:ordaxis3/tacdata/unit/ordaxis1a.pck:ordaxis3/tacdata/unit/ordaxis1a.tab:0");
 	EXPECT_EQ(pack->images.back()->path, "PCK:ordaxis3/tacdata/unit/ordaxis1a.pck:ordaxis3/tacdata/unit/ordaxis1a.tab:" +
@@ -64,7 +64,7 @@ TEST(UnitImagePacks, FramesOfAPackAndOfAShadowPack)
 	auto megas = extractor().extractImagePack(state, InitialGameStateExtractor::unitShadowPackPaths().at("megas"), true);
 	ASSERT_TRUE(megas);
 	EXPECT_EQ(megas->image_offset, (Vec2<float>{23, 6}));
-	ASSERT_EQ(megas->images.size(), std::stoul(battleManifest().at("frames.ordaxis3/tacdata/alien/mega-s")));
+	ASSERT_EQ(megas->images.size(), std::stoul(fixtureManifest().at("frames.ordaxis3/tacdata/alien/mega-s")));
 	EXPECT_EQ(megas->images[1]->path,
 	          "PCKSHADOW:ordaxis3/tacdata/alien/mega-s.pck:ordaxis3/tacdata/alien/mega-s.tab:1");
 
@@ -93,7 +93,7 @@ TEST(UnitImagePacks, FrameCountsOfShortIndexFiles)
 TEST(ItemImagePacks, CountAndFrames)
 {
 	EXPECT_EQ(extractor().getItemImagePacksCount(),
-	          static_cast<int>(std::stoul(battleManifest().at("frames.ordaxis3/tacdata/unit/equip")) / 8));
+	          static_cast<int>(std::stoul(fixtureManifest().at("frames.ordaxis3/tacdata/unit/equip")) / 8));
 	GameState state;
 	auto pack = extractor().extractItemImagePack(state, 3);
 	ASSERT_TRUE(pack);

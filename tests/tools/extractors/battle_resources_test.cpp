@@ -39,7 +39,7 @@ template <typename List> std::vector<std::string> paths(const List &list)
 TEST(SharedBattleResourceExtraction, ImagesFromTheFixedFiles)
 {
 	const auto &images = *shared().state.battle_common_image_list;
-	const long frames = std::stol(cityManifest().at("file.ordaxis3/tacdata/stratico.tab")) / 4;
+	const long frames = std::stol(fixtureManifest().at("file.ordaxis3/tacdata/stratico.tab")) / 4;
 	ASSERT_TRUE(images.strategyImages);
 	ASSERT_EQ(images.strategyImages->size(), static_cast<size_t>(frames));
 	EXPECT_EQ(pathOf(images.strategyImages->back()),

@@ -17,7 +17,7 @@ using namespace TestSupport;
 namespace
 {
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 std::string entry(const std::string &table, long i)
 {
 	return manifest().at("cityp.strtab." + table + "." + std::to_string(i));

@@ -1,6 +1,7 @@
 #pragma once
 // What the city extraction tests share: the synthetic CD's manifest, its city executable, the
 // numbers of a manifest value and one extraction run with its log and the resources it asked for.
+#include "fixture_manifest.h"
 #include "game/state/gamestate.h"
 #include "support/cdimage.h"
 #include "support/logcapture.h"
@@ -20,19 +21,10 @@
 namespace Vantorel::TestSupport
 {
 
-// The manifest of the synthetic CD the test fixture wrote.
-inline const SyntheticCdManifest &cityManifest()
-{
-	static const SyntheticCdManifest m =
-	    readSyntheticCdManifest(std::filesystem::path(VANTOREL_SYNTHETIC_CD_DIR) / "manifest.txt");
-	return m;
-}
-
 // The synthetic CD's city executable, read.
 inline std::unique_ptr<CITYP> readSyntheticCity()
 {
-	std::ifstream in(std::filesystem::path(cityManifest().at("cd")) / "ordaxis3/cityexe/cityp.exe",
-	                 std::ios::binary);
+	std::ifstream in(fixtureCdFile("ordaxis3/cityexe/cityp.exe"), std::ios::binary);
 	return std::make_unique<CITYP>(in, "ordaxis3/cityexe/cityp.exe");
 }
 
@@ -52,7 +44,7 @@ struct CityExtraction
 	// Only the first extraction of a test program opens the file system; later ones share it.
 	std::unique_ptr<PhysfsSession> physfs;
 	// Its file system reads the synthetic CD.
-	RecordingData data{{UString(cityManifest().at("cd"))}};
+	RecordingData data{{UString(fixtureManifest().at("cd"))}};
 	GameState state;
 	std::vector<LogCapture::Record> log;
 };

@@ -16,7 +16,7 @@ using namespace TestSupport;
 namespace
 {
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 bool contains(const std::vector<LogCapture::Record> &log, LogLevel level, const std::string &text)
 {
@@ -290,7 +290,7 @@ TEST(CityScenery, ASliceTheDataLayerCannotGiveLeavesItsLevelEmpty)
 	// The real resource manager over the synthetic CD: slice 200 is not in the voxel file.
 	ASSERT_FALSE(parseTestOptions());
 	auto e = runCityExtraction([](InitialGameStateExtractor &x, GameState &s, LogCapture &) {
-		std::unique_ptr<Data> data(Data::createData({UString(cityManifest().at("cd"))}));
+		std::unique_ptr<Data> data(Data::createData({UString(fixtureManifest().at("cd"))}));
 		x.resources = data.get();
 		x.extractCityScenery(s, "CITYMAP_", "citymap", "city", "stratmap", "loftemps", "cityovr", nullptr);
 		x.resources = nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 namespace Vantorel
@@ -17,7 +18,7 @@ using namespace TestSupport;
 namespace
 {
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 
 // Extracts the economy, after `change` has altered the tables read from the CD.
@@ -83,22 +84,21 @@ const std::vector<std::string> ammoIds{
     "VEQUIPMENTAMMOTYPE_AIR_DEFENSE_MISSILE",
 };
 
-// The item each record of each table feeds (empty: none).
+// The item economy record r of a table feeds (empty: none), from the item the synthetic CD
+// wrote the record for.
 std::string expectedId(int table, int r)
 {
-	switch (table)
-	{
-		case 1:
-			if (r <= 32)
-				return "VEHICLETYPE_" + toIdString(entryName("vehicle_names", r));
-			if (r == 33)
-				return {};
-			return "VEQUIPMENTTYPE_" + toIdString(entryName("vehicle_equipment_names", r - 34));
-		case 2:
-			return ammoIds.at(static_cast<size_t>(r));
-		default:
-			return "AEQUIPMENTTYPE_" + toIdString(entryName("agent_equipment_names", r));
-	}
+	std::istringstream in(manifest().at("cityp.economy.feeds." + std::to_string(table) + "." + std::to_string(r)));
+	std::string names;
+	int index = -1;
+	if (!(in >> names >> index))
+		return {};
+	if (names == "ammo")
+		return ammoIds.at(static_cast<size_t>(index));
+	const std::map<std::string, std::string> prefixes{{"vehicle_names", "VEHICLETYPE_"},
+	                                                  {"vehicle_equipment_names", "VEQUIPMENTTYPE_"},
+	                                                  {"agent_equipment_names", "AEQUIPMENTTYPE_"}};
+	return prefixes.at(names) + toIdString(entryName(names, index));
 }
 
 const int tableSizes[3] = {83, 15, 87};

@@ -1,3 +1,4 @@
+#include "fixture_manifest.h"
 #include "framework/configfile.h"
 #include "framework/modinfo.h"
 #include "support/logcapture.h"
@@ -14,14 +15,6 @@ using namespace TestSupport;
 
 namespace
 {
-
-const std::filesystem::path fixtureDir = VANTOREL_SYNTHETIC_CD_DIR;
-
-const SyntheticCdManifest &manifest()
-{
-	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
-	return m;
-}
 
 // The names of the "Running {0}" lines of a run, in order.
 std::vector<std::string> stepsRun(const std::string &output)
@@ -103,7 +96,7 @@ class ExtractorProgram : public ::testing::Test
 	{
 		if (withCd)
 		{
-			arguments.insert(arguments.begin(), "--Framework.CD=" + manifest().at("cd"));
+			arguments.insert(arguments.begin(), "--Framework.CD=" + fixtureManifest().at("cd"));
 			arguments.insert(arguments.begin(), "--Framework.Data=" + (dir / "packs").string());
 		}
 		const auto home = (dir / "home").string();

@@ -20,7 +20,7 @@ using namespace TestSupport;
 namespace
 {
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 // One extraction of the facility types and the base layouts, shared by the tests, with its
 // log and the images asked for.

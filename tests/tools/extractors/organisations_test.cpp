@@ -20,7 +20,7 @@ using namespace TestSupport;
 namespace
 {
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 const CityExtraction &extracted()
 {

@@ -14,6 +14,7 @@
 #include "game/state/gamestate_load.h"
 #include "support/cdimage.h"
 #include "support/logcapture.h"
+#include "support/recording_data.h"
 #include "support/tempdir.h"
 #include "tools/extractors/writers/packwriters.h"
 #include <gtest/gtest.h>
@@ -26,52 +27,6 @@ using namespace TestSupport;
 
 namespace
 {
-
-// A resource manager that gives a resource for every path starting with "ok:", so the packs'
-// image and voxel references read back.
-class NamingData final : public Data
-{
-  public:
-	NamingData() : Data({}) {}
-
-	std::shared_ptr<Sample> loadSample(UString path) override { return named<Sample>(path); }
-	std::shared_ptr<Image> loadImage(const UString &path, bool lazy) override
-	{
-		if (lazy)
-			return named<LazyImage>(path);
-		return named<RGBImage>(path, Vec2<unsigned>{1, 1});
-	}
-	std::shared_ptr<VoxelSlice> loadVoxelSlice(const UString &path) override
-	{
-		return named<VoxelSlice>(path, Vec2<int>{24, 24});
-	}
-	std::shared_ptr<MusicTrack> loadMusic(const UString &) override { return nullptr; }
-	std::shared_ptr<ImageSet> loadImageSet(const UString &) override { return nullptr; }
-	std::shared_ptr<Palette> loadPalette(const UString &) override { return nullptr; }
-	std::shared_ptr<Video> loadVideo(const UString &) override { return nullptr; }
-	void addSampleAlias(const UString &, const UString &) override {}
-	void addMusicAlias(const UString &, const UString &) override {}
-	void addImageAlias(const UString &, const UString &) override {}
-	void addImageSetAlias(const UString &, const UString &) override {}
-	void addPaletteAlias(const UString &, const UString &) override {}
-	void addVoxelSliceAlias(const UString &, const UString &) override {}
-	std::shared_ptr<PaletteImage> getFontStringCacheEntry(const UString &, const UString &) override
-	{
-		return nullptr;
-	}
-	void putFontStringCacheEntry(const UString &, const UString &, std::shared_ptr<PaletteImage> &) override {}
-	bool writeImage(UString, std::shared_ptr<Image>, std::shared_ptr<Palette>) override { return false; }
-
-  private:
-	template <typename T, typename... Args> std::shared_ptr<T> named(const UString &path, Args... args)
-	{
-		if (path.rfind("ok:", 0) != 0)
-			return nullptr;
-		auto object = std::make_shared<T>(args...);
-		object->path = path;
-		return object;
-	}
-};
 
 std::shared_ptr<Image> image(const std::string &path)
 {
@@ -190,8 +145,16 @@ std::vector<std::string> namesIn(const std::filesystem::path &dir)
 class PackWriters : public ::testing::Test
 {
   protected:
+	// Resources for every path starting with "ok:", so the packs' image and voxel references
+	// read back (lazy images stay lazy, voxel slices are 24 x 24).
+	PackWriters()
+	{
+		data.acceptedPrefix = "ok:";
+		data.lazyImages = true;
+		data.voxelSliceSize = {24, 24};
+	}
 	PhysfsSession physfs;
-	NamingData data;
+	RecordingData data;
 	ScopedSerializationData installed{&data};
 	TempDir dir;
 	GameState state;

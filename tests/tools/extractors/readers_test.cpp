@@ -1,3 +1,4 @@
+#include "fixture_manifest.h"
 #include "support/logcapture.h"
 #include "support/synthetic_cd.h"
 #include "support/tempdir.h"
@@ -16,15 +17,7 @@ using namespace TestSupport;
 namespace
 {
 
-const std::filesystem::path fixtureDir = VANTOREL_SYNTHETIC_CD_DIR;
-
-const SyntheticCdManifest &manifest()
-{
-	static const SyntheticCdManifest m = readSyntheticCdManifest(fixtureDir / "manifest.txt");
-	return m;
-}
-
-std::filesystem::path cdFile(const std::string &path) { return std::filesystem::path(manifest().at("cd")) / path; }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 // The reading lines the manifest expects, in order: "Reading <count> units of <size> bytes
 // from offset <start>".
@@ -64,7 +57,7 @@ std::vector<std::string> manifestStrings(const SyntheticCdManifest &m, const std
 
 TEST(ExecutableReaders, TacticalTablesAreReadInOrderWithoutError)
 {
-	std::ifstream in(cdFile("ordaxis3/tacexe/tacp.exe"), std::ios::binary);
+	std::ifstream in(fixtureCdFile("ordaxis3/tacexe/tacp.exe"), std::ios::binary);
 	ASSERT_TRUE(in);
 	LogCapture log;
 	TACP tacp(in, "ordaxis3/tacexe/tacp.exe");
@@ -84,7 +77,7 @@ TEST(ExecutableReaders, TacticalTablesAreReadInOrderWithoutError)
 
 TEST(ExecutableReaders, CityTablesAreReadInTheirReadOrderWithoutError)
 {
-	std::ifstream in(cdFile("ordaxis3/cityexe/cityp.exe"), std::ios::binary);
+	std::ifstream in(fixtureCdFile("ordaxis3/cityexe/cityp.exe"), std::ios::binary);
 	ASSERT_TRUE(in);
 	LogCapture log;
 	CITYP cityp(in, "ordaxis3/cityexe/cityp.exe");
@@ -162,7 +155,7 @@ TEST(ExecutableReaders, TheForgedExecutablesCarryTheExpectedChecksums)
 	for (const auto &[path, expected] : {std::pair<std::string, uint32_t>{"ordaxis3/tacexe/tacp.exe", TACP::ExpectedCrc32},
 	                                     {"ordaxis3/cityexe/cityp.exe", CITYP::ExpectedCrc32}})
 	{
-		const auto bytes = readFileBytes(cdFile(path));
+		const auto bytes = readFileBytes(fixtureCdFile(path));
 		EXPECT_EQ(crc32Of(bytes), expected) << path;
 		EXPECT_EQ(syntheticCrc32(bytes), expected) << path;
 	}
@@ -182,7 +175,7 @@ TEST(ExecutableReaders, TheManifestNamesEveryFileOfTheCd)
 		if (key.rfind("file.", 0) != 0)
 			continue;
 		files++;
-		const auto path = cdFile(key.substr(5));
+		const auto path = fixtureCdFile(key.substr(5));
 		ASSERT_TRUE(std::filesystem::exists(path)) << path;
 		EXPECT_EQ(std::to_string(std::filesystem::file_size(path)), value) << path;
 	}
@@ -204,8 +197,8 @@ TEST(SyntheticCd, CityMapsNameOnlySceneryRecordsTheirTablesHold)
 	                               {"citymap1", "citymap.dat"},
 	                               {"citymap5", "citymap.dat"}})
 	{
-		const auto cells = readFileBytes(cdFile("ordaxis3/citydata/" + map));
-		const auto records = std::filesystem::file_size(cdFile("ordaxis3/citydata/" + dat)) / 52;
+		const auto cells = readFileBytes(fixtureCdFile("ordaxis3/citydata/" + map));
+		const auto records = std::filesystem::file_size(fixtureCdFile("ordaxis3/citydata/" + dat)) / 52;
 		ASSERT_EQ(cells.size(), 200000u) << map;
 		uint32_t highest = 0;
 		for (size_t i = 0; i < cells.size(); i += 2)
@@ -216,7 +209,7 @@ TEST(SyntheticCd, CityMapsNameOnlySceneryRecordsTheirTablesHold)
 	// The scenery pictures: one frame per record.
 	EXPECT_EQ(manifest().at("frames.ordaxis3/citydata/city"), manifest().at("scenery.citymap"));
 	EXPECT_EQ(manifest().at("frames.ordaxis3/citydata/alien"), manifest().at("scenery.alienmap"));
-	EXPECT_EQ(std::filesystem::file_size(cdFile("ordaxis3/citydata/city.tab")) / 4, 957u);
+	EXPECT_EQ(std::filesystem::file_size(fixtureCdFile("ordaxis3/citydata/city.tab")) / 4, 957u);
 }
 
 } // namespace Vantorel

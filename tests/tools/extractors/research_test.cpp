@@ -17,7 +17,7 @@ using namespace TestSupport;
 namespace
 {
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 
 // One extraction of the research topics, shared by the tests, with its log.

@@ -21,7 +21,7 @@ using namespace TestSupport;
 namespace
 {
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 // One extraction of the research topics and then the vehicle equipment, as the steps run
 // them, with the log and the resources asked for.

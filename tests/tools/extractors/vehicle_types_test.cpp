@@ -20,7 +20,7 @@ namespace
 using Direction = VehicleType::Direction;
 using Banking = VehicleType::Banking;
 
-const SyntheticCdManifest &manifest() { return cityManifest(); }
+const SyntheticCdManifest &manifest() { return fixtureManifest(); }
 
 const CityExtraction &extracted()
 {

@@ -7,6 +7,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
+#include "game/state/support/recorded_world.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
@@ -358,12 +359,7 @@ TEST_F(AgentWorld, AppearancesBeyondTheTypesListsGiveNothing)
 
 TEST_F(AgentWorld, DeathIsHandledOnceAndNotedForRemoval)
 {
-	struct Recorder : GameHost
-	{
-		std::vector<std::unique_ptr<GameEvent>> events;
-		void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
-		void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
-	} host;
+	TestSupport::RecordingHost host;
 	state.host = &host;
 	auto player = std::make_shared<Organisation>();
 	state.organisations["ORG_PLAYER"] = player;

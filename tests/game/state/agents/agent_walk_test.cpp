@@ -8,6 +8,7 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/shared/agenttilehelper.h"
+#include "game/state/support/recorded_world.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/city_text.h"
 #include "support/config.h"
@@ -21,22 +22,8 @@ namespace
 
 using TestSupport::cityFromText;
 using TestSupport::LogCapture;
+using TestSupport::RecordingHost;
 using TestSupport::TextCity;
-
-struct EventRecorder : GameHost
-{
-	std::vector<std::unique_ptr<GameEvent>> events;
-	int sounds = 0;
-	void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
-	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override { sounds++; }
-	int count(GameEventType type) const
-	{
-		int n = 0;
-		for (const auto &e : events)
-			n += e->gameEventType == type;
-		return n;
-	}
-};
 
 // Two buildings side by side on the street level (z = 1) over ground, with their crew quarters
 // at the outer ends; a third building C stands apart, reachable by no walk.
@@ -44,7 +31,7 @@ class AgentWalk : public ::testing::Test
 {
   protected:
 	TextCity c;
-	EventRecorder host;
+	RecordingHost host;
 	sp<AgentType> soldier, scientist;
 
 	void SetUp() override
@@ -140,7 +127,7 @@ TEST_F(AgentWalk, AnUnreachableBuildingCancelsTheOrderAndIsRememberedAsSuch)
 {
 	auto agent = agentIn('A');
 	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('C')));
-	EXPECT_EQ(host.count(GameEventType::AgentUnableToReach), 1);
+	EXPECT_EQ(host.count(GameEventType::AgentUnableToReach), 1u);
 	// Out in the street, the agent is put into the nearest building.
 	EXPECT_EQ(agent->currentBuilding.id, "BUILDING_A");
 	agent->update(*c.state, 1);
@@ -150,7 +137,7 @@ TEST_F(AgentWalk, AnUnreachableBuildingCancelsTheOrderAndIsRememberedAsSuch)
 	LogCapture log;
 	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('C')));
 	EXPECT_TRUE(log.contains(LogLevel::Warning, "Found cached path from"));
-	EXPECT_EQ(host.count(GameEventType::AgentUnableToReach), 2);
+	EXPECT_EQ(host.count(GameEventType::AgentUnableToReach), 2u);
 }
 
 TEST_F(AgentWalk, TeleportingSoldiersArriveAtOnceAndOthersWaitForATaxi)
@@ -184,7 +171,7 @@ TEST_F(AgentWalk, ArrivalAfterHiringIsAnnouncedOnce)
 {
 	auto agent = agentIn('A');
 	agent->hire(*c.state, ref('A'));
-	EXPECT_EQ(host.count(GameEventType::AgentArrived), 1);
+	EXPECT_EQ(host.count(GameEventType::AgentArrived), 1u);
 	EXPECT_FALSE(agent->recentlyHired);
 	EXPECT_EQ(agent->hiredOn.getTicks(), c.state->gameTime.getTicks());
 }

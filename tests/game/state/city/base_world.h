@@ -9,6 +9,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
+#include "game/state/support/recorded_world.h"
 #include <memory>
 #include <set>
 #include <string>
@@ -30,29 +31,20 @@ namespace Vantorel::TestSupport
 //   FACILITYTYPE_WORKSHOP     Workshop 4, size 2, cost 4000, 10 days
 //   FACILITYTYPE_ALIENS       Aliens 10, size 1, cost 700, 10 days
 //   FACILITYTYPE_REPAIR       Repair 50, size 1, cost 800, 10 days
-class BaseWorld
+class BaseWorld : public RecordedWorld
 {
   public:
-	sp<GameState> state = std::make_shared<GameState>();
-	sp<Organisation> player = std::make_shared<Organisation>();
-	sp<Organisation> government = std::make_shared<Organisation>();
-	sp<BaseLayout> layout = std::make_shared<BaseLayout>();
+	sp<Organisation> player = addOrganisation(*state, "ORG_PLAYER", "Player");
+	sp<Organisation> government = addOrganisation(*state, "ORG_GOVERNMENT");
+	sp<BaseLayout> layout = addOpenBaseLayout(*state);
 	sp<Building> building = std::make_shared<Building>();
-	std::vector<std::unique_ptr<GameEvent>> events;
 
 	// Corridors over the whole 8 x 8 grid, the lift at (0, 0), a player balance of 100000.
 	BaseWorld()
 	{
-		state->host = &host;
-		player->name = "Player";
 		player->balance = 100000;
-		state->organisations["ORG_PLAYER"] = player;
-		state->organisations["ORG_GOVERNMENT"] = government;
 		state->player = StateRef<Organisation>{state.get(), UString{"ORG_PLAYER"}};
 		state->government = StateRef<Organisation>{state.get(), UString{"ORG_GOVERNMENT"}};
-		layout->baseCorridors = {Rect<int>{0, 0, 8, 8}};
-		layout->baseLift = {0, 0};
-		state->base_layouts["BASELAYOUT_TEST"] = layout;
 		building->name = "Test Building";
 		building->owner = state->player;
 		building->base_layout = StateRef<BaseLayout>{state.get(), UString{"BASELAYOUT_TEST"}};
@@ -68,21 +60,15 @@ class BaseWorld
 		addType("FACILITYTYPE_ALIENS", FacilityType::Capacity::Aliens, 10, 1, 700, 10);
 		addType("FACILITYTYPE_REPAIR", FacilityType::Capacity::Repair, 50, 1, 800, 10);
 	}
-	~BaseWorld() { state->host = nullptr; }
-	BaseWorld(const BaseWorld &) = delete;
-	BaseWorld &operator=(const BaseWorld &) = delete;
 
 	sp<FacilityType> addType(const std::string &id, FacilityType::Capacity capacity, int amount, int size, int cost,
 	                         int days)
 	{
-		auto type = std::make_shared<FacilityType>();
-		type->name = id;
+		auto type = addFacilityType(*state, id, size);
 		type->capacityType = capacity;
 		type->capacityAmount = amount;
-		type->size = size;
 		type->buildCost = cost;
 		type->buildTime = days;
-		state->facility_types[id] = type;
 		return type;
 	}
 
@@ -160,29 +146,6 @@ class BaseWorld
 		state->agent_equipment[id] = item;
 		return item;
 	}
-
-	// The types of the events received so far, in order.
-	std::vector<GameEventType> eventTypes() const
-	{
-		std::vector<GameEventType> types;
-		for (const auto &e : events)
-			types.push_back(e->gameEventType);
-		return types;
-	}
-
-  private:
-	// Keeps the events raised; plays nothing.
-	class RecordingHost : public GameHost
-	{
-	  public:
-		explicit RecordingHost(std::vector<std::unique_ptr<GameEvent>> &events) : events(events) {}
-		void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
-		void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
-
-	  private:
-		std::vector<std::unique_ptr<GameEvent>> &events;
-	};
-	RecordingHost host{events};
 };
 
 } // namespace Vantorel::TestSupport

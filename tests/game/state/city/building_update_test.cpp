@@ -173,7 +173,7 @@ TEST(BuildingTest, DetectionAttemptsComeAtTheDifficultysInterval)
 		EXPECT_FALSE(w.a->detected) << difficulty;
 		w.a->updateDetection(w.state, 1);
 		EXPECT_TRUE(w.a->detected) << difficulty;
-		EXPECT_EQ(w.recorder.countEvents(GameEventType::AlienSpotted), 1u) << difficulty;
+		EXPECT_EQ(w.recorder.count(GameEventType::AlienSpotted), 1u) << difficulty;
 		EXPECT_EQ(w.a->ticksDetectionTimeOut, 3110400u);
 	}
 }
@@ -219,7 +219,7 @@ TEST(BuildingTest, UnforcedDetectionNeedsAnAlienToShow)
 		successes += w.a->detected ? 1 : 0;
 	}
 	EXPECT_LT(successes, 12);
-	EXPECT_EQ(w.recorder.countEvents(GameEventType::AlienSpotted), static_cast<size_t>(successes));
+	EXPECT_EQ(w.recorder.count(GameEventType::AlienSpotted), static_cast<size_t>(successes));
 }
 
 struct WorkforceCase

@@ -9,6 +9,7 @@
 #include "game/state/gameevent.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/support/recorded_world.h"
 #include "support/city_text.h"
 #include <memory>
 #include <string>
@@ -16,39 +17,6 @@
 
 namespace Vantorel::TestSupport
 {
-
-// Records the events and sounds the game raises.
-class CityRecorder : public GameHost
-{
-  public:
-	struct Sound
-	{
-		sp<Sample> sample;
-		Vec3<float> position;
-		float gain;
-	};
-	void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
-	void playSample(const sp<Sample> &sample, Vec3<float> position, float gain) override
-	{
-		sounds.push_back({sample, position, gain});
-	}
-	size_t countEvents(GameEventType type) const
-	{
-		size_t n = 0;
-		for (const auto &e : events)
-			n += e->gameEventType == type ? 1 : 0;
-		return n;
-	}
-	size_t countSounds(const sp<Sample> &sample) const
-	{
-		size_t n = 0;
-		for (const auto &s : sounds)
-			n += s.sample == sample ? 1 : 0;
-		return n;
-	}
-	std::vector<std::unique_ptr<GameEvent>> events;
-	std::vector<Sound> sounds;
-};
 
 // A text city made the current one, with the doodad types the scenery and shots place, the
 // city's explosion samples and a recorder for events and sounds.
@@ -105,7 +73,7 @@ struct CityWorld
 			city.update(state, 1);
 	}
 
-	CityRecorder recorder;
+	RecordingHost recorder;
 	TextCity text;
 	GameState &state;
 	City &city;

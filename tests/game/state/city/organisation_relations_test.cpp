@@ -6,6 +6,7 @@
 #include "game/state/gameevent.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/support/recorded_world.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -21,14 +22,7 @@ namespace
 
 using TestSupport::LogCapture;
 
-// Keeps every event the game raises.
-class RecordingHost : public GameHost
-{
-  public:
-	std::vector<std::unique_ptr<GameEvent>> events;
-	void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
-	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
-};
+using TestSupport::RecordingHost;
 
 // Four organisations: the player, the aliens, the government and one corporation; no relation
 // stored between them at the start.

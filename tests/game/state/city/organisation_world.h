@@ -12,29 +12,13 @@
 #include "game/state/gameevent.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/support/recorded_world.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace Vantorel::TestSupport
 {
-
-// Keeps every event the game raises.
-class OrganisationRecordingHost : public GameHost
-{
-  public:
-	std::vector<std::unique_ptr<GameEvent>> events;
-	void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
-	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
-
-	size_t count(GameEventType type) const
-	{
-		size_t n = 0;
-		for (const auto &event : events)
-			n += event && event->gameEventType == type ? 1 : 0;
-		return n;
-	}
-};
 
 class OrganisationWorld : public ::testing::Test
 {
@@ -148,7 +132,7 @@ class OrganisationWorld : public ::testing::Test
 	}
 
 	GameState state;
-	OrganisationRecordingHost host;
+	RecordingHost host;
 };
 
 } // namespace Vantorel::TestSupport

@@ -121,7 +121,7 @@ TEST(ProjectileTest, AHitOnSceneryMakesTheImpactDoodadAndSoundOnce)
 	EXPECT_TRUE(w.city.projectiles.empty());
 	EXPECT_FALSE(shot->tileObject);
 	EXPECT_EQ(w.countDoodads("DOODAD_IMPACT"), 1u);
-	EXPECT_EQ(w.recorder.countSounds(w.impact), 1u);
+	EXPECT_EQ(w.recorder.timesPlayed(w.impact), 1u);
 	// It ended at the block's face, not beyond it.
 	EXPECT_GE(shot->position.x, 3.5f);
 	EXPECT_LE(shot->position.x, 4.5f);
@@ -139,7 +139,7 @@ TEST(ProjectileTest, AShotEndsWhenItOutlivesItsLifetimeOrLeavesTheMap)
 	w.run(1);
 	EXPECT_FALSE(w.city.projectiles.contains(shot));
 	EXPECT_EQ(w.countDoodads("DOODAD_IMPACT"), 1u);
-	EXPECT_EQ(w.recorder.countSounds(w.impact), 1u);
+	EXPECT_EQ(w.recorder.timesPlayed(w.impact), 1u);
 	// Leaving the map ends it at once, at its last position inside.
 	auto away = w.fire({0.1f, 0.5f, 1.5f}, {-36 * 8, 0, 0});
 	w.run(1);
@@ -173,16 +173,16 @@ TEST(ProjectileTest, ASplitShotFiresItsTypesAndTheirSoundOnce)
 		EXPECT_TRUE(child->tileObject);
 		EXPECT_EQ(child->lifetime, 500.0f);
 	}
-	EXPECT_EQ(w.recorder.countSounds(fireSound), 1u);
-	EXPECT_EQ(w.recorder.countSounds(w.impact), 0u);
+	EXPECT_EQ(w.recorder.timesPlayed(fireSound), 1u);
+	EXPECT_EQ(w.recorder.timesPlayed(w.impact), 0u);
 	EXPECT_EQ(w.countDoodads("DOODAD_IMPACT"), 1u);
 	// With nothing to split into the impact sounds; a shot handled already does nothing.
 	auto plain = w.fire({1.5f, 0.5f, 1.5f}, {36, 0, 0});
 	w.city.handleProjectileHit(w.state, plain, false, true, true);
-	EXPECT_EQ(w.recorder.countSounds(w.impact), 1u);
+	EXPECT_EQ(w.recorder.timesPlayed(w.impact), 1u);
 	EXPECT_EQ(w.countDoodads("DOODAD_IMPACT"), 1u) << "no doodad when not asked";
 	w.city.handleProjectileHit(w.state, plain, true, true, true);
-	EXPECT_EQ(w.recorder.countSounds(w.impact), 1u);
+	EXPECT_EQ(w.recorder.timesPlayed(w.impact), 1u);
 	EXPECT_EQ(w.countDoodads("DOODAD_IMPACT"), 1u);
 }
 

@@ -53,7 +53,7 @@ TEST(SceneryTest, APartLosingItsSupportFallsAndLandsOnWhatStands)
 	EXPECT_TRUE(second->isAlive());
 	// Two explosions (the destroyed part and the landing), one landing sound, the score.
 	EXPECT_EQ(w.countDoodads("DOODAD_3_EXPLOSION"), 2u);
-	EXPECT_EQ(w.recorder.countSounds(w.state.city_common_sample_list->sceneryExplosion), 1u);
+	EXPECT_EQ(w.recorder.timesPlayed(w.state.city_common_sample_list->sceneryExplosion), 1u);
 	EXPECT_EQ(w.state.totalScore.cityDamage, -14);
 	EXPECT_EQ(w.state.weekScore.cityDamage, -14);
 }

@@ -9,6 +9,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/gamestate_hooks.h"
 #include "game/state/shared/agent.h"
+#include "game/state/support/recorded_world.h"
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,32 +27,21 @@ namespace Vantorel::TestSupport
 //   the facility types FACILITYTYPE_ACCESS_LIFT (fixed), FACILITYTYPE_QUARTERS and
 //   FACILITYTYPE_STORES (size 1).
 // A host records the events raised while it lives.
-class LifeWorld
+class LifeWorld : public RecordedWorld
 {
   public:
-	sp<GameState> state = std::make_shared<GameState>();
 	sp<City> city = std::make_shared<City>();
-	std::vector<std::unique_ptr<GameEvent>> events;
 
 	LifeWorld()
 	{
-		state->host = &host;
 		for (const char *id : {"ORG_ALIEN", "ORG_CIVILIAN", "ORG_GOVERNMENT", "ORG_PLAYER"})
-		{
-			auto org = std::make_shared<Organisation>();
-			org->id = id;
-			org->name = id;
-			state->organisations[id] = org;
-		}
+			addOrganisation(*state, id);
 		state->aliens = org("ORG_ALIEN");
 		state->civilian = org("ORG_CIVILIAN");
 		state->government = org("ORG_GOVERNMENT");
 		state->player = org("ORG_PLAYER");
 
-		auto layout = std::make_shared<BaseLayout>();
-		layout->baseCorridors = {Rect<int>{0, 0, 8, 8}};
-		layout->baseLift = {0, 0};
-		state->base_layouts["BASELAYOUT_TEST"] = layout;
+		addOpenBaseLayout(*state);
 		addFacilityType("FACILITYTYPE_ACCESS_LIFT", 0)->fixed = true;
 		addFacilityType("FACILITYTYPE_QUARTERS", 0);
 		addFacilityType("FACILITYTYPE_STORES", 0);
@@ -76,9 +66,6 @@ class LifeWorld
 			x += 10;
 		}
 	}
-	~LifeWorld() { state->host = nullptr; }
-	LifeWorld(const LifeWorld &) = delete;
-	LifeWorld &operator=(const LifeWorld &) = delete;
 
 	StateRef<Organisation> org(const std::string &id) const { return {state.get(), UString{id}}; }
 	Organisation &organisation(const std::string &id) const { return *state->organisations.at(id); }
@@ -86,35 +73,10 @@ class LifeWorld
 
 	sp<FacilityType> addFacilityType(const std::string &id, int weeklyCost)
 	{
-		auto type = std::make_shared<FacilityType>();
-		type->name = id;
-		type->size = 1;
+		auto type = TestSupport::addFacilityType(*state, id);
 		type->weeklyCost = weeklyCost;
-		state->facility_types[id] = type;
 		return type;
 	}
-
-	// The types of the events received so far, in order.
-	std::vector<GameEventType> eventTypes() const
-	{
-		std::vector<GameEventType> types;
-		for (const auto &e : events)
-			types.push_back(e->gameEventType);
-		return types;
-	}
-
-  private:
-	class RecordingHost : public GameHost
-	{
-	  public:
-		explicit RecordingHost(std::vector<std::unique_ptr<GameEvent>> &events) : events(events) {}
-		void queueEvent(std::unique_ptr<GameEvent> event) override { events.push_back(std::move(event)); }
-		void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
-
-	  private:
-		std::vector<std::unique_ptr<GameEvent>> &events;
-	};
-	RecordingHost host{events};
 };
 
 // Puts the hook table back to its defaults when it goes.

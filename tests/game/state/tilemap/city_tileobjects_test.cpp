@@ -14,6 +14,7 @@
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include "game/state/tilemap/tiletransform.h"
 #include "support/logcapture.h"
+#include "tile_drawing.h"
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -23,74 +24,13 @@ namespace Vantorel
 namespace
 {
 
+using TestSupport::blankImage;
 using TestSupport::LogCapture;
 
-class NullRenderer : public Renderer
-{
-  public:
-	void setSurface(std::shared_ptr<Surface>) override {}
-	std::shared_ptr<Surface> getSurface() override { return {}; }
-	void clear(Colour) override {}
-	void setPalette(std::shared_ptr<Palette>) override {}
-	std::shared_ptr<Palette> getPalette() override { return {}; }
-	void draw(std::shared_ptr<Image>, Vec2<float>) override {}
-	void drawRotated(std::shared_ptr<Image>, Vec2<float>, Vec2<float>, float) override {}
-	void drawScaled(std::shared_ptr<Image>, Vec2<float>, Vec2<float>, Scaler) override {}
-	void drawTinted(std::shared_ptr<Image>, Vec2<float>, Colour) override {}
-	void drawFilledRect(Vec2<float>, Vec2<float>, Colour) override {}
-	void drawRect(Vec2<float>, Vec2<float>, Colour, float) override {}
-	void drawLine(Vec2<float>, Vec2<float>, Colour, float) override {}
-	void flush() override {}
-	UString getName() override { return "null"; }
-	std::shared_ptr<Surface> getDefaultSurface() override { return {}; }
-};
-
-// Screen offsets of 10 pixels per tile on x, 100 on y: easy to read back.
-class PlainTransform : public TileTransform
-{
-  public:
-	Vec2<float> tileToScreenCoords(Vec3<float> p) const override { return {p.x * 10, p.y * 100}; }
-};
-
-struct Drawn
-{
-	sp<Image> image;
-	Vec2<float> position;
-	std::optional<Colour> tint;
-};
-std::vector<Drawn> drawn;
-
-void recordColour(Renderer &, const sp<Image> &image, Vec2<float> position, const Colour *tint)
-{
-	drawn.push_back({image, position, tint ? std::optional<Colour>(*tint) : std::nullopt});
-}
-void recordTinted(Renderer &, const sp<Image> &image, Vec2<float> position, bool visible)
-{
-	drawn.push_back({image, position, visible ? std::nullopt : std::optional<Colour>(Colour{0, 0, 0, 255})});
-}
-
-sp<Image> image(unsigned width, unsigned height = 1)
-{
-	return std::make_shared<RGBImage>(Vec2<unsigned>{width, height});
-}
-
-class CityObjects : public ::testing::Test
+class CityObjects : public TestSupport::TileDrawingTest
 {
   protected:
-	void SetUp() override
-	{
-		drawn.clear();
-		TileObject::setColourDraw(recordColour);
-		TileObject::setTintedDraw(recordTinted);
-	}
-	void TearDown() override
-	{
-		TileObject::setColourDraw(nullptr);
-		TileObject::setTintedDraw(nullptr);
-	}
 	TileMap map{{20, 20, 6}, cityVelocityScale(), cityVoxelMapSize(), cityLayerMap()};
-	NullRenderer renderer;
-	PlainTransform transform;
 };
 
 sp<Scenery> sceneryAt(Vec3<int> position, const sp<SceneryTileType> &type)
@@ -134,9 +74,9 @@ TEST_F(CityObjects, AddingSceneryTwiceLeavesNoGhostObject)
 TEST_F(CityObjects, SceneryDrawsSpriteThenOverlayOrItsStrategySpriteCentred)
 {
 	auto type = std::make_shared<SceneryTileType>();
-	type->sprite = image(4);
-	type->overlaySprite = image(5);
-	type->strategySprite = image(7, 9);
+	type->sprite = blankImage(4);
+	type->overlaySprite = blankImage(5);
+	type->strategySprite = blankImage(7, 9);
 	type->imageOffset = {2, 3};
 	auto part = sceneryAt({1, 1, 1}, type);
 	map.addObjectToMap(part);
@@ -180,7 +120,7 @@ sp<Projectile> shot(Projectile::Type type, std::vector<Vec3<float>> trail, int s
 	for (const auto &point : trail)
 		p->spritePositions.push_back(point);
 	for (int i = 0; i < sprites; i++)
-		p->projectile_sprites.push_back(image(static_cast<unsigned>(i + 1)));
+		p->projectile_sprites.push_back(blankImage(static_cast<unsigned>(i + 1)));
 	return p;
 }
 
@@ -250,7 +190,7 @@ struct VehicleFixture
 		type->voxelMaps[3.14159f] = {std::make_shared<VoxelMap>(Vec3<int>{32, 32, 16})};
 		vehicle->strategyImages = std::make_shared<std::vector<sp<Image>>>();
 		for (unsigned i = 0; i < 42; i++)
-			vehicle->strategyImages->push_back(image(i + 1));
+			vehicle->strategyImages->push_back(blankImage(i + 1));
 		vehicle->position = {5.5f, 5.5f, 2.5f};
 	}
 };
@@ -294,7 +234,7 @@ TEST_F(CityObjects, AFriendlyLargeCircleDrawsFourIconsAroundThePosition)
 TEST_F(CityObjects, IsometricVehiclesAreTintedWhenCloakedOrStunned)
 {
 	VehicleFixture f;
-	f.type->directional_sprites[VehicleType::Banking::Flat][VehicleType::Direction::N] = image(3);
+	f.type->directional_sprites[VehicleType::Banking::Flat][VehicleType::Direction::N] = blankImage(3);
 	f.type->image_offset = {1, 2};
 	struct Case
 	{

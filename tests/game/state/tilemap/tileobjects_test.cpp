@@ -17,6 +17,7 @@
 #include "game/state/tilemap/tileobject_shadow.h"
 #include "support/logcapture.h"
 #include "support/tilemap_objects.h"
+#include "tile_drawing.h"
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -28,75 +29,19 @@ namespace
 {
 
 using TestSupport::battleTileMap;
+using TestSupport::blankImage;
 using TestSupport::LogCapture;
 using T = TileObject::Type;
 
-// A renderer that draws nothing: the draw hook below records what the kinds ask for.
-class NullRenderer : public Renderer
-{
-  public:
-	void setSurface(std::shared_ptr<Surface>) override {}
-	std::shared_ptr<Surface> getSurface() override { return {}; }
-	void clear(Colour) override {}
-	void setPalette(std::shared_ptr<Palette>) override {}
-	std::shared_ptr<Palette> getPalette() override { return {}; }
-	void draw(std::shared_ptr<Image>, Vec2<float>) override {}
-	void drawRotated(std::shared_ptr<Image>, Vec2<float>, Vec2<float>, float) override {}
-	void drawScaled(std::shared_ptr<Image>, Vec2<float>, Vec2<float>, Scaler) override {}
-	void drawTinted(std::shared_ptr<Image>, Vec2<float>, Colour) override {}
-	void drawFilledRect(Vec2<float>, Vec2<float>, Colour) override {}
-	void drawRect(Vec2<float>, Vec2<float>, Colour, float) override {}
-	void drawLine(Vec2<float>, Vec2<float>, Colour, float) override {}
-	void flush() override {}
-	UString getName() override { return "null"; }
-	std::shared_ptr<Surface> getDefaultSurface() override { return {}; }
-};
-
-struct DrawCall
-{
-	sp<Image> image;
-	Vec2<float> position;
-	bool visible;
-	const BattleUnit *unit = nullptr;
-};
-std::vector<DrawCall> drawCalls;
-
-void recordDraw(Renderer &, const sp<Image> &image, Vec2<float> position, bool visible)
-{
-	drawCalls.push_back({image, position, visible});
-}
-
-void recordUnitShadow(Renderer &, const BattleUnit &unit, Vec2<float> position, bool visible)
-{
-	drawCalls.push_back({nullptr, position, visible, &unit});
-}
-
-// Installs the recording hooks for one test and takes them out again.
-class DrawingTest : public ::testing::Test
+// Draws an object at screen position (100, 50).
+class DrawingTest : public TestSupport::TileDrawingTest
 {
   protected:
-	void SetUp() override
-	{
-		drawCalls.clear();
-		TileObject::setTintedDraw(recordDraw);
-		TileObjectShadow::setUnitShadowDraw(recordUnitShadow);
-	}
-	void TearDown() override
-	{
-		TileObject::setTintedDraw(nullptr);
-		TileObjectShadow::setUnitShadowDraw(nullptr);
-		drawCalls.clear();
-	}
 	void drawIn(TileObject &object, TileViewMode mode, bool visible = true)
 	{
-		// The kinds here do not read the transform; it only has to be there.
-		alignas(std::max_align_t) unsigned char transformStorage[64] = {};
-		object.draw(renderer, *reinterpret_cast<TileTransform *>(transformStorage), {100, 50}, mode, visible);
+		object.draw(renderer, transform, {100, 50}, mode, visible);
 	}
-	NullRenderer renderer;
 };
-
-sp<Image> image(unsigned width) { return std::make_shared<RGBImage>(Vec2<unsigned>{width, 1}); }
 
 sp<DoodadType> doodadType(int lifetime, bool repeatable, std::vector<int> frameTimes)
 {
@@ -105,7 +50,7 @@ sp<DoodadType> doodadType(int lifetime, bool repeatable, std::vector<int> frameT
 	type->repeatable = repeatable;
 	type->imageOffset = {3, 4};
 	for (int i = 0; i < static_cast<int>(frameTimes.size()); i++)
-		type->frames.push_back({image(i + 1), frameTimes[i]});
+		type->frames.push_back({blankImage(i + 1), frameTimes[i]});
 	return type;
 }
 
@@ -148,7 +93,7 @@ TEST(Doodad, FramesFollowTheRunningSumOfTheirTimes)
 		    << c.age;
 	}
 	// A fixed sprite wins over the frames; a type without frames shows nothing past its age.
-	const auto fixed = image(9);
+	const auto fixed = blankImage(9);
 	doodad->sprite = fixed;
 	EXPECT_EQ(doodad->getSprite(), fixed);
 	auto bare = doodadOf(doodadType(5, false, {}));
@@ -224,7 +169,7 @@ TEST(Doodad, RepeatableAndPermanentDoodadsStay)
 {
 	DoodadWorld world;
 	auto looping = doodadOf(doodadType(5, true, {5}));
-	auto fixed = std::make_shared<Doodad>(Vec3<float>{0.5f, 0.5f, 0.5f}, Vec2<int>{0, 0}, false, 4, image(1));
+	auto fixed = std::make_shared<Doodad>(Vec3<float>{0.5f, 0.5f, 0.5f}, Vec2<int>{0, 0}, false, 4, blankImage(1));
 	world.hold(looping);
 	world.hold(fixed);
 	looping->update(world.state, 25);
@@ -236,7 +181,7 @@ TEST(Doodad, RepeatableAndPermanentDoodadsStay)
 	EXPECT_EQ(world.listed(looping.get()), 3u);
 	EXPECT_EQ(world.listed(fixed.get()), 3u);
 	// A temporary sprite doodad without a type goes at its lifetime.
-	auto spark = std::make_shared<Doodad>(Vec3<float>{0.5f, 0.5f, 0.5f}, Vec2<int>{0, 0}, true, 4, image(1));
+	auto spark = std::make_shared<Doodad>(Vec3<float>{0.5f, 0.5f, 0.5f}, Vec2<int>{0, 0}, true, 4, blankImage(1));
 	world.hold(spark);
 	spark->update(world.state, 4);
 	EXPECT_EQ(world.listed(spark.get()), 0u);
@@ -298,14 +243,14 @@ TEST_F(DrawingTest, DoodadObjectsDrawTheirFrameAndAnswerLineOfSightOnly)
 	doodad->age = 9;
 	// A doodad where the viewer does not see draws nothing, not even tinted.
 	drawIn(object, TileViewMode::Isometric, false);
-	EXPECT_TRUE(drawCalls.empty());
+	EXPECT_TRUE(drawn.empty());
 	drawIn(object, TileViewMode::Isometric, true);
-	ASSERT_EQ(drawCalls.size(), 1u);
-	EXPECT_EQ(drawCalls[0].image, type->frames[1].image);
-	EXPECT_EQ(drawCalls[0].position, (Vec2<float>{97, 46}));
-	EXPECT_TRUE(drawCalls[0].visible);
+	ASSERT_EQ(drawn.size(), 1u);
+	EXPECT_EQ(drawn[0].image, type->frames[1].image);
+	EXPECT_EQ(drawn[0].position, (Vec2<float>{97, 46}));
+	EXPECT_TRUE(drawn[0].visible);
 	drawIn(object, TileViewMode::Strategy);
-	EXPECT_EQ(drawCalls.size(), 1u);
+	EXPECT_EQ(drawn.size(), 1u);
 	LogCapture log;
 	drawIn(object, static_cast<TileViewMode>(7));
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Unsupported view mode"));
@@ -452,7 +397,7 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	map->getTile(1, 1, 0)->solidGround = true;
 
 	auto vehicleType = std::make_shared<VehicleType>();
-	const auto north = image(1), east = image(2);
+	const auto north = blankImage(1), east = blankImage(2);
 	vehicleType->directional_shadow_sprites[VehicleType::Direction::N] = north;
 	vehicleType->directional_shadow_sprites[VehicleType::Direction::E] = east;
 	vehicleType->shadow_offset = {10, 20};
@@ -463,7 +408,7 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	vehicleShadow->setPosition({1.5f, 1.5f, 1.5f});
 
 	auto itemType = std::make_shared<AEquipmentType>();
-	itemType->dropped_shadow_sprite = image(3);
+	itemType->dropped_shadow_sprite = blankImage(3);
 	itemType->shadow_offset = {1, 2};
 	auto equipment = std::make_shared<AEquipment>();
 	equipment->type.obj = itemType;
@@ -479,20 +424,20 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	drawIn(*vehicleShadow, TileViewMode::Isometric);
 	drawIn(*itemShadow, TileViewMode::Isometric, false);
 	drawIn(*unitShadow, TileViewMode::Isometric);
-	ASSERT_EQ(drawCalls.size(), 3u);
-	EXPECT_EQ(drawCalls[0].image, east);
-	EXPECT_EQ(drawCalls[0].position, (Vec2<float>{90, 30}));
-	EXPECT_EQ(drawCalls[1].image, itemType->dropped_shadow_sprite);
-	EXPECT_EQ(drawCalls[1].position, (Vec2<float>{99, 48}));
-	EXPECT_FALSE(drawCalls[1].visible);
-	EXPECT_EQ(drawCalls[2].unit, unit.get());
-	EXPECT_EQ(drawCalls[2].position, (Vec2<float>{100, 50}));
+	ASSERT_EQ(drawn.size(), 3u);
+	EXPECT_EQ(drawn[0].image, east);
+	EXPECT_EQ(drawn[0].position, (Vec2<float>{90, 30}));
+	EXPECT_EQ(drawn[1].image, itemType->dropped_shadow_sprite);
+	EXPECT_EQ(drawn[1].position, (Vec2<float>{99, 48}));
+	EXPECT_FALSE(drawn[1].visible);
+	EXPECT_EQ(drawn[2].unit, unit.get());
+	EXPECT_EQ(drawn[2].position, (Vec2<float>{100, 50}));
 
 	// Strategy mode shows no shadows; other modes log.
-	drawCalls.clear();
+	drawn.clear();
 	for (TileObject *shadow : std::initializer_list<TileObject *>{vehicleShadow.get(), itemShadow.get(), unitShadow.get()})
 		drawIn(*shadow, TileViewMode::Strategy);
-	EXPECT_TRUE(drawCalls.empty());
+	EXPECT_TRUE(drawn.empty());
 	LogCapture log;
 	drawIn(*vehicleShadow, static_cast<TileViewMode>(2));
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Unsupported view mode"));
@@ -501,14 +446,14 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	log.clear();
 	vehicle->shadowDirection = VehicleType::Direction::S;
 	drawIn(*vehicleShadow, TileViewMode::Isometric);
-	EXPECT_TRUE(drawCalls.empty());
+	EXPECT_TRUE(drawn.empty());
 	EXPECT_TRUE(log.containsText("has no shadow for direction 8"));
 
 	// No surface under the owner: nothing drawn.
 	vehicle->shadowDirection = VehicleType::Direction::N;
 	vehicleShadow->setPosition({3.5f, 3.5f, 1.5f});
 	drawIn(*vehicleShadow, TileViewMode::Isometric);
-	EXPECT_TRUE(drawCalls.empty());
+	EXPECT_TRUE(drawn.empty());
 
 	// Gone owners are named.
 	log.clear();
@@ -518,7 +463,7 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	drawIn(*vehicleShadow, TileViewMode::Isometric);
 	drawIn(*itemShadow, TileViewMode::Isometric);
 	drawIn(*unitShadow, TileViewMode::Isometric);
-	EXPECT_TRUE(drawCalls.empty());
+	EXPECT_TRUE(drawn.empty());
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Called with no owning vehicle object"));
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Called with no owning item object"));
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Called with no owning unit object"));
