@@ -284,6 +284,28 @@ TEST_F(DodgeTest, NoDodgeForShotsThatMissOrLeave)
 	EXPECT_NE(dodgedTo(), (Vec3<int>{-1, -1, -1}));
 }
 
+TEST_F(DodgeTest, AnIdleCarrierLetsGoOfWhatItCarries)
+{
+	auto carried = w.onMap("VEHICLETYPE_FLYER", {4.5f, 1.5f, 6.0f});
+	v->carriedVehicle = StateRef<Vehicle>(w.state, carried);
+	carried->carriedByVehicle = StateRef<Vehicle>(w.state, v);
+	carried->crashed = true;
+	evade();
+	EXPECT_FALSE(v->carriedVehicle);
+	EXPECT_FALSE(carried->carriedByVehicle);
+	EXPECT_TRUE(carried->falling);
+
+	// With orders it keeps its load.
+	v->ticksAutoActionAvailable = 0;
+	carried->falling = false;
+	v->carriedVehicle = StateRef<Vehicle>(w.state, carried);
+	carried->carriedByVehicle = StateRef<Vehicle>(w.state, v);
+	v->missions.push_back(VehicleMission::snooze(*w.state, *v, 100));
+	evade();
+	EXPECT_TRUE(v->carriedVehicle);
+	EXPECT_FALSE(carried->falling);
+}
+
 TEST_F(DodgeTest, TheChanceFollowsTheAttackMode)
 {
 	const struct
