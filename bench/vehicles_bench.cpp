@@ -1,19 +1,23 @@
 // City vehicles: the per-tick update of flying patrols in a 140 x 140 x 13 city (weapons off) for
 // 50, 200 and 800 vehicles (time per vehicle-tick should not grow with the count); path
 // planning on open sky with 900 iterations and over the road network; finding a vehicle's id
-// from its pointer among 1,000 vehicles against a plain map lookup by id.
+// from its pointer among 1,000 vehicles against a plain map lookup by id; the same patrols, ready to
+// dodge, with 0, 100 and 400 shots in flight in the city (each looks over every shot every 36 ticks).
 #include "framework/logger.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/projectile.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "ratio_report.h"
 #include "support/city_text.h"
+#include "support/config.h"
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,51 @@ void BM_PatrolUpdate(benchmark::State &bench)
 	                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PatrolUpdate)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+void BM_PatrolUpdateDodging(benchmark::State &bench)
+{
+	silence();
+	constexpr int count = 200;
+	const int shots = static_cast<int>(bench.range(0));
+	World w({140, 140, 13}, 10);
+	w.state->vehicle_types.at("VEHICLETYPE_FLYER")->aggressiveness = 1.0f;
+	std::vector<sp<Vehicle>> vehicles;
+	for (int i = 0; i < count; i++)
+	{
+		const float x = 5.5f + static_cast<float>((i * 37) % 130);
+		const float y = 5.5f + static_cast<float>((i * 53) % 130);
+		auto v = w.add("VEHICLETYPE_FLYER", {x, y, 12.5f});
+		v->attackMode = Vehicle::AttackMode::Evasive;
+		v->setMission(*w.state, VehicleMission::patrol(*w.state, *v, false, 1000000));
+		vehicles.push_back(v);
+	}
+	// Shots spread over the city at patrol height, heading every way (they are looked at, not moved).
+	for (int i = 0; i < shots; i++)
+	{
+		auto shot = std::make_shared<Projectile>();
+		shot->position = {2.5f + static_cast<float>((i * 71) % 135), 2.5f + static_cast<float>((i * 29) % 135), 12.5f};
+		const float angle = static_cast<float>(i) * 0.7f;
+		shot->velocity = {320.0f * std::cos(angle), 320.0f * std::sin(angle), 0.0f};
+		shot->lifetime = 1.0e9f;
+		w.c.city->projectiles.insert(shot);
+	}
+	for (int t = 0; t < 50; t++)
+	{
+		w.state->gameTime.addTicks(1);
+		for (auto &v : vehicles)
+			v->update(*w.state, 1);
+	}
+	for (auto _ : bench)
+	{
+		w.state->gameTime.addTicks(1);
+		for (auto &v : vehicles)
+			v->update(*w.state, 1);
+	}
+	bench.counters["per_vehicle_tick"] =
+	    benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+	                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PatrolUpdateDodging)->Arg(0)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 void BM_SetPathToOpenSky(benchmark::State &bench)
 {
@@ -167,8 +216,12 @@ BENCHMARK(BM_MapFindById);
 
 int main(int argc, char **argv)
 {
+	// A dodge plans a move, which reads the game's options.
+	Vantorel::TestSupport::parseTestOptions();
 	return Vantorel::Bench::runWithRatios(argc, argv,
 	                                      {{"BM_PatrolUpdate/800", "BM_PatrolUpdate/200"},
 	                                       {"BM_PatrolUpdate/200", "BM_PatrolUpdate/50"},
+	                                       {"BM_PatrolUpdateDodging/100", "BM_PatrolUpdateDodging/0"},
+	                                       {"BM_PatrolUpdateDodging/400", "BM_PatrolUpdateDodging/0"},
 	                                       {"BM_GetIdFromPointer", "BM_MapFindById"}});
 }

@@ -1,10 +1,13 @@
-// A city vehicle with fuzzed type, position, flags, equipment and orders on a small text city:
-// 300 updates of fuzzed lengths and 3 per-second steps must end without undefined behaviour.
+// A city vehicle with fuzzed type, position, flags, equipment and orders on a small text city, with
+// shots in flight to dodge and scenery of fuzzed strength to fall through: 300 updates of fuzzed
+// lengths and 3 per-second steps must end without undefined behaviour.
 #include "framework/options.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/projectile.h"
+#include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/state/city/vequipment.h"
@@ -138,9 +141,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		else
 			v->addMission(state, m, in.byte() & 1);
 	}
+	// Shots in flight to dodge, some fight in the type, and scenery of fuzzed strength and height
+	// to fall onto.
+	type->aggressiveness = static_cast<float>(in.below(3));
+	v->attackMode = static_cast<Vehicle::AttackMode>(in.below(4));
+	const int shots = in.below(4);
+	for (int i = 0; i < shots; i++)
+	{
+		auto shot = std::make_shared<Projectile>();
+		shot->position = {in.coordinate(8), in.coordinate(4), in.coordinate(8)};
+		shot->velocity = {in.coordinate(400), in.coordinate(400), in.coordinate(100)};
+		shot->lifetime = in.coordinate(1000);
+		shot->age = in.coordinate(400);
+		if (in.byte() & 1)
+			shot->firerVehicle = StateRef<Vehicle>(&state, v);
+		c.city->projectiles.insert(shot);
+	}
+	for (auto &[id, sceneryType] : state.scenery_tile_types)
+	{
+		sceneryType->constitution = in.below(60) - 5;
+		sceneryType->height = in.below(20);
+	}
 	for (int i = 0; i < 300; i++)
 	{
-		v->update(state, 1 + in.below(150));
+		const unsigned ticks = 1 + in.below(150);
+		state.gameTime.addTicks(ticks);
+		v->update(state, ticks);
 		if (i % 100 == 99)
 			v->updateEachSecond(state);
 	}

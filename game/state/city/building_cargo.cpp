@@ -30,6 +30,7 @@
 #include "game/state/city/organisation.h"
 #include "game/state/city/organisation_detail.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehicle_services.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/gameevent.h"
@@ -117,19 +118,6 @@ bool headingFor(const Vehicle &vehicle, const StateRef<Building> &building)
 		if (mission.targetBuilding == building)
 			return true;
 	return false;
-}
-
-// Where a loaded ferry goes next: its first consignment's destination, else its first passenger's.
-StateRef<Building> nextStop(const Vehicle &vehicle, const StateRef<Building> &here)
-{
-	for (const auto &goods : vehicle.cargo)
-		if (goods.count > 0 && goods.destination && goods.destination != here)
-			return goods.destination;
-	for (const auto &ref : vehicle.currentAgents)
-		if (auto agent = ref.getSp())
-			if (auto target = rideWanted(*agent); target && target != here)
-				return target;
-	return {};
 }
 
 void deliver(GameState &state, Building &building, Cargo &goods)
@@ -261,7 +249,7 @@ void Building::updateCargo(GameState &state)
 			continue;
 		vehicle->provideService(state, false);
 		vehicle->provideService(state, true);
-		if (auto stop = nextStop(*vehicle, here))
+		if (auto stop = nextServiceDestination(*vehicle))
 			vehicle->setMission(state, VehicleMission::offerService(state, *vehicle, stop));
 	}
 

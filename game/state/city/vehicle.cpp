@@ -434,9 +434,7 @@ void Vehicle::checkOfferService(GameState &state)
 	bool reason = false;
 	for (const auto &item : cargo)
 	{
-		// Cargo that can be unloaded where the vehicle stands is a reason as well (with cargo
-		// delivery).
-		if (item.originalOwner)
+		if (item.originalOwner || canUnloadCargoHere(item))
 		{
 			reason = true;
 			break;

@@ -2,10 +2,12 @@
 #include "framework/logger.h"
 #include "framework/options.h"
 #include "framework/rng.h"
+#include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/doodad.h"
 #include "game/state/city/flyingvehicletilehelper.h"
+#include "game/state/city/projectile.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicle_detail.h"
@@ -17,6 +19,7 @@
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Vantorel
 {
@@ -291,6 +294,96 @@ int kindOf(const Scenery &scenery)
 	return scenery.type ? static_cast<int>(scenery.type->getEffectiveKind()) : 0;
 }
 
+// The damage of striking a scenery part: half its constitution up to 10, at least a hundredth of
+// the vehicle type's health.
+float impactDamage(const Vehicle &v, const Scenery &scenery)
+{
+	const float constitution = scenery.type ? static_cast<float>(scenery.type->constitution) : 0.0f;
+	const float ownShare = v.type ? static_cast<float>(v.type->health) * 0.01f : 0.0f;
+	return std::max(std::min(constitution * 0.5f, 10.0f), ownShare);
+}
+
+enum class Impact
+{
+	// The vehicle goes on to `next` (perhaps through what it broke).
+	Onwards,
+	// It stays where it is this tick (bounced off a wall).
+	HeldBack,
+	// It was destroyed.
+	Destroyed
+};
+
+// A falling vehicle meeting the standing part in the tile of its next point: it may strike and
+// break it, pass through, bounce off a tall building's wall or come down on top. `next` may be
+// changed (a bounce keeps the old column, a roof of a tall building floors the height).
+Impact meetScenery(GameState &state, Vehicle &v, const Tile *tile, Vec3<float> &next)
+{
+	if (!tile || !tile->presentScenery)
+		return Impact::Onwards;
+	auto scenery = tile->presentScenery;
+	if (!scenery->isAlive() || scenery->damaged)
+		return Impact::Onwards;
+	const float damage = impactDamage(v, *scenery);
+	const int kind = kindOf(*scenery);
+	const int height = scenery->type ? scenery->type->height : 0;
+	const bool tall = kind == 0 && height > 11;
+	const float rest = tile->getRestingPosition(false, false).z;
+	const Vec3<int> from = VehicleDetail::toTile(v.position);
+	const Vec3<int> to = VehicleDetail::toTile(next);
+
+	bool hit = false;
+	bool bounce = false;
+	if (tall)
+	{
+		hit = from != to;
+		bounce = hit || next.z >= rest;
+	}
+	else if (kind == 1 || kind == 2)
+		hit = next.z < rest;
+	// A low building is simply come down on.
+
+	if (hit)
+	{
+		const float speedFactor = length(v.velocity) > 15.0f ? 1.5f : 1.0f;
+		const float constitution = scenery->type ? static_cast<float>(scenery->type->constitution) : 0.0f;
+		const float chance = static_cast<float>(v.getWeight()) * speedFactor * 0.008f + 50.0f - 2.0f * constitution;
+		const bool breaks = static_cast<float>(randomBelow(state.rng, 100)) < chance;
+		if (breaks)
+		{
+			scenery->die(state);
+			// Through a broken road or tube at once; through a broken building 1 time in 8.
+			if (kind != 0 || randomBelow(state.rng, 8) == 0)
+				return Impact::Onwards;
+		}
+		if (v.applyDamage(state, toInt(damage), 0.0f))
+			return Impact::Destroyed;
+	}
+	if (!bounce)
+		return Impact::Onwards;
+
+	const bool xChanged = toInt(next.x) != toInt(v.position.x);
+	const bool yChanged = toInt(next.y) != toInt(v.position.y);
+	if (xChanged)
+	{
+		next.x = v.position.x;
+		v.velocity.x = 0;
+	}
+	if (yChanged)
+	{
+		next.y = v.position.y;
+		v.velocity.y = 0;
+	}
+	if (!xChanged && !yChanged)
+	{
+		// Onto the roof.
+		next.z = std::floor(next.z);
+		return Impact::Onwards;
+	}
+	if (randomBelow(state.rng, 8) < 7 && v.applyDamage(state, toInt(damage / 2.0f), 0.0f))
+		return Impact::Destroyed;
+	return Impact::HeldBack;
+}
+
 } // namespace
 
 void VehicleMover::updateFalling(GameState &state, unsigned int ticks)
@@ -320,16 +413,27 @@ void VehicleMover::updateFalling(GameState &state, unsigned int ticks)
 			vehicle.die(state);
 			return;
 		}
-		// Breaking through and bouncing off scenery come with the damage steps; the vehicle
-		// comes to rest on what it meets.
-		vehicle.setPosition(next);
 		const Tile *tile = map->getTile(nextTile);
-		if (tile && tile->presentScenery)
+		switch (meetScenery(state, vehicle, tile, next))
+		{
+			case Impact::Destroyed:
+				return;
+			case Impact::HeldBack:
+				continue;
+			case Impact::Onwards:
+				break;
+		}
+		vehicle.setPosition(next);
+		if (tile && tile->presentScenery && kindOf(*tile->presentScenery) <= 2)
 		{
 			const Vec3<float> rest = tile->getRestingPosition(false, false);
-			if (rest.z >= next.z && kindOf(*tile->presentScenery) <= 2)
+			if (rest.z >= next.z)
 			{
 				vehicle.falling = false;
+				// A hard landing hurts, 7 times in 8.
+				if (randomBelow(state.rng, 8) < 7 &&
+				    vehicle.applyDamage(state, toInt(impactDamage(vehicle, *tile->presentScenery) / 2.0f), 0.0f))
+					return;
 				vehicle.goalWaypoints.push_back(rest);
 				next.z = rest.z;
 				const float horizontal = std::sqrt(vehicle.velocity.x * vehicle.velocity.x +
@@ -505,6 +609,53 @@ void FlyingVehicleMover::update(GameState &state, unsigned int ticks)
 		vehicle.updateSprite(state);
 }
 
+namespace
+{
+
+// The dodge chance in percent by attack mode.
+int dodgeChance(Vehicle::AttackMode mode)
+{
+	switch (mode)
+	{
+		case Vehicle::AttackMode::Aggressive:
+			return 10;
+		case Vehicle::AttackMode::Standard:
+			return 50;
+		case Vehicle::AttackMode::Defensive:
+			return 80;
+		case Vehicle::AttackMode::Evasive:
+			return 100;
+	}
+	return 0;
+}
+
+// Half the diagonal of the vehicle's largest footprint, in tiles: a path passing closer hits it.
+float dodgeRadius(const Vehicle &v)
+{
+	int across = 1;
+	if (v.type)
+		for (const auto &[angle, size] : v.type->size)
+			across = std::max({across, size.x, size.y});
+	return static_cast<float>(across) * 1.41f * 0.5f;
+}
+
+float dot(Vec3<float> a, Vec3<float> b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The projectile's path as a segment in tiles, from where it is to as far as it reaches within
+// four seconds (or its range left, when less). False for a shot that is not moving.
+bool shotPath(const Projectile &shot, Vec3<float> &from, Vec3<float> &to)
+{
+	const float speed = length(shot.velocity);
+	if (!(speed > 0.0f) || !std::isfinite(speed))
+		return false;
+	const float reach = std::max(0.0f, std::min(shot.lifetime - shot.age, speed * 144.0f / 36.0f));
+	from = shot.position;
+	to = shot.position + shot.velocity / speed * reach / unitsPerTile;
+	return std::isfinite(to.x) && std::isfinite(to.y) && std::isfinite(to.z);
+}
+
+} // namespace
+
 void FlyingVehicleMover::updateEvasion(GameState &state)
 {
 	if (vehicle.crashed || vehicle.falling || vehicle.sliding)
@@ -516,23 +667,108 @@ void FlyingVehicleMover::updateEvasion(GameState &state)
 		return;
 	vehicle.ticksAutoActionAvailable = state.gameTime.getTicks() + 36;
 	TileMap *map = mapOf(vehicle);
-	if (!map || !vehicle.missions.empty())
+	if (!map)
 		return;
-	// Idle vehicles return to their cruising height. (Dropping a carried vehicle and dodging
-	// projectiles come with the damage and weapon steps.)
 	const Vec3<int> tile = VehicleDetail::tileOf(vehicle);
-	const int cruise = static_cast<int>(vehicle.altitude);
-	if (tile.z == cruise)
-		return;
-	const Vec3<int> target{tile.x, tile.y, std::clamp(cruise, 0, map->size.z - 1)};
 	FlyingVehicleTileHelper helper(*map, vehicle);
-	const Vec3<int> step{tile.x, tile.y, tile.z + (target.z > tile.z ? 1 : -1)};
-	if (!map->tileIsValid(step) || !helper.canEnterTile(map->getTile(tile), map->getTile(step)))
+	// A one-step move to the neighbouring tile, ahead of every other order.
+	const auto stepTo = [&](Vec3<int> target, Vec3<int> step) {
+		vehicle.goalWaypoints.clear();
+		auto mission = VehicleMission::gotoLocation(state, vehicle, target, false, false, 20);
+		mission.currentPlannedPath = {tile, step};
+		vehicle.addMission(state, mission, false);
+	};
+
+	if (vehicle.missions.empty())
+	{
+		vehicle.dropCarriedVehicle(state);
+		// Idle vehicles return to their cruising height.
+		const int cruise = static_cast<int>(vehicle.altitude);
+		if (tile.z != cruise)
+		{
+			const Vec3<int> target{tile.x, tile.y, std::clamp(cruise, 0, map->size.z - 1)};
+			const Vec3<int> step{tile.x, tile.y, tile.z + (target.z > tile.z ? 1 : -1)};
+			if (map->tileIsValid(step) && helper.canEnterTile(map->getTile(tile), map->getTile(step)))
+				stepTo(target, step);
+			return;
+		}
+	}
+
+	// Dodging: never on the way home, never for a type without any fight in it.
+	if (!vehicle.missions.empty() && vehicle.missions.front().targetBuilding &&
+	    vehicle.missions.front().targetBuilding == vehicle.homeBuilding)
 		return;
-	vehicle.goalWaypoints.clear();
-	auto mission = VehicleMission::gotoLocation(state, vehicle, target, false, false, 20);
-	mission.currentPlannedPath = {tile, step};
-	vehicle.addMission(state, mission, false);
+	if (!vehicle.type || !(vehicle.type->aggressiveness > 0.0f))
+		return;
+	if (static_cast<int>(randomBelow(state.rng, 100)) >= dodgeChance(vehicle.attackMode))
+		return;
+	auto city = vehicle.city.getSp();
+	if (!city)
+		return;
+	const float radius = dodgeRadius(vehicle);
+	const Vec3<float> here = vehicle.position;
+	for (const auto &shot : city->projectiles)
+	{
+		if (!shot)
+			continue;
+		const float speed = length(shot->velocity);
+		// The vehicle's own shots are no danger while they leave it (their first 32 ticks).
+		if (shot->firerVehicle && shot->firerVehicle.getSp().get() == &vehicle && speed > 0.0f &&
+		    shot->age < speed * 32.0f / 36.0f)
+			continue;
+		Vec3<float> from, to;
+		if (!shotPath(*shot, from, to))
+			continue;
+		const Vec3<float> path = to - from;
+		const float pathLength2 = dot(path, path);
+		// Moving away: more than 90 degrees off the line to the vehicle.
+		if (pathLength2 <= 0.0f || dot(path, here - from) < 0.0f)
+			continue;
+		const float t = std::clamp(dot(here - from, path) / pathLength2, 0.0f, 1.0f);
+		const Vec3<float> closest = from + path * t;
+		const Vec3<float> away = here - closest;
+		if (length(away) > radius)
+			continue;
+
+		// Away from the path: sideways and somewhat back along it, never ahead of the shot.
+		const Vec3<float> heading = path / std::sqrt(pathLength2);
+		const bool onThePath = length(away) < 1.0e-4f;
+		std::vector<Vec3<int>> candidates;
+		for (int dz = -1; dz <= 1; dz++)
+		{
+			if (dz == -1 && !(closest.z - here.z > 0.125f))
+				continue;
+			if (dz == 1 && !(here.z - closest.z > 0.125f))
+				continue;
+			for (int dy = -1; dy <= 1; dy++)
+			{
+				for (int dx = -1; dx <= 1; dx++)
+				{
+					if (dx == 0 && dy == 0 && dz == 0)
+						continue;
+					const Vec3<float> offset{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(dz)};
+					const float cosine = dot(offset, heading) / length(offset);
+					// More than 90 and at most 135 degrees off the shot's heading.
+					if (!(cosine < 0.0f) || cosine < -0.70710677f - 1.0e-5f)
+						continue;
+					if (!onThePath && !(dot(offset, away) > 0.0f))
+						continue;
+					const Vec3<int> candidate{tile.x + dx, tile.y + dy, tile.z + dz};
+					if (!map->tileIsValid(candidate) ||
+					    !helper.canEnterTile(map->getTile(tile), map->getTile(candidate)))
+						continue;
+					candidates.push_back(candidate);
+				}
+			}
+		}
+		if (candidates.empty())
+			continue;
+		const Vec3<int> target = candidates[candidates.size() > 1
+		                                        ? randomBelow(state.rng, static_cast<uint32_t>(candidates.size()))
+		                                        : 0u];
+		stepTo(target, target);
+		return;
+	}
 }
 
 // --- Ground. ---

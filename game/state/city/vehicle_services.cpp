@@ -7,6 +7,7 @@
 #include "game/state/city/cargo.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehicle_services.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
@@ -57,18 +58,46 @@ bool ferryWillCarry(const Vehicle &vehicle, const Cargo &cargo, const Building &
 	return relation != Organisation::Relation::Unfriendly && relation != Organisation::Relation::Hostile;
 }
 
-// The destination of an agent's front mission when it waits for a ride there.
+// The building an agent here waits to be picked up for (empty when it waits for nothing).
 StateRef<Building> rideWanted(const Agent &agent)
+{
+	if (agent.missions.empty() || agent.missions.front().type != AgentMission::MissionType::AwaitPickup)
+		return {};
+	return agent.missions.front().targetBuilding;
+}
+
+} // namespace
+
+StateRef<Building> passengerStop(const Agent &agent)
 {
 	if (agent.missions.empty())
 		return {};
 	const auto &mission = agent.missions.front();
-	if (mission.type != AgentMission::MissionType::AwaitPickup)
+	if (mission.type != AgentMission::MissionType::AwaitPickup &&
+	    mission.type != AgentMission::MissionType::GotoBuilding)
 		return {};
 	return mission.targetBuilding;
 }
 
-} // namespace
+StateRef<Building> nextServiceDestination(const Vehicle &vehicle)
+{
+	const auto elsewhereInCity = [&vehicle](const StateRef<Building> &target) {
+		auto building = target.getSp();
+		return building && !(target == vehicle.currentBuilding) && building->city == vehicle.city;
+	};
+	for (const auto &goods : vehicle.cargo)
+		if (goods.count > 0 && elsewhereInCity(goods.destination))
+			return goods.destination;
+	for (const auto &ref : vehicle.currentAgents)
+	{
+		auto agent = ref.getSp();
+		if (!agent)
+			continue;
+		if (auto stop = passengerStop(*agent); elsewhereInCity(stop))
+			return stop;
+	}
+	return {};
+}
 
 bool Vehicle::canUnloadCargoHere(const Cargo &goods) const
 {
@@ -185,10 +214,7 @@ void Vehicle::provideServicePassengers(GameState &state, bool)
 		auto agent = ref.getSp();
 		if (!agent)
 			continue;
-		const bool ridingHere = rideWanted(*agent) == currentBuilding ||
-		                        (!agent->missions.empty() &&
-		                         agent->missions.front().type == AgentMission::MissionType::GotoBuilding &&
-		                         agent->missions.front().targetBuilding == currentBuilding);
+		const bool ridingHere = passengerStop(*agent) == currentBuilding;
 		const bool crewHome = agent->missions.empty() && agent->homeBuilding == currentBuilding;
 		if (ridingHere || crewHome)
 		{

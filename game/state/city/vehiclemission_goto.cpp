@@ -252,10 +252,10 @@ void updateGotoPortal(VehicleMission &m, GameState &state, Vehicle &v, unsigned 
 	v.city = destination;
 	if (VehicleDetail::isPlayer(state, v.owner))
 	{
-		// The player's craft waits in transit: up to an hour into the home city, a second or two
-		// elsewhere.
+		// The player's craft waits in transit: a uniform draw below 2n - 1 ticks, up to two hours
+		// into the home city, up to two seconds elsewhere.
 		const uint32_t n = destination.id == "CITYMAP_HUMAN" ? 518401u : 145u;
-		const int wait = static_cast<int>(randomBelow(state.rng, n) + n - 1);
+		const int wait = static_cast<int>(randomBelow(state.rng, 2 * n - 1));
 		v.addMission(state, VehicleMission::arriveFromDimensionGate(state, v, wait), true);
 		return;
 	}

@@ -12,6 +12,7 @@
 #include "game/state/city/flyingvehicletilehelper.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/vehicle_detail.h"
+#include "game/state/city/vehicle_services.h"
 #include "game/state/city/vehiclemission_types.h"
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
@@ -271,8 +272,23 @@ void startOfferService(VehicleMission &m, GameState &state, Vehicle &v)
 			v.addMission(state, VehicleMission::gotoBuilding(state, v, m.targetBuilding, false), false);
 			return;
 		case 1:
-			// The next service destination comes from the service steps; without one the vehicle
-			// goes home.
+		{
+			// Parked in a building (a stop just reached, or where the service began), the vehicle
+			// hands over and takes on everything it serves there, goods and bio alike, before it
+			// looks for its next stop.
+			if (v.currentBuilding.getSp())
+			{
+				v.provideService(state, true);
+				v.provideService(state, false);
+			}
+			if (auto next = nextServiceDestination(v))
+			{
+				v.addMission(state, VehicleMission::gotoBuilding(state, v, next, false), false);
+				if (!VehicleDetail::isPlayer(state, v.owner))
+					v.addMission(state, VehicleMission::snooze(state, v, 144), false);
+				return;
+			}
+			// Nothing more to take anywhere: home.
 			m.missionCounter = 2;
 			if (v.homeBuilding)
 			{
@@ -286,6 +302,7 @@ void startOfferService(VehicleMission &m, GameState &state, Vehicle &v)
 				v.die(state, true);
 			}
 			return;
+		}
 		case 2:
 			return;
 		default:

@@ -1,8 +1,10 @@
 #include "framework/options.h"
+#include "game/state/city/base.h"
 #include "game/state/city/cargo.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/state/city/vequipment.h"
 #include "organisation_world.h"
+#include "vehicle_world.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
@@ -60,6 +62,44 @@ class BuildingCargoTest : public TestSupport::OrganisationWorld
 		return building("BUILDING_S1").cargo.back();
 	}
 	void step(const char *buildingId = "BUILDING_S1") { building(buildingId).updateCargo(state); }
+	// A cargo hold of 10 units fitted to the vehicle.
+	void fitHold(Vehicle &v)
+	{
+		if (state.vehicle_equipment.count("VEQUIPMENTTYPE_HOLD") == 0)
+		{
+			auto hold = std::make_shared<VEquipmentType>();
+			hold->id = "VEQUIPMENTTYPE_HOLD";
+			hold->type = EquipmentSlotType::VehicleGeneral;
+			hold->cargo_space = 10;
+			state.vehicle_equipment[hold->id] = hold;
+		}
+		auto item = std::make_shared<VEquipment>();
+		item->type = StateRef<VEquipmentType>(&state, UString("VEQUIPMENTTYPE_HOLD"));
+		v.equipment.push_back(item);
+	}
+	// The flight, done by hand (this world has no map): the waits and the take-off before the
+	// GotoBuilding to the building are dropped, the vehicle is parked there and its missions go on
+	// from there.
+	void arrive(Vehicle &v, const char *vehicleId, const char *buildingId)
+	{
+		while (!v.missions.empty() && !(v.missions.front().type == MT::GotoBuilding &&
+		                                v.missions.front().targetBuilding.id == buildingId))
+			v.missions.pop_front();
+		ASSERT_FALSE(v.missions.empty()) << "the vehicle was not going to " << buildingId;
+		const StateRef<Vehicle> self(&state, UString(vehicleId));
+		if (auto from = v.currentBuilding.getSp())
+			from->currentVehicles.erase(self);
+		v.currentBuilding = buildingRef(buildingId);
+		building(buildingId).currentVehicles.insert(self);
+		v.popFinishedMissions(state);
+	}
+	const VehicleMission *offer(const Vehicle &v) const
+	{
+		for (const auto &mission : v.missions)
+			if (mission.type == MT::OfferService)
+				return &mission;
+		return nullptr;
+	}
 	static bool goesTo(const Vehicle &v, MT type, const char *buildingId)
 	{
 		for (const auto &mission : v.missions)
@@ -186,14 +226,7 @@ TEST_F(BuildingCargoTest, ParkedFerryLoadsAndLeavesAndGoodsArriveAtTheirBuilding
 {
 	waitingGoods();
 	auto &ferry = addFerry("VEHICLE_1", "VEHICLETYPE_FERRY", "ORG_GOVERNMENT", "BUILDING_S1");
-	auto hold = std::make_shared<VEquipmentType>();
-	hold->id = "VEQUIPMENTTYPE_HOLD";
-	hold->type = EquipmentSlotType::VehicleGeneral;
-	hold->cargo_space = 10;
-	state.vehicle_equipment[hold->id] = hold;
-	auto item = std::make_shared<VEquipment>();
-	item->type = StateRef<VEquipmentType>(&state, hold->id);
-	ferry.equipment.push_back(item);
+	fitHold(ferry);
 	step();
 	EXPECT_TRUE(building("BUILDING_S1").cargo.empty());
 	ASSERT_EQ(ferry.cargo.size(), 1u);
@@ -206,6 +239,122 @@ TEST_F(BuildingCargoTest, ParkedFerryLoadsAndLeavesAndGoodsArriveAtTheirBuilding
 	EXPECT_TRUE(building("BUILDING_BASE").cargo.empty());
 	EXPECT_EQ(state.player_bases.at("BASE_1")->inventoryAgentEquipment["AEQUIPMENTTYPE_CLIP"], 5u);
 	EXPECT_EQ(host.count(GameEventType::CargoArrived), 1u);
+}
+
+TEST_F(BuildingCargoTest, AFerryArrivingAtTheBuyersBaseHandsOverTheGoodsThenGoesHome)
+{
+	waitingGoods();
+	auto &ferry = addFerry("VEHICLE_1", "VEHICLETYPE_FERRY", "ORG_GOVERNMENT", "BUILDING_S1");
+	ferry.homeBuilding = buildingRef("BUILDING_DEPOT");
+	fitHold(ferry);
+	step();
+	ASSERT_EQ(ferry.cargo.size(), 1u);
+	ASSERT_TRUE(offer(ferry));
+
+	arrive(ferry, "VEHICLE_1", "BUILDING_BASE");
+	EXPECT_TRUE(ferry.cargo.empty()) << "the goods are handed over";
+	ASSERT_EQ(building("BUILDING_BASE").cargo.size(), 1u);
+	EXPECT_EQ(building("BUILDING_BASE").cargo.front().count, 5);
+	// Nothing more to carry: home, after a wait (the ferry is not the player's).
+	ASSERT_TRUE(offer(ferry));
+	EXPECT_EQ(offer(ferry)->missionCounter, 2);
+	ASSERT_FALSE(ferry.missions.empty());
+	EXPECT_EQ(ferry.missions.front().type, MT::Snooze);
+	EXPECT_TRUE(goesTo(ferry, MT::GotoBuilding, "BUILDING_DEPOT"));
+
+	// The base's cargo step takes them into its stores.
+	step("BUILDING_BASE");
+	EXPECT_TRUE(building("BUILDING_BASE").cargo.empty());
+	EXPECT_EQ(state.player_bases.at("BASE_1")->inventoryAgentEquipment["AEQUIPMENTTYPE_CLIP"], 5u);
+	EXPECT_EQ(host.count(GameEventType::CargoArrived), 1u);
+}
+
+TEST_F(BuildingCargoTest, AFerryWithGoodsForTwoBuildingsCallsAtEachInTurn)
+{
+	addBuilding("BUILDING_SHOP", "ORG_CORP");
+	addPart("BUILDING_SHOP", {4, 0, 0});
+	waitingGoods();
+	building("BUILDING_S1").cargo.emplace_back(state, Cargo::Type::VehicleAmmo, "VAMMOTYPE_SHELL", 3, 1, 1, 10,
+	                                           ref("ORG_CORP"), buildingRef("BUILDING_SHOP"));
+	auto &ferry = addFerry("VEHICLE_1", "VEHICLETYPE_FERRY", "ORG_GOVERNMENT", "BUILDING_S1");
+	fitHold(ferry);
+	step();
+	ASSERT_EQ(ferry.cargo.size(), 2u);
+
+	arrive(ferry, "VEHICLE_1", "BUILDING_BASE");
+	ASSERT_EQ(ferry.cargo.size(), 1u);
+	EXPECT_EQ(ferry.cargo.front().destination.id, "BUILDING_SHOP");
+	ASSERT_TRUE(offer(ferry));
+	EXPECT_EQ(offer(ferry)->missionCounter, 1) << "still in service";
+	EXPECT_EQ(ferry.missions.front().type, MT::Snooze);
+	EXPECT_TRUE(goesTo(ferry, MT::GotoBuilding, "BUILDING_SHOP"));
+
+	arrive(ferry, "VEHICLE_1", "BUILDING_SHOP");
+	EXPECT_TRUE(ferry.cargo.empty());
+	ASSERT_EQ(building("BUILDING_SHOP").cargo.size(), 1u);
+	EXPECT_EQ(building("BUILDING_SHOP").cargo.front().id, "VAMMOTYPE_SHELL");
+	EXPECT_EQ(offer(ferry)->missionCounter, 2);
+	EXPECT_TRUE(goesTo(ferry, MT::GotoBuilding, "BUILDING_S1")) << "home";
+}
+
+TEST_F(BuildingCargoTest, RecoveredGoodsAboardACraftAtItsOwnBaseAreUnloadedThere)
+{
+	auto &craft = addVehicle("VEHICLE_1", "VEHICLETYPE_CAR", "ORG_PLAYER", "BUILDING_BASE");
+	craft.health = 100;
+	craft.cargo.emplace_back(state, Cargo::Type::Bio, "AEQUIPMENTTYPE_ORGAN", 2, 1, 1, 0, StateRef<Organisation>{},
+	                         buildingRef("BUILDING_BASE"));
+	craft.checkOfferService(state);
+	EXPECT_TRUE(craft.cargo.empty());
+	ASSERT_EQ(building("BUILDING_BASE").cargo.size(), 1u);
+	step("BUILDING_BASE");
+	EXPECT_EQ(state.player_bases.at("BASE_1")->inventoryBioEquipment["AEQUIPMENTTYPE_ORGAN"], 2u);
+	EXPECT_EQ(host.count(GameEventType::RecoveryArrived), 1u);
+}
+
+// The whole trip on a real map: a ferry with goods for the player's base in building B takes
+// off from A, flies, lands in B, hands the goods over, and B's cargo step puts them in store.
+TEST(FerryService, GoodsFlownToTheirBuildingArriveInItsBase)
+{
+	ASSERT_FALSE(TestSupport::parseTestOptions());
+	std::vector<std::string> levels{"####################\n####################\n####################",
+	                                "AAA..............BBB\nA=A..............B=B\nAAA..............BBB"};
+	for (int z = 2; z < 8; z++)
+		levels.push_back("....................\n....................\n....................");
+	TestSupport::VehicleWorld w(levels);
+	GameState &state = *w.state;
+	w.type("VEHICLETYPE_FLYER")->provideFreightCargo = true;
+	state.organisations.at("ORG_CIVILIAN")->providesTransportationServices = true;
+	auto b = w.c.building('B');
+	b->owner = state.player;
+	auto base = std::make_shared<Base>();
+	base->building = w.building('B');
+	state.player_bases["BASE_1"] = base;
+	b->base = StateRef<Base>(&state, UString("BASE_1"));
+
+	auto ferry = w.parked("VEHICLETYPE_FLYER", 'A', "ORG_CIVILIAN");
+	ASSERT_TRUE(ferry);
+	ferry->homeBuilding = w.building('A');
+	ferry->cargo.emplace_back(state, Cargo::Type::Agent, "AEQUIPMENTTYPE_CLIP", 5, 1, 1, 10,
+	                          StateRef<Organisation>(&state, UString("ORG_CIVILIAN")), w.building('B'));
+	ASSERT_TRUE(ferry->setMission(state, VehicleMission::offerService(state, *ferry, w.building('B'))));
+
+	unsigned ticks = 0;
+	const auto stored = [&] { return base->inventoryAgentEquipment["AEQUIPMENTTYPE_CLIP"]; };
+	while (ticks < 20000 && stored() == 0)
+	{
+		ferry->update(state, 8);
+		ticks += 8;
+		if (ticks % 144 == 0)
+			b->updateCargo(state);
+	}
+	EXPECT_EQ(stored(), 5u);
+	EXPECT_TRUE(ferry->cargo.empty());
+	EXPECT_TRUE(b->cargo.empty());
+	EXPECT_LT(ticks, 4000u);
+	// Its service done, the ferry flies home.
+	w.run(*ferry, 20000, [&] { return ferry->currentBuilding.id == "BUILDING_A"; });
+	EXPECT_EQ(ferry->currentBuilding.id, "BUILDING_A");
+	EXPECT_TRUE(ferry->missions.empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and leaving for space take it out of the game, the tick's weapons step fires, patrols turn on
 // enemies in range, gates move it to the other city, and a craft brought down by an attacker
 // counts for the attacker and lets go of what it carries.
+#include "framework/rng.h"
 #include "game/state/city/projectile.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehiclemission.h"
@@ -130,21 +131,44 @@ TEST_F(VehicleFate, APlayersCraftThroughTheGateWaitsInTransitForTheOtherCity)
 	w.state->cities["CITYMAP_ALIEN"] = alien;
 	auto shifter = w.addEquipmentType("VEQUIPMENTTYPE_SHIFTER", EquipmentSlotType::VehicleGeneral);
 	shifter->dimensionShifting = true;
-	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f, 5.5f, 5.5f});
-	w.fit(v, "VEQUIPMENTTYPE_SHIFTER");
-	VehicleMission portal;
-	portal.type = MT::GotoPortal;
-	v->missions.push_back(portal);
-	v->missions.front().update(*w.state, *v, 0, true);
-	EXPECT_TRUE(v->missions.front().cancelled);
-	EXPECT_TRUE(v->betweenDimensions);
-	EXPECT_FALSE(v->tileObject);
-	EXPECT_EQ(v->city.id, "CITYMAP_ALIEN");
-	ASSERT_EQ(v->missions.size(), 2u);
-	EXPECT_EQ(v->missions.back().type, MT::ArriveFromDimensionGate);
-	// Elsewhere than the home city the wait is one to two seconds.
-	EXPECT_GE(v->missions.back().timeToSnooze, 144u);
-	EXPECT_LE(v->missions.back().timeToSnooze, 288u);
+	// The wait is one uniform draw below 2n - 1 ticks: n = 145 into another city, 518401 into the
+	// home city. Replaying the draw on a copy of the generator gives the same wait.
+	const struct
+	{
+		const char *from;
+		const char *to;
+		uint32_t bound;
+		uint64_t seed;
+	} cases[] = {{"CITYMAP_HUMAN", "CITYMAP_ALIEN", 289, 7},
+	             {"CITYMAP_HUMAN", "CITYMAP_ALIEN", 289, 8},
+	             {"CITYMAP_ALIEN", "CITYMAP_HUMAN", 1036801, 7},
+	             {"CITYMAP_ALIEN", "CITYMAP_HUMAN", 1036801, 8}};
+	int n = 0;
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.to);
+		const UString id = format("VEHICLE_{0}", ++n);
+		auto v = w.addVehicle(id, "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f + n, 5.5f, 5.5f});
+		w.fit(v, "VEQUIPMENTTYPE_SHIFTER");
+		v->city = StateRef<City>(w.state.get(), UString(c.from));
+		VehicleMission portal;
+		portal.type = MT::GotoPortal;
+		v->missions.push_back(portal);
+		w.state->rng.seed(c.seed);
+		Xorshift128Plus replay = w.state->rng;
+		const uint32_t expected = randomBelow(replay, c.bound);
+		v->missions.front().update(*w.state, *v, 0, true);
+		EXPECT_TRUE(v->missions.front().cancelled);
+		EXPECT_TRUE(v->betweenDimensions);
+		EXPECT_FALSE(v->tileObject);
+		EXPECT_EQ(v->city.id, c.to);
+		ASSERT_EQ(v->missions.size(), 2u);
+		EXPECT_EQ(v->missions.back().type, MT::ArriveFromDimensionGate);
+		EXPECT_EQ(v->missions.back().timeToSnooze, expected);
+		EXPECT_LT(v->missions.back().timeToSnooze, c.bound);
+		// The next craft queues behind this one instead of drawing its own wait.
+		v->missions.back().type = MT::Snooze;
+	}
 }
 
 TEST_F(VehicleFate, ACraftBroughtDownCountsForTheAttackerAndDropsWhatItCarries)
