@@ -9,6 +9,7 @@
 #include "game/state/gameclock.h"
 #include "game/state/gamestate.h"
 #include "pipeline/campaign.h"
+#include "support/process.h"
 #include "support/synthetic_cd.h"
 #include "support/tempdir.h"
 #include <filesystem>
@@ -18,59 +19,18 @@
 #include <zlib.h>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 using namespace Vantorel;
 
 namespace
 {
 
-struct RunFigures
+// The extractor run with the arguments in the working directory (its output kept apart).
+TestSupport::ProcessResult runExtractor(const std::vector<std::string> &arguments, const std::string &workingDir)
 {
-	bool ok = false;
-	double seconds = 0.0;
-	long peakKiB = 0;
-};
-
-// The extractor run with the arguments in the working directory, its output to /dev/null.
-RunFigures runExtractor(const std::vector<std::string> &arguments, const std::string &workingDir)
-{
-	const std::string program = std::string(VANTOREL_BIN_DIR) + "/Vantorel_DataExtractor";
-	std::vector<std::string> all{program};
-	all.insert(all.end(), arguments.begin(), arguments.end());
-	std::vector<char *> argv;
-	for (auto &argument : all)
-		argv.push_back(argument.data());
-	argv.push_back(nullptr);
-
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-	posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-	RunFigures figures;
-	const auto start = std::chrono::steady_clock::now();
-	pid_t pid = 0;
-	const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	if (spawned != 0)
-		return figures;
-	int status = 0;
-	rusage usage{};
-	if (wait4(pid, &status, 0, &usage) != pid)
-		return figures;
-	figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-	figures.peakKiB = usage.ru_maxrss;
-	figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-	return figures;
+	return TestSupport::runBuiltProgram("Vantorel_DataExtractor", arguments, workingDir);
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -209,7 +169,7 @@ int main()
 		    {cd, "--Framework.Data=" + out, "--Extractor.output=" + out, "--Extractor.extract=" + step}, dir.path());
 		sum += figures.seconds;
 		std::printf("%-24s %10.3f %14.1f%s\n", step.c_str(), figures.seconds, figures.peakKiB / 1024.0,
-		            figures.ok ? "" : "  (failed)");
+		            figures.exitCode == 0 ? "" : "  (failed)");
 	}
 	// The whole run reads the starting patch from its working directory, as the pipeline test's does.
 	const auto out = (dir / "out-all").string();
@@ -217,9 +177,9 @@ int main()
 	TestSupport::writeStartingPatch(out);
 	const auto all = runExtractor({cd, "--Framework.Data=" + out, "--Extractor.output=" + out}, out);
 	std::printf("%-24s %10.3f %14.1f%s\n", "all steps, one run", all.seconds, all.peakKiB / 1024.0,
-	            all.ok ? "" : "  (failed)");
+	            all.exitCode == 0 ? "" : "  (failed)");
 	std::printf("%-24s %10.3f   (each run starts the program and opens the CD)\n", "sum of the step runs", sum);
-	if (!all.ok)
+	if (all.exitCode != 0)
 		return 1;
 	campaignFigures(dir / "out-all", dir.path());
 	return 0;

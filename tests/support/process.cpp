@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -54,6 +55,7 @@ RunningProgram::RunningProgram(const std::string &name, const std::vector<std::s
 	posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
 	pid_t child = 0;
+	started = std::chrono::steady_clock::now();
 	const int spawnError = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
 	posix_spawn_file_actions_destroy(&actions);
 	if (spawnError != 0)
@@ -80,11 +82,14 @@ ProcessResult RunningProgram::wait()
 		return result;
 	waited = true;
 	int status = 0;
-	while (waitpid(pid, &status, 0) < 0)
+	rusage usage{};
+	while (wait4(pid, &status, 0, &usage) < 0)
 	{
 		if (errno != EINTR)
 			return result;
 	}
+	result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+	result.peakKiB = usage.ru_maxrss;
 	if (WIFEXITED(status))
 		result.exitCode = WEXITSTATUS(status);
 	result.standardOutput = readFileText(outputDir / "stdout");

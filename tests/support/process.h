@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/tempdir.h"
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,6 +19,10 @@ struct ProcessResult
 	std::string standardError;
 	// Both streams, standard output first.
 	std::string output;
+	// From the start to the end of the program, in seconds, and its peak resident memory in KiB
+	// (0 when it never started).
+	double seconds = 0.0;
+	long peakKiB = 0;
 };
 
 // The path of a program of this build (in the build's program directory).
@@ -45,6 +50,7 @@ class RunningProgram
 	TempDir outputDir;
 	int pid = -1;
 	bool waited = false;
+	std::chrono::steady_clock::time_point started;
 	ProcessResult result;
 };
 

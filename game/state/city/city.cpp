@@ -179,6 +179,7 @@ void City::initCity(GameState &state)
 		map->addObjectToMap(doodad);
 	for (const auto &portal : portals)
 		map->addObjectToMap(portal);
+	findActiveScenery();
 }
 
 namespace
@@ -195,6 +196,29 @@ Vec3<int> partTile(const Scenery &part)
 bool marked(const Scenery &part) { return !part.destroyed && part.ticksUntilCollapse != 0; }
 
 } // namespace
+
+void City::markSceneryActive(const Scenery &part)
+{
+	for (size_t i = 0; i < scenery.size(); i++)
+	{
+		if (scenery[i].get() == &part)
+		{
+			activeScenery.insert(i);
+			return;
+		}
+	}
+}
+
+void City::findActiveScenery()
+{
+	activeScenery.clear();
+	for (size_t i = 0; i < scenery.size(); i++)
+	{
+		const auto &part = scenery[i];
+		if (part && (part->ticksUntilCollapse != 0 || part->falling))
+			activeScenery.insert(i);
+	}
+}
 
 void City::initialSceneryLinkUp()
 {
@@ -266,6 +290,7 @@ void City::initialSceneryLinkUp()
 			LogWarning("SC {0} at {1} is going to fall", part->type.id, partTile(*part));
 	}
 	map->updateAllCityInfo();
+	findActiveScenery();
 	LogWarning("Link up finished!");
 }
 

@@ -90,6 +90,10 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	// Set when a road tile outside the network was rebuilt: the network is refilled at the end
 	// of the repair step.
 	bool roadNetworkDirty = false;
+	// The places in `scenery` of the parts with a collapse pending or a fall going on: the only
+	// ones with anything to do in a tick. Listed when a collapse is queued, dropped by the tick
+	// once the part is at rest, found afresh by initCity and the initial link-up.
+	std::set<size_t> activeScenery;
 
 	City();
 	// A city with a map takes the projectiles and scenery off it and breaks the links between
@@ -106,6 +110,11 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	// Settles which scenery parts stand on others; parts left without support keep a collapse
 	// countdown. Nothing without a map.
 	void initialSceneryLinkUp();
+	// Lists the part with those the tick updates (its collapse was queued); a part that is not
+	// in this city's scenery is ignored.
+	void markSceneryActive(const Scenery &part);
+	// Lists afresh every part with a collapse pending or a fall going on.
+	void findActiveScenery();
 	// One step of city play: projectiles fly and hit, scenery, doodads and portals update.
 	// Nothing happens to the map-bound steps without a map.
 	void update(GameState &state, unsigned int ticks);

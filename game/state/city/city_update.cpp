@@ -102,11 +102,16 @@ void City::update(GameState &state, unsigned int ticks)
 		hooks.projectileHit(state, projectile, flags.first, flags.second, false);
 	}
 
-	// Only parts with a collapse pending or a fall going on have anything to do in a tick.
-	for (const auto &part : scenery)
+	// Only parts with a collapse pending or a fall going on have anything to do in a tick, in
+	// the order of the scenery; a part whose collapse is queued during the walk is updated in
+	// this tick when it comes later in that order, as a walk over all of them would do.
+	for (auto it = activeScenery.begin(); it != activeScenery.end();)
 	{
-		if (part->tileObject && (part->ticksUntilCollapse != 0 || part->falling))
+		const sp<Scenery> part = *it < scenery.size() ? scenery[*it] : nullptr;
+		const auto busy = [&] { return part && (part->ticksUntilCollapse != 0 || part->falling); };
+		if (busy() && part->tileObject)
 			hooks.sceneryUpdate(state, *part, ticks);
+		it = busy() ? std::next(it) : activeScenery.erase(it);
 	}
 
 	for (auto it = doodads.begin(); it != doodads.end();)

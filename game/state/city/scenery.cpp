@@ -143,9 +143,25 @@ sp<std::set<SupportedMapPart *>> Scenery::collectSupportedParts()
 	return parts;
 }
 
+namespace
+{
+
+// Lists the part with those its city's tick walks. The city is looked up, not resolved through
+// the part's reference: a city kept by its own scenery would never be freed.
+void markBusy(const Scenery &part)
+{
+	if (!part.city.state || part.city.id.empty())
+		return;
+	if (auto city = StateObject<City>::get(*part.city.state, part.city.id))
+		city->markSceneryActive(part);
+}
+
+} // namespace
+
 unsigned int Scenery::queueCollapse(unsigned int delay)
 {
 	ticksUntilCollapse = delay + 4;
+	markBusy(*this);
 	return ticksUntilCollapse;
 }
 
@@ -213,6 +229,7 @@ void Scenery::collapse(GameState &state)
 	{
 		LogWarning("Scenery at {0} type {1} now falling", currentPosition, type.id);
 		falling = true;
+		markBusy(*this);
 	}
 	else
 	{

@@ -233,11 +233,57 @@ class CityUpdate : public HookedCity
 
 TEST_F(CityUpdate, ACityWithoutShotsDoodadsOrPortalsUpdatesOnlyBusyScenery)
 {
-	c.partAt({0, 0, 1})->ticksUntilCollapse = 5;
+	c.partAt({0, 0, 1})->queueCollapse(1);
 	c.city->update(*c.state, 1);
 	EXPECT_TRUE(recorded.flown.empty());
 	EXPECT_TRUE(recorded.hits.empty());
 	EXPECT_EQ(recorded.sceneryUpdated, (std::vector<Scenery *>{c.partAt({0, 0, 1}).get()}));
+}
+
+// A part whose collapse is queued while the tick walks the busy parts.
+Scenery *queuedDuringWalk = nullptr;
+void recordAndQueue(GameState &state, Scenery &s, unsigned int ticks)
+{
+	recordSceneryUpdate(state, s, ticks);
+	if (queuedDuringWalk && queuedDuringWalk != &s)
+		queuedDuringWalk->queueCollapse(0);
+	queuedDuringWalk = nullptr;
+}
+
+TEST_F(CityUpdate, BusySceneryIsWalkedInSceneryOrderUntilItComesToRest)
+{
+	auto &parts = c.city->scenery;
+	ASSERT_GE(parts.size(), 3u);
+	Scenery *first = parts.front().get(), *middle = parts[1].get(), *last = parts.back().get();
+	cityHooks().sceneryUpdate = recordAndQueue;
+
+	// Queued during the walk: a later part is updated in the same tick, an earlier one from the next.
+	middle->queueCollapse(1);
+	queuedDuringWalk = last;
+	c.city->update(*c.state, 1);
+	EXPECT_EQ(recorded.sceneryUpdated, (std::vector<Scenery *>{middle, last}));
+	recorded.sceneryUpdated.clear();
+	queuedDuringWalk = first;
+	c.city->update(*c.state, 1);
+	EXPECT_EQ(recorded.sceneryUpdated, (std::vector<Scenery *>{middle, last}));
+	recorded.sceneryUpdated.clear();
+	c.city->update(*c.state, 1);
+	EXPECT_EQ(recorded.sceneryUpdated, (std::vector<Scenery *>{first, middle, last}));
+
+	// At rest (collapse cancelled) a part is no longer walked, and leaves the busy list.
+	first->cancelCollapse();
+	middle->cancelCollapse();
+	last->cancelCollapse();
+	recorded.sceneryUpdated.clear();
+	c.city->update(*c.state, 1);
+	EXPECT_TRUE(recorded.sceneryUpdated.empty());
+	EXPECT_TRUE(c.city->activeScenery.empty());
+
+	// A loaded part with its fall going on is found again by the set-up's search.
+	middle->falling = true;
+	c.city->findActiveScenery();
+	c.city->update(*c.state, 1);
+	EXPECT_EQ(recorded.sceneryUpdated, (std::vector<Scenery *>{middle}));
 }
 
 TEST_F(CityUpdate, HitsAreHandledInTheOrderTheShotsWereMadeAndEachShotOnce)
