@@ -7,6 +7,7 @@
 #include "bench/ratio_report.h"
 #include "game/state/city/city.h"
 #include "game/state/gamestate.h"
+#include "support/config.h"
 #include "support/world_generator.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -19,6 +20,8 @@ namespace
 sp<GameState> &campaignWorld()
 {
 	static sp<GameState> world = [] {
+		// The city's daily repair reads the game's options.
+		TestSupport::parseTestOptions();
 		auto w = TestSupport::buildSyntheticWorld();
 		w->nextInvasion = UINT64_MAX;
 		if (!w->current_city && !w->cities.empty())
