@@ -25,11 +25,7 @@ class BuildingCargoTest : public TestSupport::OrganisationWorld
 	void SetUp() override
 	{
 		ASSERT_FALSE(TestSupport::parseTestOptions());
-		Options::ferryChecksRelationshipWhenBuyingOption.set(false);
-		Options::callExistingFerryOption.set(false);
-		OrganisationWorld::SetUp();
-		addBuilding("BUILDING_BASE", "ORG_PLAYER");
-		addBase("BASE_1", "BUILDING_BASE");
+		setUpTrade();
 		addBuilding("BUILDING_S1", "ORG_CORP");
 		addBuilding("BUILDING_DEPOT", "ORG_GOVERNMENT");
 		addPart("BUILDING_BASE", {0, 0, 0});

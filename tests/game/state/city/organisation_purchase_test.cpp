@@ -27,11 +27,7 @@ class OrganisationPurchaseTest : public TestSupport::OrganisationWorld
 	void SetUp() override
 	{
 		ASSERT_FALSE(TestSupport::parseTestOptions());
-		Options::ferryChecksRelationshipWhenBuyingOption.set(false);
-		Options::callExistingFerryOption.set(false);
-		OrganisationWorld::SetUp();
-		addBuilding("BUILDING_BASE", "ORG_PLAYER");
-		addBase("BASE_1", "BUILDING_BASE");
+		setUpTrade();
 		for (const char *shop : {"BUILDING_S1", "BUILDING_S2", "BUILDING_S3"})
 			addBuilding(shop, "ORG_CORP");
 		addBuilding("BUILDING_S4", "ORG_CORP", "CITYMAP_ALIEN");

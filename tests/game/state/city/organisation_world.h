@@ -3,6 +3,7 @@
 // A small city world built in code for the organisation and cargo tests: the player, the aliens,
 // the government and one corporation, a human city, buildings and vehicles placed by hand.
 
+#include "framework/options.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
@@ -105,6 +106,17 @@ class OrganisationWorld : public ::testing::Test
 		state.player_bases[baseId] = base;
 		building(buildingId).base = StateRef<Base>(&state, UString(baseId));
 		return *base;
+	}
+	// The trading world of the shop and ferry tests: ferries are bought without a relation check
+	// and never called from among those in the city, and the player's base BASE_1 stands in
+	// BUILDING_BASE.
+	void setUpTrade()
+	{
+		Options::ferryChecksRelationshipWhenBuyingOption.set(false);
+		Options::callExistingFerryOption.set(false);
+		OrganisationWorld::SetUp();
+		addBuilding("BUILDING_BASE", "ORG_PLAYER");
+		addBase("BASE_1", "BUILDING_BASE");
 	}
 	VehicleType &addVehicleType(const char *id)
 	{
