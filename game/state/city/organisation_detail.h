@@ -30,6 +30,9 @@ struct BuildingParts
 // scenery.
 std::map<const Building *, BuildingParts> standingParts(const City &city, const std::vector<StateRef<Building>> &asked);
 
+// The organisation's buildings (as it lists them) that stand in the city.
+std::vector<StateRef<Building>> buildingsIn(const Organisation &organisation, const StateRef<City> &city);
+
 // Hands the building to the owner (which may be empty) and lists it with the new owner's
 // buildings instead of the old one's, in the order a city's set-up lists them (the cities, then
 // each city's buildings, in their order), so a game loaded from a save goes on as the one that

@@ -74,15 +74,10 @@ void chargeBuyer(const StateRef<Building> &destination, int count, int unitPrice
 
 StateRef<Building> Organisation::getRandomBuildingInCity(GameState &state, const StateRef<City> &city) const
 {
-	std::vector<const StateRef<Building> *> candidates;
-	for (const auto &building : buildings)
-	{
-		if (building && building->city == city)
-			candidates.push_back(&building);
-	}
+	const auto candidates = OrganisationDetail::buildingsIn(*this, city);
 	if (candidates.empty())
 		return {};
-	return *pickRandom(state.rng, candidates);
+	return pickRandom(state.rng, candidates);
 }
 
 StateRef<Building> Organisation::getPurchaseSourceBuilding(GameState &state, const StateRef<Building> &destination)

@@ -40,12 +40,7 @@ void Organisation::updateDailyRaids(GameState &state, StateRef<City> city)
 	// The player's raids are never carried out (its tick does nothing), so none are planned.
 	if (id == state.getPlayer().id)
 		return;
-	std::vector<StateRef<Building>> own;
-	for (const auto &building : buildings)
-	{
-		if (building && building->city == city)
-			own.push_back(building);
-	}
+	const std::vector<StateRef<Building>> own = OrganisationDetail::buildingsIn(*this, city);
 	if (own.empty())
 		return;
 
@@ -109,12 +104,7 @@ void Organisation::updateVehiclePark(GameState &state)
 	const StateRef<City> city(&state, UString(humanCityId));
 	if (!city)
 		return;
-	std::vector<StateRef<Building>> own;
-	for (const auto &building : buildings)
-	{
-		if (building && building->city == city)
-			own.push_back(building);
-	}
+	const std::vector<StateRef<Building>> own = OrganisationDetail::buildingsIn(*this, city);
 	if (own.empty())
 		return;
 	const StateRef<Organisation> self(&state, id);
@@ -293,6 +283,18 @@ void Organisation::updateHirableAgents(GameState &state)
 			agent->enterBuilding(state, spawn);
 		}
 	}
+}
+
+std::vector<StateRef<Building>> OrganisationDetail::buildingsIn(const Organisation &organisation,
+                                                                const StateRef<City> &city)
+{
+	std::vector<StateRef<Building>> found;
+	for (const auto &building : organisation.buildings)
+	{
+		if (building && building->city == city)
+			found.push_back(building);
+	}
+	return found;
 }
 
 void OrganisationDetail::setBuildingOwner(GameState &state, const StateRef<Building> &building,
