@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what Vantorel needs, builds the sanitizer preset and runs every test,
-# then the fuzz smoke runs (when clang is there).
+# Installs what Vantorel needs, builds the sanitizer preset (clang: the same build holds the
+# tests and the libFuzzer targets) and runs every test, then the fuzz smoke runs.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
@@ -49,22 +49,23 @@ fi
 
 # Fuzz smoke runs: every target over its seed corpus, then a short fuzzing time. The targets
 # run side by side, one per core, each for its full time.
-if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
-  cmake --preset fuzz
-  cmake --build --preset fuzz -- -j"$jobs"
-  fuzz_bin="$here/build/fuzz/bin"
+# The ci build made the targets with libFuzzer already.
+if ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  fuzz_bin="$here/build/ci/bin"
+  fuzz_out="$here/build/ci/fuzz"
+  mkdir -p "$fuzz_out"
   fuzz_seconds="${VANTOREL_FUZZ_SECONDS:-15}"
   fuzz_one() {
     local target="$1" base corpus
     base="$(basename "$target" _fuzz)"
-    corpus="$here/build/fuzz/corpus/$base"
+    corpus="$fuzz_out/corpus/$base"
     rm -rf "$corpus" && mkdir -p "$corpus"
     if [ -x "$fuzz_bin/${base}_seeds" ]; then
-      "$fuzz_bin/${base}_seeds" "$corpus" >"$here/build/fuzz/$base.seeds.log" 2>&1 || return 1
+      "$fuzz_bin/${base}_seeds" "$corpus" >"$fuzz_out/$base.seeds.log" 2>&1 || return 1
     fi
     ASAN_OPTIONS="detect_leaks=1" "$target" "$corpus" -max_total_time="$fuzz_seconds" \
       -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-      -artifact_prefix="$here/build/fuzz/crash-$base-" >"$here/build/fuzz/$base.log" 2>&1
+      -artifact_prefix="$fuzz_out/crash-$base-" >"$fuzz_out/$base.log" 2>&1
   }
   declare -A fuzz_pids=()
   failed=()
@@ -92,8 +93,8 @@ if command -v clang++ >/dev/null 2>&1 && ls tests/fuzz/*_fuzz.cpp >/dev/null 2>&
   done
   for base in "${failed[@]}"; do
     echo "fuzz target $base failed:"
-    tail -n 60 "$here/build/fuzz/$base.seeds.log" 2>/dev/null || true
-    tail -n 60 "$here/build/fuzz/$base.log"
+    tail -n 60 "$fuzz_out/$base.seeds.log" 2>/dev/null || true
+    tail -n 60 "$fuzz_out/$base.log"
   done
   [ "${#failed[@]}" -eq 0 ] || exit 1
 fi

@@ -28,6 +28,6 @@ target_include_directories(vantorel_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 target_link_libraries(vantorel_stb INTERFACE ${STB_LIBRARY})
 
 find_package(GTest REQUIRED)
-if(VANTOREL_BENCH AND NOT VANTOREL_FUZZ)
+if(VANTOREL_BENCH)
   find_package(benchmark REQUIRED)
 endif()
