@@ -61,11 +61,6 @@ bool vehicleEquipmentReload(GameState &state, VEquipment &equipment, Base &base)
 	return equipment.reload(state, StateRef<Base>(&state, base.shared_from_this()));
 }
 
-sp<VEquipment> vehicleAddEquipment(GameState &state, Vehicle &vehicle, StateRef<VEquipmentType> type)
-{
-	return vehicle.addEquipment(state, type);
-}
-
 // An alien craft waiting in the alien city leaves its map and waits between the dimensions for
 // its turn at the gate into the city; its orders are dropped.
 bool vehicleInvade(GameState &state, Vehicle &vehicle, StateRef<City> city)
@@ -85,7 +80,6 @@ void buildingDetection(GameState &state, Building &building, unsigned int ticks)
 {
 	building.updateDetection(state, ticks);
 }
-int buildingIncome(const Building &building) { return building.calculateIncome(); }
 
 } // namespace
 
@@ -107,7 +101,6 @@ GameStateHooks defaultGameStateHooks()
 	hooks.vehicleEachSecond = vehicleEachSecond;
 	hooks.vehicleReturnHome = vehicleReturnHome;
 	hooks.vehicleEquipmentReload = vehicleEquipmentReload;
-	hooks.vehicleAddEquipment = vehicleAddEquipment;
 	hooks.vehicleInvade = vehicleInvade;
 	hooks.agentUpdate = updateAgent;
 	hooks.agentEachSecond = agentEachSecond;
@@ -115,7 +108,6 @@ GameStateHooks defaultGameStateHooks()
 	hooks.agentDaily = agentDaily;
 	hooks.buildingCargo = buildingCargo;
 	hooks.buildingDetection = buildingDetection;
-	hooks.buildingIncome = buildingIncome;
 	hooks.labUpdate = Lab::update;
 	return hooks;
 }

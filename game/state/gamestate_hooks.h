@@ -65,8 +65,6 @@ struct GameStateHooks
 	void (*vehicleReturnHome)(GameState &state, Vehicle &vehicle);
 	// VEquipment::reload(state, base): true when something was added.
 	bool (*vehicleEquipmentReload)(GameState &state, VEquipment &equipment, Base &base);
-	// Vehicle::addEquipment(state, type): the new equipment, empty when it did not fit.
-	sp<VEquipment> (*vehicleAddEquipment)(GameState &state, Vehicle &vehicle, StateRef<VEquipmentType> type);
 	// Sends an alien craft waiting in the alien city through a dimension gate into the city
 	// (a VehicleMission::arriveFromDimensionGate mission); false when it could not be sent.
 	bool (*vehicleInvade)(GameState &state, Vehicle &vehicle, StateRef<City> city);
@@ -81,8 +79,6 @@ struct GameStateHooks
 	// (every five minutes, 43200).
 	void (*buildingCargo)(GameState &state, Building &building);
 	void (*buildingDetection)(GameState &state, Building &building, unsigned int ticks);
-	// Building::calculateIncome(): the building's weekly income.
-	int (*buildingIncome)(const Building &building);
 
 	// Lab::update(ticks, lab, state) (hourly, 518400).
 	void (*labUpdate)(unsigned int ticks, StateRef<Lab> lab, sp<GameState> state);

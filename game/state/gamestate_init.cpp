@@ -10,7 +10,6 @@
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
-#include "game/state/city/city_hooks.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation_detail.h"
@@ -107,7 +106,6 @@ void populateBase(GameState &state, const sp<Base> &base, const sp<Building> &bu
 	building->base = StateRef<Base>(&state, StateObject<Base>::getId(state, base));
 	state.current_base = building->base;
 
-	auto &hooks = gameStateHooks();
 	auto city = state.cities.findObject(building->city.id);
 	if (city)
 	{
@@ -117,11 +115,9 @@ void populateBase(GameState &state, const sp<Base> &base, const sp<Building> &bu
 			if (!vehicle)
 				continue;
 			vehicle->homeBuilding = vehicle->currentBuilding;
-			if (!hooks.vehicleAddEquipment)
-				continue;
 			for (const auto &equipmentType : equipmentTypes)
 			{
-				auto equipment = hooks.vehicleAddEquipment(state, *vehicle, equipmentType);
+				auto equipment = vehicle->addEquipment(state, equipmentType);
 				if (equipment && equipmentType)
 					equipment->ammo = equipmentType->max_ammo;
 			}
@@ -318,7 +314,7 @@ void GameState::initState()
 					city->map->addObjectToMap(*this, vehicle);
 				if (city_common_image_list)
 					vehicle->strategyImages = city_common_image_list->strategyImages;
-				cityHooks().vehicleSetupMover(*vehicle);
+				vehicle->setupMover();
 			});
 		}
 		if (city->portals.empty())

@@ -472,7 +472,6 @@ void GameState::updateEndOfWeek(bool skipFunding)
 
 void GameState::updateHumanCityEconomy()
 {
-	auto &hooks = gameStateHooks();
 	auto &city = cities[humanCityId];
 	if (!city)
 		city = std::make_shared<City>();
@@ -492,8 +491,7 @@ void GameState::updateHumanCityEconomy()
 				continue;
 			if (building->currentWage < 0)
 				building->currentWage = 0;
-			if (hooks.buildingIncome)
-				organisation->income += hooks.buildingIncome(*building);
+			organisation->income += building->calculateIncome();
 			city->populationWorking += building->currentWorkforce;
 			wageSum += static_cast<int64_t>(building->currentWage) * building->currentWorkforce;
 		}

@@ -59,26 +59,6 @@ bool sceneryFindSupport(City &, Scenery &scenery, bool allowClinging) { return s
 
 bool sceneryAttach(City &, Scenery &scenery) { return scenery.attachToNeighbour(); }
 
-void parkVehicle(GameState &state, const sp<Vehicle> &vehicle, StateRef<Building> building)
-{
-	if (vehicle)
-		vehicle->enterBuilding(state, std::move(building));
-}
-
-void launchParkedVehicle(GameState &state, const sp<Vehicle> &vehicle, Vec3<float> position, float facing)
-{
-	if (vehicle)
-		vehicle->leaveBuilding(state, position, facing);
-}
-
-void equipDefault(GameState &state, Vehicle &vehicle) { vehicle.equipDefaultEquipment(state); }
-
-void setupMover(Vehicle &vehicle) { vehicle.setupMover(); }
-
-void buildingHourly(GameState &state, Building &building) { building.hourlyUpdate(state); }
-
-void buildingDaily(GameState &state, Building &building) { building.updateWorkforce(state); }
-
 int builtRepairCapacity(GameState &, Base &base)
 {
 	int total = 0;
@@ -93,20 +73,13 @@ int builtRepairCapacity(GameState &, Base &base)
 
 void repairCity(GameState &state, City &city, bool instant) { city.repairScenery(state, instant); }
 
-void damageVehicle(GameState &state, Vehicle &vehicle, int damage, float armour)
-{
-	vehicle.applyDamage(state, damage, armour);
-}
-
 } // namespace
 
 CityHooks defaultCityHooks()
 {
-	return CityHooks{flyProjectile,  projectileCollision, projectileHit,      vehicleTakesHit,
-	                 sceneryHit,     sceneryTick,         sceneryFindSupport, sceneryAttach,
-	                 parkVehicle,    launchParkedVehicle, equipDefault,       setupMover,
-	                 buildingHourly, buildingDaily,       builtRepairCapacity, repairCity,
-	                 damageVehicle};
+	return CityHooks{flyProjectile, projectileCollision, projectileHit,      vehicleTakesHit,
+	                 sceneryHit,    sceneryTick,         sceneryFindSupport, sceneryAttach,
+	                 builtRepairCapacity, repairCity};
 }
 
 CityHooks &cityHooks()

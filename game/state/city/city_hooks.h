@@ -26,12 +26,11 @@ struct CityCollision
 	std::weak_ptr<Projectile> projectile;
 };
 
-// The steps the city calls on its projectiles, scenery, vehicles, buildings and bases whose
-// behaviour lives in other parts of the game (the projectile's flight and collision cast, the
-// scenery's support and fall, the vehicle's parking and take-off, the buildings' periodic steps).
-// Each entry is a plain function; the defaults below are the whole behaviour until those parts
-// supply theirs, and tests replace entries to watch the city drive them. One table for the
-// program, changed only at start-up or by a test.
+// The steps of the city's tick and daily loop that tests replace to watch the city drive them
+// (the projectile's flight, collision cast and impact, the scenery's support and fall, the
+// bases' repair capacity and the daily repair); every other step is a direct call. Each entry
+// is a plain function; the defaults below are the whole behaviour. One table for the program,
+// changed only at start-up or by a test.
 struct CityHooks
 {
 	// The projectile's flight for the ticks. Default: Projectile::update.
@@ -58,26 +57,10 @@ struct CityHooks
 	// The second-chance attachment of an unlinked part to any neighbour. Default:
 	// Scenery::attachToNeighbour.
 	bool (*sceneryAttachToNeighbour)(City &city, Scenery &scenery);
-	// Parks the vehicle in the building. Default: Vehicle::enterBuilding.
-	void (*vehicleEnterBuilding)(GameState &state, const sp<Vehicle> &vehicle, StateRef<Building> building);
-	// Puts the vehicle on the map at the position with the facing. Default:
-	// Vehicle::leaveBuilding.
-	void (*vehicleLeaveBuilding)(GameState &state, const sp<Vehicle> &vehicle, Vec3<float> position, float facing);
-	// Fits the type's default equipment. Default: Vehicle::equipDefaultEquipment.
-	void (*vehicleEquipDefault)(GameState &state, Vehicle &vehicle);
-	// Creates the vehicle's ground or flying mover. Default: Vehicle::setupMover.
-	void (*vehicleSetupMover)(Vehicle &vehicle);
-	// The building's hourly step (aliens moving and growing). Default: Building::hourlyUpdate.
-	void (*buildingHourlyUpdate)(GameState &state, Building &building);
-	// The building's daily workforce step. Default: Building::updateWorkforce.
-	void (*buildingDailyUpdate)(GameState &state, Building &building);
 	// The base's total repair capacity. Default: 0.
 	int (*baseRepairCapacity)(GameState &state, Base &base);
 	// The city's daily scenery repair. Default: City::repairScenery.
 	void (*repairScenery)(GameState &state, City &city, bool instant);
-	// Damage to a vehicle from outside its own combat (a scenery part falling next to it), with
-	// its armour. Default: Vehicle::applyDamage.
-	void (*vehicleApplyDamage)(GameState &state, Vehicle &vehicle, int damage, float armour);
 };
 
 // The table as the program has it now (the defaults until replaced).

@@ -4,7 +4,6 @@
 #include "framework/rng.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
-#include "game/state/city/city_hooks.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
@@ -34,7 +33,7 @@ sp<Vehicle> City::createVehicle(GameState &state, StateRef<VehicleType> type, St
 	vehicle->health = type->health;
 	if (state.city_common_image_list)
 		vehicle->strategyImages = state.city_common_image_list->strategyImages;
-	cityHooks().vehicleSetupMover(*vehicle);
+	vehicle->setupMover();
 	const UString vehicleId = StateObject<Vehicle>::generateObjectID(state);
 	state.vehicles[vehicleId] = vehicle;
 	return vehicle;
@@ -63,7 +62,7 @@ sp<Vehicle> City::createVehicle(GameState &state, StateRef<VehicleType> type, St
 		return {};
 	auto vehicle = createVehicle(state, std::move(type), std::move(owner));
 	if (vehicle)
-		cityHooks().vehicleEnterBuilding(state, vehicle, building);
+		vehicle->enterBuilding(state, building);
 	return vehicle;
 }
 
@@ -71,7 +70,7 @@ sp<Vehicle> City::placeVehicle(GameState &state, StateRef<VehicleType> type, Sta
 {
 	auto vehicle = createVehicle(state, std::move(type), std::move(owner));
 	if (vehicle)
-		cityHooks().vehicleEquipDefault(state, *vehicle);
+		vehicle->equipDefaultEquipment(state);
 	return vehicle;
 }
 
@@ -82,7 +81,7 @@ sp<Vehicle> City::placeVehicle(GameState &state, StateRef<VehicleType> type, Sta
 		return {};
 	auto vehicle = placeVehicle(state, std::move(type), std::move(owner));
 	if (vehicle)
-		cityHooks().vehicleEnterBuilding(state, vehicle, building);
+		vehicle->enterBuilding(state, building);
 	return vehicle;
 }
 
@@ -91,7 +90,7 @@ sp<Vehicle> City::launchVehicle(GameState &state, StateRef<VehicleType> type, St
 {
 	auto vehicle = placeVehicle(state, std::move(type), std::move(owner));
 	if (vehicle)
-		cityHooks().vehicleLeaveBuilding(state, vehicle, position, facing);
+		vehicle->leaveBuilding(state, position, facing);
 	return vehicle;
 }
 

@@ -131,11 +131,10 @@ void City::update(GameState &state, unsigned int ticks)
 void City::hourlyLoop(GameState &state)
 {
 	repairVehicles(state);
-	const CityHooks &hooks = cityHooks();
 	for (const auto &building : buildings)
 	{
 		if (building)
-			hooks.buildingHourlyUpdate(state, *building);
+			building->hourlyUpdate(state);
 	}
 }
 
@@ -151,7 +150,7 @@ void City::dailyLoop(GameState &state)
 	for (const auto &building : buildings)
 	{
 		if (building)
-			hooks.buildingDailyUpdate(state, *building);
+			building->updateWorkforce(state);
 	}
 }
 

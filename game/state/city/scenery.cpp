@@ -5,7 +5,6 @@
 #include "framework/rng.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
-#include "game/state/city/city_hooks.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/doodad.h"
 #include "game/state/city/organisation.h"
@@ -318,7 +317,7 @@ void Scenery::die(GameState &state, bool violently)
 						// takes a fixed knock; the others the falling type's strength.
 						const bool helpless = vehicle->crashed || vehicle->falling || vehicle->sliding;
 						const int damage = helpless ? fallDamageToHelplessVehicle : (type ? type->strength : 0);
-						cityHooks().vehicleApplyDamage(state, *vehicle, damage, 0.0f);
+						vehicle->applyDamage(state, damage, 0.0f);
 					}
 					bool blocked = hasSmoke(*tile);
 					if (!blocked)

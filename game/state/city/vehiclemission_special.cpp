@@ -6,11 +6,11 @@
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
-#include "game/state/city/city_hooks.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/doodad.h"
 #include "game/state/city/flyingvehicletilehelper.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
 #include "game/state/city/vehicle_detail.h"
 #include "game/state/city/vehicle_services.h"
 #include "game/state/city/vehiclemission_types.h"
@@ -88,7 +88,7 @@ void startTeleport(VehicleMission &m, GameState &state, Vehicle &v)
 	}
 	if (v.currentBuilding)
 	{
-		cityHooks().vehicleLeaveBuilding(state, v.weak_from_this().lock(), Vec3<float>{destination}, 0.0f);
+		v.leaveBuilding(state, Vec3<float>{destination}, 0.0f);
 	}
 	else
 	{

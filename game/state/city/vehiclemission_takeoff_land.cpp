@@ -4,10 +4,10 @@
 #include "framework/rng.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
-#include "game/state/city/city_hooks.h"
 #include "game/state/city/flyingvehicletilehelper.h"
 #include "game/state/city/groundvehicletilehelper.h"
 #include "game/state/city/scenery.h"
+#include "game/state/city/vehicle.h"
 #include "game/state/city/vehicle_detail.h"
 #include "game/state/city/vehiclemission_types.h"
 #include "game/state/gameevent.h"
@@ -57,7 +57,6 @@ void startTakeOff(VehicleMission &m, GameState &state, Vehicle &v)
 		return;
 	}
 	TileMap *map = mapOfBuilding(*b);
-	auto self = v.weak_from_this().lock();
 	unsigned int wait = 72;
 	if (map && isGround(v))
 	{
@@ -103,7 +102,7 @@ void startTakeOff(VehicleMission &m, GameState &state, Vehicle &v)
 				start.x += 0.49f;
 				facing = 3 * pi / 2;
 			}
-			cityHooks().vehicleLeaveBuilding(state, self, start, facing);
+			v.leaveBuilding(state, start, facing);
 			LogInfo("Launching vehicle from building \"{0}\" at pad {1}", b->name, start);
 			m.currentPlannedPath = {exit, exit};
 			return;
@@ -133,7 +132,7 @@ void startTakeOff(VehicleMission &m, GameState &state, Vehicle &v)
 				continue;
 			LogInfo("Launching vehicle from building \"{0}\" at pad {1}", b->name, pad);
 			m.currentPlannedPath = {launchTile, launchTile, pad, above};
-			cityHooks().vehicleLeaveBuilding(state, self, launch, 0.0f);
+			v.leaveBuilding(state, launch, 0.0f);
 			return;
 		}
 	}
@@ -160,7 +159,7 @@ void startLand(VehicleMission &m, GameState &state, Vehicle &v)
 		case 0:
 			break;
 		case 1:
-			cityHooks().vehicleEnterBuilding(state, v.weak_from_this().lock(), m.targetBuilding);
+			v.enterBuilding(state, m.targetBuilding);
 			m.missionCounter = 2;
 			return;
 		case 2:
@@ -183,7 +182,7 @@ void startLand(VehicleMission &m, GameState &state, Vehicle &v)
 			LogError("Vehicle at {0} not inside vehicle entrance for building {1}", p, m.targetBuilding.id);
 			return;
 		}
-		cityHooks().vehicleEnterBuilding(state, v.weak_from_this().lock(), m.targetBuilding);
+		v.enterBuilding(state, m.targetBuilding);
 		m.missionCounter = 2;
 		return;
 	}

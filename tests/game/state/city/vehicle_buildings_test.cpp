@@ -171,11 +171,11 @@ TEST_F(VehicleBuilding, TakingOffLeavesTheBuildingForTheMap)
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Trying to launch already-launched vehicle"));
 	EXPECT_EQ(v->position, (Vec3<float>{7.5f, 8.5f, 2.5f}));
 
-	// The city's launch and park go through these operations.
+	// Parked again and launched at another position.
 	v->removeFromMap(*w.state);
-	cityHooks().vehicleEnterBuilding(*w.state, v, w.buildingRef("BUILDING_1"));
+	v->enterBuilding(*w.state, w.buildingRef("BUILDING_1"));
 	EXPECT_EQ(v->position, (Vec3<float>{1.5f, 1.5f, 1.5f}));
-	cityHooks().vehicleLeaveBuilding(*w.state, v, {5.5f, 5.5f, 5.5f}, 0.0f);
+	v->leaveBuilding(*w.state, {5.5f, 5.5f, 5.5f}, 0.0f);
 	EXPECT_TRUE(v->tileObject);
 }
 
