@@ -47,7 +47,7 @@ OrganisationDetail::standingParts(const City &city, const std::vector<StateRef<B
 	for (const auto &building : asked)
 	{
 		if (building)
-			result[building.getSp().get()];
+			result[building.getSp().get()].standing = building->isAlive();
 	}
 	if (result.empty())
 		return result;
@@ -58,7 +58,6 @@ OrganisationDetail::standingParts(const City &city, const std::vector<StateRef<B
 		const auto it = result.find(part->building.getSp().get());
 		if (it == result.end())
 			continue;
-		it->second.standing = true;
 		if (part->type && part->type->isLandingPad &&
 		    it->first->landingPadLocations.count(part->initialPosition) != 0)
 			it->second.landingPad = true;
@@ -447,6 +446,12 @@ bool runDueMissions(GameState &state, Organisation &org, const StateRef<City> &c
 Organisation::RescueScan Organisation::scanForRescue(GameState &state)
 {
 	RescueScan scan;
+	// Without a downed vehicle no organisation sends a rescuer: the idle ones and the targets are
+	// then not gathered (most ticks have none, and gathering copies every rescuer's reference).
+	const bool anyDowned = std::any_of(state.vehicles.begin(), state.vehicles.end(),
+	                                   [](const auto &entry) { return entry.second && isDowned(*entry.second); });
+	if (!anyDowned)
+		return scan;
 	for (const auto &[vehicleId, vehicle] : state.vehicles)
 	{
 		if (!vehicle)
