@@ -188,8 +188,10 @@ TEST(AnimationEntries, BadIndicesAndPartValues)
 	Tables badUA = smallTables();
 	badUA.ad[8 * 1 + 2] = 9;
 	const std::pair<const Tables *, int> cases[] = {{&t, 3}, {&t, -1}, {&shortUF, 1}, {&badUA, 1}, {&shortUF, 2}};
-	for (const auto &[tables, animation] : cases)
+	for (const auto &c : cases)
 	{
+		const Tables *tables = c.first;
+		const int animation = c.second;
 		log = captured([&] { e = getAnimationEntry(*tables, animation, {1, 0}); });
 		EXPECT_FALSE(e) << animation;
 		EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto &r) { return r.level == LogLevel::Error; }), 1)
