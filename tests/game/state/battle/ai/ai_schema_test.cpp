@@ -17,6 +17,9 @@ namespace Vantorel
 namespace
 {
 
+// The dynamic type of an object (typeid of the reference, so the operand has no side effects).
+template <typename T> const std::type_info &dynamicType(const T &object) { return typeid(object); }
+
 using namespace SchemaTest;
 
 VANTOREL_PERTURBATION_TEST(AISchema, AIAction)
@@ -82,7 +85,7 @@ TEST(AISchema, EveryUnitAIKindRoundTripsAsItsOwnClass)
 		std::string text;
 		const sp<UnitAI> back = roundTripPointer(c.ai, &text);
 		ASSERT_NE(back, nullptr) << c.typeName;
-		EXPECT_EQ(typeid(*back), *c.objectClass) << c.typeName;
+		EXPECT_EQ(dynamicType(*back), *c.objectClass) << c.typeName;
 		EXPECT_TRUE(*back == *c.ai) << text;
 		// Written whole, the kind first.
 		EXPECT_EQ(text.rfind("<v><type>" + c.typeName + "</type><active>", 0), 0u) << text;
@@ -94,7 +97,7 @@ TEST(AISchema, TacticalAIRoundTripsAsVanilla)
 	std::string text;
 	const sp<TacticalAI> back = roundTripPointer<TacticalAI>(std::make_shared<TacticalAIVanilla>(), &text);
 	ASSERT_NE(back, nullptr);
-	EXPECT_EQ(typeid(*back), typeid(TacticalAIVanilla));
+	EXPECT_EQ(dynamicType(*back), typeid(TacticalAIVanilla));
 	EXPECT_EQ(text, "<v><type>Vanilla</type></v>");
 }
 
@@ -103,7 +106,7 @@ TEST(AISchema, HardcoreReadsOnlyTypeAndActive)
 	sp<UnitAI> ai;
 	readInto("<v><type>Hardcore</type><active>false</active><ticksActionAvailable>5</ticksActionAvailable></v>", ai);
 	ASSERT_NE(ai, nullptr);
-	EXPECT_EQ(typeid(*ai), typeid(UnitAIHardcore));
+	EXPECT_EQ(dynamicType(*ai), typeid(UnitAIHardcore));
 	EXPECT_EQ(ai->type, UnitAI::Type::Hardcore);
 	EXPECT_FALSE(ai->active);
 	// And writes only those two.
@@ -235,7 +238,7 @@ TEST(AISchema, UnitAIListKeepsEachKindInOrder)
 	list.ticksUntilReThink = 17;
 	const sp<UnitAIList> back = roundTrip(list);
 	ASSERT_EQ(back->aiList.size(), 4u);
-	EXPECT_EQ(typeid(*back->aiList[2]), typeid(UnitAIBehavior));
+	EXPECT_EQ(dynamicType(*back->aiList[2]), typeid(UnitAIBehavior));
 	EXPECT_TRUE(Codec<UnitAIList>::equal(*back, list));
 }
 
