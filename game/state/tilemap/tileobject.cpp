@@ -61,6 +61,23 @@ Vec3<float> TileObject::clampToMap(Vec3<float> position) const
 	return position;
 }
 
+namespace
+{
+
+// Whether the tiles of the range [low, high) are those listed, which were taken from such a range
+// in x, y, z order.
+bool sameRange(const std::vector<Tile *> &listed, Vec3<int> low, Vec3<int> high)
+{
+	const Vec3<int> extent = glm::max(high - low, Vec3<int>{0, 0, 0});
+	const size_t count = static_cast<size_t>(extent.x) * static_cast<size_t>(extent.y) * static_cast<size_t>(extent.z);
+	if (count == 0 || listed.empty())
+		return count == 0 && listed.empty();
+	return listed.size() == count && listed.front()->position == low &&
+	       listed.back()->position == high - Vec3<int>{1, 1, 1};
+}
+
+} // namespace
+
 void TileObject::setPosition(Vec3<float> newPosition)
 {
 	auto thisPtr = weak_from_this().lock();
@@ -70,18 +87,6 @@ void TileObject::setPosition(Vec3<float> newPosition)
 		LogError("This == null");
 	}
 	newPosition = clampToMap(newPosition);
-	removeFromMap();
-	if (!thisPtr)
-		return;
-	owningTile = map.getTile(newPosition);
-	if (!owningTile)
-	{
-		LogError("Failed to get tile for position {0}", newPosition);
-		return;
-	}
-	if (!owningTile->ownedObjects.insert(thisPtr))
-		LogError("Object already in owned object list?");
-
 	// The covered range is cut to the map before it is turned into integers, so bounds or offsets
 	// far outside the map (or not numbers) cover nothing outside it.
 	const Vec3<float> o = getCentreOffset();
@@ -97,6 +102,31 @@ void TileObject::setPosition(Vec3<float> newPosition)
 		minBounds[i] = static_cast<int>(std::clamp(low, 0.0f, limit));
 		maxBounds[i] = static_cast<int>(std::clamp(high, 0.0f, limit));
 	}
+	// A move within the same owning tile over the same tiles (most steps of a shot or a vehicle)
+	// leaves the tiles' lists as they are: only the object's place in its drawn list may change.
+	if (thisPtr && owningTile && owningTile == map.getTile(newPosition) &&
+	    sameRange(intersectingTiles, minBounds, maxBounds))
+	{
+		if (drawnTile)
+		{
+			eraseFromDrawnList(*drawnTile);
+			drawnTile = nullptr;
+		}
+		addToDrawnTiles(owningTile);
+		return;
+	}
+	removeFromMap();
+	if (!thisPtr)
+		return;
+	owningTile = map.getTile(newPosition);
+	if (!owningTile)
+	{
+		LogError("Failed to get tile for position {0}", newPosition);
+		return;
+	}
+	if (!owningTile->ownedObjects.insert(thisPtr))
+		LogError("Object already in owned object list?");
+
 	for (int x = minBounds.x; x < maxBounds.x; x++)
 	{
 		for (int y = minBounds.y; y < maxBounds.y; y++)
