@@ -18,8 +18,8 @@ class Organisation;
 namespace OrganisationDetail
 {
 
-// Whether a building still stands (Building::isAlive) and, for a spaceport, whether one of its
-// landing-pad positions still holds a standing landing pad.
+// Whether some scenery part of a building still stands and, for a spaceport, whether one of its
+// landing-pad positions still holds a landing pad.
 struct BuildingParts
 {
 	bool standing = false;

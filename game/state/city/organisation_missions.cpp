@@ -47,7 +47,7 @@ OrganisationDetail::standingParts(const City &city, const std::vector<StateRef<B
 	for (const auto &building : asked)
 	{
 		if (building)
-			result[building.getSp().get()].standing = building->isAlive();
+			result[building.getSp().get()];
 	}
 	if (result.empty())
 		return result;
@@ -58,6 +58,7 @@ OrganisationDetail::standingParts(const City &city, const std::vector<StateRef<B
 		const auto it = result.find(part->building.getSp().get());
 		if (it == result.end())
 			continue;
+		it->second.standing = true;
 		if (part->type && part->type->isLandingPad &&
 		    it->first->landingPadLocations.count(part->initialPosition) != 0)
 			it->second.landingPad = true;
