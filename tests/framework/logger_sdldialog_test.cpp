@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace Vantorel
 {
@@ -42,7 +43,13 @@ class DialogLoggerTest : public ::testing::Test
 			    setDialogFunctionForTesting(
 			        [events](const UString &title, const UString &text, SDL_Window *win)
 			        {
-				        *events << "box " << title << "|" << text << "|"
+				        // Compilers spell a pointer parameter of the function's name as "T*" or "T *".
+				        std::ostringstream spelled;
+				        spelled << text;
+				        std::string shown = spelled.str();
+				        for (size_t at = shown.find(" *"); at != std::string::npos; at = shown.find(" *"))
+					        shown.erase(at, 1);
+				        *events << "box " << title << "|" << shown << "|"
 				                << (win == firstWindow ? "first" : win == secondWindow ? "second" : "other")
 				                << "\n";
 			        });
