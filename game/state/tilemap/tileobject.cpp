@@ -5,6 +5,8 @@
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Vantorel
 {
@@ -214,7 +216,17 @@ void TileObject::addToDrawnTiles(Tile *tile)
 	drawnTile = tile;
 	auto &drawn = tile->drawnObjectsOf(map.getLayer(type));
 	drawn.push_back(thisPtr);
-	std::sort(drawn.begin(), drawn.end(), drawsBefore);
+	// Each key is taken once (a key is a walk through the object's owner), then the list is sorted
+	// by the keys with the comparisons drawsBefore makes, so it comes out in the same order.
+	thread_local std::vector<std::pair<float, sp<TileObject>>> keyed;
+	keyed.clear();
+	keyed.reserve(drawn.size());
+	for (auto &object : drawn)
+		keyed.emplace_back(object->drawKey(), std::move(object));
+	std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+	for (size_t i = 0; i < drawn.size(); i++)
+		drawn[i] = std::move(keyed[i].second);
+	keyed.clear();
 }
 
 sp<VoxelMap> TileObject::getVoxelMap(Vec3<int>, bool) const { return {}; }
