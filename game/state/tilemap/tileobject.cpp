@@ -216,8 +216,15 @@ void TileObject::addToDrawnTiles(Tile *tile)
 	drawnTile = tile;
 	auto &drawn = tile->drawnObjectsOf(map.getLayer(type));
 	drawn.push_back(thisPtr);
-	// Each key is taken once (a key is a walk through the object's owner), then the list is sorted
-	// by the keys with the comparisons drawsBefore makes, so it comes out in the same order.
+	// One or two objects are sorted as they are (no key is taken twice); a longer list takes each
+	// key once (a key is a walk through the object's owner) and is sorted by the keys with the
+	// comparisons drawsBefore makes, so it comes out in the same order.
+	constexpr size_t keyedFrom = 3;
+	if (drawn.size() < keyedFrom)
+	{
+		std::sort(drawn.begin(), drawn.end(), drawsBefore);
+		return;
+	}
 	thread_local std::vector<std::pair<float, sp<TileObject>>> keyed;
 	keyed.clear();
 	keyed.reserve(drawn.size());
