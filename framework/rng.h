@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <iterator>
@@ -159,8 +160,8 @@ template <typename Container> auto pickRandom(Xorshift128Plus &rng, Container &c
 }
 
 // A key drawn by weight: with total the sum of the weights in key order and d a uniform float
-// in [0, total), the first key whose running sum exceeds d (the first key when rounding leaves
-// none). An empty map throws std::runtime_error "Called with empty probabilityMap".
+// in [0, total) (a draw that rounds up to total is taken as the float just below it), the first
+// key whose running sum exceeds d (the first key when rounding leaves none). An empty map throws std::runtime_error "Called with empty probabilityMap".
 template <typename Key, typename Compare>
 Key pickRandom(Xorshift128Plus &rng, const std::map<Key, float, Compare> &probabilityMap)
 {
@@ -169,7 +170,10 @@ Key pickRandom(Xorshift128Plus &rng, const std::map<Key, float, Compare> &probab
 	float total = 0.0f;
 	for (const auto &entry : probabilityMap)
 		total += entry.second;
-	const float d = static_cast<float>(randomUnitDouble(rng) * total);
+	float d = static_cast<float>(randomUnitDouble(rng) * total);
+	// Rounding to float can carry a draw just below total up to total itself.
+	if (total > 0.0f && d >= total)
+		d = std::nextafter(total, 0.0f);
 	float running = 0.0f;
 	for (const auto &entry : probabilityMap)
 	{

@@ -36,6 +36,9 @@ namespace Vantorel
 namespace
 {
 
+// The most craft one growth entry launches in a week; a larger count is held to it with an Error.
+constexpr int maxUfoGrowthPerEntry = 50;
+
 const UString alienCityId = "CITYMAP_ALIEN";
 const UString humanCityId = "CITYMAP_HUMAN";
 
@@ -103,7 +106,13 @@ void GameState::updateUfoGrowth()
 			LogError("UFO growth: unknown craft type \"{0}\"", typeId);
 			continue;
 		}
-		for (int i = 0; i < count; ++i)
+		int launches = count;
+		if (launches > maxUfoGrowthPerEntry)
+		{
+			LogError("UFO growth: {0} craft of \"{1}\" held to {2}", launches, typeId, maxUfoGrowthPerEntry);
+			launches = maxUfoGrowthPerEntry;
+		}
+		for (int i = 0; i < launches; ++i)
 		{
 			if (auto it = limits.find(typeId); it != limits.end() && counts[typeId] >= it->second)
 				break;

@@ -48,12 +48,12 @@ void organisationDailyRaids(GameState &state, Organisation &organisation, StateR
 void updateVehicle(GameState &state, Vehicle &vehicle, unsigned int ticks) { vehicle.update(state, ticks); }
 void vehicleEachSecond(GameState &state, Vehicle &vehicle) { vehicle.updateEachSecond(state); }
 
-// Gives up whatever the vehicle was doing and heads for its home building (appended after any
-// order that cannot be dropped).
+// Gives up whatever the vehicle was doing and heads for its home building (next after a take-off
+// or landing left at the front).
 void vehicleReturnHome(GameState &state, Vehicle &vehicle)
 {
 	vehicle.clearMissions(state, false);
-	vehicle.addMission(state, VehicleMission::gotoBuilding(state, vehicle, vehicle.homeBuilding), true);
+	vehicle.addMission(state, VehicleMission::gotoBuilding(state, vehicle, vehicle.homeBuilding), false);
 }
 
 bool vehicleEquipmentReload(GameState &state, VEquipment &equipment, Base &base)

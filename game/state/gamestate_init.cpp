@@ -32,6 +32,9 @@ namespace Vantorel
 namespace
 {
 
+// The most starting agents of one role; a larger count from the data is held to it with an Error.
+constexpr unsigned int maxInitialAgentsPerRole = 100;
+
 const UString humanCityId = "CITYMAP_HUMAN";
 
 // The ten weekly rating rules of a campaign whose data gives none.
@@ -132,8 +135,15 @@ void populateBase(GameState &state, const sp<Base> &base, const sp<Building> &bu
 		base->inventoryAgentEquipment[id] += static_cast<unsigned int>(std::max(count, 0));
 
 	auto equipmentSets = state.initial_agent_equipment.begin();
-	for (const auto &[role, count] : state.initial_agents)
+	for (const auto &[role, wanted] : state.initial_agents)
 	{
+		unsigned int count = wanted;
+		if (count > maxInitialAgentsPerRole)
+		{
+			LogError("{0} starting agents of role {1} held to {2}", count, static_cast<int>(role),
+			         maxInitialAgentsPerRole);
+			count = maxInitialAgentsPerRole;
+		}
 		for (unsigned int i = 0; i < count; ++i)
 		{
 			StateRef<Agent> agent;
@@ -284,6 +294,12 @@ void GameState::setupNewGameOrganisations()
 void GameState::initState()
 {
 	auto &hooks = gameStateHooks();
+	// Prices and chances are computed from the difficulty; a save may hold any number.
+	if (difficulty < 0 || difficulty > 4)
+	{
+		LogError("Difficulty {0} is outside 0 to 4; using {1}", difficulty, std::clamp(difficulty, 0, 4));
+		difficulty = std::clamp(difficulty, 0, 4);
+	}
 	if (current_battle && hooks.battleInit)
 		runGuarded("Battle set-up", "current battle", [&] { hooks.battleInit(*this, *current_battle); });
 

@@ -3,6 +3,7 @@
 #include "framework/modinfo.h"
 #include "framework/options.h"
 #include "framework/strings.h"
+#include "game/state/tilecell.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
@@ -19,10 +20,8 @@ namespace
 
 constexpr size_t maxLoggedMessages = 50;
 
-Vec3<int> truncated(Vec3<float> position)
-{
-	return {static_cast<int>(position.x), static_cast<int>(position.y), static_cast<int>(position.z)};
-}
+// A saved position may be any float: its cell is held inside the int range.
+Vec3<int> truncated(Vec3<float> p) { return toTile(p); }
 
 // Where on the map an event happened; (-1, -1, -1) when it has no place or its object is gone.
 Vec3<int> eventLocation(const GameState &state, GameEvent *event)

@@ -137,6 +137,9 @@ void GameState::cleanUp()
 	{
 		for (const auto &id : agentsDeathNote)
 		{
+			// Each carried item holds its agent: the clean-up breaks that cycle before the agent goes.
+			if (auto it = agents.find(id); it != agents.end() && it->second)
+				it->second->destroy();
 			agents.erase(id);
 			for (auto &[cityId, city] : cities)
 			{

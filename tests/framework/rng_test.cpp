@@ -247,6 +247,12 @@ TEST(RngTest, WeightedPickRunsTheSumsInKeyOrder)
 		EXPECT_EQ(pickRandom(rng, zeroFirst), 'B');
 		EXPECT_EQ(rng, copy);
 	}
+	// Seeds whose unit double lies so close to 1 that the draw rounds up to the total.
+	for (uint64_t seed : {6782186ull, 65775754ull, 80132962ull})
+	{
+		Xorshift128Plus nearTop(seed);
+		EXPECT_EQ(pickRandom(nearTop, zeroFirst), 'B') << "seed " << seed;
+	}
 
 	// The draw d = u x total picks the first key whose running sum exceeds it.
 	const std::map<char, float> weights = {{'A', 1.0f}, {'B', 2.0f}, {'C', 1.0f}};

@@ -8,9 +8,11 @@
 #include "support/fuzzing.h"
 #include "tools/extractors/animation_tables.h"
 #include "tools/extractors/battle_map_records.h"
+#include <vector>
 
 using namespace Vantorel;
 using namespace Vantorel::BattleMapRecords;
+using Vantorel::TestSupport::fuzzCheck;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -52,8 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		const Vec3<int> chunk = header ? header->chunkSize : Vec3<int>{1, 1, 1};
 		const Vec3<int64_t> extent{int64_t{definition->size.x} * chunk.x, int64_t{definition->size.y} * chunk.y,
 		                           int64_t{definition->size.z} * chunk.z};
-		if (readSectorTileRecords(state, tiles, parts[5], extent, dir, "23", "fuzz.smp") && dir == "37base")
-			wallBaseVariant(tiles, definition->occurrenceMin & 15, extent);
+		// The tile records repeat to fill the extent, so extents far beyond one part's 65535
+		// bytes are read in full; the extent is admitted first, as the extractor does.
+		int64_t held = 0;
+		if (admitSectorTiles(extent, held, dir, "23"))
+		{
+			std::vector<uint8_t> smp(parts[5].begin(), parts[5].end());
+			if (!smp.empty() && held > 0)
+			{
+				const size_t wanted = static_cast<size_t>(held) * TileRecordSize;
+				smp.reserve(wanted);
+				while (smp.size() < wanted)
+					smp.push_back(smp[smp.size() - parts[5].size()]);
+			}
+			if (readSectorTileRecords(state, tiles, smp, extent, dir, "23", "fuzz.smp") && dir == "37base")
+				wallBaseVariant(tiles, definition->occurrenceMin & 15, extent);
+			fuzzCheck(tiles.initial_grounds.size() <= static_cast<size_t>(MaxSectorTiles),
+			          "more grounds than a sector may span");
+		}
 	}
 	for (const auto &name : sectorNames(dir, UString(parts[0].begin(), parts[0].end()) + ".sdt", n))
 		(void)name;

@@ -20,6 +20,7 @@
 #include "support/synthetic_cd.h"
 #include "support/tempdir.h"
 #include "tools/extractors/initialgamestateextractor.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,8 +106,16 @@ struct Fixture
 	void keepLinksInside()
 	{
 		auto &c = *extractor->city;
-		for (auto &v : c.vehicle_data->readData)
+		const size_t crews = std::min(c.alien_craft_crew_data_1->size(), c.alien_craft_crew_data_2->size());
+		for (size_t i = 0; i < c.vehicle_data->readData.size(); i++)
+		{
+			auto &v = c.vehicle_data->readData[i];
 			v.bytes[70] = static_cast<uint8_t>(v.bytes[70] % c.vehicle_equipment_layout_data->size());
+			// An alien craft reads its crews by its record number: past the crew tables the
+			// record stays a flying craft (the executable's alien craft all have crews).
+			if (i >= crews && v.u16(2) == 1 && v.u16(4) == 0)
+				v.bytes[4] = 1;
+		}
 		for (auto &e : c.vehicle_equipment_data->readData)
 		{
 			const size_t sizes[3] = {c.vehicle_engine_data->size(), c.vehicle_weapon_data->size(),

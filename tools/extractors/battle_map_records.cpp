@@ -354,6 +354,39 @@ bool readSectorTileRecords(const GameState &state, BattleMapSectorTiles &tiles, 
 	return true;
 }
 
+bool admitSectorTiles(Vec3<int64_t> extent, int64_t &held, const UString &dir, const UString &numberText)
+{
+	if (extent.x <= 0 || extent.y <= 0 || extent.z <= 0)
+		return true;
+	// Each factor is below 2^31 times a chunk size below 2^31: compare step by step.
+	const auto limit = static_cast<unsigned __int128>(MaxSectorTiles);
+	const unsigned __int128 tiles = static_cast<unsigned __int128>(extent.x) * static_cast<unsigned __int128>(extent.y) *
+	                                static_cast<unsigned __int128>(extent.z);
+	if (tiles > limit)
+	{
+		LogError("Sector {0} of {1} spans {2}x{3}x{4} tiles, more than the {5} a sector may hold", numberText, dir,
+		         extent.x, extent.y, extent.z, MaxSectorTiles);
+		return false;
+	}
+	const int64_t count = static_cast<int64_t>(tiles);
+	if (held + count > MaxMapDirectoryTiles)
+	{
+		LogError("Sector {0} takes the sectors of {1} past the {2} tiles a map may hold", numberText, dir,
+		         MaxMapDirectoryTiles);
+		return false;
+	}
+	held += count;
+	return true;
+}
+
+bool readInFull(size_t bytesRead, uint64_t fileSize, size_t recordSize, const UString &path)
+{
+	if (bytesRead >= fileSize)
+		return true;
+	LogError("Failed to read entry {0} in \"{1}\"", bytesRead / std::max<size_t>(recordSize, 1), path);
+	return false;
+}
+
 void wallBaseVariant(BattleMapSectorTiles &tiles, int a, Vec3<int64_t> extent)
 {
 	const auto sides = baseCorridorSides(a);

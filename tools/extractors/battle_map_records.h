@@ -33,6 +33,10 @@ inline constexpr size_t LosBlockRecordSize = 136;
 inline constexpr size_t LootRecordSize = 8;
 inline constexpr size_t TileRecordSize = 4;
 inline constexpr uint64_t MaxMapFileSize = 64u * 1024u * 1024u;
+// The most tiles one sector may span, and the most the sectors of one map directory may span
+// together: each tile can hold four map entries, so the file cap alone does not bound memory.
+inline constexpr int64_t MaxSectorTiles = int64_t{1} << 18;
+inline constexpr int64_t MaxMapDirectoryTiles = int64_t{1} << 20;
 
 struct MapHeader
 {
@@ -116,6 +120,15 @@ void wallBaseVariant(BattleMapSectorTiles &tiles, int a, Vec3<int64_t> extent);
 
 // The identifier of part index n of a kind: "BATTLEMAPPART_" + dir + "_" + kindCode + n.
 UString partId(const UString &dir, const char *kindCode, int64_t n);
+
+// Whether a sector of the extent may be read after `held` tiles of its directory: an extent
+// above MaxSectorTiles, or one that takes the directory past MaxMapDirectoryTiles, logs an Error
+// and gives false. An admitted extent is added to `held`; an empty extent is always admitted.
+bool admitSectorTiles(Vec3<int64_t> extent, int64_t &held, const UString &dir, const UString &numberText);
+
+// Whether a file of records was read in full: fewer bytes than the file holds log the Error
+// "Failed to read entry {0} in \"{1}\"" with the number of the first record cut short.
+bool readInFull(size_t bytesRead, uint64_t fileSize, size_t recordSize, const UString &path);
 
 } // namespace BattleMapRecords
 } // namespace Vantorel

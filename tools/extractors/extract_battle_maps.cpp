@@ -31,8 +31,9 @@ Data &resourcesOf(const InitialGameStateExtractor &extractor)
 }
 
 // The bytes of a file of the CD, at most MaxMapFileSize of them (a longer file is logged and
-// read that far); empty when the file does not open.
-std::optional<std::vector<uint8_t>> readMapFile(const Data &data, const UString &path)
+// read that far); empty when the file does not open. fileSize, when given, gets the number of
+// bytes that were to be read (fewer are returned when the read stops short).
+std::optional<std::vector<uint8_t>> readMapFile(const Data &data, const UString &path, uint64_t *fileSize = nullptr)
 {
 	auto file = data.fs.open(path);
 	if (!file)
@@ -43,6 +44,8 @@ std::optional<std::vector<uint8_t>> readMapFile(const Data &data, const UString 
 		LogError("File \"{0}\" of {1} bytes is larger than the {2} bytes read", path, size, MaxMapFileSize);
 		size = MaxMapFileSize;
 	}
+	if (fileSize)
+		*fileSize = size;
 	std::vector<uint8_t> bytes(static_cast<size_t>(size));
 	file.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size));
 	bytes.resize(static_cast<size_t>(file.gcount()));
@@ -258,6 +261,7 @@ InitialGameStateExtractor::extractMapSectors(GameState &state, const UString &di
 	}
 
 	const auto files = sectorDefinitionFiles(data, root);
+	int64_t heldTiles = 0;
 	for (size_t k = 0; k < files.size(); k++)
 	{
 		const UString &sdtFile = files[k];
@@ -281,19 +285,25 @@ InitialGameStateExtractor::extractMapSectors(GameState &state, const UString &di
 				return {};
 			}
 			const Vec3<int64_t> extent = tileExtent(definition->size, header->chunkSize);
+			if (!admitSectorTiles(extent, heldTiles, dir, name.numberText))
+				return {};
 
-			const auto sls = readMapFile(data, root + "/" + stem + ".sls");
+			uint64_t fileSize = 0;
+			const auto sls = readMapFile(data, root + "/" + stem + ".sls", &fileSize);
 			if (!sls)
 			{
 				LogError("Failed to open \"{0}\"", base + ".sls");
 				return {};
 			}
+			if (!readInFull(sls->size(), fileSize, LosBlockRecordSize, base + ".sls"))
+				return {};
 			for (size_t r = 0; r + LosBlockRecordSize <= sls->size(); r += LosBlockRecordSize)
 				tiles->losBlocks.push_back(std::make_shared<BattleMapSector::LineOfSightBlock>(losBlockFromRecord(
 				    std::span<const uint8_t>(sls->data() + r, LosBlockRecordSize), dir)));
 
-			if (const auto sob = readMapFile(data, root + "/" + stem + ".sob"))
-				if (!readLootRecords(*tiles, *sob, name.numberText))
+			if (const auto sob = readMapFile(data, root + "/" + stem + ".sob", &fileSize))
+				if (!readInFull(sob->size(), fileSize, LootRecordSize, base + ".sob") ||
+				    !readLootRecords(*tiles, *sob, name.numberText))
 					return {};
 
 			const UString smpPath = base + ".smp";
@@ -346,13 +356,17 @@ void InitialGameStateExtractor::readBattleMapParts(GameState &state, const TACP 
 {
 	Data &data = resourcesOf(*this);
 	const UString datPath = p + datName + ".dat";
-	const auto records = readMapFile(data, datPath);
+	uint64_t fileSize = 0;
+	const auto records = readMapFile(data, datPath, &fileSize);
 	if (!records)
 	{
 		LogError("Failed to open mapunits DAT file at \"{0}\"", datPath);
 		return;
 	}
-	const int n = static_cast<int>(records->size() / PartRecordSize);
+	// The count comes from the file's size; a read that stopped short ends the kind at the first
+	// record it cut.
+	const int n = static_cast<int>(fileSize / PartRecordSize);
+	const int read = static_cast<int>(records->size() / PartRecordSize);
 	const UString stratTab = p + stratPckName + ".tab";
 	auto strategyFile = data.fs.open(stratTab);
 	if (!strategyFile)
@@ -386,6 +400,11 @@ void InitialGameStateExtractor::readBattleMapParts(GameState &state, const TACP 
 
 	for (int i = 0; i < n; i++)
 	{
+		if (i >= read)
+		{
+			BattleMapRecords::readInFull(records->size(), fileSize, PartRecordSize, datPath);
+			break;
+		}
 		const std::span<const uint8_t> r(records->data() + static_cast<size_t>(i) * PartRecordSize, PartRecordSize);
 		const UString id = format("{0}{1}", idPrefix, i);
 		auto part = std::make_shared<BattleMapPartType>();

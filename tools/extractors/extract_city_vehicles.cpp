@@ -186,8 +186,9 @@ void buildVoxelMaps(Data &data, VehicleType &type, int sizeX, int sizeY, int siz
 	}
 	auto fillTile = [&](int x, int y, int z, const UString *tileSlice) {
 		const size_t index = static_cast<size_t>(x + sizeX * (y + sizeY * z));
-		const int first = z == 0 ? bottom : 0;
-		const int end = z == sizeZ - 1 ? top : 16;
+		// A map holds 16 levels: a height from the record may reach far past them.
+		const int first = std::max(z == 0 ? bottom : 0, 0);
+		const int end = std::min(z == sizeZ - 1 ? top : 16, 16);
 		for (const float facing : shape.facings)
 		{
 			auto map = std::make_shared<VoxelMap>(Vec3<int>{32, 32, 16});

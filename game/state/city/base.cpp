@@ -1,6 +1,7 @@
 #include "game/state/city/base.h"
 #include "framework/logger.h"
 #include "game/state/city/building.h"
+#include "game/state/city/city.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/organisation_detail.h"
 #include "game/state/city/vehicle.h"
@@ -425,7 +426,8 @@ float Base::getUsage(GameState &state, const sp<Facility> &facility, int delta) 
 	const int capacity = facility->type->capacityAmount;
 	if (capacity <= 0)
 		return usagePercent(agents, 0);
-	return std::ceil(static_cast<float>(agents) / static_cast<float>(capacity) * 100.0f);
+	// Whole-number ceiling: a float quotient would round 3 of 10 up to 31.
+	return static_cast<float>((agents * 100 + capacity - 1) / capacity);
 }
 
 bool Base::alienContainmentExists() const { return getCapacityTotal(FacilityType::Capacity::Aliens) > 0; }
@@ -447,14 +449,28 @@ void Base::die(GameState &state, bool collapse)
 	state.queueEvent(std::make_unique<GameSomethingDiedEvent>(GameEventType::BaseDestroyed, name,
 	                                                        collapse ? UString{} : UString{"byEnemyForces"}, location));
 
-	// The player's own goods in transit go to the next base instead; goods of others stay bound
-	// here until their refund can be settled.
 	if (building)
 	{
+		const StateRef<Building> home = building;
+		// Goods waiting in the city's buildings for this base go back to whoever sent them.
+		if (home->city)
+		{
+			for (const auto &holder : home->city->buildings)
+			{
+				if (!holder)
+					continue;
+				for (auto &cargo : holder->cargo)
+				{
+					if (cargo.destination == home)
+						cargo.refund(state, holder);
+				}
+			}
+		}
+		// Goods on the way: bought goods are refunded, the player's own go to the next base.
 		StateRef<Building> nextBuilding;
 		for (const auto &[id, other] : state.player_bases)
 		{
-			if (other && other.get() != this && other->building != building && !other->building.id.empty())
+			if (other && other.get() != this && other->building != home && !other->building.id.empty())
 			{
 				nextBuilding = other->building;
 				break;
@@ -466,16 +482,30 @@ void Base::die(GameState &state, bool collapse)
 				continue;
 			for (auto &cargo : vehicle->cargo)
 			{
-				if (cargo.destination != building)
+				if (cargo.destination != home)
 					continue;
-				if (cargo.originalOwner != building->owner)
-					continue;
-				if (!nextBuilding.id.empty())
+				if (cargo.originalOwner != home->owner)
+					cargo.refund(state, {});
+				else if (!nextBuilding.id.empty())
 					cargo.destination = nextBuilding;
 			}
 		}
-		building->base.clear();
-		OrganisationDetail::setBuildingOwner(state, building, state.getGovernment());
+		// Whoever is inside dies with the base.
+		const auto agentsInside = home->currentAgents;
+		for (const auto &agent : agentsInside)
+		{
+			if (agent)
+				agent->die(state, true);
+		}
+		const auto vehiclesInside = home->currentVehicles;
+		for (const auto &vehicle : vehiclesInside)
+		{
+			if (vehicle)
+				vehicle->die(state, true);
+		}
+		home->base.clear();
+		OrganisationDetail::setBuildingOwner(state, home, state.getGovernment());
+		home->collapse(state);
 	}
 
 	building.clear();

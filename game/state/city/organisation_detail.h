@@ -18,6 +18,11 @@ class Organisation;
 namespace OrganisationDetail
 {
 
+// The most vehicles of one type an organisation keeps in its park, and the most hiring trials of
+// one agent type a day: larger counts from mods or saves are held to these with an Error.
+constexpr int maxVehicleParkPerType = 200;
+constexpr int maxHiringTrialsPerType = 100;
+
 // Whether some scenery part of a building still stands and, for a spaceport, whether one of its
 // landing-pad positions still holds a landing pad.
 struct BuildingParts

@@ -8,6 +8,7 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include <limits>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -110,10 +111,17 @@ void Organisation::updateVehiclePark(GameState &state)
 	const StateRef<Organisation> self(&state, id);
 	const auto missions = recurring_missions.find(city);
 
-	for (const auto &[type, wanted] : vehiclePark)
+	for (const auto &[type, parkSize] : vehiclePark)
 	{
 		if (!type)
 			continue;
+		int wanted = parkSize;
+		if (wanted > OrganisationDetail::maxVehicleParkPerType)
+		{
+			LogError("Organisation {0}: vehicle park of {1} x {2} held to {3}", id, wanted, type.id,
+			         OrganisationDetail::maxVehicleParkPerType);
+			wanted = OrganisationDetail::maxVehicleParkPerType;
+		}
 		int count = 0;
 		for (const auto &[vehicleId, vehicle] : state.vehicles)
 		{
@@ -178,6 +186,12 @@ void Organisation::updateInfiltration(GameState &state)
 		infiltrationValue = maxInfiltration;
 		return;
 	}
+	// Saturating sums: crews and speeds from mods or saves may be any int.
+	using Wide = __int128;
+	const auto saturate = [](Wide v) {
+		return static_cast<int64_t>(
+		    std::clamp<Wide>(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()));
+	};
 	int64_t sum = 0;
 	for (const auto &building : buildings)
 	{
@@ -187,12 +201,12 @@ void Organisation::updateInfiltration(GameState &state)
 		for (const auto &[agentType, count] : building->current_crew)
 		{
 			if (agentType)
-				crew += static_cast<int64_t>(count) * agentType->infiltrationSpeed;
+				crew = saturate(Wide{crew} + Wide{count} * agentType->infiltrationSpeed);
 		}
-		sum += static_cast<int64_t>(infiltrationSpeed) * building->function->infiltrationSpeed * crew;
+		sum = saturate(Wide{sum} + Wide{infiltrationSpeed} * building->function->infiltrationSpeed * crew);
 	}
-	const int64_t decay = state.gameTime.getHours() % 2 == 1 ? state.difficulty + 1 : 0;
-	const int64_t value = static_cast<int64_t>(infiltrationValue) + sum / 41 - decay;
+	const int64_t decay = state.gameTime.getHours() % 2 == 1 ? int64_t{state.difficulty} + 1 : 0;
+	const int64_t value = saturate(Wide{infiltrationValue} + sum / 41 - decay);
 	infiltrationValue = static_cast<int>(std::clamp<int64_t>(value, 0, maxInfiltration));
 }
 
@@ -268,7 +282,14 @@ void Organisation::updateHirableAgents(GameState &state)
 	const float chance = r < 0.0f ? (r + 50.0f) * 0.5f : r + 25.0f;
 	for (const auto &[agentType, counts] : hirableAgentTypes)
 	{
-		for (int trial = 0; trial < counts.second; trial++)
+		int trials = counts.second;
+		if (trials > OrganisationDetail::maxHiringTrialsPerType)
+		{
+			LogError("Organisation {0}: {1} hiring trials of {2} held to {3}", id, trials, agentType.id,
+			         OrganisationDetail::maxHiringTrialsPerType);
+			trials = OrganisationDetail::maxHiringTrialsPerType;
+		}
+		for (int trial = 0; trial < trials; trial++)
 		{
 			if (static_cast<float>(randBoundsInclusive<int32_t>(state.rng, 0, 100)) > chance)
 				continue;

@@ -2,8 +2,10 @@
 #include "framework/logger.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
+#include "game/state/city/city.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -258,7 +260,14 @@ void Lab::setResearch(StateRef<Lab> lab, StateRef<ResearchTopic> topic, sp<GameS
 			LogError("Topic \"{0}\" is large and lab \"{1}\" is small", topic.id, lab.id);
 			return;
 		}
-		if (lab->type == ResearchTopic::Type::Engineering && (!state->player || state->player->balance < topic->cost))
+		// The unit of an unstarted order is refunded first, so it counts towards the new one.
+		const int64_t refund = lab->type == ResearchTopic::Type::Engineering && lab->current_project &&
+		                               lab->manufacture_man_hours_invested == 0 &&
+		                               lab->manufacture_done < lab->manufacture_goal
+		                           ? lab->current_project->cost
+		                           : 0;
+		if (lab->type == ResearchTopic::Type::Engineering &&
+		    (!state->player || int64_t{state->player->balance} + refund < topic->cost))
 		{
 			LogError("Cannot afford to manufacture \"{0}\"", topic.id);
 			return;
@@ -273,7 +282,9 @@ void Lab::setResearch(StateRef<Lab> lab, StateRef<ResearchTopic> topic, sp<GameS
 	if (lab->current_project)
 	{
 		auto &project = lab->current_project;
-		if (lab->type == ResearchTopic::Type::Engineering && lab->manufacture_man_hours_invested == 0)
+		// Only a paid unit not yet made is refunded: a finished order delivered what it paid for.
+		if (lab->type == ResearchTopic::Type::Engineering && lab->manufacture_man_hours_invested == 0 &&
+		    lab->manufacture_done < lab->manufacture_goal)
 		{
 			if (state->player)
 				state->player->balance += project->cost;
@@ -360,9 +371,19 @@ void deliverUnit(GameState &state, const StateRef<Lab> &lab, const ResearchTopic
 			adjustStore(base->inventoryVehicleAmmo, topic.itemId, 1);
 			return;
 		case ResearchTopic::ItemType::Craft:
-			// Placing a new craft needs the city's vehicle placement, which is not available yet.
-			LogWarning("Manufactured craft \"{0}\" cannot be placed at base \"{1}\"", topic.itemId, base.id);
+		{
+			const StateRef<Building> home = base->building;
+			if (!home || !home->city)
+			{
+				LogWarning("Manufactured craft \"{0}\" has no city at base \"{1}\": lost", topic.itemId, base.id);
+				return;
+			}
+			auto vehicle = home->city->placeVehicle(state, StateRef<VehicleType>{&state, topic.itemId}, state.player,
+			                                        home);
+			if (vehicle)
+				vehicle->homeBuilding = home;
 			return;
+		}
 	}
 }
 
@@ -435,6 +456,8 @@ void Lab::update(unsigned int ticks, StateRef<Lab> lab, sp<GameState> state)
 			state->queueEvent(std::make_unique<GameManufactureEvent>(GameEventType::ManufactureHalted, topic,
 			                                                      static_cast<int>(lab->manufacture_done),
 			                                                      static_cast<int>(lab->manufacture_goal), lab));
+			// The next unit was never paid for: nothing to refund.
+			lab->manufacture_goal = lab->manufacture_done;
 			Lab::setResearch(lab, StateRef<ResearchTopic>{state.get()}, state);
 		}
 		else

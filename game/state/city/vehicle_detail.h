@@ -3,6 +3,7 @@
 // Small shared steps of the vehicle behaviour files; not part of the vehicle's interface.
 
 #include "framework/rng.h"
+#include "game/state/tilecell.h"
 #include "framework/strings.h"
 #include "framework/vec.h"
 #include "game/state/city/vehicle.h"
@@ -37,15 +38,8 @@ inline bool isAliens(const GameState &state, const StateRef<Organisation> &owner
 
 inline bool isGround(const Vehicle &v) { return v.type && v.type->isGround(); }
 
-// Truncation toward zero held inside the int range (NaN gives INT_MIN, which no map holds).
-inline int toInt(float value)
-{
-	if (!(value > -2.0e9f && value < 2.0e9f))
-		return std::numeric_limits<int>::min();
-	return static_cast<int>(value);
-}
-
-inline Vec3<int> toTile(Vec3<float> p) { return {toInt(p.x), toInt(p.y), toInt(p.z)}; }
+using Vantorel::toInt;
+using Vantorel::toTile;
 
 // The heading (0 north, clockwise) of a horizontal offset; 0 for none.
 inline float headingOf(float dx, float dy)

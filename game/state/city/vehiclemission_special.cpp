@@ -20,6 +20,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace Vantorel::VehicleMissionTypes
@@ -227,7 +228,18 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 				if (v.type)
 				{
 					for (const auto &[agentType, count] : v.type->crew_deposit)
-						b->current_crew[agentType] += count;
+					{
+						// Crews from mods or saves may be any int: a building holds at most this many.
+						constexpr int64_t maxAlienCrewPerType = 100000;
+						int &crew = b->current_crew[agentType];
+						const int64_t wanted = int64_t{crew} + count;
+						if (wanted > maxAlienCrewPerType || wanted < 0)
+						{
+							LogError("Alien crew of {0} x \"{1}\" in \"{2}\" held to 0..{3}", wanted, agentType.id,
+							         m.targetBuilding.id, maxAlienCrewPerType);
+						}
+						crew = static_cast<int>(std::clamp<int64_t>(wanted, 0, maxAlienCrewPerType));
+					}
 				}
 				if (auto base = b->base.getSp())
 				{
@@ -238,7 +250,11 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 					else
 						base->die(state, false);
 				}
-				// A building without a base takes the aliens in with its alien movement step.
+				else
+				{
+					// A building without a base passes the newcomers on by its alien movement step.
+					b->alienMovement(state);
+				}
 			}
 			v.addMission(state, VehicleMission::snooze(state, v, 144), false);
 			m.missionCounter = 2;

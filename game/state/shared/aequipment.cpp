@@ -1,5 +1,6 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/battle/battle.h"
+#include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
 #include "framework/logger.h"
 #include "framework/options.h"
@@ -230,7 +231,12 @@ void AEquipment::loadAmmo(GameState &state, sp<AEquipment> ammoItem)
 		}
 		ammoItem = findAutoreloadClip(*this);
 		if (!ammoItem)
+		{
+			// In battle the holder says so.
+			if (ownerAgent->unit)
+				state.queueEvent(std::make_unique<GameAgentEvent>(GameEventType::AgentOutOfAmmo, ownerAgent));
 			return;
+		}
 	}
 	lastLoadedAmmoType = ammoItem->type;
 	if (payloadType && payloadType->max_ammo < int64_t{ammoItem->ammo} + ammo)

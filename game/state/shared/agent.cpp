@@ -1,4 +1,5 @@
 #include "game/state/shared/agent.h"
+#include "game/state/shared/aequipment.h"
 #include "framework/logger.h"
 #include "game/state/gamestate.h"
 
@@ -54,6 +55,11 @@ BodyState AgentBodyType::getFirstAllowedState() const
 
 void Agent::destroy()
 {
+	for (const auto &item : equipment)
+	{
+		if (item)
+			item->ownerAgent.clear();
+	}
 	equipment.clear();
 	leftHandItem.reset();
 	rightHandItem.reset();

@@ -4,6 +4,7 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include <algorithm>
+#include <limits>
 
 namespace Vantorel
 {
@@ -303,17 +304,19 @@ void Agent::updateSpeed()
 	}
 	const int64_t strength = current_stats.strength;
 	overEncumbred = 4 * strength < weight;
-	const int64_t strengthSq = 16 * strength * strength;
-	const int64_t weightSq = weight * weight;
-	const int64_t divisor = strengthSq + weightSq;
+	// In 128 bits: a saved strength or a mod's weights may be any int.
+	using Wide = __int128;
+	const Wide strengthSq = Wide{16} * strength * strength;
+	const Wide weightSq = Wide{weight} * weight;
+	const Wide divisor = strengthSq + weightSq;
 	// A type without strength carrying nothing has nothing to divide: its speed stays.
 	if (divisor <= 0)
 	{
 		modified_stats.speed = std::max(8, current_stats.speed);
 		return;
 	}
-	const int64_t speed = ((strengthSq - weightSq) * current_stats.speed + divisor / 2) / divisor;
-	modified_stats.speed = static_cast<int>(std::clamp<int64_t>(speed, 8, std::numeric_limits<int>::max()));
+	const Wide speed = ((strengthSq - weightSq) * current_stats.speed + divisor / 2) / divisor;
+	modified_stats.speed = static_cast<int>(std::clamp<Wide>(speed, 8, std::numeric_limits<int>::max()));
 }
 
 void Agent::updatePsiDefence()

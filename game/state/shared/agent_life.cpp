@@ -2,6 +2,7 @@
 #include "framework/options.h"
 #include "framework/rng.h"
 #include "framework/strings.h"
+#include "game/state/tilecell.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/battle/battleunitimagepack.h"
@@ -182,7 +183,11 @@ bool Agent::isBodyStateAllowed(BodyState bodyState) const
 	{
 		for (const auto &item : equipment)
 		{
-			if (item && item->type && item->type->type == AEquipmentType::Type::Armor && item->type->provides_flight)
+			// Only worn armour flies: one carried in a general slot does not.
+			const auto slot = item ? static_cast<int>(item->equippedSlotType) : 0;
+			if (item && item->type && item->type->type == AEquipmentType::Type::Armor && item->type->provides_flight &&
+			    slot >= static_cast<int>(EquipmentSlotType::ArmorBody) &&
+			    slot <= static_cast<int>(EquipmentSlotType::ArmorRightHand))
 				return true;
 		}
 	}
@@ -308,7 +313,7 @@ void Agent::die(GameState &state, bool silent)
 	leaveLabOf(state, *this);
 	if (!silent && !state.current_battle && owner == state.getPlayer())
 	{
-		const Vec3<int> cell{static_cast<int>(position.x), static_cast<int>(position.y), static_cast<int>(position.z)};
+		const Vec3<int> cell = toTile(position);
 		state.queueEvent(std::make_unique<GameSomethingDiedEvent>(GameEventType::AgentDiedCity, name, cell));
 	}
 }
@@ -365,11 +370,16 @@ void Agent::trainPsi(GameState &state, unsigned int ticks)
 	while (left >= trainingPeriodTicks)
 	{
 		left -= trainingPeriodTicks;
-		if (roll(state, 100) < 3 * initial_stats.psi_attack - current_stats.psi_attack)
+		// In 64 bits: saved stats may be any int.
+		const auto below = [&](int initial, int current) {
+			return roll(state, 100) < 3 * int64_t{initial} - int64_t{current};
+		};
+		if (below(initial_stats.psi_attack, current_stats.psi_attack))
 			current_stats.psi_attack += current_stats.psi_energy / 20;
-		if (roll(state, 100) < 3 * initial_stats.psi_defence - current_stats.psi_defence)
+		if (below(initial_stats.psi_defence, current_stats.psi_defence))
 			current_stats.psi_defence += current_stats.psi_energy / 20;
-		if (roll(state, 100) < 3 * initial_stats.psi_energy - current_stats.psi_energy)
+		if (below(initial_stats.psi_energy, current_stats.psi_energy) &&
+		    current_stats.psi_energy < std::numeric_limits<int>::max())
 			current_stats.psi_energy++;
 		updateModifiedStats();
 	}

@@ -6,7 +6,10 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/shared/equipmentset.h"
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -35,8 +38,13 @@ AgentStats drawStats(GameState &state, const AgentType &type)
 	stats.reactions = drawBetween(state, lo.reactions, hi.reactions);
 	stats.speed = drawBetween(state, lo.speed, hi.speed);
 	stats.time_units = stats.speed;
-	stats.stamina = drawBetween(state, lo.stamina, hi.stamina) * 10;
-	stats.bravery = drawBetween(state, lo.bravery / 10, hi.bravery / 10) * 10;
+	// Tenfold stamina and bravery held to int: a mod's bound may be any number.
+	const auto tenfold = [](int value) {
+		return static_cast<int>(std::clamp<int64_t>(int64_t{value} * 10, std::numeric_limits<int>::min(),
+		                                            std::numeric_limits<int>::max()));
+	};
+	stats.stamina = tenfold(drawBetween(state, lo.stamina, hi.stamina));
+	stats.bravery = tenfold(drawBetween(state, lo.bravery / 10, hi.bravery / 10));
 	stats.strength = drawBetween(state, lo.strength, hi.strength);
 	stats.morale = 100;
 	stats.psi_energy = drawBetween(state, lo.psi_energy, hi.psi_energy);
@@ -108,7 +116,9 @@ StateRef<Agent> AgentGenerator::createAgent(GameState &state, StateRef<Organisat
 		agent->name = type->name;
 	}
 
-	agent->appearance = randBoundsInclusive<int32_t>(state.rng, 0, 10 * type->appearance_count - 1) / 10;
+	const auto appearanceDraws = static_cast<int32_t>(
+	    std::min<int64_t>(10 * int64_t{type->appearance_count} - 1, std::numeric_limits<int32_t>::max()));
+	agent->appearance = randBoundsInclusive<int32_t>(state.rng, 0, appearanceDraws) / 10;
 
 	auto portraits = type->portraits.find(agent->gender);
 	if (portraits == type->portraits.end() || portraits->second.empty())

@@ -1,6 +1,7 @@
 #include "framework/format.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include "game/state/tilecell.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/citycommonlists.h"
@@ -22,7 +23,8 @@ namespace
 
 using MissionType = AgentMission::MissionType;
 
-Vec3<int> truncated(Vec3<float> p) { return {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)}; }
+// A saved position may be any float: its cell is held inside the int range.
+Vec3<int> truncated(Vec3<float> p) { return toTile(p); }
 
 bool isSoldier(const Agent &agent) { return agent.type && agent.type->role == AgentType::Role::Soldier; }
 

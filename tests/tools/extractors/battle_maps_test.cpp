@@ -452,6 +452,68 @@ TEST(BattleMapSectorRecords, TileCountsAndExtents)
 	}
 }
 
+TEST(BattleMapSectorRecords, SectorExtentsAreBoundedEachAndByDirectory)
+{
+	// Each tile can hold four map entries of a few hundred bytes: a crafted extent within the
+	// file cap would still take gigabytes.
+	struct Case
+	{
+		Vec3<int64_t> extent;
+		int64_t heldBefore;
+		bool admitted;
+		const char *error;
+	};
+	const Case cases[] = {
+	    {{64, 64, 64}, 0, true, nullptr},
+	    {{0, 1 << 30, 1 << 30}, 0, true, nullptr},
+	    {{64, 64, 65}, 0, false, "Sector 01 of 37base spans 64x64x65 tiles, more than the 262144 a sector may hold"},
+	    {{int64_t{1} << 31, int64_t{1} << 31, int64_t{1} << 31}, 0, false,
+	     "Sector 01 of 37base spans 2147483648x2147483648x2147483648 tiles, more than the 262144 a sector may hold"},
+	    {{64, 64, 64}, (int64_t{1} << 20) - (int64_t{1} << 18), true, nullptr},
+	    {{64, 64, 64}, (int64_t{1} << 20) - (int64_t{1} << 18) + 1, false,
+	     "Sector 01 takes the sectors of 37base past the 1048576 tiles a map may hold"},
+	};
+	for (const auto &c : cases)
+	{
+		int64_t held = c.heldBefore;
+		bool admitted = false;
+		const auto log = captured([&] { admitted = BattleMapRecords::admitSectorTiles(c.extent, held, "37base", "01"); });
+		EXPECT_EQ(admitted, c.admitted) << c.extent.z;
+		if (c.error)
+			EXPECT_TRUE(logged(log, LogLevel::Error, c.error)) << c.error;
+		else
+			EXPECT_TRUE(log.empty());
+		const int64_t added = c.admitted && c.extent.x > 0 ? c.extent.x * c.extent.y * c.extent.z : 0;
+		EXPECT_EQ(held, c.heldBefore + added);
+	}
+}
+
+TEST(BattleMapSectorRecords, AShortReadNamesTheFirstRecordItCut)
+{
+	struct Case
+	{
+		size_t read;
+		uint64_t size;
+		size_t recordSize;
+		const char *error;
+	};
+	const Case cases[] = {{272, 272, 136, nullptr},
+	                      {0, 0, 136, nullptr},
+	                      {200, 272, 136, "Failed to read entry 1 in \"08port/08port01.sls\""},
+	                      {0, 16, 8, "Failed to read entry 0 in \"08port/08port01.sls\""}};
+	for (const auto &c : cases)
+	{
+		bool full = false;
+		const auto log =
+		    captured([&] { full = BattleMapRecords::readInFull(c.read, c.size, c.recordSize, "08port/08port01.sls"); });
+		EXPECT_EQ(full, c.error == nullptr) << c.read;
+		if (c.error)
+			EXPECT_TRUE(logged(log, LogLevel::Error, c.error));
+		else
+			EXPECT_TRUE(log.empty());
+	}
+}
+
 TEST(BattleMapSectorRecords, WallingLeavesNoEmptyFeature)
 {
 	GameState state;

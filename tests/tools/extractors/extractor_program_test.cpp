@@ -161,6 +161,30 @@ TEST_F(ExtractorProgram, RunsEveryStepByDefault)
 	ASSERT_EQ(result.exitCode, 0) << result.output;
 	EXPECT_NE(result.standardError.find("Running all extractors"), std::string::npos);
 	EXPECT_EQ(stepsRun(result.standardError), allSteps);
+	// Packs go to the framework's data directory, game states to the extractor's output.
+	const auto packs = dir / "packs";
+	const auto out = dir / "out";
+	EXPECT_TRUE(std::filesystem::exists(packs / "imagepacks/item0"));
+	EXPECT_FALSE(std::filesystem::exists(out / "imagepacks"));
+	EXPECT_TRUE(std::filesystem::exists(packs / "tilesets"));
+	EXPECT_FALSE(std::filesystem::exists(out / "tilesets"));
+	EXPECT_TRUE(std::filesystem::is_regular_file(out / "mods/base/base_gamestate"));
+	EXPECT_FALSE(std::filesystem::exists(packs / "mods"));
+}
+
+TEST_F(ExtractorProgram, APackThatCannotBeSavedIsLoggedAndTheNextItemFollows)
+{
+	// The image pack directory is a plain file: no pack can be written below it.
+	const auto blocker = dir.write("packs/imagepacks", std::string("not a directory"));
+	const auto result = run({"--Extractor.extract=item_image_packs", "--Extractor.output=" + (dir / "out").string()});
+	EXPECT_EQ(result.exitCode, 0) << result.output;
+	for (const char *item : {"0", "1"})
+	{
+		EXPECT_NE(result.standardError.find(std::string("Failed to save  item image pack \"") + item + "\""),
+		          std::string::npos)
+		    << result.output;
+	}
+	EXPECT_EQ(readFileText(blocker), "not a directory");
 }
 
 TEST_F(ExtractorProgram, AnUnwritableOutputFailsTheStepAndTheRunGoesOn)

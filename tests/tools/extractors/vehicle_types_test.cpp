@@ -447,6 +447,39 @@ TEST(VehicleVoxelMaps, ShapeOneFiftyTakesFourQuartersAndSkipsTilesOutsideASmallF
 	EXPECT_EQ(levels(s.voxelMaps.at(0.0f)[0]), expectedLevels(small.at(1), small.at(2), loftemps(93)));
 }
 
+TEST(VehicleVoxelMaps, AHugeHeightLoadsNoMoreThanTheSixteenLevelsOfAMap)
+{
+	// The first record made a 1 x 1 x 1 vehicle of shape 119 with a height of 65535: its maps
+	// have 16 levels, two slices each for four facings, whatever the height says.
+	const auto slices = [](bool patched, unsigned kind, unsigned flies) {
+		auto run = runCityExtraction(
+		    [&](InitialGameStateExtractor &x, GameState &s, LogCapture &log) {
+			    if (patched)
+			    {
+				    auto &v = x.city->vehicle_data->readData.at(0);
+				    const auto put = [&](size_t offset, unsigned value) {
+					    v.bytes[offset] = static_cast<uint8_t>(value & 0xFF);
+					    v.bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+				    };
+				    put(2, kind);
+				    put(4, flies);
+				    put(6, 1);
+				    put(8, 1);
+				    put(10, 1);
+				    put(38, 65535);
+				    put(40, 119);
+			    }
+			    log.clear();
+			    x.extractVehicles(s);
+		    },
+		    [](RecordingData &data) { data.voxelSliceSize = {32, 32}; });
+		return run->data.voxelSlices.size();
+	};
+	const size_t unchanged = slices(false, 0, 0);
+	EXPECT_LE(slices(true, 0, 0), unchanged + 2 * 16 * 4) << "road vehicle";
+	EXPECT_LE(slices(true, 1, 1), unchanged + 2 * 16 * 4) << "flying craft";
+}
+
 TEST(VehicleVoxelMaps, AnUnknownShapeGetsNoMaps)
 {
 	const long v = manifestNumbers(manifest().at("city.voxel.shape_118")).at(0);

@@ -1,4 +1,6 @@
 #include "framework/rng.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit.h"
 #include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/vehicle.h"
@@ -10,7 +12,9 @@
 #include "game/state/support/recorded_world.h"
 #include "support/config.h"
 #include "support/logcapture.h"
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 
 namespace Vantorel
@@ -375,6 +379,17 @@ TEST_F(AgentWorld, DeathIsHandledOnceAndNotedForRemoval)
 	EXPECT_EQ(died->location, (Vec3<int>{3, 4, 1}));
 	EXPECT_TRUE(agent->isDead());
 
+	// A position from a save outside the int range has no cell: it names none a map holds.
+	auto lost = makeAgent("AGENT_LOST");
+	lost->owner = state.player;
+	lost->position = {std::nanf(""), 3.0e9f, 1.5f};
+	lost->die(state);
+	ASSERT_EQ(host.events.size(), 2u);
+	auto *nowhere = dynamic_cast<GameSomethingDiedEvent *>(host.events[1].get());
+	ASSERT_NE(nowhere, nullptr);
+	EXPECT_EQ(nowhere->location, (Vec3<int>{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), 1}));
+	state.agents.erase("AGENT_LOST");
+
 	agent->update(state, 1);
 	EXPECT_TRUE(agent->deathHandled);
 	EXPECT_TRUE(state.agentsDeathNote.contains("AGENT_1"));
@@ -447,6 +462,55 @@ TEST_F(AgentWorld, EqualStatBoundsGiveExactlyThoseValues)
 	EXPECT_TRUE(a.portrait == 0 || a.portrait == 1);
 	EXPECT_TRUE(ref.id.starts_with("AGENT_"));
 	EXPECT_TRUE(state.agents.contains(ref.id));
+}
+
+TEST_F(AgentWorld, OnlyWornFlyingArmourLetsTheAgentFly)
+{
+	armour->provides_flight = true;
+	auto agent = makeAgent();
+	auto stowed = agent->addEquipmentByType(state, {0, 5}, ref(armour));
+	ASSERT_TRUE(stowed);
+	ASSERT_EQ(stowed->equippedSlotType, EquipmentSlotType::General);
+	EXPECT_FALSE(agent->isBodyStateAllowed(BodyState::Flying)) << "carried in a general slot";
+	stowed->equippedSlotType = EquipmentSlotType::ArmorBody;
+	EXPECT_TRUE(agent->isBodyStateAllowed(BodyState::Flying)) << "worn";
+}
+
+TEST_F(AgentWorld, ExtremeStatsFromDataOrSavesStayInRange)
+{
+	constexpr int top = std::numeric_limits<int>::max();
+	state.agent_generator.first_names[AgentType::Gender::Male] = {"Ann"};
+	state.agent_generator.second_names = {"Lee"};
+	AgentStats stats;
+	stats.stamina = top;
+	stats.bravery = top;
+	stats.speed = 50;
+	soldierType->min_stats = stats;
+	soldierType->max_stats = stats;
+	soldierType->appearance_count = top;
+	auto made = state.agent_generator.createAgent(state, {}, StateRef<AgentType>(&state, "AGENTTYPE_SOLDIER"));
+	ASSERT_TRUE(made);
+	EXPECT_EQ(made->current_stats.stamina, top);
+	EXPECT_EQ(made->current_stats.bravery, top / 10 * 10) << "drawn in tens";
+	EXPECT_GE(made->appearance, 0);
+
+	// A strength whose square is past 64 bits: unladen, the speed is the agent's own.
+	auto agent = makeAgent("AGENT_2");
+	agent->current_stats.strength = top;
+	agent->current_stats.speed = 50;
+	agent->updateSpeed();
+	EXPECT_EQ(agent->modified_stats.speed, 50);
+	agent->addEquipmentByType(state, ref(armour), false);
+	agent->updateSpeed();
+	EXPECT_EQ(agent->modified_stats.speed, 50);
+
+	// Psionic training against stats near the top of int.
+	agent->initial_stats.psi_attack = top;
+	agent->initial_stats.psi_defence = top;
+	agent->initial_stats.psi_energy = top;
+	agent->current_stats.psi_energy = top;
+	agent->trainPsi(state, 4 * 86400 * 36);
+	EXPECT_EQ(agent->current_stats.psi_energy, top);
 }
 
 TEST_F(AgentWorld, GenerationRefusesTypesItCannotDraw)
@@ -578,6 +642,28 @@ TEST_F(AgentWorld, LoadingAClipAddsItsRoundsOrSwapsWhenTooFull)
 	                         "Incorrect ammo type \"AEQUIPMENTTYPE_ARMOUR\" for \"AEQUIPMENTTYPE_GUN\""));
 	EXPECT_EQ(pistol->ammo, 20);
 	(void)spare;
+}
+
+TEST_F(AgentWorld, AnAutomaticReloadWithNoClipLeftIsReportedInBattleOnly)
+{
+	TestSupport::RecordingHost host;
+	state.host = &host;
+	auto agent = makeAgent();
+	agent->name = "Ann";
+	auto pistol = agent->addEquipmentByType(state, ref(gun), false);
+	pistol->loadAmmo(state);
+	EXPECT_TRUE(host.events.empty()) << "no battle unit: nothing to say";
+	state.current_battle = std::make_shared<Battle>();
+	state.current_battle->units["BATTLEUNIT_1"] = std::make_shared<BattleUnit>();
+	agent->unit = StateRef<BattleUnit>(&state, UString{"BATTLEUNIT_1"});
+	pistol->loadAmmo(state);
+	ASSERT_EQ(host.events.size(), 1u);
+	EXPECT_EQ(host.events[0]->gameEventType, GameEventType::AgentOutOfAmmo);
+	EXPECT_EQ(host.events[0]->message(), "Ann: Out of ammo");
+	EXPECT_EQ(pistol->ammo, 0);
+	agent->unit.clear();
+	state.current_battle.reset();
+	state.host = nullptr;
 }
 
 TEST(WeightedPickTest, DrawsByWeightInKeyOrder)

@@ -185,10 +185,17 @@ TEST_F(AgentWalk, ADestroyedTileOnAPlannedPathMakesTheAgentPlanAgain)
 	// The street between the two buildings gives way under the plan.
 	c.city->map->getTile(Vec3<int>{4, 0, 1})->presentScenery.reset();
 	c.city->map->clearPathCaches();
+	LogCapture log;
 	walk(*agent, 'B', 5000);
 	EXPECT_NE(agent->currentBuilding.id, "BUILDING_B");
-	EXPECT_TRUE(agent->missions.empty() || agent->missions.front().cancelled ||
-	            agent->missions.front().type == AgentMission::MissionType::GotoBuilding);
+	// No way is left: the agent stops short of the gap, alive, and gives the order up rather
+	// than stepping into the gap or trying the old plan for ever.
+	EXPECT_FALSE(agent->isDead());
+	EXPECT_LT(agent->position.x, 4.0f);
+	EXPECT_TRUE(agent->missions.empty() || agent->missions.front().cancelled)
+	    << agent->missions.size() << " missions, the first of type "
+	    << (agent->missions.empty() ? -1 : static_cast<int>(agent->missions.front().type));
+	EXPECT_EQ(log.count(LogLevel::Error), 0u) << "no step spun";
 }
 
 TEST_F(AgentWalk, TileRulesForPeople)

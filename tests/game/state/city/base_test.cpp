@@ -1,5 +1,7 @@
 #include "game/state/city/base.h"
 #include "game/state/city/base_world.h"
+#include "game/state/city/cargo.h"
+#include "game/state/city/city_world.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
@@ -409,10 +411,17 @@ TEST(BaseTest, LabUsageIsAgentsPerPlaceWhileAtWork)
 	    {"FACILITYTYPE_BIOLAB", 3, true, 75.0f},     {"FACILITYTYPE_PHYSICSLAB", 3, true, 150.0f},
 	    {"FACILITYTYPE_BIOLAB", 3, false, 0.0f},     {"FACILITYTYPE_BIOLAB", 1, true, 25.0f},
 	    {"FACILITYTYPE_PHYSICSLAB", 0, true, 0.0f},  {"FACILITYTYPE_PHYSICSLAB", 25, true, 1250.0f},
+	    // Quotients a float cannot hold exactly still round up only past a whole percent.
+	    {"FACILITYTYPE_LAB10", 3, true, 30.0f},      {"FACILITYTYPE_LAB10", 6, true, 60.0f},
+	    {"FACILITYTYPE_LAB5", 3, true, 60.0f},       {"FACILITYTYPE_LAB20", 3, true, 15.0f},
+	    {"FACILITYTYPE_LAB3", 1, true, 34.0f},
 	};
 	for (const auto &c : cases)
 	{
 		BaseWorld world;
+		for (int places : {3, 5, 10, 20})
+			world.addType("FACILITYTYPE_LAB" + std::to_string(places), FacilityType::Capacity::Chemistry, places, 1,
+			              2000, 10);
 		auto base = world.makeBase();
 		base->buildFacility(*world.state, world.type(c.type), {2, 2}, true);
 		auto facility = base->getFacilitiesAt({2, 2});
@@ -521,14 +530,83 @@ TEST(BaseDeathTest, ThePlayersOwnGoodsOnTheWayGoToTheNextBase)
 	Cargo elsewhere = own;
 	elsewhere.id = "ELSEWHERE";
 	elsewhere.destination = StateRef<Building>{world.state.get(), UString{"BUILDING_TWO"}};
+	bought.count = 4;
+	bought.cost = 250;
+	bought.divisor = 1;
 	vehicle->cargo = {own, bought, elsewhere};
 	world.state->vehicles["VEHICLE_1"] = vehicle;
+	const int balance = world.player->balance;
 	world.first->die(*world.state, false);
 	std::vector<std::string> destinations;
 	for (const auto &cargo : vehicle->cargo)
-		destinations.push_back(cargo.id + ":" + cargo.destination.id);
+		destinations.push_back(cargo.id + ":" + cargo.destination.id + ":" + std::to_string(cargo.count));
+	// Bought goods are refunded to the buyer (the base's owner): 250 x 4.
 	EXPECT_EQ(destinations,
-	          (std::vector<std::string>{"OWN:BUILDING_TWO", "BOUGHT:BUILDING_TEST", "ELSEWHERE:BUILDING_TWO"}));
+	          (std::vector<std::string>{"OWN:BUILDING_TWO:0", "BOUGHT::0", "ELSEWHERE:BUILDING_TWO:0"}));
+	EXPECT_EQ(world.player->balance, balance + 1000);
+}
+
+// A base in building A of a text city: B holds goods bought for it, an agent and a vehicle are
+// inside, and A's upper parts can fall.
+struct BaseInCity : TestSupport::CityWorld
+{
+	BaseInCity() : CityWorld({"####", "AABB", "AABB"})
+	{
+		player = organisation("ORG_PLAYER", 5000);
+		trader = organisation("ORG_TRADER", 0);
+		state.player = player;
+		TestSupport::addOpenBaseLayout(state);
+		TestSupport::addFacilityType(state, "FACILITYTYPE_ACCESS_LIFT")->fixed = true;
+		a = text.building('A');
+		b = text.building('B');
+		a->owner = player;
+		b->owner = trader;
+		a->base_layout = StateRef<BaseLayout>(&state, "BASELAYOUT_TEST");
+		base = std::make_shared<Base>(state, StateRef<Building>(&state, "BUILDING_A"));
+		state.player_bases["BASE_A"] = base;
+		a->base = StateRef<Base>(&state, "BASE_A");
+		Cargo waiting;
+		waiting.id = "WAITING";
+		waiting.count = 3;
+		waiting.cost = 100;
+		waiting.divisor = 1;
+		waiting.originalOwner = trader;
+		waiting.destination = StateRef<Building>(&state, "BUILDING_A");
+		b->cargo.push_back(waiting);
+		agent = std::make_shared<Agent>();
+		agent->modified_stats.health = 50;
+		agent->owner = player;
+		state.agents["AGENT_1"] = agent;
+		agent->currentBuilding = StateRef<Building>(&state, "BUILDING_A");
+		a->currentAgents.insert(StateRef<Agent>(&state, "AGENT_1"));
+		craft = vehicle("VEHICLE_1", "Craft", player);
+		craft->health = 10;
+		craft->currentBuilding = StateRef<Building>(&state, "BUILDING_A");
+		a->currentVehicles.insert(StateRef<Vehicle>(&state, "VEHICLE_1"));
+	}
+	StateRef<Organisation> player, trader;
+	sp<Building> a, b;
+	sp<Base> base;
+	sp<Agent> agent;
+	sp<Vehicle> craft;
+};
+
+TEST(BaseDeathTest, GoodsWaitingAreRefundedWhoeverIsInsideDiesAndTheBuildingCollapses)
+{
+	BaseInCity w;
+	w.base->die(w.state, false);
+	EXPECT_EQ(w.b->cargo.front().count, 0);
+	EXPECT_TRUE(w.b->cargo.front().destination.id.empty());
+	EXPECT_EQ(w.player->balance, 5000 + 300);
+	EXPECT_EQ(w.agent->modified_stats.health, 0);
+	EXPECT_TRUE(w.a->currentAgents.empty());
+	EXPECT_EQ(w.craft->health, 0);
+	EXPECT_EQ(w.state.vehiclesDeathNote.count("VEHICLE_1"), 1u);
+	EXPECT_TRUE(w.text.partAt({0, 0, 2})->falling);
+	EXPECT_TRUE(w.text.partAt({1, 0, 2})->falling);
+	EXPECT_FALSE(w.text.partAt({2, 0, 2})->falling);
+	EXPECT_EQ(w.a->owner.id, "ORG_GOVERNMENT");
+	EXPECT_FALSE(w.a->base);
 }
 
 } // namespace

@@ -123,6 +123,36 @@ TEST(BuildingTest, AliensMoveToANeighbourMoreEasilyWhenItIsFriendly)
 	EXPECT_EQ(w.b->current_crew[w.alien], first);
 }
 
+TEST(BuildingTest, ALoneAlienMovesToAFriendlyNeighbourAboutTwiceAsOften)
+{
+	// One alien that wants to move: 35 + 3 when the neighbour's owner is friendly to the aliens,
+	// 15 + 3 otherwise, out of 101.
+	struct Case
+	{
+		float relation;
+		double low, high;
+	};
+	const Case cases[] = {{50.0f, 0.33, 0.43}, {90.0f, 0.33, 0.43}, {0.0f, 0.14, 0.22}, {-60.0f, 0.14, 0.22}};
+	for (const auto &c : cases)
+	{
+		Buildings w;
+		w.alien->movementPercent = 100;
+		w.corp->current_relations[w.aliensOrg] = c.relation;
+		w.state.rng.seed(7);
+		constexpr int trials = 4000;
+		int moved = 0;
+		for (int i = 0; i < trials; i++)
+		{
+			w.a->current_crew[w.alien] = 1;
+			w.b->current_crew[w.alien] = 0;
+			w.a->alienMovement(w.state);
+			moved += w.b->current_crew[w.alien];
+		}
+		EXPECT_GE(moved, c.low * trials) << "relation " << c.relation;
+		EXPECT_LE(moved, c.high * trials) << "relation " << c.relation;
+	}
+}
+
 TEST(BuildingTest, OnlyTheFirstFifteenBuildingsInRangeAreCandidates)
 {
 	// One building with aliens (A, in the middle) and 20 others in range on both sides, one

@@ -1,10 +1,12 @@
 #include "framework/rng.h"
 #include "game/state/city/building.h"
+#include "game/state/city/organisation_detail.h"
 #include "game/state/shared/agent.h"
 #include "organisation_world.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -98,6 +100,29 @@ TEST_F(OrganisationUpdateTest, InfiltrationGrowsFromTheCrewsAndDecaysOnOddHours)
 	org("ORG_ALIEN").updateInfiltration(state);
 	EXPECT_EQ(org("ORG_PLAYER").infiltrationValue, 7);
 	EXPECT_EQ(org("ORG_ALIEN").infiltrationValue, 0);
+}
+
+TEST_F(OrganisationUpdateTest, InfiltrationFromExtremeCrewsAndSpeedsSaturates)
+{
+	constexpr int top = std::numeric_limits<int>::max();
+	Organisation &corp = org("ORG_CORP");
+	corp.infiltrationSpeed = top;
+	for (const char *id : {"BUILDING_OFFICE", "BUILDING_TOWER"})
+	{
+		Building &office = addBuilding(id, "ORG_CORP");
+		office.function = StateRef<BuildingFunction>(&state, UString("BUILDINGFUNCTION_OFFICE"));
+		office.current_crew[addAgentType("AGENTTYPE_SPITTER", top)] = top;
+		office.current_crew[addAgentType("AGENTTYPE_BRAINSUCKER", top)] = top;
+	}
+	state.building_functions["BUILDINGFUNCTION_OFFICE"]->infiltrationSpeed = top;
+	corp.infiltrationValue = 0;
+	state.gameTime = GameClock(0);
+	corp.updateInfiltration(state);
+	EXPECT_EQ(corp.infiltrationValue, 200);
+	// Negative speeds pull the other way, to 0.
+	corp.infiltrationSpeed = -top;
+	corp.updateInfiltration(state);
+	EXPECT_EQ(corp.infiltrationValue, 0);
 }
 
 TEST_F(OrganisationUpdateTest, TakeOverIsTriedOncePerIntervalAndHistoryRecorded)
@@ -304,6 +329,29 @@ TEST_F(OrganisationUpdateTest, VehicleParkWeightsEmptierBuildings)
 	// One chance in ten for the full garage.
 	EXPECT_GT(inGarage, 5);
 	EXPECT_LT(inGarage, 45);
+}
+
+TEST_F(OrganisationUpdateTest, HugeParkAndHiringCountsAreHeldToTheirLimits)
+{
+	addVehicleType("VEHICLETYPE_CAR");
+	addBuilding("BUILDING_HQ", "ORG_CORP");
+	Organisation &corp = org("ORG_CORP");
+	corp.vehiclePark[vehicleTypeRef("VEHICLETYPE_CAR")] = std::numeric_limits<int>::max();
+	const auto hackerType = addAgentType("AGENTTYPE_HACKER", 0);
+	corp.hirableAgentTypes[hackerType] = {1, std::numeric_limits<int>::max()};
+	corp.current_relations[ref("ORG_PLAYER")] = 80.0f;
+	LogCapture log;
+	corp.updateVehiclePark(state);
+	corp.updateHirableAgents(state);
+	size_t cars = 0;
+	for (const auto &[vehicleId, vehicle] : state.vehicles)
+		cars += vehicle->owner.id == "ORG_CORP" ? 1 : 0;
+	EXPECT_EQ(cars, static_cast<size_t>(OrganisationDetail::maxVehicleParkPerType));
+	EXPECT_EQ(agentsOf("ORG_CORP"), static_cast<size_t>(OrganisationDetail::maxHiringTrialsPerType));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Organisation ORG_CORP: vehicle park of 2147483647 x VEHICLETYPE_CAR "
+	                                          "held to 200"));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Organisation ORG_CORP: 2147483647 hiring trials of "
+	                                          "AGENTTYPE_HACKER held to 100"));
 }
 
 TEST_F(OrganisationUpdateTest, HirableAgentsLeaveAndArriveByRelation)

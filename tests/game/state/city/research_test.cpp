@@ -1,5 +1,8 @@
 #include "game/state/city/research.h"
 #include "game/state/city/base_world.h"
+#include "game/state/city/city.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehicletype.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 
@@ -429,6 +432,64 @@ TEST(ManufactureTest, UnitsGoToTheStoreOfTheirKind)
 		EXPECT_EQ(world.base->inventoryAgentEquipment[c.itemId], c.agentEquipment) << c.itemId;
 		EXPECT_EQ(world.base->inventoryVehicleAmmo[c.itemId], c.vehicleAmmo) << c.itemId;
 	}
+}
+
+TEST(ManufactureTest, AFinishedCraftIsPlacedAtTheBaseAndHomedThere)
+{
+	WorkshopWorld world(ResearchTopic::ItemType::Craft, "VEHICLETYPE_CRAFT", 5, 100, 5);
+	auto city = std::make_shared<City>();
+	city->id = "CITYMAP_HUMAN";
+	world.state->cities["CITYMAP_HUMAN"] = city;
+	world.building->city = StateRef<City>{world.state.get(), UString{"CITYMAP_HUMAN"}};
+	city->buildings.push_back(world.buildingRef());
+	auto craftType = std::make_shared<VehicleType>();
+	craftType->name = "Craft";
+	craftType->health = 40;
+	world.state->vehicle_types["VEHICLETYPE_CRAFT"] = craftType;
+	world.player->balance = 1000;
+	Lab::setResearch(world.workshop, world.topicRef("RESEARCH_MAKE"), world.state);
+	Lab::update(hour, world.workshop, world.state);
+	EXPECT_EQ(world.player->balance, 900);
+	ASSERT_EQ(world.state->vehicles.size(), 1u);
+	const auto &craft = world.state->vehicles.begin()->second;
+	EXPECT_EQ(craft->type.id, "VEHICLETYPE_CRAFT");
+	EXPECT_EQ(craft->owner.id, "ORG_PLAYER");
+	EXPECT_EQ(craft->homeBuilding.id, "BUILDING_TEST");
+	EXPECT_EQ(craft->currentBuilding.id, "BUILDING_TEST");
+	EXPECT_EQ(world.building->currentVehicles.size(), 1u);
+}
+
+TEST(ManufactureTest, AnOrderOfNoWorkIsPaidForOncePerUnit)
+{
+	// With man_hours 0 nothing is ever invested: a finished or halted order must not look like
+	// a cancelled, unstarted one.
+	WorkshopWorld world(ResearchTopic::ItemType::VehicleEquipment, "VEQUIPMENTTYPE_GUN", 0, 100, 5);
+	world.player->balance = 1000;
+	Lab::setResearch(world.workshop, world.topicRef("RESEARCH_MAKE"), world.state);
+	Lab::update(hour, world.workshop, world.state);
+	EXPECT_EQ(world.base->inventoryVehicleEquipment["VEQUIPMENTTYPE_GUN"], 1u);
+	EXPECT_EQ(world.player->balance, 900) << "completed";
+
+	Lab::setResearch(world.workshop, world.topicRef("RESEARCH_MAKE"), world.state);
+	Lab::setQuantity(world.workshop, 3);
+	world.player->balance = 50; // the second unit cannot be paid
+	Lab::update(hour, world.workshop, world.state);
+	EXPECT_EQ(world.base->inventoryVehicleEquipment["VEQUIPMENTTYPE_GUN"], 2u);
+	EXPECT_FALSE(world.workshop->current_project);
+	EXPECT_EQ(world.player->balance, 50) << "halted";
+}
+
+TEST(ManufactureTest, SwitchingFromAnUnstartedOrderCountsItsRefund)
+{
+	WorkshopWorld world(ResearchTopic::ItemType::VehicleEquipment, "VEQUIPMENTTYPE_GUN", 10, 100, 5);
+	world.addTopic("RESEARCH_OTHER", ResearchTopic::Type::Engineering, 10)->cost = 120;
+	world.player->balance = 150;
+	Lab::setResearch(world.workshop, world.topicRef("RESEARCH_MAKE"), world.state);
+	ASSERT_EQ(world.player->balance, 50);
+	// 50 + the refunded 100 pays for the 120 of the new order.
+	Lab::setResearch(world.workshop, world.topicRef("RESEARCH_OTHER"), world.state);
+	EXPECT_EQ(world.workshop->current_project.id, "RESEARCH_OTHER");
+	EXPECT_EQ(world.player->balance, 30);
 }
 
 TEST(ManufactureTest, AnOrderHaltsWhenTheNextUnitCannotBePaid)

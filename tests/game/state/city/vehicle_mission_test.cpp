@@ -9,6 +9,7 @@
 #include "support/logcapture.h"
 #include "vehicle_world.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace Vantorel
 {
@@ -52,6 +53,35 @@ TEST(VehicleMission, AFlyingVehicleTakesOffFliesAndLandsInTheOtherBuilding)
 	// About 19 tiles at 32 ticks a tile, with the climb, the descent and the turns.
 	EXPECT_LT(spent, 2000u);
 	EXPECT_EQ(w.c.building('B')->currentVehicles.count(StateRef<Vehicle>(w.state, v)), 1u);
+}
+
+TEST(VehicleMission, AliensLeftInABuildingWithoutABaseMoveOnAtOnce)
+{
+	// A and B side by side; B has no base. The craft's crew of 30 all want to move (100 %), so
+	// 15 + 3 x 30 is above every roll and they go on to A, B's only neighbour.
+	VehicleWorld w({"######\n######", "AAABBB\nAAABBB", "......\n......", "......\n......", "......\n......"});
+	auto alien = std::make_shared<AgentType>();
+	alien->movementPercent = 100;
+	w.state->agent_types["AGENTTYPE_ALIEN"] = alien;
+	const StateRef<AgentType> alienRef(w.state, "AGENTTYPE_ALIEN");
+	w.state->vehicle_types["VEHICLETYPE_UFO"]->crew_deposit[alienRef] = 30;
+	auto v = w.onMap("VEHICLETYPE_UFO", {4.5f, 1.5f, 3.5f}, "ORG_ALIEN");
+	auto mission = VehicleMission::infiltrateOrSubvert(*w.state, *v, false, w.building('B'));
+	mission.missionCounter = 1;
+	mission.start(*w.state, *v);
+	EXPECT_EQ(w.c.building('B')->current_crew[alienRef], 0);
+	EXPECT_EQ(w.c.building('A')->current_crew[alienRef], 30);
+	EXPECT_EQ(mission.missionCounter, 2u);
+
+	// A crew from a mod past any sensible count is held to the limit, and none is lost on the way.
+	w.state->vehicle_types["VEHICLETYPE_UFO"]->crew_deposit[alienRef] = std::numeric_limits<int>::max();
+	LogCapture log;
+	auto again = VehicleMission::infiltrateOrSubvert(*w.state, *v, false, w.building('B'));
+	again.missionCounter = 1;
+	again.start(*w.state, *v);
+	EXPECT_EQ(w.c.building('A')->current_crew[alienRef] + w.c.building('B')->current_crew[alienRef], 100000 + 30);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Alien crew of 2147483647 x \"AGENTTYPE_ALIEN\" in \"BUILDING_B\" "
+	                                          "held to 0..100000"));
 }
 
 TEST(VehicleMission, ARoadVehicleDrivesThroughTheCarEntrances)

@@ -1,4 +1,5 @@
 #include "framework/configfile.h"
+#include "framework/format.h"
 #include "framework/options.h"
 #include "framework/rng.h"
 #include "game/state/city/organisation.h"
@@ -8,6 +9,7 @@
 #include "support/logcapture.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -288,6 +290,15 @@ TEST_F(StartingPropertyTest, GivenFacilitiesAreBuiltInIdentifierOrderAndTheBaseI
 	EXPECT_EQ(world.city->cityViewScreenCenter, (Vec3<float>{2.0f, 13.0f, 1.0f}));
 }
 
+TEST_F(StartingPropertyTest, AHugeStartingAgentCountIsHeldToItsLimit)
+{
+	LogCapture log;
+	world.state->initial_agents = {{AgentType::Role::Soldier, 4000000000u}};
+	world.state->fillPlayerStartingProperty("BUILDING_A", std::nullopt);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "4000000000 starting agents of role 0 held to 100"));
+	EXPECT_LE(world.state->agents.size(), 100u);
+}
+
 TEST(GameStateSetUpTest, ALoadedStateWithEmptyTablesGetsTheDefaults)
 {
 	TestSupport::parseTestOptions();
@@ -310,6 +321,23 @@ TEST(GameStateSetUpTest, ALoadedStateWithEmptyTablesGetsTheDefaults)
 	given.initState();
 	EXPECT_EQ(given.agent_salary.size(), 1u);
 	EXPECT_EQ(given.weekly_rating_rules.size(), 1u);
+}
+
+TEST(GameStateSetUpTest, ADifficultyOutsideItsRangeIsHeldToIt)
+{
+	TestSupport::parseTestOptions();
+	HookTableGuard guard;
+	const std::pair<int, int> cases[] = {{7, 4}, {-3, 0}, {2, 2}, {std::numeric_limits<int>::max(), 4}};
+	for (const auto &[stored, used] : cases)
+	{
+		LogCapture log;
+		GameState state;
+		state.difficulty = stored;
+		state.initState();
+		EXPECT_EQ(state.difficulty, used) << stored;
+		EXPECT_EQ(log.contains(LogLevel::Error, format("Difficulty {0} is outside 0 to 4; using {1}", stored, used)),
+		          stored != used);
+	}
 }
 
 TEST(GameStateSetUpTest, NegativeOrNaNCheatMultipliersAreHeldAtZero)

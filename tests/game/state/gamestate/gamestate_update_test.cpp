@@ -2,6 +2,7 @@
 #include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate/life_world.h"
+#include "game/state/shared/aequipment.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
@@ -236,6 +237,26 @@ TEST(GameStateUpdateTest, AChaseOfAVehicleThatLeftTheCityTurnsHome)
 	EXPECT_EQ(std::count(calls2.begin(), calls2.end(), "vehicle home Here"), 0);
 }
 
+TEST(GameStateUpdateTest, AChaseGivenUpPutsTheWayHomeNextAfterATakeOffOrLanding)
+{
+	UpdateWorld world;
+	auto &vehicle = *world.state->vehicles["VEHICLE_1"];
+	for (auto type : {VehicleMission::MissionType::TakeOff, VehicleMission::MissionType::Land,
+	                  VehicleMission::MissionType::AttackVehicle})
+	{
+		VehicleMission mission;
+		mission.type = type;
+		vehicle.missions.push_back(mission);
+	}
+	defaultGameStateHooks().vehicleReturnHome(*world.state, vehicle);
+	std::vector<VehicleMission::MissionType> types;
+	for (const auto &mission : vehicle.missions)
+		types.push_back(mission.type);
+	EXPECT_EQ(types, (std::vector<VehicleMission::MissionType>{VehicleMission::MissionType::TakeOff,
+	                                                           VehicleMission::MissionType::GotoBuilding,
+	                                                           VehicleMission::MissionType::Land}));
+}
+
 TEST(GameStateUpdateTest, AFailingObjectIsLoggedWithItsIdAndTheOthersGoOn)
 {
 	TestSupport::parseTestOptions();
@@ -373,6 +394,26 @@ TEST(GameStateUpdateTest, TheDeathNotesAreClearedOutOfTheStateAndTheCitySelectio
 	EXPECT_TRUE(world.city->cityViewSelectedOwnedVehicles.empty());
 	EXPECT_TRUE(world.city->cityViewSelectedBios.empty());
 	EXPECT_TRUE(state.vehiclesDeathNote.empty());
+}
+
+TEST(GameStateUpdateTest, ADeadAgentCarryingItemsIsFreedByTheCleanUp)
+{
+	UpdateWorld world;
+	auto &state = *world.state;
+	auto agent = state.agents["AGENT_1"];
+	auto item = std::make_shared<AEquipment>();
+	item->ownerAgent = StateRef<Agent>(&state, agent);
+	agent->equipment.push_back(item);
+	agent->leftHandItem = item;
+	const std::weak_ptr<Agent> agentWeak = agent;
+	const std::weak_ptr<AEquipment> itemWeak = item;
+	agent.reset();
+	item.reset();
+	state.agentsDeathNote.insert("AGENT_1");
+	state.cleanUp();
+	EXPECT_EQ(state.agents.count("AGENT_1"), 0u);
+	EXPECT_TRUE(agentWeak.expired());
+	EXPECT_TRUE(itemWeak.expired());
 }
 
 } // namespace

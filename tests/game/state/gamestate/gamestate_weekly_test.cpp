@@ -120,6 +120,17 @@ TEST(UfoGrowthTest, TheWeeksListOrTheDefaultGrowsTheFleetUpToTheLimits)
 	EXPECT_TRUE(log.contains(LogLevel::Error, "UFO growth: unknown craft type \"VEHICLETYPE_NONE\""));
 }
 
+TEST(UfoGrowthTest, AHugeCountWithoutALimitLaunchesAtMostFiftyCraft)
+{
+	HookTableGuard guard;
+	AlienWorld world;
+	LogCapture log;
+	world.addGrowth("UFO_GROWTH_DEFAULT", {{"VEHICLETYPE_UFO_1", 2000000000}});
+	world.state->updateUfoGrowth();
+	EXPECT_EQ(world.alienFleet(), (std::map<std::string, int>{{"VEHICLETYPE_UFO_1", 50}}));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "UFO growth: 2000000000 craft of \"VEHICLETYPE_UFO_1\" held to 50"));
+}
+
 TEST(UfoGrowthTest, MissingListsOrCityAreReported)
 {
 	HookTableGuard guard;
