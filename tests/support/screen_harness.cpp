@@ -1,5 +1,6 @@
 #include "support/screen_harness.h"
 #include "forms/ui.h"
+#include "game/ui/components/controlgenerator.h"
 #include "framework/data.h"
 #include "framework/event.h"
 #include "framework/framework.h"
@@ -122,6 +123,8 @@ ScreenHarness::~ScreenHarness()
 	}
 	if (fw)
 		fw->p->stageStack.clear();
+	// The shared fonts and pictures belong to this framework's renderer.
+	ControlGenerator::unload();
 	UI::destroyInstance();
 	fw.reset();
 	if (!previousDirectory.empty())
