@@ -132,7 +132,23 @@ void searchSelection(const std::list<StateRef<T>> &list, const UString &id, Sele
 			selection = entry.id == list.front().id ? SelectionState::FirstSelected : SelectionState::Selected;
 }
 
-int rowLabelY(int fontHeight) { return (RowHeight - fontHeight) / 2; }
+// The name of an assignment row, right of its icon and centred on the row's height.
+void rowLabel(const std::shared_ptr<Control> &row, const UString &text, const std::shared_ptr<BitmapFont> &font, int fh)
+{
+	auto label = row->createChild<Label>(text, font);
+	label->Size = {RowWidth - RowIconWidth, fh};
+	label->Location = {RowIconWidth, (RowHeight - fh) / 2};
+}
+
+// An assignment row: the icon at the left, the name beside it.
+void assignmentRow(GameState &state, const std::shared_ptr<Control> &row, const std::shared_ptr<Control> &icon,
+                   const UString &name)
+{
+	row->Size = row->SelectionSize = {RowWidth, RowHeight};
+	icon->Size = {RowIconWidth, RowHeight};
+	icon->setParent(row);
+	rowLabel(row, name, ControlGenerator::resources(state).labelFont, ControlGenerator::getFontHeight(state));
+}
 
 } // namespace
 
@@ -418,18 +434,11 @@ std::shared_ptr<Control> ControlGenerator::createAgentControl(GameState &state, 
 std::shared_ptr<Control> ControlGenerator::createAgentAssignmentControl(GameState &state,
                                                                         const std::shared_ptr<Agent> &agent)
 {
-	const auto &r = resources(state);
-	const int fh = getFontHeight(state);
 	auto row = std::make_shared<Control>();
 	row->setData(agent);
-	row->Size = row->SelectionSize = {RowWidth, RowHeight};
 	row->Name = "AGENT_PORTRAIT";
 	auto icon = createAgentIconForUnitState(state, agent, static_cast<int>(SelectionState::NotSelected), false);
-	icon->Size = {RowIconWidth, RowHeight};
-	icon->setParent(row);
-	auto label = row->createChild<Label>(agent ? agent->name : "", r.labelFont);
-	label->Size = {RowWidth - RowIconWidth, fh};
-	label->Location = {RowIconWidth, rowLabelY(fh)};
+	assignmentRow(state, row, icon, agent ? agent->name : "");
 	return row;
 }
 
@@ -515,17 +524,9 @@ std::shared_ptr<Graphic> ControlGenerator::createVehicleControl(GameState &state
 std::shared_ptr<Control> ControlGenerator::createVehicleAssignmentControl(GameState &state,
                                                                           const std::shared_ptr<Vehicle> &vehicle)
 {
-	const auto &r = resources(state);
-	const int fh = getFontHeight(state);
 	auto row = std::make_shared<Control>();
-	row->Size = row->SelectionSize = {RowWidth, RowHeight};
 	row->setData(vehicle);
-	auto tile = createVehicleControl(state, vehicle);
-	tile->Size = {RowIconWidth, RowHeight};
-	tile->setParent(row);
-	auto label = row->createChild<Label>(vehicle ? vehicle->name : "", r.labelFont);
-	label->Size = {RowWidth - RowIconWidth, fh};
-	label->Location = {RowIconWidth, rowLabelY(fh)};
+	assignmentRow(state, row, createVehicleControl(state, vehicle), vehicle ? vehicle->name : "");
 	return row;
 }
 
@@ -600,9 +601,7 @@ std::shared_ptr<Graphic> ControlGenerator::createBuildingAssignmentControl(GameS
 				text = base->name;
 				break;
 			}
-	auto label = row->createChild<Label>(text, r.labelFont);
-	label->Size = {RowWidth - RowIconWidth, fh};
-	label->Location = {RowIconWidth, rowLabelY(fh)};
+	rowLabel(row, text, r.labelFont, fh);
 	return row;
 }
 

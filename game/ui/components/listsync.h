@@ -2,6 +2,7 @@
 
 #include "forms/control.h"
 #include "forms/listbox.h"
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -91,31 +92,24 @@ template <typename Object, typename Info> class ListSync
 	// The object a row of this list shows; empty for any other control.
 	std::shared_ptr<Object> objectOf(const std::shared_ptr<Control> &row) const
 	{
-		for (const auto &r : rows)
-			if (r.control == row)
-				return r.object;
-		return nullptr;
+		auto *r = find([&](const Row &each) { return each.control == row; });
+		return r ? r->object : nullptr;
 	}
 	std::shared_ptr<Object> selected() const { return list ? objectOf(list->getSelectedItem()) : nullptr; }
 	std::shared_ptr<Object> hovered() const { return list ? objectOf(list->getHoveredItem()) : nullptr; }
 	// Selects the object's row; false (selection unchanged) when no row shows it.
 	bool select(const std::shared_ptr<Object> &object)
 	{
-		for (const auto &r : rows)
-			if (r.object == object)
-			{
-				list->setSelected(r.control);
-				return true;
-			}
-		return false;
+		auto row = rowOf(object);
+		if (row)
+			list->setSelected(row);
+		return row != nullptr;
 	}
 	// The row of the object, or empty.
 	std::shared_ptr<Control> rowOf(const std::shared_ptr<Object> &object) const
 	{
-		for (const auto &r : rows)
-			if (r.object == object)
-				return r.control;
-		return nullptr;
+		auto *r = find([&](const Row &each) { return each.object == object; });
+		return r ? r->control : nullptr;
 	}
 	size_t size() const { return rows.size(); }
 	// Every row made since the helper was made.
@@ -139,6 +133,12 @@ template <typename Object, typename Info> class ListSync
 	MakeRow makeRow;
 	std::vector<Row> rows;
 	size_t totalMade = 0;
+
+	template <typename Match> const Row *find(Match match) const
+	{
+		auto it = std::find_if(rows.begin(), rows.end(), match);
+		return it != rows.end() ? &*it : nullptr;
+	}
 
 	std::shared_ptr<Control> make(const Entry &entry, size_t &made)
 	{

@@ -266,19 +266,18 @@ TEST(ControlGeneratorInfo, OrganisationInfoAndDoubleList)
 }
 
 // Pictures of one colour for the packs and files the generator loads, mapped by aliases.
-class ControlGeneratorScreenTest : public ::testing::Test
+class ControlGeneratorScreenTest : public TestSupport::ScreenTest
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
 	std::unique_ptr<Renderer> realRenderer;
 	static constexpr Colour FrameColour{90, 90, 90, 255}, RankColour{250, 200, 0, 255},
 	    StateColour{0, 250, 250, 255}, PassengerColour{255, 120, 0, 255}, ShadeColour{0, 0, 0, 128};
 
 	void SetUp() override
 	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>();
+		ScreenTest::SetUp();
+		if (IsSkipped())
+			return;
 		ControlGenerator::unload();
 		auto &data = *harness->framework().data;
 		std::filesystem::create_directories(harness->scratchDataDir() / "generator");
@@ -303,8 +302,7 @@ class ControlGeneratorScreenTest : public ::testing::Test
 	{
 		if (realRenderer && harness)
 			harness->framework().renderer = std::move(realRenderer);
-		ControlGenerator::unload();
-		harness.reset();
+		ScreenTest::TearDown();
 	}
 
 	// The control drawn alone at its location, read back from the window's renderer.

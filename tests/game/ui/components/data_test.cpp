@@ -24,18 +24,9 @@ namespace
 
 using TestSupport::ScreenHarness;
 
-class DataDirectoryTest : public ::testing::Test
+class DataDirectoryTest : public TestSupport::ScreenTest
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
-	void SetUp() override
-	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>();
-	}
-	void TearDown() override { harness.reset(); }
-
 	static std::string warnings()
 	{
 		std::string text;

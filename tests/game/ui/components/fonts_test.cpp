@@ -58,18 +58,7 @@ int inkColumns(const std::shared_ptr<PaletteImage> &image, unsigned &inkPixels)
 
 double luminance(Colour c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
 
-class FontsTest : public ::testing::Test
-{
-  protected:
-	std::unique_ptr<ScreenHarness> harness;
-	void SetUp() override
-	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>();
-	}
-	void TearDown() override { harness.reset(); }
-};
+using FontsTest = TestSupport::ScreenTest;
 
 TEST_F(FontsTest, TheFontsTheScreensNameAreThere)
 {

@@ -74,22 +74,20 @@ std::shared_ptr<TestSupport::FormStage> opener()
 	return std::make_shared<TestSupport::FormStage>(form);
 }
 
-class MessageBoxScreenTest : public ::testing::Test
+class MessageBoxScreenTest : public TestSupport::ScreenTest
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
 	std::shared_ptr<TestSupport::FormStage> below;
 	int yes = 0, no = 0, cancel = 0;
 
 	void SetUp() override
 	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>();
+		ScreenTest::SetUp();
+		if (IsSkipped())
+			return;
 		below = opener();
 		harness->push(below);
 	}
-	void TearDown() override { harness.reset(); }
 
 	std::shared_ptr<MessageBox> show(MessageBox::ButtonOptions set, const UString &text = "Are you sure?",
 	                                 std::map<UString, UString> texts = MessageBox::defaultButtonTexts())
