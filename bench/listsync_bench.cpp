@@ -10,6 +10,7 @@
 #include "game/ui/components/controlgenerator.h"
 #include "game/ui/components/listsync.h"
 #include "ratio_report.h"
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -55,6 +56,12 @@ struct World
 	}
 };
 
+double msPerFrame(std::chrono::steady_clock::time_point started, size_t frames)
+{
+	const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+	return frames ? elapsed.count() / static_cast<double>(frames) : 0;
+}
+
 size_t controlsIn(const std::shared_ptr<Control> &c)
 {
 	size_t n = 1;
@@ -88,6 +95,7 @@ void keptInSync(benchmark::State &st, bool changing)
 	frame(0);
 	made = 0;
 	size_t frames = 0;
+	const auto started = std::chrono::steady_clock::now();
 	for (auto _ : st)
 	{
 		for (int f = 1; f <= Frames; f++)
@@ -95,8 +103,7 @@ void keptInSync(benchmark::State &st, bool changing)
 		frames += Frames;
 	}
 	st.counters["controls_per_frame"] = static_cast<double>(made) / static_cast<double>(frames);
-	st.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(frames) / 1000.0,
-	                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	st.counters["ms_per_frame"] = msPerFrame(started, frames);
 }
 
 void BM_RowsKeptInSync(benchmark::State &st) { keptInSync(st, true); }
@@ -110,6 +117,7 @@ void BM_RowsRebuiltEveryFrame(benchmark::State &st)
 	auto list = std::make_shared<ListBox>();
 	list->Size = {RowWidth, 400};
 	size_t made = 0, frames = 0;
+	const auto started = std::chrono::steady_clock::now();
 	for (auto _ : st)
 	{
 		for (int f = 1; f <= Frames; f++)
@@ -127,8 +135,7 @@ void BM_RowsRebuiltEveryFrame(benchmark::State &st)
 		frames += Frames;
 	}
 	st.counters["controls_per_frame"] = static_cast<double>(made) / static_cast<double>(frames);
-	st.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(frames) / 1000.0,
-	                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	st.counters["ms_per_frame"] = msPerFrame(started, frames);
 }
 
 BENCHMARK(BM_RowsKeptInSync)->Unit(benchmark::kMillisecond)->Iterations(1);
