@@ -211,7 +211,11 @@ class BattleUnitWorld
 			if (unit->tileObject)
 				unit->tileObject->removeFromMap();
 			unit->tileObject.reset();
+			// Units, their agents and missions refer to each other.
+			unit->destroy();
 		}
+		for (auto &[id, agent] : state.agents)
+			agent->unit.clear();
 		state.current_battle.reset();
 	}
 };
