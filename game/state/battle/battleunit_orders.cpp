@@ -4,6 +4,7 @@
 #include "framework/options.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_detail.h"
 #include "game/state/battle/battleunittilehelper.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -227,12 +228,7 @@ void BattleUnit::retreat(GameState &state)
 			other->visibleEnemies.erase(StateRef<BattleUnit>(&state, id));
 		}
 	}
-	if (shadowObject)
-		shadowObject->removeFromMap();
-	shadowObject.reset();
-	if (tileObject)
-		tileObject->removeFromMap();
-	tileObject.reset();
+	BattleUnitDetail::takeOffMap(*this);
 	stopAttacking();
 	retreated = true;
 	if (battle)

@@ -6,6 +6,7 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_detail.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
@@ -521,12 +522,17 @@ void BattleUnit::stopAttacking()
 void BattleUnit::die(GameState &, bool)
 {
 	destroyed = true;
-	if (tileObject)
-		tileObject->removeFromMap();
-	tileObject.reset();
-	if (shadowObject)
-		shadowObject->removeFromMap();
-	shadowObject.reset();
+	BattleUnitDetail::takeOffMap(*this);
+}
+
+void BattleUnitDetail::takeOffMap(BattleUnit &u)
+{
+	for (auto *object : {&u.tileObject, &u.shadowObject})
+	{
+		if (*object)
+			(*object)->removeFromMap();
+		object->reset();
+	}
 }
 
 } // namespace Vantorel
