@@ -5,6 +5,7 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_detail.h"
 #include "game/state/city/organisation.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -13,6 +14,7 @@
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject.h"
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorel
@@ -62,11 +64,14 @@ void BattleUnit::setPosition(GameState &state, Vec3<float> newPosition, bool upd
 		refreshVisionAndInterrupts(state);
 }
 
+int BattleUnitDetail::enzymeSmokeDivisor(int intensity) { return intensity > 0 ? std::max(1, 36 / intensity) : 36; }
+
 void BattleUnit::spreadEnzymeSmoke(GameState &state)
 {
 	(void)state;
-	// Smoke of "DAMAGETYPE_SMOKE" at the unit's tile, lasting longer the stronger the enzyme: the
-	// lifetime divisor is 36 / intensity, at least 1. Placing it is the battle's hazards' work.
+	// Smoke of "DAMAGETYPE_SMOKE" at the unit's tile, power 0, lifetime divisor
+	// enzymeSmokeDivisor(enzymeDebuffIntensity), no replacing: placing it is the battle's hazards'
+	// work, which takes these figures.
 }
 
 void BattleUnit::refreshVisionAndInterrupts(GameState &state)

@@ -1,6 +1,7 @@
 // Battle unit missions at their edges: a loaded path that starts elsewhere, a half-charged
 // teleporter, a brainsucker whose victim falls, the queue popping, moves inside one tile, and
 // the turn-based gate.
+#include "game/state/battle/battleunit_detail.h"
 #include "game/state/shared/aequipment.h"
 #include "support/battleunit_world.h"
 #include "support/logcapture.h"
@@ -144,6 +145,24 @@ TEST_F(BattleUnitMissions, TheTurnBasedGateHoldsUnitsOutOfTurn)
 	EXPECT_EQ(unit->missions.front()->type, MT::Turn);
 	EXPECT_TRUE(unit->missions.front()->getNextFacing(state, *unit, next));
 	EXPECT_EQ(next, (Vec2<int>{1, 1}));
+}
+
+TEST(BattleUnitEnzyme, StrongerEnzymeSmokeLastsLonger)
+{
+	for (auto [intensity, divisor] : std::vector<std::pair<int, int>>{{40, 1}, {36, 1}, {12, 3}, {1, 36}, {0, 36}})
+		EXPECT_EQ(BattleUnitDetail::enzymeSmokeDivisor(intensity), divisor) << intensity;
+}
+
+TEST_F(BattleUnitMissions, ADestroyedUnitOnlyAdvancesItsClock)
+{
+	auto unit = world.addUnit({3, 3, 0});
+	ASSERT_TRUE(unit->addMission(state, BattleUnitMission::gotoLocation(*unit, {6, 3, 0})));
+	unit->destroyed = true;
+	const auto position = unit->position;
+	unit->update(state, 50);
+	EXPECT_EQ(unit->body_animation_ticks_static, 50u);
+	EXPECT_EQ(unit->position, position);
+	EXPECT_EQ(unit->missions.size(), 1u);
 }
 
 TEST_F(BattleUnitMissions, NamesOfTheMissions)
