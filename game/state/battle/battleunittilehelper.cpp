@@ -191,7 +191,8 @@ bool BattleUnitTileHelper::canStep(Tile *from, Tile *to, bool allowJumping, bool
 		movementCost = std::max(movementCost, target->movementCost);
 		if (horizontal)
 			movementCost = std::max(movementCost, wallCost(fromPos + o, toPos + o, door));
-		if (!ignoreAllUnits && unitBlocks(*target, ignoreStaticUnits, ignoreMovingUnits))
+		if (!ignoreAllUnits && !(ignoreStaticUnits && ignoreMovingUnits) &&
+		    unitBlocks(*target, ignoreStaticUnits, ignoreMovingUnits))
 			return false;
 	}
 	if (movementCost >= impassable || !to->getPassable(large, maxHeight))
