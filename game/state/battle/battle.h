@@ -6,6 +6,7 @@
 #include "game/state/battle/battlecommonlists.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battleexplosion.h"
+#include "game/state/battle/battleforces.h"
 #include "game/state/battle/battlehazard.h"
 #include "game/state/battle/battleitem.h"
 #include "game/state/battle/battlemapsector.h"
@@ -145,6 +146,10 @@ class Battle
 	bool battleViewGroupMove = false;
 	int battleViewSquadIndex = 0;
 	std::list<StateRef<BattleUnit>> battleViewSelectedUnits;
+
+	// --- Battle units' side (battleunit_position.cpp, battleforces.cpp). Not saved: rebuilt from
+	// the units' squadNumber and squadPosition when the battle is entered. ---
+	std::map<StateRef<Organisation>, BattleForces> forces;
 
 	static constexpr std::string_view schemaName = "Battle";
 	static constexpr auto serializedMembers()

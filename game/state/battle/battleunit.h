@@ -24,8 +24,12 @@ namespace Vantorel
 class AEquipment;
 class AEquipmentType;
 class Agent;
+class Battle;
 class BattleUnit;
+class GameState;
 class Organisation;
+class Tile;
+class TileObject;
 
 // What a unit learned in this battle. Constructed with zero counters.
 class BattleUnitProgress
@@ -91,6 +95,78 @@ class BattleUnitMission
 	unsigned int brainsuckTicksAccumulated = 0;
 	unsigned int brainsuckSoundsPlayed = 0;
 	bool cancelled = false;
+
+	// --- Factories (battleunitmission.cpp). Each returns a new mission of its type with the
+	// defaults above except for the members it names; the unit is read, never changed. ---
+	// A facing delta of 5, 6 or 7 is stored as -3, -2, -1; any other value as given.
+	static up<BattleUnitMission> gotoLocation(const BattleUnit &u, Vec3<int> target, int facingDelta = 0,
+	                                          bool demandGiveWay = false, bool allowSkipNodes = true,
+	                                          int giveWayAttempts = 20, bool allowRunningAway = false);
+	static up<BattleUnitMission> snooze(const BattleUnit &u, unsigned int ticks);
+	static up<BattleUnitMission> restartNextMission(const BattleUnit &u);
+	static up<BattleUnitMission> acquireTU(const BattleUnit &u, bool allowContinue = false);
+	static up<BattleUnitMission> changeStance(const BattleUnit &u, BodyState state);
+	static up<BattleUnitMission> throwItem(const BattleUnit &u, sp<AEquipment> item, Vec3<int> target,
+	                                       float velocityXY, float velocityZ);
+	static up<BattleUnitMission> dropItem(const BattleUnit &u, sp<AEquipment> item);
+	// Turns towards a tile centre (float target), an offset from the unit's tile, or a tile.
+	static up<BattleUnitMission> turn(const BattleUnit &u, Vec3<float> target, bool free = false,
+	                                  bool requireGoal = true);
+	static up<BattleUnitMission> turn(const BattleUnit &u, Vec2<int> offset, bool free = false,
+	                                  bool requireGoal = true);
+	static up<BattleUnitMission> turn(const BattleUnit &u, Vec3<int> target, bool free = false,
+	                                  bool requireGoal = true);
+	static up<BattleUnitMission> reachGoal(const BattleUnit &u, int facingDelta = 0);
+	static up<BattleUnitMission> teleport(const BattleUnit &u, sp<AEquipment> item, Vec3<int> target);
+	static up<BattleUnitMission> brainsuck(const BattleUnit &u, StateRef<BattleUnit> target, int facingDelta);
+	static up<BattleUnitMission> jump(const BattleUnit &u, Vec3<float> target, BodyState state = BodyState::Jumping,
+	                                  bool requireFacing = true);
+
+	// --- Dispatch through the table of mission types (battleunitmission.cpp). An unknown type
+	// logs the "TODO: Implement ..." texts and does nothing. ---
+	void start(GameState &state, BattleUnit &u);
+	void update(GameState &state, BattleUnit &u, unsigned int ticks, bool finished = false);
+	// isFinishedInternal; when true and callUpdate is set, one more update(0, finished).
+	bool isFinished(GameState &state, BattleUnit &u, bool callUpdate = true);
+	// A cancelled mission is always finished.
+	bool isFinishedInternal(GameState &state, BattleUnit &u);
+	// The text for logs; "UNKNOWN" for an unknown type.
+	UString getName() const;
+	// Plans currentPlannedPath to the target (or the nearest free tile around it); a unit off the
+	// map logs and plans nothing, an impassable or unreachable target cancels the mission.
+	void setPathTo(GameState &state, BattleUnit &u, Vec3<int> target);
+	// Pays cost TU, first out of costPaidUpFront; false when the unit cannot pay (the mission is
+	// cancelled, or an AcquireTU is queued in front).
+	bool spendAgentTUs(GameState &state, BattleUnit &u, int cost, bool cancelOnFail = false,
+	                   bool ignoreKneelReserve = false, bool allowInterrupt = false);
+
+	// --- Stepping (battleunitmission_stepping.cpp). ---
+	bool getNextDestination(GameState &state, BattleUnit &u, Vec3<float> &dest);
+	bool getNextFacing(GameState &state, BattleUnit &u, Vec2<int> &dest);
+	bool getNextBodyState(GameState &state, BattleUnit &u, BodyState &dest);
+	bool advanceBodyState(GameState &state, BattleUnit &u, BodyState target, BodyState &dest);
+	MovementState getNextMovementState(GameState &state, BattleUnit &u);
+	// Whether the unit must wait for its turn (turn-based only); a waiting unit gets an AcquireTU.
+	bool waitForTurn(GameState &state, BattleUnit &u);
+
+	// --- Facing arithmetic (battleunitmission_facing.cpp). A facing that is not one of the eight
+	// directions is mended to the nearest one (the first on a tie) with a Warning. ---
+	// The eight directions in index order.
+	static const std::array<Vec2<int>, 8> &facingDirections();
+	// The index 0..7 of a facing, mended as above.
+	static int facingIndex(Vec2<int> facing);
+	// The direction of the list nearest to the horizontal difference, skipping directions not in a
+	// non-empty allowed set, rotated by facingDelta; currentFacing when the difference is zero.
+	static Vec2<int> getFacing(Vec3<float> from, Vec3<float> to, const std::set<Vec2<int>> &allowedFacings,
+	                           Vec2<int> currentFacing, int facingDelta = 0);
+	static Vec2<int> getFacing(const BattleUnit &u, Vec3<float> to, int facingDelta = 0);
+	static Vec2<int> getFacing(const BattleUnit &u, Vec3<float> from, Vec3<float> to, int facingDelta = 0);
+	// Index of a minus index of b, in 0..7.
+	static int getFacingDelta(Vec2<int> a, Vec2<int> b);
+	// One eighth of a turn from current towards target (the -1 way on a half turn).
+	static Vec2<int> getFacingStep(Vec2<int> currentFacing, Vec2<int> targetFacing,
+	                               const std::set<Vec2<int>> &allowedFacings, int facingDelta = 0);
+	static Vec2<int> getFacingStep(const BattleUnit &u, Vec2<int> targetFacing, int facingDelta = 0);
 
 	static constexpr std::string_view schemaName = "BattleUnitMission";
 	static constexpr auto serializedMembers()
@@ -172,6 +248,140 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	// Lets go of every unit, agent and item this unit refers to, so that units pointing at each
 	// other can be freed.
 	void destroy() override;
+
+	// Not saved: the unit's object on the battle's tile map and its shadow, set when the unit is
+	// placed on the map (empty while it is off the map).
+	sp<TileObject> tileObject;
+	sp<TileObject> shadowObject;
+
+	// --- The tick (battleunit_update.cpp). ---
+	// Advances the unit by ticks game ticks: equipment, mission, animations, movement, AI.
+	void update(GameState &state, unsigned int ticks);
+	// One movement step with the movement budget (read and written).
+	void updateMovement(GameState &state, unsigned int &moveTicksRemaining, bool wasUsingLift);
+	// Walking, running, crawling and flying towards goalPosition.
+	void updateMovementNormal(GameState &state, unsigned int &moveTicksRemaining, bool wasUsingLift);
+	// The unit has reached goalPosition: takes the next step of its mission or settles.
+	void handleArrival(GameState &state);
+	// A conscious unit asks its AI list for a decision.
+	void updateAI(GameState &state, unsigned int ticks);
+	// Settles a unit without a moving mission.
+	void updateIdling(GameState &state);
+	void updateAmbientSounds(GameState &state, unsigned int ticks);
+	void updateDisplayedItem(GameState &state);
+	// Once per 144 ticks: stun recovery and stamina while standing still.
+	void updateRegen(GameState &state, unsigned int ticks);
+	// The movement budget factor: clamp((modified speed + 4) / 8, 5, 14).
+	int getSpeedFactor() const;
+	// Steps that later work fills in; here they keep the unit as it is (see each definition).
+	void updateAttacking(GameState &state, unsigned int ticks);
+	void updateFire(GameState &state, unsigned int ticks);
+	void updateCloak(GameState &state, unsigned int ticks);
+	void updateMorale(GameState &state, unsigned int ticks);
+	void updateBrainsucker(GameState &state, unsigned int ticks);
+	void updateMovementFalling(GameState &state, unsigned int &moveTicksRemaining);
+	void updateMovementJumping(GameState &state, unsigned int &moveTicksRemaining);
+	void checkInitialFalling(GameState &state);
+	void refreshUnitVision(GameState &state);
+	void refreshOthersVisionOfUnit(GameState &state);
+	void stopAttacking();
+
+	// --- States, modes and status (battleunit_states.cpp). ---
+	void setBehaviorMode(BehaviorMode mode) { behavior_mode = mode; }
+	void setFirePermissionMode(FirePermissionMode mode) { fire_permission_mode = mode; }
+	void setWeaponAimingMode(WeaponAimingMode mode) { fire_aiming_mode = mode; }
+	void setKneelingMode(KneelingMode mode) { kneeling_mode = mode; }
+	// Takes a mode only the agent's body allows; otherwise the mode stays.
+	void setMovementMode(MovementMode mode);
+	// Kneeling only for a body that may kneel (else None); whether it was allowed.
+	bool setReserveKneelMode(KneelingMode mode);
+	void setReserveShotMode(GameState &state, ReserveShotMode mode);
+	// Instant body state change; a state the body does not allow logs and changes nothing.
+	void setBodyState(GameState &state, BodyState bodyState);
+	// Animated body state change (frames × 8 ticks); no frames at all makes it instant.
+	void beginBodyStateChange(GameState &state, BodyState bodyState);
+	void setHandState(HandState handState);
+	void beginHandStateChange(HandState handState);
+	// A state the agent does not allow, or one without animation, logs and changes nothing.
+	void setMovementState(MovementState movementState);
+	void setFacing(GameState &state, Vec2<int> newFacing);
+	void resetGoal();
+	// Moves the focus; focusUnit and focusedByUnits always mirror each other.
+	void setFocus(GameState &state, StateRef<BattleUnit> unit);
+	// Frame counts of the unit's animation pack (0 without a pack or an entry).
+	int getBodyAnimationFrames(BodyState from, BodyState to, HandState hand, MovementState movement) const;
+	int getHandAnimationFrames(HandState from, HandState to) const;
+	int getFiringAnimationFrames() const;
+	// Whether the pack has a standing animation for the body, hand and movement states.
+	bool hasAnimation(BodyState body, HandState hand, MovementState movement) const;
+	// TU cost of a body state change (8 to stand, kneel or lie, 0 otherwise).
+	int getBodyStateChangeCost(BodyState from, BodyState to) const;
+	// TU cost of one turn step.
+	int getTurnCost() const { return 1; }
+	bool isBodyStateAllowed(BodyState bodyState) const;
+	bool isMovementStateAllowed(MovementState movementState) const;
+	std::set<Vec2<int>> getAllowedFacings() const;
+	bool isDead() const;
+	bool isConscious() const;
+	bool isUnconscious() const;
+	bool isFatallyWounded() const;
+	bool isStatic() const;
+	bool isMoving() const { return current_movement_state != MovementState::None; }
+	bool isBusy() const;
+	bool hasMovementQueued() const;
+	bool hasThrowQueued() const;
+	bool canFly() const;
+	bool canMove() const;
+	bool canProne(GameState &state, Vec3<int> pos, Vec2<int> facing) const;
+	// The body type's height for a body state; 0 when missing (reported by validation).
+	int getHeight(BodyState bodyState) const;
+	// The unit's tile position (position truncated).
+	Vec3<int> tilePosition() const;
+	Tile *getTile() const;
+
+	// --- Orders (battleunit_orders.cpp). ---
+	// Cancels the current missions and queues this one; false when cancelling was refused or the
+	// mission was cancelled at its start.
+	bool addMission(GameState &state, up<BattleUnitMission> mission);
+	// Forced: drops everything; else refuses during throws, jumps, brainsucking and drops.
+	bool cancelMissions(GameState &state, bool forced = false);
+	// A friend on the requester's path asks this unit to step aside; true when it will.
+	bool requestGiveWay(GameState &state, const BattleUnit &requester, const std::list<Vec3<int>> &plannedPath,
+	                    Vec3<int> pos);
+	void retreat(GameState &state);
+	void setOwner(GameState &state, StateRef<Organisation> newOwner);
+	void die(GameState &state, bool violently = true);
+
+	// --- Time units, turns, experience (battleunit_tu.cpp). ---
+	bool canAffordTU(GameState &state, int cost, bool ignoreKneelReserve = false,
+	                 bool ignoreShotReserve = false) const;
+	bool spendTU(GameState &state, int cost, bool ignoreKneelReserve = false, bool ignoreShotReserve = false,
+	             bool allowInterrupt = false);
+	void refreshReserveCost(GameState &state);
+	void beginTurn();
+	void beginTurnReset(GameState &state, bool giveInterrupt);
+	void applyBattleExperience();
+
+	// --- Position, queueing, squads (battleunit_position.cpp). ---
+	void setPosition(GameState &state, Vec3<float> newPosition, bool updateVision = false);
+	void spreadEnzymeSmoke(GameState &state);
+	void refreshVisionAndInterrupts(GameState &state);
+	void startFalling(GameState &state);
+	void startMoving(GameState &state);
+	// Removes finished front missions, starting the next; true when one was removed.
+	bool popFinishedMissions(GameState &state);
+	void triggerBrainsuckerPods(GameState &state);
+	void prepareHandWeapons(GameState &state);
+	// Leaves the owner's forces; a unit in no squad, or whose slot holds another unit, does nothing.
+	void removeFromSquad(Battle &battle);
+	// Joins the owner's forces: the squad given, or the first with room for -1; false when full.
+	bool assignToSquad(Battle &battle, int squad = -1);
+	// Joins the stored squad at the stored position.
+	void assignToSquadAtPosition(Battle &battle);
+	bool addMissionAndStart(GameState &state, up<BattleUnitMission> mission, bool toBack = false);
+	// Only the types that need no parameters are built; others log and answer false.
+	bool addMission(GameState &state, BattleUnitMission::Type type);
+	Vec3<float> getThrownItemLocation() const;
 	// Whether the unit's body type (through its agent and the agent's type) is large; false when
 	// a link of that chain does not resolve.
 	bool isLarge() const;

@@ -1,0 +1,17 @@
+#pragma once
+
+// Steps that several of the battle unit's files share.
+
+#include "game/state/battle/battleunit.h"
+
+namespace Vantorel::BattleUnitDetail
+{
+
+// Takes the unit's object and shadow off the tile map and lets go of them.
+void takeOffMap(BattleUnit &u);
+
+// The lifetime divisor of the smoke an enzyme-burnt unit leaves: 36 / intensity, at least 1
+// (the stronger the enzyme, the longer the smoke lasts); 36 for an intensity of 0 or below.
+int enzymeSmokeDivisor(int intensity);
+
+} // namespace Vantorel::BattleUnitDetail

@@ -1,0 +1,278 @@
+// A battle unit's place on the map and what the move sets off, its squad, the starts of its
+// movement and falls, and how missions enter and leave its queue.
+#include "framework/logger.h"
+#include "framework/strings.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_detail.h"
+#include "game/state/city/organisation.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/state/shared/damage.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject.h"
+#include <algorithm>
+#include <cmath>
+
+namespace Vantorel
+{
+
+using MT = BattleUnitMission::Type;
+
+namespace
+{
+// The most missions popped in one call: a queue that keeps producing finished missions is a
+// fault, logged and left for the next tick.
+constexpr int maxMissionsPoppedPerCall = 64;
+
+Vec3<int> truncated(Vec3<float> p)
+{
+	return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), static_cast<int>(std::floor(p.z))};
+}
+} // namespace
+
+void BattleUnit::setPosition(GameState &state, Vec3<float> newPosition, bool updateVision)
+{
+	const Vec3<float> oldPosition = position;
+	position = newPosition;
+	if (!tileObject)
+	{
+		LogError("setPosition called on unit with no tile object");
+		return;
+	}
+	tileObject->setPosition(newPosition);
+	if (shadowObject)
+		shadowObject->setPosition(tileObject->getPosition());
+	if (oldPosition != newPosition)
+	{
+		// The battle's notice of the action at the new tile is its own step.
+		if (truncated(oldPosition) != truncated(newPosition))
+		{
+			tilesMoved++;
+			if (agent && agent->type && agent->type->spreadHazardDamageType)
+			{
+				// The hazard left behind is placed by the battle's hazards.
+			}
+			else if (enzymeDebuffIntensity > 0)
+				spreadEnzymeSmoke(state);
+		}
+	}
+	if (updateVision)
+		refreshVisionAndInterrupts(state);
+}
+
+int BattleUnitDetail::enzymeSmokeDivisor(int intensity) { return intensity > 0 ? std::max(1, 36 / intensity) : 36; }
+
+void BattleUnit::spreadEnzymeSmoke(GameState &state)
+{
+	(void)state;
+	// Smoke of "DAMAGETYPE_SMOKE" at the unit's tile, power 0, lifetime divisor
+	// enzymeSmokeDivisor(enzymeDebuffIntensity), no replacing: placing it is the battle's hazards'
+	// work, which takes these figures.
+}
+
+void BattleUnit::refreshVisionAndInterrupts(GameState &state)
+{
+	refreshUnitVision(state);
+	refreshOthersVisionOfUnit(state);
+}
+
+void BattleUnit::startFalling(GameState &state)
+{
+	if (target_body_state == BodyState::Jumping)
+		setBodyState(state, BodyState::Standing);
+	setMovementState(MovementState::None);
+	falling = true;
+}
+
+void BattleUnit::startMoving(GameState &state)
+{
+	if (!missions.empty())
+	{
+		const MovementState next = missions.front()->getNextMovementState(state, *this);
+		if (next != MovementState::None)
+		{
+			setMovementState(next);
+			return;
+		}
+	}
+	if (movement_mode != MovementMode::Running || current_body_state == BodyState::Prone)
+		setMovementState(MovementState::Normal);
+	else
+		setMovementState(MovementState::Running);
+}
+
+bool BattleUnit::popFinishedMissions(GameState &state)
+{
+	bool popped = false;
+	for (int round = 0; !missions.empty() && missions.front()->isFinished(state, *this); round++)
+	{
+		if (round >= maxMissionsPoppedPerCall)
+		{
+			LogError("Unit {0} keeps finishing missions, {1} popped in one step", id, round);
+			break;
+		}
+		if (missions.empty())
+			break;
+		LogWarning("Unit {0} mission \"{1}\" finished", id, missions.front()->getName());
+		missions.pop_front();
+		popped = true;
+		if (retreated)
+			return true;
+		if (missions.empty())
+		{
+			LogWarning("No next unit mission, going idle");
+			return true;
+		}
+		missions.front()->start(state, *this);
+	}
+	return popped;
+}
+
+void BattleUnit::triggerBrainsuckerPods(GameState &state)
+{
+	if (!state.current_battle || !agent || !agent->type)
+		return;
+	const StateRef<DamageType> brainsucker(&state, UString("DAMAGETYPE_BRAINSUCKER"));
+	if (!state.damage_types.contains(brainsucker.id) ||
+	    brainsucker->dealDamage(100, agent->type->damage_modifier) == 0)
+		return;
+	if (!state.aliens || !owner || state.aliens->isRelatedTo(owner) != Organisation::Relation::Hostile)
+		return;
+	for (const auto &battleItem : state.current_battle->items)
+	{
+		if (!battleItem || !battleItem->item)
+			continue;
+		const auto &item = *battleItem->item;
+		if (!item.primed || item.triggerDelay != 0 || item.triggerType != TriggerType::Proximity)
+			continue;
+		const auto payload = item.getPayloadType();
+		if (!payload || !payload->damage_type || payload->damage_type->effectType != DamageType::EffectType::Brainsucker)
+			continue;
+		const Vec3<float> d = battleItem->position - position;
+		if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > item.triggerRange)
+			continue;
+		// A pod within range of a unit the aliens are hostile to: hatching it into a brainsucker
+		// is the battle's spawning step.
+	}
+}
+
+void BattleUnit::prepareHandWeapons(GameState &state)
+{
+	if (!agent || agent->owner != state.getPlayer())
+		return;
+	for (const auto slot : {EquipmentSlotType::RightHand, EquipmentSlotType::LeftHand})
+	{
+		auto item = agent->getFirstItemInSlot(slot, false);
+		if (!item)
+			continue;
+		if (item->needsReload())
+			item->loadAmmo(state);
+		else
+			item->lastLoadedAmmoType = item->payloadType;
+	}
+}
+
+// --- Squads. ---
+
+void BattleUnit::removeFromSquad(Battle &battle)
+{
+	if (squadNumber == -1)
+		return;
+	const auto it = battle.forces.find(owner);
+	if (it == battle.forces.end() || !it->second.holds(squadNumber, static_cast<int>(squadPosition), *this))
+	{
+		squadNumber = -1;
+		return;
+	}
+	it->second.removeAt(squadNumber, static_cast<int>(squadPosition));
+}
+
+bool BattleUnit::assignToSquad(Battle &battle, int squad)
+{
+	auto &forces = battle.forces[owner];
+	const auto self = shared_from_this();
+	if (squad >= 0)
+		return forces.insert(squad, self);
+	for (int s = 0; s < BattleForces::squadCount; s++)
+		if (forces.insert(s, self))
+			return true;
+	return false;
+}
+
+void BattleUnit::assignToSquadAtPosition(Battle &battle)
+{
+	const int squad = squadNumber;
+	const int at = static_cast<int>(squadPosition);
+	squadNumber = -1;
+	auto &forces = battle.forces[owner];
+	if (!forces.insertAt(squad, at, shared_from_this()))
+		assignToSquad(battle, -1);
+}
+
+// --- Queueing. ---
+
+bool BattleUnit::addMissionAndStart(GameState &state, up<BattleUnitMission> mission, bool toBack)
+{
+	if (!mission)
+		return false;
+	BattleUnitMission *added = mission.get();
+	if (toBack)
+	{
+		missions.push_back(std::move(mission));
+		return true;
+	}
+	switch (added->type)
+	{
+		case MT::Snooze:
+		case MT::RestartNextMission:
+		case MT::AcquireTU:
+		case MT::DropItem:
+		case MT::Brainsuck:
+			missions.push_front(std::move(mission));
+			added->start(state, *this);
+			break;
+		case MT::ReachGoal:
+			if (!missions.empty() && missions.front()->type != MT::AcquireTU)
+				return false;
+			missions.push_front(std::move(mission));
+			added->start(state, *this);
+			break;
+		default:
+			missions.push_back(std::move(mission));
+			if (missions.size() == 1 || added->type == MT::Teleport)
+				added->start(state, *this);
+			break;
+	}
+	// The mission may be gone (a teleport clears the queue of all but itself).
+	const bool present = std::any_of(missions.begin(), missions.end(), [added](const auto &m) { return m.get() == added; });
+	return !present || !added->cancelled;
+}
+
+bool BattleUnit::addMission(GameState &state, BattleUnitMission::Type type)
+{
+	switch (type)
+	{
+		case MT::RestartNextMission:
+			return addMissionAndStart(state, BattleUnitMission::restartNextMission(*this));
+		case MT::AcquireTU:
+			return addMissionAndStart(state, BattleUnitMission::acquireTU(*this, false));
+		case MT::ReachGoal:
+			return addMissionAndStart(state, BattleUnitMission::reachGoal(*this, 0));
+		default:
+			if (static_cast<int>(type) >= 0 && type <= MT::Jump)
+				LogError("Cannot add mission by type if it requires parameters");
+			return false;
+	}
+}
+
+Vec3<float> BattleUnit::getThrownItemLocation() const
+{
+	const int h = getHeight(BodyState::Throwing);
+	return position + Vec3<float>{0.0f, 0.0f, (h - 4) * 0.5f / 40.0f};
+}
+
+} // namespace Vantorel

@@ -1,0 +1,180 @@
+// Battle unit missions at their edges: a loaded path that starts elsewhere, a half-charged
+// teleporter, a brainsucker whose victim falls, the queue popping, moves inside one tile, and
+// the turn-based gate.
+#include "game/state/battle/battleunit_detail.h"
+#include "game/state/shared/aequipment.h"
+#include "support/battleunit_world.h"
+#include "support/logcapture.h"
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::BattleUnitWorld;
+using TestSupport::LogCapture;
+using MT = BattleUnitMission::Type;
+
+class BattleUnitMissions : public ::testing::Test
+{
+  protected:
+	BattleUnitWorld world;
+	GameState &state = world.state;
+};
+
+TEST_F(BattleUnitMissions, ALoadedPathIsMendedWhenItStartsNextToTheUnitAndDroppedOtherwise)
+{
+	auto unit = world.addUnit({3, 3, 0});
+	auto near = BattleUnitMission::gotoLocation(*unit, {6, 3, 0});
+	near->currentPlannedPath = {{4, 3, 0}, {5, 3, 0}, {6, 3, 0}};
+	near->start(state, *unit);
+	EXPECT_EQ(near->currentPlannedPath.front(), (Vec3<int>{3, 3, 0}));
+	EXPECT_EQ(near->currentPlannedPath.size(), 4u);
+	auto far = BattleUnitMission::gotoLocation(*unit, {3, 6, 0});
+	far->currentPlannedPath = {{8, 8, 0}, {9, 9, 0}};
+	far->start(state, *unit);
+	EXPECT_EQ(far->currentPlannedPath.front(), (Vec3<int>{3, 3, 0})) << "re-planned from the unit's tile";
+	EXPECT_EQ(far->currentPlannedPath.back(), (Vec3<int>{3, 6, 0}));
+}
+
+TEST_F(BattleUnitMissions, AHalfChargedTeleporterCancelsWithoutMovingTheUnit)
+{
+	auto type = std::make_shared<AEquipmentType>();
+	type->type = AEquipmentType::Type::Teleporter;
+	type->max_ammo = 10;
+	state.agent_equipment["AEQUIPMENTTYPE_TELEPORTER"] = type;
+	auto teleporter = std::make_shared<AEquipment>();
+	teleporter->type = StateRef<AEquipmentType>(&state, UString("AEQUIPMENTTYPE_TELEPORTER"));
+	teleporter->ammo = 5;
+	auto unit = world.addUnit({3, 3, 0});
+	const auto before = unit->position;
+	auto m = BattleUnitMission::teleport(*unit, teleporter, {7, 7, 0});
+	m->start(state, *unit);
+	EXPECT_TRUE(m->cancelled);
+	EXPECT_EQ(unit->position, before);
+	// Fully charged it goes, and the charge is spent.
+	teleporter->ammo = 10;
+	auto full = BattleUnitMission::teleport(*unit, teleporter, {7, 7, 0});
+	full->start(state, *unit);
+	EXPECT_FALSE(full->cancelled);
+	EXPECT_EQ(unit->position, world.tile({7, 7, 0}).getRestingPosition());
+	EXPECT_EQ(teleporter->ammo, 0);
+	EXPECT_TRUE(full->isFinished(state, *unit));
+	// Not a teleporter at all.
+	type->type = AEquipmentType::Type::Loot;
+	LogCapture log;
+	auto wrong = BattleUnitMission::teleport(*unit, teleporter, {2, 2, 0});
+	wrong->start(state, *unit);
+	EXPECT_TRUE(wrong->cancelled);
+	EXPECT_EQ(log.count(LogLevel::Error), 1u);
+}
+
+TEST_F(BattleUnitMissions, ABrainsuckerWhoseVictimFallsIsCancelledAndFalls)
+{
+	auto victim = world.addUnit({4, 4, 0});
+	auto sucker = world.addUnit({4, 5, 0}, world.them);
+	auto m = BattleUnitMission::brainsuck(*sucker, StateRef<BattleUnit>(&state, victim->id), 0);
+	m->start(state, *sucker);
+	EXPECT_EQ(victim->brainSucker.id, sucker->id);
+	m->update(state, *sucker, 100);
+	EXPECT_FALSE(m->cancelled);
+	victim->stunDamage = 1000;
+	m->update(state, *sucker, 100);
+	EXPECT_TRUE(m->cancelled);
+	EXPECT_TRUE(sucker->falling);
+	// A victim with another brainsucker on it is refused.
+	auto other = world.addUnit({5, 5, 0}, world.them);
+	victim->stunDamage = 0;
+	auto second = BattleUnitMission::brainsuck(*other, StateRef<BattleUnit>(&state, victim->id), 0);
+	second->start(state, *other);
+	EXPECT_TRUE(second->cancelled);
+}
+
+TEST_F(BattleUnitMissions, PoppingOnlyRemovesFinishedMissionsAndStartsTheNext)
+{
+	auto unit = world.addUnit({3, 3, 0});
+	unit->missions.push_back(BattleUnitMission::snooze(*unit, 5));
+	{
+		LogCapture log;
+		EXPECT_FALSE(unit->popFinishedMissions(state));
+		EXPECT_EQ(log.count(LogLevel::Warning), 0u);
+	}
+	unit->missions.front()->update(state, *unit, 5);
+	unit->missions.push_back(BattleUnitMission::gotoLocation(*unit, {5, 3, 0}));
+	LogCapture log;
+	EXPECT_TRUE(unit->popFinishedMissions(state));
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Unit BATTLEUNIT_1 mission \"Snooze  for 0 ticks\" finished"));
+	ASSERT_EQ(unit->missions.size(), 1u);
+	EXPECT_FALSE(unit->missions.front()->currentPlannedPath.empty()) << "the next mission was started";
+	unit->missions.front()->cancelled = true;
+	EXPECT_TRUE(unit->popFinishedMissions(state));
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "No next unit mission, going idle"));
+}
+
+TEST_F(BattleUnitMissions, MovingInsideOneTileCountsNoTile)
+{
+	auto unit = world.addUnit({3, 3, 0});
+	const auto tiles = unit->tilesMoved;
+	unit->setPosition(state, unit->position + Vec3<float>{0.2f, 0.1f, 0.0f});
+	EXPECT_EQ(unit->tilesMoved, tiles);
+	unit->setPosition(state, {4.1f, 3.5f, 0.0f});
+	EXPECT_EQ(unit->tilesMoved, tiles + 1);
+	EXPECT_EQ(unit->tileObject->getOwningTile()->position, (Vec3<int>{4, 3, 0}));
+	BattleUnit offMap;
+	LogCapture log;
+	offMap.setPosition(state, {1, 1, 0});
+	EXPECT_TRUE(log.contains(LogLevel::Error, "setPosition called on unit with no tile object"));
+}
+
+TEST_F(BattleUnitMissions, TheTurnBasedGateHoldsUnitsOutOfTurn)
+{
+	world.battle->mode = Battle::Mode::TurnBased;
+	auto unit = world.addUnit({3, 3, 0});
+	world.battle->currentActiveOrganisation = world.them;
+	auto m = BattleUnitMission::turn(*unit, Vec3<int>{6, 3, 0});
+	unit->missions.push_back(std::move(m));
+	Vec2<int> next;
+	EXPECT_FALSE(unit->missions.back()->getNextFacing(state, *unit, next));
+	EXPECT_EQ(unit->missions.front()->type, MT::AcquireTU);
+	EXPECT_FALSE(unit->popFinishedMissions(state)) << "held while the other side plays";
+	// Given an interrupt, the unit may act.
+	world.battle->interruptUnits[StateRef<BattleUnit>(&state, unit->id)] = 10;
+	world.battle->currentActiveOrganisation = world.them;
+	EXPECT_TRUE(unit->popFinishedMissions(state));
+	EXPECT_EQ(unit->missions.front()->type, MT::Turn);
+	EXPECT_TRUE(unit->missions.front()->getNextFacing(state, *unit, next));
+	EXPECT_EQ(next, (Vec2<int>{1, 1}));
+}
+
+TEST(BattleUnitEnzyme, StrongerEnzymeSmokeLastsLonger)
+{
+	for (auto [intensity, divisor] : std::vector<std::pair<int, int>>{{40, 1}, {36, 1}, {12, 3}, {1, 36}, {0, 36}})
+		EXPECT_EQ(BattleUnitDetail::enzymeSmokeDivisor(intensity), divisor) << intensity;
+}
+
+TEST_F(BattleUnitMissions, ADestroyedUnitOnlyAdvancesItsClock)
+{
+	auto unit = world.addUnit({3, 3, 0});
+	ASSERT_TRUE(unit->addMission(state, BattleUnitMission::gotoLocation(*unit, {6, 3, 0})));
+	unit->destroyed = true;
+	const auto position = unit->position;
+	unit->update(state, 50);
+	EXPECT_EQ(unit->body_animation_ticks_static, 50u);
+	EXPECT_EQ(unit->position, position);
+	EXPECT_EQ(unit->missions.size(), 1u);
+}
+
+TEST_F(BattleUnitMissions, NamesOfTheMissions)
+{
+	auto unit = world.addUnit({3, 3, 0});
+	EXPECT_EQ(BattleUnitMission::gotoLocation(*unit, {1, 2, 0})->getName(), "GotoLocation  {1,2,0}");
+	EXPECT_EQ(BattleUnitMission::acquireTU(*unit)->getName(), "AcquireTUs");
+	EXPECT_EQ(BattleUnitMission::reachGoal(*unit)->getName(), "ReachGoal");
+	EXPECT_EQ(BattleUnitMission::dropItem(*unit, nullptr)->getName(), "DropItem (item is gone)");
+	EXPECT_EQ(BattleUnitMission::brainsuck(*unit, StateRef<BattleUnit>(&state, UString("BATTLEUNIT_9")), 0)->getName(),
+	          "Brainsuck  BATTLEUNIT_9");
+}
+
+} // namespace
+} // namespace Vantorel
