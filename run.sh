@@ -56,7 +56,7 @@ if [ "$program" = Vantorel ] && ! cd_configured "$@"; then
     fi
     touch "$synthetic/extracted"
   fi
-  set -- --Framework.CD="$synthetic/cd" --Framework.Data="$synthetic/data" \
+  set -- --Framework.CD="$synthetic/cd" --Framework.Data="$bin/data:$synthetic/data" \
     --Game.ModPath="$synthetic/data/mods" "$@"
 fi
 exec "$bin/$program" "$@"

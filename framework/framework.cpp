@@ -178,7 +178,9 @@ Framework::Framework(const UString programName, bool createWindow)
 
 	const UString requestedLanguage = Options::languageOption.get();
 	LogInfo("Setting up locale \"{0}\"", requestedLanguage);
-	const std::vector<UString> resourcePaths = {Options::cdPathOption.get(), Options::dataPathOption.get()};
+	std::vector<UString> resourcePaths = {Options::cdPathOption.get()};
+	for (const auto &path : dataDirectories(Options::dataPathOption.get()))
+		resourcePaths.push_back(path);
 	boost::locale::generator generator;
 	for (const auto &path : resourcePaths)
 	{
@@ -316,39 +318,9 @@ void Framework::run(std::shared_ptr<Stage> initialStage)
 			behindWarningGiven = true;
 		}
 
-		processEvents();
-		if (p->stageStack.isEmpty())
+		if (!runFrame())
 		{
 			break;
-		}
-		p->stageStack.current()->update();
-		applyStageCommands(p->stageStack, stageCommands, p->quitProgram);
-
-		{
-			RendererSurfaceBinding binding(*renderer, p->scaleSurface ? p->scaleSurface : p->defaultSurface);
-			renderer->clear();
-			if (!p->stageStack.isEmpty())
-			{
-				p->stageStack.current()->render();
-				if (p->tooltipImage)
-				{
-					renderer->draw(p->tooltipImage, Vec2<float>(p->tooltipPosition));
-				}
-				if (cursor)
-				{
-					cursor->render(*renderer);
-				}
-				if (p->scaleSurface)
-				{
-					RendererSurfaceBinding windowBinding(*renderer, p->defaultSurface);
-					renderer->clear();
-					renderer->drawScaled(p->scaleSurface, {0.0f, 0.0f}, Vec2<float>(p->windowSize),
-					                     Renderer::Scaler::Linear);
-				}
-				renderer->flush();
-				renderer->newFrame();
-				SDL_GL_SwapWindow(p->window);
-			}
 		}
 
 		if (frameLimit != 0 && frameLimit == frameCount)
@@ -357,6 +329,48 @@ void Framework::run(std::shared_ptr<Stage> initialStage)
 			p->quitProgram = true;
 		}
 	}
+}
+
+bool Framework::runFrame()
+{
+	if (!createWindow)
+	{
+		LogError("Trying to run a frame without window");
+		return false;
+	}
+	processEvents();
+	if (p->stageStack.isEmpty())
+	{
+		return false;
+	}
+	p->stageStack.current()->update();
+	applyStageCommands(p->stageStack, stageCommands, p->quitProgram);
+
+	RendererSurfaceBinding binding(*renderer, p->scaleSurface ? p->scaleSurface : p->defaultSurface);
+	renderer->clear();
+	if (!p->stageStack.isEmpty())
+	{
+		p->stageStack.current()->render();
+		if (p->tooltipImage)
+		{
+			renderer->draw(p->tooltipImage, Vec2<float>(p->tooltipPosition));
+		}
+		if (cursor)
+		{
+			cursor->render(*renderer);
+		}
+		if (p->scaleSurface)
+		{
+			RendererSurfaceBinding windowBinding(*renderer, p->defaultSurface);
+			renderer->clear();
+			renderer->drawScaled(p->scaleSurface, {0.0f, 0.0f}, Vec2<float>(p->windowSize),
+			                     Renderer::Scaler::Linear);
+		}
+		renderer->flush();
+		renderer->newFrame();
+		SDL_GL_SwapWindow(p->window);
+	}
+	return true;
 }
 
 void Framework::processEvents()
@@ -591,7 +605,20 @@ MorvCursor &Framework::cursorObject()
 	return *cursor;
 }
 
-UString Framework::dataDirectory() { return Options::dataPathOption.get(); }
+std::vector<UString> dataDirectories(const UString &option)
+{
+	std::vector<UString> paths;
+	for (const auto &path : split(option, ":"))
+		if (!path.empty())
+			paths.push_back(path);
+	return paths;
+}
+
+UString Framework::dataDirectory()
+{
+	auto paths = dataDirectories(Options::dataPathOption.get());
+	return paths.empty() ? UString(".") : paths.back();
+}
 
 bool Framework::isQuitting() const { return p->quitProgram; }
 

@@ -8,6 +8,7 @@
 #include <future>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace Vantorel
 {
@@ -53,6 +54,9 @@ class Framework
 
 	// The main loop over the stage stack; returns when the stack is empty or on quit.
 	void run(std::shared_ptr<Stage> initialStage);
+	// One frame of the main loop: events, the current stage's update, the stage commands, and
+	// the frame drawn and shown. False when the stack is empty (or there is no window).
+	bool runFrame();
 	// Moves SDL events into the queue and hands them to the cursor and the current stage.
 	void processEvents();
 	// Reads the window back and writes it to the first free "screenshotNNN.png" in the
@@ -98,6 +102,7 @@ class Framework
 	// The real window size in pixels.
 	Vec2<int> realWindowSize() const;
 	MorvCursor &cursorObject();
+	// The last of the Framework.Data directories: where extracted data is written.
 	UString dataDirectory();
 	// Mounts the mods named by Game.Mods (the first screen calls it on its first update).
 	void setupModDataPaths();
@@ -105,5 +110,10 @@ class Framework
 	void applyMouseCapture();
 	bool isQuitting() const;
 };
+
+// The directories of a Framework.Data value: ':'-separated, mounted in order, each in front
+// of the earlier ones (so the project's data can lie under the extracted data); empty entries
+// are skipped.
+std::vector<UString> dataDirectories(const UString &option);
 
 } // namespace Vantorel

@@ -18,7 +18,7 @@
 #include "framework/stage.h"
 #include "support/form_fixtures.h"
 #include "support/render_reference.h"
-#include <SDL.h>
+#include "support/screen_harness.h"
 
 namespace Vantorel
 {
@@ -28,93 +28,28 @@ namespace
 
 using namespace TestSupport;
 
-// A screen that shows one form: it hands the form every event and update and draws it.
-class FormStage : public Stage
-{
-  public:
-	std::shared_ptr<Form> form;
-	std::function<void(int frame)> script;
-	std::vector<FormEventType> queuedFormEvents;
-	int frame = 0;
-
-	void begin() override {}
-	void pause() override {}
-	void resume() override {}
-	void finish() override {}
-	void eventOccurred(Event *e) override
-	{
-		if (e->type() == EventType::FormInteraction)
-			queuedFormEvents.push_back(static_cast<FormsEvent *>(e)->forms().EventFlag);
-		form->eventOccured(e);
-	}
-	void update() override
-	{
-		frame++;
-		if (script)
-			script(frame);
-		form->update();
-	}
-	void render() override
-	{
-		form->runRenderCallbacks();
-		form->render();
-	}
-	bool isTransition() override { return false; }
-};
-
-void pushMouse(Uint32 type, int x, int y)
-{
-	SDL_Event e = {};
-	e.type = type;
-	if (type == SDL_MOUSEMOTION)
-	{
-		e.motion.x = x;
-		e.motion.y = y;
-		e.motion.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-	}
-	else
-	{
-		e.button.x = x;
-		e.button.y = y;
-		e.button.button = SDL_BUTTON_LEFT;
-		e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-		e.button.clicks = 1;
-		e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-	}
-	SDL_PushEvent(&e);
-}
-
-void pushQuit()
-{
-	SDL_Event e = {};
-	e.type = SDL_QUIT;
-	SDL_PushEvent(&e);
-}
-
 } // namespace
 
 class FormPixelsTest : public ::testing::Test
 {
   protected:
-	std::unique_ptr<FormsFramework> env;
+	std::unique_ptr<ScreenHarness> harness;
+	Framework *fw = nullptr;
 
 	void SetUp() override
 	{
-		if (!FormsFramework::displayAvailable())
+		if (!ScreenHarness::displayAvailable())
 			GTEST_SKIP() << "needs an X display (Xvfb)";
-		formsLog();
-		env = std::make_unique<FormsFramework>(std::vector<std::string>{
-		    "--Framework.Renderers=" VANTOREL_FORMS_RENDERER, "--Framework.TargetFPS=200"});
+		harness = std::make_unique<ScreenHarness>(ScreenHarnessOptions{
+		    .options = {"--Framework.Renderers=" VANTOREL_FORMS_RENDERER, "--Framework.TargetFPS=200"}});
+		fw = &harness->framework();
 		const UString wanted = UString(VANTOREL_FORMS_RENDERER) == "GL_2_0" ? "OGL2.0 Renderer" : "GLES30 Renderer";
-		if (!env->framework->renderer || env->framework->renderer->getName() != wanted)
+		if (!fw->renderer || fw->renderer->getName() != wanted)
 			GTEST_SKIP() << VANTOREL_FORMS_RENDERER " does not run here";
-		env->writeForm("everything", everyControlForm());
+		writeFormFixture(harness->scratchDataDir());
+		harness->writeForm("everything", everyControlForm());
 	}
-	void TearDown() override
-	{
-		UI::destroyInstance();
-		env.reset();
-	}
+	void TearDown() override { harness.reset(); }
 
 	// The every-control form with rows in its lists and some state set.
 	std::shared_ptr<Form> everything()
@@ -127,7 +62,7 @@ class FormPixelsTest : public ::testing::Test
 		form->findControlTyped<TextButton>("TBUTTON")->RenderStyle = TextButton::ButtonRenderStyle::Flat;
 		form->findControl("DISABLED")->Enabled = false;
 		auto list = form->findControlTyped<ListBox>("LIST");
-		auto green = env->framework->data->loadImage("images/green16.png");
+		auto green = fw->data->loadImage("images/green16.png");
 		for (int i = 0; i < 3; i++)
 		{
 			auto g = std::make_shared<Graphic>(green);
@@ -159,7 +94,7 @@ class FormPixelsTest : public ::testing::Test
 	// bar drawn before the list in the next frame.
 	std::shared_ptr<RGBImage> drawReal(const std::shared_ptr<Form> &form)
 	{
-		auto &renderer = *env->framework->renderer;
+		auto &renderer = *fw->renderer;
 		{
 			SurfaceBinding binding(renderer, std::make_shared<Surface>(Vec2<unsigned>{320, 200}));
 			form->runRenderCallbacks();
@@ -184,8 +119,8 @@ class FormPixelsTest : public ::testing::Test
 	{
 		auto recorder = std::make_unique<FormRecordingRenderer>(Vec2<unsigned>{640, 480}, true);
 		auto *r = recorder.get();
-		std::unique_ptr<Renderer> real = std::move(env->framework->renderer);
-		env->framework->renderer = std::move(recorder);
+		std::unique_ptr<Renderer> real = std::move(fw->renderer);
+		fw->renderer = std::move(recorder);
 		markAllDirty(form);
 		auto target = std::make_shared<Surface>(Vec2<unsigned>{320, 200});
 		{
@@ -194,7 +129,7 @@ class FormPixelsTest : public ::testing::Test
 			form->render();
 		}
 		auto picture = r->picture(target);
-		env->framework->renderer = std::move(real);
+		fw->renderer = std::move(real);
 		markAllDirty(form);
 		return picture;
 	}
@@ -220,33 +155,17 @@ TEST_F(FormPixelsTest, SyntheticClicksThroughTheMainLoopToggleAndComeBackQueued)
 {
 	auto form = everything();
 	ASSERT_TRUE(form);
-	auto stage = std::make_shared<FormStage>();
-	stage->form = form;
+	auto stage = std::make_shared<FormStage>(form);
 	auto check = form->findControlTyped<CheckBox>("CHECK");
 	auto edit = form->findControlTyped<TextEdit>("EDIT");
 	int clicks = 0;
 	check->addCallback(FormEventType::CheckBoxChange, [&](FormsEvent *) { clicks++; });
-	stage->script = [&](int frame) {
-		switch (frame)
-		{
-			case 2:
-				pushMouse(SDL_MOUSEMOTION, 65, 61);
-				pushMouse(SDL_MOUSEBUTTONDOWN, 65, 61);
-				pushMouse(SDL_MOUSEBUTTONUP, 65, 61);
-				break;
-			case 6:
-				pushMouse(SDL_MOUSEMOTION, 10, 88);
-				pushMouse(SDL_MOUSEBUTTONDOWN, 10, 88);
-				pushMouse(SDL_MOUSEBUTTONUP, 10, 88);
-				break;
-			case 12:
-				pushQuit();
-				break;
-			default:
-				break;
-		}
-	};
-	env->framework->run(stage);
+	harness->push(stage);
+	harness->step(2);
+	harness->click(65, 61);
+	harness->step(4);
+	harness->click(10, 88);
+	ASSERT_TRUE(harness->step(6));
 	EXPECT_TRUE(check->isChecked());
 	EXPECT_EQ(clicks, 1);
 	EXPECT_TRUE(edit->isEditing());

@@ -1,0 +1,162 @@
+// The project's data directory as the screens ask for it: every form of data/forms loads
+// without a warning, every id of every screen's table is in its form with its class, every
+// font a form names exists and loads, and every picture a form names is a resource string its
+// loader can take.
+#include "forms/ui.h"
+#include "framework/data.h"
+#include "framework/font.h"
+#include "framework/framework.h"
+#include "framework/resourcestring.h"
+#include "game/ui/components/formids.h"
+#include "support/screen_harness.h"
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::ScreenHarness;
+
+class DataDirectoryTest : public ::testing::Test
+{
+  protected:
+	std::unique_ptr<ScreenHarness> harness;
+	void SetUp() override
+	{
+		if (!ScreenHarness::displayAvailable())
+			GTEST_SKIP() << "needs an X display (Xvfb)";
+		harness = std::make_unique<ScreenHarness>();
+	}
+	void TearDown() override { harness.reset(); }
+
+	static std::string warnings()
+	{
+		std::string text;
+		for (auto &r : ScreenHarness::log().records())
+			if (r.level == LogLevel::Warning || r.level == LogLevel::Error)
+				text += "  " + r.text + "\n";
+		return text;
+	}
+};
+
+// The ids of the form files below data/forms, as UI::getForm takes them.
+std::vector<std::string> projectFormIds()
+{
+	std::vector<std::string> ids;
+	const auto root = ScreenHarness::projectDataDir() / "forms";
+	for (auto &entry : std::filesystem::recursive_directory_iterator(root))
+		if (entry.is_regular_file() && entry.path().extension() == ".form")
+		{
+			auto rel = std::filesystem::relative(entry.path(), root).replace_extension("").generic_string();
+			ids.push_back(rel);
+		}
+	std::sort(ids.begin(), ids.end());
+	return ids;
+}
+
+pugi::xml_document readForm(const std::string &id)
+{
+	pugi::xml_document doc;
+	doc.load_file((ScreenHarness::projectDataDir() / "forms" / (id + ".form")).c_str());
+	return doc;
+}
+
+// Every element text or attribute of the form that names a font, or a picture.
+void collectNames(const pugi::xml_node &node, std::set<std::string> &fonts, std::set<std::string> &pictures)
+{
+	for (auto child : node.children())
+	{
+		if (child.type() != pugi::node_element)
+			continue;
+		const std::string name = child.name();
+		if (name == "font")
+			fonts.insert(child.text().get());
+		if (name == "tooltip" && child.attribute("font"))
+			fonts.insert(child.attribute("font").as_string());
+		if (name.starts_with("image") && name != "imageposition" && !child.text().empty())
+			pictures.insert(child.text().get());
+		collectNames(child, fonts, pictures);
+	}
+}
+
+TEST_F(DataDirectoryTest, EveryFormLoadsWithoutAWarning)
+{
+	const auto ids = projectFormIds();
+	for (const auto &id : ids)
+	{
+		SCOPED_TRACE(id);
+		UI::destroyInstance();
+		ScreenHarness::log().clear();
+		auto form = ui().getForm(id);
+		EXPECT_TRUE(form) << "form " << id << " did not load";
+		EXPECT_EQ(warnings(), "") << "form " << id << " logged";
+		if (form)
+		{
+			EXPECT_EQ(form->Name, id) << "a form's id is its path below forms/";
+		}
+	}
+}
+
+TEST_F(DataDirectoryTest, EveryScreenTableMatchesItsForm)
+{
+	for (const auto *table : allFormIdTables())
+	{
+		SCOPED_TRACE(table->formId);
+		auto form = ui().getForm(table->formId);
+		ASSERT_TRUE(form) << "no form " << table->formId;
+		std::set<std::string> seen;
+		for (const auto &entry : table->controls)
+		{
+			EXPECT_TRUE(seen.insert(entry.id).second) << entry.id << " twice in the table";
+			auto control = form->findControl(entry.id);
+			if (!control)
+			{
+				ADD_FAILURE() << "form " << table->formId << " has no " << entry.id;
+				continue;
+			}
+			EXPECT_TRUE(entry.hasClass(*control))
+			    << entry.id << " of form " << table->formId << " is no <" << entry.element << ">";
+		}
+	}
+}
+
+TEST_F(DataDirectoryTest, EveryFontAFormNamesLoadsAndEveryPictureIsAResourceString)
+{
+	std::set<std::string> fonts, pictures;
+	for (const auto &id : projectFormIds())
+		collectNames(readForm(id).document_element(), fonts, pictures);
+	for (const auto &font : fonts)
+	{
+		SCOPED_TRACE(font);
+		EXPECT_TRUE(std::filesystem::exists(ScreenHarness::projectDataDir() / "fonts" / (font + ".font")))
+		    << "no data/fonts/" << font << ".font";
+		ScreenHarness::log().clear();
+		EXPECT_TRUE(ui().getFont(font)) << "font " << font << " does not load";
+		EXPECT_EQ(warnings(), "");
+	}
+	for (const auto &picture : pictures)
+	{
+		SCOPED_TRACE(picture);
+		ResourceString s(picture);
+		if (s.hasTag("PCK") || s.hasTag("PCKSTRAT") || s.hasTag("PCKSHADOW"))
+			EXPECT_GE(s.size(), 4u) << "a pack picture names its pack, its table and an index";
+		else if (s.hasTag("RAW"))
+			EXPECT_GE(s.size(), 4u) << "a raw picture names its file and its size";
+		else
+		{
+			// A plain path: a picture file of the data directory or of the extracted data.
+			EXPECT_EQ(picture.find(':'), std::string::npos) << "unknown resource string tag";
+			const auto extension = std::filesystem::path(picture).extension();
+			EXPECT_TRUE(extension == ".png" || extension == ".pcx") << "not a picture file";
+		}
+	}
+}
+
+} // namespace
+} // namespace Vantorel

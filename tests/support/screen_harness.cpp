@@ -1,0 +1,281 @@
+#include "support/screen_harness.h"
+#include "forms/ui.h"
+#include "framework/data.h"
+#include "framework/event.h"
+#include "framework/framework.h"
+#include "framework/framework_private.h"
+#include "framework/image.h"
+#include "framework/palette.h"
+#include "framework/renderer.h"
+#include "support/config.h"
+#include "support/gldriver.h"
+#include "support/render_reference.h"
+#include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+namespace Vantorel::TestSupport
+{
+
+namespace
+{
+// The palette the main loop starts with.
+constexpr const char *StartPalette = "ordaxis3/citydata/pal_06.dat";
+
+std::string currentTestName()
+{
+	const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+	if (!info)
+		return "no-test";
+	std::string name = std::string(info->test_suite_name()) + "." + info->name();
+	for (auto &c : name)
+		if (c == '/')
+			c = '_';
+	return name;
+}
+} // namespace
+
+void FormStage::eventOccurred(Event *e)
+{
+	if (e->type() == EventType::FormInteraction)
+		queuedFormEvents.push_back(static_cast<FormsEvent *>(e)->forms().EventFlag);
+	form->eventOccured(e);
+}
+
+void FormStage::update()
+{
+	frames++;
+	form->update();
+}
+
+void FormStage::render()
+{
+	form->runRenderCallbacks();
+	form->render();
+}
+
+LogCapture &ScreenHarness::log()
+{
+	static auto *capture = new LogCapture();
+	return *capture;
+}
+
+bool ScreenHarness::displayAvailable() { return getenv("DISPLAY") != nullptr; }
+
+std::filesystem::path ScreenHarness::projectDataDir() { return std::filesystem::path(VANTOREL_SOURCE_DIR) / "data"; }
+
+std::filesystem::path ScreenHarness::failureDirectory()
+{
+	return std::filesystem::path(VANTOREL_BIN_DIR).parent_path() / "screen-failures";
+}
+
+ScreenHarness::ScreenHarness(const ScreenHarnessOptions &options)
+{
+	log();
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	keepGlDriverLoaded();
+	startup = writeStartupFixture(root.path());
+	std::filesystem::create_directories(root / "work");
+	previousDirectory = std::filesystem::current_path();
+	std::filesystem::current_path(root / "work");
+	std::string cd = startup.cuePath.string();
+	std::string data = projectDataDir().string();
+#if defined(VANTOREL_SYNTHETIC_CD_DIR) && defined(VANTOREL_PIPELINE_DATA_DIR)
+	if (options.extractedData)
+	{
+		cd = VANTOREL_SYNTHETIC_CD_DIR "/cd";
+		data += ":" VANTOREL_PIPELINE_DATA_DIR;
+	}
+#else
+	if (options.extractedData)
+		throw std::runtime_error("the extracted data needs VANTOREL_SYNTHETIC_CD_DIR and VANTOREL_PIPELINE_DATA_DIR");
+#endif
+	data += ":" + startup.dataDir.string();
+	std::vector<std::string> arguments = {
+	    "--Logger.dialogLevel=0",
+	    "--Framework.CD=" + cd,
+	    "--Framework.Data=" + data,
+	    "--Framework.ThreadPoolSize=2",
+	    "--Framework.Screen.Width=640",
+	    "--Framework.Screen.Height=480",
+	    "--Framework.SwapInterval=0",
+	    "--Framework.AudioBackends=null",
+	    "--Options.Misc.ToolTipDelay=500",
+	};
+	if (parseTestOptions(overrideOptions(arguments, options.options), "Vantorel"))
+		throw std::runtime_error("the screen test options did not parse");
+	fw = std::make_unique<Framework>("Vantorel", true);
+	if (fw->renderer && fw->data)
+		fw->renderer->setPalette(fw->data->loadPalette(StartPalette));
+}
+
+ScreenHarness::~ScreenHarness()
+{
+	if (::testing::Test::HasFailure() && fw && fw->renderer)
+	{
+		auto path = saveScreenshot(currentTestName());
+		if (!path.empty())
+			std::cerr << "screen at the failure: " << path << "\n";
+	}
+	if (fw)
+		fw->p->stageStack.clear();
+	UI::destroyInstance();
+	fw.reset();
+	if (!previousDirectory.empty())
+		std::filesystem::current_path(previousDirectory);
+}
+
+void ScreenHarness::writeForm(const std::string &id, const std::string &document) const
+{
+	const auto path = startup.dataDir / "forms" / (id + ".form");
+	std::filesystem::create_directories(path.parent_path());
+	std::ofstream(path, std::ios::binary) << document;
+}
+
+void ScreenHarness::push(std::shared_ptr<Stage> stage) { fw->p->stageStack.push(std::move(stage)); }
+
+bool ScreenHarness::step(int frames)
+{
+	for (int i = 0; i < frames; i++)
+		if (fw->isQuitting() || !fw->runFrame())
+			return false;
+	return !fw->p->stageStack.isEmpty();
+}
+
+std::vector<std::shared_ptr<Stage>> ScreenHarness::stages() const
+{
+	std::vector<std::shared_ptr<Stage>> found;
+	for (auto stage = fw->p->stageStack.current(); stage; stage = fw->p->stageStack.getPrevious(stage))
+		found.insert(found.begin(), stage);
+	return found;
+}
+
+std::shared_ptr<Stage> ScreenHarness::top() const { return fw->p->stageStack.current(); }
+
+unsigned ScreenHarness::windowId() const { return fw->p->window ? SDL_GetWindowID(fw->p->window) : 0; }
+
+void ScreenHarness::moveMouse(int x, int y)
+{
+	SDL_Event e = {};
+	e.type = SDL_MOUSEMOTION;
+	e.motion.x = x;
+	e.motion.y = y;
+	e.motion.windowID = windowId();
+	SDL_PushEvent(&e);
+}
+
+namespace
+{
+void pushButton(Uint32 type, unsigned window, int x, int y, int button)
+{
+	SDL_Event e = {};
+	e.type = type;
+	e.button.x = x;
+	e.button.y = y;
+	e.button.button = static_cast<Uint8>(button);
+	e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+	e.button.clicks = 1;
+	e.button.windowID = window;
+	SDL_PushEvent(&e);
+}
+void pushKey(Uint32 type, unsigned window, SDL_Keycode key, int modifiers)
+{
+	SDL_Event e = {};
+	e.type = type;
+	e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+	e.key.keysym.sym = key;
+	e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+	e.key.keysym.mod = static_cast<Uint16>(modifiers);
+	e.key.windowID = window;
+	SDL_PushEvent(&e);
+}
+} // namespace
+
+void ScreenHarness::mouseDown(int x, int y, int button) { pushButton(SDL_MOUSEBUTTONDOWN, windowId(), x, y, button); }
+void ScreenHarness::mouseUp(int x, int y, int button) { pushButton(SDL_MOUSEBUTTONUP, windowId(), x, y, button); }
+
+void ScreenHarness::click(int x, int y, int button)
+{
+	moveMouse(x, y);
+	mouseDown(x, y, button);
+	mouseUp(x, y, button);
+}
+
+void ScreenHarness::press(SDL_Keycode key, int modifiers)
+{
+	pushKey(SDL_KEYDOWN, windowId(), key, modifiers);
+	pushKey(SDL_KEYUP, windowId(), key, modifiers);
+}
+
+void ScreenHarness::type(const std::string &utf8)
+{
+	SDL_Event e = {};
+	e.type = SDL_TEXTINPUT;
+	e.text.windowID = windowId();
+	const size_t n = std::min(utf8.size(), sizeof(e.text.text) - 1);
+	std::copy_n(utf8.begin(), n, e.text.text);
+	e.text.text[n] = '\0';
+	SDL_PushEvent(&e);
+}
+
+Vec2<int> ScreenHarness::centreOf(const std::shared_ptr<Control> &control)
+{
+	if (!control)
+		return {-1, -1};
+	return control->resolvedLocation + control->Size / 2;
+}
+
+void ScreenHarness::clickControl(const std::shared_ptr<Control> &control)
+{
+	if (!control)
+	{
+		ADD_FAILURE() << "no control to click";
+		return;
+	}
+	auto at = centreOf(control);
+	click(at.x, at.y);
+}
+
+std::shared_ptr<RGBImage> ScreenHarness::screenshot() const
+{
+	auto stage = top();
+	if (!stage || !fw->renderer)
+		return nullptr;
+	auto &renderer = *fw->renderer;
+	auto target = std::make_shared<Surface>(Vec2<unsigned>{640, 480});
+	{
+		RendererSurfaceBinding binding(renderer, target);
+		renderer.clear();
+		stage->render();
+	}
+	renderer.flush();
+	if (!target->rendererPrivateData)
+		return nullptr;
+	return std::dynamic_pointer_cast<RGBImage>(target->rendererPrivateData->readBack());
+}
+
+Colour ScreenHarness::pixel(int x, int y) const
+{
+	auto image = screenshot();
+	if (!image || x < 0 || y < 0 || static_cast<unsigned>(x) >= image->size.x ||
+	    static_cast<unsigned>(y) >= image->size.y)
+		return Colour(0, 0, 0, 0);
+	RGBImageLock lock(image, ImageLockUse::Read);
+	return lock.get({static_cast<unsigned>(x), static_cast<unsigned>(y)});
+}
+
+std::filesystem::path ScreenHarness::saveScreenshot(const std::string &name) const
+{
+	auto image = screenshot();
+	if (!image)
+		return {};
+	std::error_code ec;
+	std::filesystem::create_directories(failureDirectory(), ec);
+	auto path = failureDirectory() / (name + ".png");
+	return writePNG(image, path) ? path : std::filesystem::path();
+}
+
+} // namespace Vantorel::TestSupport

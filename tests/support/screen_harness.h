@@ -1,0 +1,143 @@
+#pragma once
+
+#include "forms/control.h"
+#include "forms/forms_enums.h"
+#include "forms/form.h"
+#include "framework/colour.h"
+#include "framework/stage.h"
+#include "framework/ustring.h"
+#include "support/logcapture.h"
+#include "support/startup_cd.h"
+#include "support/tempdir.h"
+#include <SDL_keycode.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vantorel
+{
+class Framework;
+class RGBImage;
+} // namespace Vantorel
+
+// The one harness of the screen tests: the real framework with a 640 x 480 window under the X
+// display of $DISPLAY, on a CD image and the project's data/ directory (with a scratch data
+// directory in front of it for a test's own files). A test pushes a stage, feeds SDL events
+// (mouse, keys, text), steps frames of the main loop and reads back the stage stack, controls
+// by id and the window's pixels. When a test has failed, the harness writes the last frame as
+// "<suite>.<test>.png" below "<build>/screen-failures" as it goes.
+namespace Vantorel::TestSupport
+{
+
+struct ScreenHarnessOptions
+{
+	// Mount the pipeline's extracted synthetic CD (the CTest fixture "pipeline_data", whose
+	// directories the test program's VANTOREL_SYNTHETIC_CD_DIR and VANTOREL_PIPELINE_DATA_DIR
+	// name) instead of the small start-up CD: for screens that load game data.
+	bool extractedData = false;
+	// Extra "--Key=value" options (later ones win).
+	std::vector<std::string> options;
+};
+
+// A stage that shows one form: it hands the form every event and update and draws it, and
+// keeps the form event types it saw come back through the queue.
+class FormStage : public Stage
+{
+  public:
+	explicit FormStage(std::shared_ptr<Form> form) : form(std::move(form)) {}
+	std::shared_ptr<Form> form;
+	std::vector<FormEventType> queuedFormEvents;
+	int frames = 0;
+
+	void eventOccurred(Event *e) override;
+	void update() override;
+	void render() override;
+};
+
+class ScreenHarness
+{
+  public:
+	// False without an X display: screen tests skip then.
+	static bool displayAvailable();
+	// Every log record of the process (the loggers a framework chains in stay for the whole
+	// process, so the capture does too); clear it before what a test looks at.
+	static LogCapture &log();
+	// The project's data directory in the source tree.
+	static std::filesystem::path projectDataDir();
+
+	explicit ScreenHarness(const ScreenHarnessOptions &options = {});
+	~ScreenHarness();
+	ScreenHarness(const ScreenHarness &) = delete;
+	ScreenHarness &operator=(const ScreenHarness &) = delete;
+
+	Framework &framework() { return *fw; }
+	// The scratch data directory mounted in front of data/.
+	const std::filesystem::path &scratchDataDir() const { return startup.dataDir; }
+	// Writes "forms/<id>.form" into the scratch data directory (read on the next getForm of
+	// that id after UI::unloadForms).
+	void writeForm(const std::string &id, const std::string &document) const;
+
+	// Stage stack.
+	// Pushes the stage (its begin runs now) on top of the stack.
+	void push(std::shared_ptr<Stage> stage);
+	// Runs frames of the main loop (events, update, stage commands, drawing); false as soon as
+	// the stack is empty.
+	bool step(int frames = 1);
+	// Bottom to top.
+	std::vector<std::shared_ptr<Stage>> stages() const;
+	std::shared_ptr<Stage> top() const;
+	template <typename T> std::shared_ptr<T> topAs() const { return std::dynamic_pointer_cast<T>(top()); }
+
+	// Input, queued as SDL events and handled by the next step.
+	void moveMouse(int x, int y);
+	// A press and release of the button at the position (the mouse moved there first).
+	void click(int x, int y, int button = 1);
+	void mouseDown(int x, int y, int button = 1);
+	void mouseUp(int x, int y, int button = 1);
+	// A key press and release with the modifiers (KMOD_…).
+	void press(SDL_Keycode key, int modifiers = 0);
+	// Text as the platform's text input gives it (one event; may hold several characters).
+	void type(const std::string &utf8);
+
+	// Controls: the descendant of root with the id, of class T; a missing id or another class
+	// fails the test and gives empty.
+	template <typename T = Control>
+	static std::shared_ptr<T> control(const std::shared_ptr<Control> &root, const UString &id)
+	{
+		if (!root)
+		{
+			ADD_FAILURE() << "no form to look for \"" << id << "\" in";
+			return nullptr;
+		}
+		auto found = root->findControl(id);
+		auto typed = std::dynamic_pointer_cast<T>(found);
+		if (!typed)
+			ADD_FAILURE() << (found ? "control of another class: \"" : "no control \"") << id << "\" in \""
+			              << root->Name << "\"";
+		return typed;
+	}
+	// The centre of a control on the screen (its resolved location), to click it.
+	static Vec2<int> centreOf(const std::shared_ptr<Control> &control);
+	// Clicks the centre of the control.
+	void clickControl(const std::shared_ptr<Control> &control);
+
+	// Pixels of the last frame drawn (empty before the first step).
+	std::shared_ptr<RGBImage> screenshot() const;
+	// The colour at a window position of the last frame (transparent black outside it).
+	Colour pixel(int x, int y) const;
+	// Writes the last frame as a PNG below the failure directory; returns its path (empty
+	// when nothing was drawn).
+	std::filesystem::path saveScreenshot(const std::string &name) const;
+	static std::filesystem::path failureDirectory();
+
+  private:
+	TempDir root;
+	StartupFixture startup;
+	std::unique_ptr<Framework> fw;
+	std::filesystem::path previousDirectory;
+	unsigned windowId() const;
+};
+
+} // namespace Vantorel::TestSupport
