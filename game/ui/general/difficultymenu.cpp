@@ -1,5 +1,6 @@
 #include "game/ui/general/difficultymenu.h"
 #include "forms/form.h"
+#include "game/ui/components/formids.h"
 #include "forms/textbutton.h"
 #include "forms/ui.h"
 #include "framework/event.h"
@@ -13,6 +14,26 @@
 
 namespace Vantorel
 {
+
+namespace
+{
+constexpr FormControlId difficultyControls[] = {
+    controlId<TextButton>("BUTTON_DIFFICULTY1"), controlId<TextButton>("BUTTON_DIFFICULTY2"),
+    controlId<TextButton>("BUTTON_DIFFICULTY3"), controlId<TextButton>("BUTTON_DIFFICULTY4"),
+    controlId<TextButton>("BUTTON_DIFFICULTY5"), controlId<TextButton>("BUTTON_CAMPAIGN_OPTIONS"),
+};
+constexpr FormIdTable difficultyTable{"difficultymenu", difficultyControls};
+constexpr FormControlId optionsButtonControls[] = {controlId<TextButton>("BUTTON_CAMPAIGN_OPTIONS")};
+constexpr FormIdTable optionsButtonTable{"campaignoptionsbutton", optionsButtonControls};
+constexpr FormControlId optionsControls[] = {controlId<TextButton>("LOCATION"), controlId<TextButton>("LAYOUT"),
+                                             controlId<TextButton>("OK")};
+constexpr FormIdTable optionsTable{"startingbaseoptions", optionsControls};
+} // namespace
+
+const FormIdTable &difficultyMenuFormIds() { return difficultyTable; }
+const FormIdTable &campaignOptionsButtonFormIds() { return optionsButtonTable; }
+const FormIdTable &campaignOptionsFormIds() { return optionsTable; }
+
 
 namespace
 {

@@ -8,6 +8,14 @@
 namespace Vantorel
 {
 
+struct FormIdTable;
+// The ids the difficulty menu takes from its form, its campaign-options button piece and the
+// campaign options.
+const FormIdTable &difficultyMenuFormIds();
+const FormIdTable &campaignOptionsButtonFormIds();
+const FormIdTable &campaignOptionsFormIds();
+
+
 class Form;
 
 // The difficulty of a "BUTTON_DIFFICULTY1" to "BUTTON_DIFFICULTY5" click (0 to 4); empty for

@@ -1,5 +1,6 @@
 #include "game/ui/general/mainmenu.h"
 #include "forms/form.h"
+#include "game/ui/components/formids.h"
 #include "forms/label.h"
 #include "forms/ui.h"
 #include "framework/event.h"
@@ -12,6 +13,19 @@
 
 namespace Vantorel
 {
+
+namespace
+{
+constexpr FormControlId mainMenuControls[] = {
+    controlId<Label>("VERSION_LABEL"),        controlId<TextButton>("BUTTON_NEWGAME"),
+    controlId<TextButton>("BUTTON_LOADGAME"), controlId<TextButton>("BUTTON_CREDITS"),
+    controlId<TextButton>("BUTTON_DEBUG"),    controlId<TextButton>("BUTTON_QUIT"),
+};
+constexpr FormIdTable mainMenuTable{"mainmenu", mainMenuControls};
+} // namespace
+
+const FormIdTable &mainMenuFormIds() { return mainMenuTable; }
+
 
 MainMenuAction mainMenuKeyAction(int keyCode)
 {

@@ -6,6 +6,11 @@
 namespace Vantorel
 {
 
+struct FormIdTable;
+// The ids the main menu takes from its form.
+const FormIdTable &mainMenuFormIds();
+
+
 class Form;
 
 // The title menu: new game, load game, credits, debug menu and quit; Escape quits.

@@ -1,5 +1,6 @@
 #include "game/ui/general/startingbasescreen.h"
 #include "forms/form.h"
+#include "game/ui/components/formids.h"
 #include "forms/label.h"
 #include "forms/listbox.h"
 #include "forms/scrollbar.h"
@@ -18,6 +19,27 @@
 
 namespace Vantorel
 {
+
+namespace
+{
+constexpr FormControlId locationControls[] = {
+    controlId<ListBox>("BUILDINGS"), controlId<Control>("BUILDINGS_SCROLL_UP"),
+    controlId<Control>("BUILDINGS_SCROLL_DOWN"), controlId<Label>("STATUS"),
+    controlId<TextButton>("CONTINUE"), controlId<TextButton>("BACK"),
+};
+constexpr FormIdTable locationTable{"startingbaselocation", locationControls};
+constexpr FormControlId layoutControls[] = {
+    controlId<Control>("GRID"),   controlId<ListBox>("ROOMS"),         controlId<Control>("ROOMS_SCROLL_UP"),
+    controlId<Control>("ROOMS_SCROLL_DOWN"), controlId<TextButton>("START"), controlId<Label>("STATUS"),
+    controlId<Label>("BUILDING"), controlId<TextButton>("AUTO"),       controlId<TextButton>("RESET"),
+    controlId<TextButton>("BACK"),
+};
+constexpr FormIdTable layoutTable{"startingbaselayout", layoutControls};
+} // namespace
+
+const FormIdTable &startingBaseLocationFormIds() { return locationTable; }
+const FormIdTable &startingBaseLayoutFormIds() { return layoutTable; }
+
 
 namespace
 {

@@ -12,6 +12,12 @@
 namespace Vantorel
 {
 
+struct FormIdTable;
+// The ids the starting-base location screen and layout editor take from their forms.
+const FormIdTable &startingBaseLocationFormIds();
+const FormIdTable &startingBaseLayoutFormIds();
+
+
 class Control;
 class Facility;
 class FacilityType;
