@@ -15,11 +15,20 @@ bool writeStartingPatch(const fs::path &workingDir, const StartingPatch &patch)
 	root << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><gamestate>"
 	     << "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"buildings.xml\"/>"
 	     << "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"agent_generator.xml\"/>"
+	     << "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"facility_types.xml\"/>"
 	     << "<initial_agents><entry><key>Soldier</key><value>" << patch.soldiers
 	     << "</value></entry><entry><key>Engineer</key><value>" << patch.engineers << "</value></entry></initial_agents>"
 	     << "<initial_vehicles><entry><first>" << patch.craft << "</first><second/></entry></initial_vehicles>"
 	     << "<initial_base_agent_equipment><entry><key>" << patch.storedItem << "</key><value>" << patch.storedCount
-	     << "</value></entry></initial_base_agent_equipment></gamestate>";
+	     << "</value></entry></initial_base_agent_equipment><initial_facilities>";
+	for (const auto &[id, count] : patch.initialFacilities)
+		root << "<entry><key>" << id << "</key><value>" << count << "</value></entry>";
+	root << "</initial_facilities></gamestate>";
+	// The access lift every base has: a fixed facility of one cell (without a picture: the
+	// extractor applies the patch without a resource manager).
+	std::ofstream facilities(dir / "gamestate/facility_types.xml");
+	facilities << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><facility_types><entry><key>" << patch.liftType
+	           << "</key><value><name>Access Lift</name><fixed>true</fixed><size>1</size></value></entry></facility_types>";
 	std::ofstream buildings(dir / "gamestate/buildings.xml");
 	buildings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><buildings>";
 	for (const auto &id : patch.baseBuildings)
@@ -34,7 +43,8 @@ bool writeStartingPatch(const fs::path &workingDir, const StartingPatch &patch)
 	root.close();
 	buildings.close();
 	names.close();
-	return root.good() && buildings.good() && names.good();
+	facilities.close();
+	return root.good() && buildings.good() && names.good() && facilities.good();
 }
 
 } // namespace Vantorel::TestSupport

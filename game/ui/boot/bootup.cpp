@@ -6,6 +6,7 @@
 #include "framework/sound.h"
 #include "game/state/gamestate.h"
 #include "game/ui/general/campaignscreen.h"
+#include "game/ui/general/framework_gamehost.h"
 #include "game/ui/general/loadingscreen.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/videoscreen.h"
@@ -38,6 +39,7 @@ void BootUp::update()
 	if (!path.empty())
 	{
 		auto state = std::make_shared<GameState>();
+		attachToFramework(*state);
 		auto loaded = std::make_shared<bool>(false);
 		auto task = fw.threadPoolEnqueue([state, path, loaded]() {
 			LogWarning("Loading save \"{0}\"", path);

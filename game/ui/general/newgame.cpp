@@ -5,6 +5,7 @@
 #include "game/state/city/building.h"
 #include "game/state/gamestate.h"
 #include "game/ui/general/campaignscreen.h"
+#include "game/ui/general/framework_gamehost.h"
 #include "game/ui/general/loadingscreen.h"
 #include "game/ui/general/startingbasescreen.h"
 #include <exception>
@@ -54,6 +55,7 @@ StartingBaseSite pickRandomStartingSite(GameState &state)
 std::shared_ptr<Stage> makeNewGameLoadingScreen(std::shared_ptr<GameState> state, bool chooseLocation,
                                                 bool customLayout)
 {
+	attachToFramework(*state);
 	auto site = std::make_shared<StartingBaseSite>();
 	auto task = [state, site, chooseLocation, customLayout]() {
 		state->loadMods();

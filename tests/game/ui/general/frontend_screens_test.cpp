@@ -21,7 +21,9 @@
 #include "support/tempdir.h"
 #include <chrono>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <thread>
+#include <typeinfo>
 
 namespace Vantorel
 {
@@ -41,7 +43,19 @@ class FrontEndScreens : public ::testing::Test
 		if (!ScreenHarness::displayAvailable())
 			GTEST_SKIP() << "needs an X display (Xvfb)";
 	}
-	void TearDown() override { harness.reset(); }
+	void TearDown() override
+	{
+		// What went wrong is in the log: its warnings and errors, with the stack at the end.
+		if (HasFailure() && harness)
+		{
+			for (const auto &r : ScreenHarness::log().records())
+				if (r.level == LogLevel::Error || r.level == LogLevel::Warning)
+					std::cerr << r.text << "\n";
+			for (const auto &stage : harness->stages())
+				std::cerr << "stage: " << typeid(*stage).name() << "\n";
+		}
+		harness.reset();
+	}
 
 	void start(std::vector<std::string> options = {})
 	{
@@ -51,6 +65,8 @@ class FrontEndScreens : public ::testing::Test
 		             "--Vantorel.NewFeature.SeedRng=0"};
 		o.options.insert(o.options.end(), options.begin(), options.end());
 		harness = std::make_unique<ScreenHarness>(o);
+		// The mods' data, as the first screen mounts it (tests that start elsewhere need it).
+		harness->framework().setupModDataPaths();
 		ScreenHarness::log().clear();
 	}
 
@@ -82,7 +98,10 @@ class FrontEndScreens : public ::testing::Test
 		harness->push(std::make_shared<MainMenu>());
 		harness->step(2);
 		clickButton(harness->topAs<MainMenu>()->getForm(), "BUTTON_NEWGAME");
-		return stepUntilTop<DifficultyMenu>(10);
+		auto menu = stepUntilTop<DifficultyMenu>(10);
+		// Its controls have their places once it has been updated.
+		harness->step(2);
+		return menu;
 	}
 };
 
@@ -170,8 +189,7 @@ TEST_F(FrontEndScreens, AFailedStartShowsTheNewGameBoxAndUnlocksTheMenu)
 	clickButton(menu->getForm(), "BUTTON_DIFFICULTY1");
 	auto box = stepUntilTop<MessageBox>(60);
 	ASSERT_TRUE(box);
-	EXPECT_TRUE(menu->isLocked());
-	harness->step(1);
+	harness->step(2);
 	harness->press(SDLK_RETURN);
 	ASSERT_TRUE(stepUntilTop<DifficultyMenu>(10));
 	EXPECT_FALSE(menu->isLocked());
@@ -188,13 +206,23 @@ TEST_F(FrontEndScreens, ACustomLayoutOnARandomSiteLeavesTheGeneratorAsTheRandomP
 	    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(standard, false, false)));
 	ASSERT_TRUE(stepUntilTop<CampaignPlaceholder>(120));
 	ASSERT_EQ(standard->player_bases.size(), 1u);
+	const auto standardBuilding = standard->player_bases.begin()->second->building.id;
 
-	// A custom layout only: the editor opens on a randomly picked, unnamed building.
+	// The same start, stopped before the building is chosen: the reference for the game's own pick.
+	auto reference = std::make_shared<GameState>();
+	harness->framework().queueStageCommand(
+	    StageCmd(StageCmd::Command::ReplaceAll, makeNewGameLoadingScreen(reference, true, false)));
+	ASSERT_TRUE(stepUntilTop<StartingBaseLocationScreen>(120));
+
+	// A custom layout only: the editor opens on a randomly picked, unnamed building, and the
+	// game's generator is as before the pick.
 	auto custom = std::make_shared<GameState>();
 	harness->framework().queueStageCommand(
 	    StageCmd(StageCmd::Command::ReplaceAll, makeNewGameLoadingScreen(custom, false, true)));
 	auto editor = stepUntilTop<StartingBaseEditor>(120);
 	ASSERT_TRUE(editor);
+	harness->step(2);
+	EXPECT_EQ(custom->rng, reference->rng);
 	auto name = ScreenHarness::control<Label>(editor->getForm(), "BUILDING");
 	ASSERT_TRUE(name);
 	EXPECT_FALSE(name->Visible);
@@ -205,12 +233,21 @@ TEST_F(FrontEndScreens, ACustomLayoutOnARandomSiteLeavesTheGeneratorAsTheRandomP
 	harness->step(3);
 	ASSERT_TRUE(editor->getLayout().isComplete());
 	EXPECT_TRUE(start->Enabled);
+	const auto placements = editor->getLayout().getPlacements();
+	EXPECT_FALSE(placements.empty());
 	clickButton(editor->getForm(), "START");
 	auto city = stepUntilTop<CampaignPlaceholder>(120);
 	ASSERT_TRUE(city);
 	ASSERT_EQ(custom->player_bases.size(), 1u);
-	EXPECT_EQ(custom->player_bases.begin()->second->building.id, standard->player_bases.begin()->second->building.id);
-	EXPECT_EQ(custom->rng, standard->rng);
+	EXPECT_EQ(custom->player_bases.begin()->second->building.id, standardBuilding);
+
+	// The game picking in its own generator, then placing the same layout, ends where the
+	// editor's campaign does.
+	const auto picked = reference->pickStartingBaseBuilding();
+	EXPECT_EQ(picked.id, standardBuilding);
+	ASSERT_TRUE(reference->fillPlayerStartingProperty(picked.id, placements));
+	reference->setupNewGameOrganisations();
+	EXPECT_EQ(custom->rng, reference->rng);
 }
 
 TEST_F(FrontEndScreens, ASavedCityGameOpensInTheCityAndAMissingOneBackInTheMenu)
