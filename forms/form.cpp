@@ -1,6 +1,5 @@
 #include "forms/form.h"
-#include "framework/data.h"
-#include "framework/framework.h"
+#include "forms/forms_services.h"
 #include "framework/logger.h"
 #include <pugixml.hpp>
 
@@ -13,30 +12,23 @@ Form::~Form() = default;
 
 std::shared_ptr<Form> Form::loadForm(const UString &path)
 {
-	if (!Framework::hasInstance() || !Framework::getInstance().data)
+	auto file = FormsServices::readFile(path, MaxFormFileSize);
+	switch (file.result)
 	{
-		LogWarning("Failed to open form file \"{0}\"", path);
-		return nullptr;
+		case FormsServices::FileBytes::Result::NotOpened:
+			LogWarning("Failed to open form file \"{0}\"", path);
+			return nullptr;
+		case FormsServices::FileBytes::Result::TooLarge:
+			LogWarning("Form file \"{0}\" is {1} bytes, more than the {2} a form may have", path, file.size,
+			           MaxFormFileSize);
+			return nullptr;
+		case FormsServices::FileBytes::Result::NotRead:
+			LogWarning("Failed to read form data from \"{0}\"", path);
+			return nullptr;
+		case FormsServices::FileBytes::Result::Read:
+			break;
 	}
-	auto file = Framework::getInstance().data->fs.open(path);
-	if (!file)
-	{
-		LogWarning("Failed to open form file \"{0}\"", path);
-		return nullptr;
-	}
-	if (file.size() > MaxFormFileSize)
-	{
-		LogWarning("Form file \"{0}\" is {1} bytes, more than the {2} a form may have", path, file.size(),
-		           MaxFormFileSize);
-		return nullptr;
-	}
-	auto bytes = file.readAll();
-	if (!bytes)
-	{
-		LogWarning("Failed to read form data from \"{0}\"", path);
-		return nullptr;
-	}
-	return loadFormData(bytes.get(), static_cast<size_t>(file.size()), path);
+	return loadFormData(file.bytes.get(), static_cast<size_t>(file.size), path);
 }
 
 std::shared_ptr<Form> Form::loadFormData(const char *bytes, size_t size, const UString &path)

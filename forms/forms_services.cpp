@@ -2,6 +2,7 @@
 #include "framework/configfile.h"
 #include "framework/data.h"
 #include "framework/event.h"
+#include "framework/font.h"
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "framework/palette.h"
@@ -50,6 +51,41 @@ std::shared_ptr<Palette> loadPalette(const UString &path)
 {
 	auto *fw = live();
 	return fw && fw->data ? fw->data->loadPalette(path) : nullptr;
+}
+
+std::shared_ptr<BitmapFont> loadFont(const UString &path)
+{
+	auto *fw = live();
+	return fw && fw->data ? KelvaranFont::loadFont(*fw->data, path) : nullptr;
+}
+
+FileBytes readFile(const UString &path, uint64_t maxSize)
+{
+	FileBytes read;
+	auto *fw = live();
+	if (!fw || !fw->data)
+		return read;
+	auto file = fw->data->fs.open(path);
+	if (!file)
+		return read;
+	read.size = file.size();
+	if (read.size > maxSize)
+	{
+		read.result = FileBytes::Result::TooLarge;
+		return read;
+	}
+	read.bytes = file.readAll();
+	read.result = read.bytes ? FileBytes::Result::Read : FileBytes::Result::NotRead;
+	return read;
+}
+
+std::vector<UString> enumerateDirectory(const UString &directory, const UString &extension)
+{
+	auto *fw = live();
+	if (!fw || !fw->data)
+		return {};
+	auto found = fw->data->fs.enumerateDirectory(directory, extension);
+	return std::vector<UString>(found.begin(), found.end());
 }
 
 void playSample(const std::shared_ptr<Sample> &sample)

@@ -2,11 +2,14 @@
 
 #include "framework/ustring.h"
 #include "framework/vec.h"
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Vantorel
 {
 
+class BitmapFont;
 class Event;
 class Image;
 class Palette;
@@ -27,6 +30,27 @@ void queueEvent(std::unique_ptr<Event> e);
 std::shared_ptr<Image> loadImage(const UString &path);
 std::shared_ptr<Sample> loadSample(const UString &path);
 std::shared_ptr<Palette> loadPalette(const UString &path);
+// A font definition of the resource file system; empty when it cannot be loaded (logged).
+std::shared_ptr<BitmapFont> loadFont(const UString &path);
+
+// The bytes of a file of the resource file system, refused above maxSize.
+struct FileBytes
+{
+	enum class Result
+	{
+		Read,
+		NotOpened,
+		TooLarge,
+		NotRead,
+	};
+	Result result = Result::NotOpened;
+	std::unique_ptr<char[]> bytes;
+	uint64_t size = 0;
+};
+FileBytes readFile(const UString &path, uint64_t maxSize);
+// The virtual paths of the files below the directory with the extension; none without a
+// framework.
+std::vector<UString> enumerateDirectory(const UString &directory, const UString &extension);
 // Plays at full gain; an empty sample is silent.
 void playSample(const std::shared_ptr<Sample> &sample);
 void startTextInput();

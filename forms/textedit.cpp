@@ -40,6 +40,19 @@ void TextEdit::setAllowedCharacters(const UString &characters)
 	setDirty();
 }
 
+std::u32string filterTextInput(const std::u32string &input, const std::u32string &allowed, uint64_t room)
+{
+	std::u32string kept;
+	for (char32_t c : input)
+	{
+		if (kept.size() >= room)
+			break;
+		if (allowed.empty() || allowed.find(c) != std::u32string::npos)
+			kept += c;
+	}
+	return kept;
+}
+
 void TextEdit::setMaxLength(uint64_t length)
 {
 	MaxLength = length;
@@ -120,11 +133,9 @@ void TextEdit::eventOccured(Event *e)
 			case SDLK_v:
 				if (data.KeyInfo.modifiers & KMOD_CTRL)
 				{
-					auto pasted = toU32String(FormsServices::clipboardText());
-					// Only what fits: a paste never takes the text beyond MaxLength.
+					// The same filter as typing, then only what fits.
 					const uint64_t room = MaxLength > length ? MaxLength - length : 0;
-					if (pasted.size() > room)
-						pasted.resize(static_cast<size_t>(room));
+					auto pasted = filterTextInput(toU32String(FormsServices::clipboardText()), allowedCharacters, room);
 					if (!pasted.empty())
 						insertAtCaret(pasted);
 				}
@@ -159,15 +170,11 @@ void TextEdit::eventOccured(Event *e)
 	{
 		if (text.size() >= MaxLength)
 			return;
-		auto input = toU32String(data.Input);
+		// A multi-character input (an input method's word) is filtered character by character
+		// and cut to what fits.
+		auto input = filterTextInput(toU32String(data.Input), allowedCharacters, MaxLength - text.size());
 		if (input.empty())
 			return;
-		if (!allowedCharacters.empty() && allowedCharacters.find(input) == std::u32string::npos)
-			return;
-		// A multi-character input (an input method's word) is cut to what fits.
-		const uint64_t room = MaxLength - text.size();
-		if (input.size() > room)
-			input.resize(static_cast<size_t>(room));
 		insertAtCaret(input);
 	}
 }

@@ -56,4 +56,8 @@ class TextEdit : public Control
 	std::shared_ptr<Control> copyTo(std::shared_ptr<Control> CopyParent) override;
 };
 
+// What of a typed, input-method or pasted text goes in: each character the allowed set holds
+// (every one when it is empty), at most room of them.
+std::u32string filterTextInput(const std::u32string &input, const std::u32string &allowed, uint64_t room);
+
 } // namespace Vantorel

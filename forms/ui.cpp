@@ -1,9 +1,9 @@
 #include "forms/ui.h"
 #include "forms/form.h"
-#include "framework/data.h"
+#include "forms/forms_services.h"
 #include "framework/font.h"
-#include "framework/framework.h"
 #include "framework/logger.h"
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -38,8 +38,7 @@ std::shared_ptr<BitmapFont> UI::getFont(const UString &name)
 	const UString path = "fonts/" + name + ".font";
 	LogInfo("Trying to load font \"{0}\" from \"{1}\"", name, path);
 	std::shared_ptr<BitmapFont> font;
-	if (Framework::hasInstance() && Framework::getInstance().data)
-		font = KelvaranFont::loadFont(*Framework::getInstance().data, path);
+	font = FormsServices::loadFont(path);
 	if (!font)
 	{
 		LogError("Failed to find font \"{0}\" at \"{1}\"", name, path);
@@ -55,15 +54,18 @@ std::shared_ptr<Form> UI::getForm(const UString &id)
 	if (it == forms.end())
 	{
 		const UString path = "forms/" + id + ".form";
-		if (loading.count(id))
+		if (std::find(loading.begin(), loading.end(), id) != loading.end())
 		{
-			LogError("Form \"{0}\" includes itself through \"subform\" - not added again", id);
+			UString chain;
+			for (const auto &outer : loading)
+				chain += "\"" + outer + "\" -> ";
+			LogError("Form cycle: {0}\"{1}\" - the subform is not added", chain, id);
 			return nullptr;
 		}
 		LogInfo("Trying to load form \"{0}\" from \"{1}\"", id, path);
-		loading.insert(id);
+		loading.push_back(id);
 		auto form = Form::loadForm(path);
-		loading.erase(id);
+		loading.pop_back();
 		if (!form)
 		{
 			LogError("Failed to find form \"{0}\" at \"{1}\"", id, path);
@@ -77,10 +79,8 @@ std::shared_ptr<Form> UI::getForm(const UString &id)
 std::vector<UString> UI::getFormIDs()
 {
 	std::vector<UString> ids;
-	if (!Framework::hasInstance() || !Framework::getInstance().data)
-		return ids;
 	const UString prefix = "forms/", extension = ".form";
-	for (const auto &entry : Framework::getInstance().data->fs.enumerateDirectory("forms", extension))
+	for (const auto &entry : FormsServices::enumerateDirectory("forms", extension))
 	{
 		if (!entry.starts_with(prefix))
 		{

@@ -3,7 +3,6 @@
 #include "framework/ustring.h"
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace Vantorel
@@ -19,8 +18,9 @@ class UI
   private:
 	std::map<UString, std::shared_ptr<BitmapFont>> fonts;
 	std::map<UString, std::shared_ptr<Form>> forms;
-	// The forms being read right now, to refuse a form that includes itself.
-	std::set<UString> loading;
+	// The forms being read right now, outermost first, to refuse a form that includes itself
+	// (directly or through others) and to name the cycle.
+	std::vector<UString> loading;
 
   public:
 	UI();
@@ -29,8 +29,9 @@ class UI
 	// The font "fonts/<name>.font"; a font that cannot be loaded is logged and gives empty
 	// (and is tried again on the next request).
 	std::shared_ptr<BitmapFont> getFont(const UString &name);
-	// A new copy of the form "forms/<id>.form"; a form that cannot be loaded, or one that
-	// includes itself through "subform", is logged and gives empty.
+	// A new copy of the form "forms/<id>.form"; a form that cannot be loaded is logged and
+	// gives empty. A "subform" that would include a form being read logs "Form cycle" with the
+	// chain of forms and adds nothing.
 	std::shared_ptr<Form> getForm(const UString &id);
 	// The ids of every form file below "forms/", sub-directories kept in the id.
 	std::vector<UString> getFormIDs();

@@ -634,8 +634,15 @@ TEST_F(ControlsTest, TextEditLimits)
 	    {"ab", 3, "", "", "de", "abd"},
 	    {"", 32, "abc", "d", "", ""},
 	    {"", 32, "abc", "b", "", "b"},
-	    // Input longer than the allowed set is refused.
-	    {"", 32, "ab", "abc", "", ""},
+	    // Multi-character input goes through the filter character by character, typed or pasted.
+	    {"", 32, "ab", "abc", "", "ab"},
+	    {"", 32, "ab", "", "a/b", "ab"},
+	    {"", 32, "ab", "ba", "", "ba"},
+	    // A save name keeps no path separator, however it comes in.
+	    {"", 32, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,. -_", "", "../../x", "....x"},
+	    {"", 32, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,. -_", "a\\b/c", "", "abc"},
+	    // Filtered first, then cut: the refused characters take no room.
+	    {"x", 3, "xyz", "/y/z/w", "", "xyz"},
 	    // A long input from an input method is cut to the limit as well.
 	    {"x", 3, "", "yzw", "", "xyz"},
 	};

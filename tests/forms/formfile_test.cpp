@@ -249,10 +249,14 @@ TEST_F(FormFileTest, SubformsArePlacedByTheirElementAndMayNotIncludeThemselves)
 	auto selfish = ui().getForm("selfish");
 	ASSERT_TRUE(selfish);
 	EXPECT_EQ(selfish->Controls.size(), 1u);
-	EXPECT_TRUE(logged("Form \"selfish\" includes itself"));
+	EXPECT_TRUE(logged("Form cycle: \"selfish\" -> \"selfish\""));
 	auto ping = ui().getForm("ping");
 	ASSERT_TRUE(ping);
-	EXPECT_TRUE(logged("Form \"ping\" includes itself"));
+	EXPECT_TRUE(logged("Form cycle: \"ping\" -> \"pong\" -> \"ping\""));
+	// Only the inner copy of ping is cut: ping holds pong, which holds nothing.
+	auto pong = ping->findControl("TO_PONG");
+	ASSERT_TRUE(pong);
+	EXPECT_FALSE(pong->findControl("TO_PING"));
 }
 
 TEST_F(FormFileTest, SubformLevelsCountTowardsTheDepthLimit)

@@ -8,6 +8,21 @@
 namespace Vantorel::TestSupport
 {
 
+std::vector<std::string> windowedFrameworkArguments(const std::string &cd, const std::string &data)
+{
+	return {
+	    "--Logger.dialogLevel=0",
+	    "--Framework.CD=" + cd,
+	    "--Framework.Data=" + data,
+	    "--Framework.ThreadPoolSize=2",
+	    "--Framework.Screen.Width=640",
+	    "--Framework.Screen.Height=480",
+	    "--Framework.SwapInterval=0",
+	    "--Framework.AudioBackends=null",
+	    "--Options.Misc.ToolTipDelay=500",
+	};
+}
+
 bool FormsFramework::displayAvailable() { return getenv("DISPLAY") != nullptr; }
 
 FormsFramework::FormsFramework(const std::vector<std::string> &options)
@@ -19,17 +34,7 @@ FormsFramework::FormsFramework(const std::vector<std::string> &options)
 	std::filesystem::create_directories(root / "work");
 	previousDirectory = std::filesystem::current_path();
 	std::filesystem::current_path(root / "work");
-	std::vector<std::string> arguments = {
-	    "--Logger.dialogLevel=0",
-	    "--Framework.CD=" + startup.cuePath.string(),
-	    "--Framework.Data=" + startup.dataDir.string(),
-	    "--Framework.ThreadPoolSize=2",
-	    "--Framework.Screen.Width=640",
-	    "--Framework.Screen.Height=480",
-	    "--Framework.SwapInterval=0",
-	    "--Framework.AudioBackends=null",
-	    "--Options.Misc.ToolTipDelay=500",
-	};
+	auto arguments = windowedFrameworkArguments(startup.cuePath.string(), startup.dataDir.string());
 	if (parseTestOptions(overrideOptions(arguments, options), "Vantorel"))
 		throw std::runtime_error("the forms test options did not parse");
 	framework = std::make_unique<Framework>("Vantorel", true);

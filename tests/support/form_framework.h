@@ -16,6 +16,10 @@ class Framework;
 namespace Vantorel::TestSupport
 {
 
+// The options of a test framework with a 640 x 480 window, two pool threads, no sound and no
+// error dialogs, over the CD and the Framework.Data value given.
+std::vector<std::string> windowedFrameworkArguments(const std::string &cd, const std::string &data);
+
 // A running framework with a 640 x 480 window (under the X display of $DISPLAY) over the
 // start-up CD image and a data directory that holds the form fixture. The working directory
 // is a fresh one while it lives.

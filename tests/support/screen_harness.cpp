@@ -1,5 +1,6 @@
 #include "support/screen_harness.h"
 #include "forms/ui.h"
+#include "game/ui/components/controlgenerator.h"
 #include "framework/data.h"
 #include "framework/event.h"
 #include "framework/framework.h"
@@ -8,6 +9,7 @@
 #include "framework/palette.h"
 #include "framework/renderer.h"
 #include "support/config.h"
+#include "support/form_framework.h"
 #include "support/gldriver.h"
 #include "support/render_reference.h"
 #include <SDL.h>
@@ -94,17 +96,7 @@ ScreenHarness::ScreenHarness(const ScreenHarnessOptions &options)
 		throw std::runtime_error("the extracted data needs VANTOREL_SYNTHETIC_CD_DIR and VANTOREL_PIPELINE_DATA_DIR");
 #endif
 	data += ":" + startup.dataDir.string();
-	std::vector<std::string> arguments = {
-	    "--Logger.dialogLevel=0",
-	    "--Framework.CD=" + cd,
-	    "--Framework.Data=" + data,
-	    "--Framework.ThreadPoolSize=2",
-	    "--Framework.Screen.Width=640",
-	    "--Framework.Screen.Height=480",
-	    "--Framework.SwapInterval=0",
-	    "--Framework.AudioBackends=null",
-	    "--Options.Misc.ToolTipDelay=500",
-	};
+	auto arguments = windowedFrameworkArguments(cd, data);
 	if (parseTestOptions(overrideOptions(arguments, options.options), "Vantorel"))
 		throw std::runtime_error("the screen test options did not parse");
 	fw = std::make_unique<Framework>("Vantorel", true);
@@ -122,6 +114,8 @@ ScreenHarness::~ScreenHarness()
 	}
 	if (fw)
 		fw->p->stageStack.clear();
+	// The shared fonts and pictures belong to this framework's renderer.
+	ControlGenerator::unload();
 	UI::destroyInstance();
 	fw.reset();
 	if (!previousDirectory.empty())

@@ -140,4 +140,20 @@ class ScreenHarness
 	unsigned windowId() const;
 };
 
+// The fixture of a screen test: a fresh harness for each test, which skips without an X
+// display. A derived fixture calling SetUp of its own calls this one first and returns when
+// IsSkipped().
+class ScreenTest : public ::testing::Test
+{
+  protected:
+	std::unique_ptr<ScreenHarness> harness;
+	void SetUp() override
+	{
+		if (!ScreenHarness::displayAvailable())
+			GTEST_SKIP() << "needs an X display (Xvfb)";
+		harness = std::make_unique<ScreenHarness>();
+	}
+	void TearDown() override { harness.reset(); }
+};
+
 } // namespace Vantorel::TestSupport

@@ -60,12 +60,7 @@ std::shared_ptr<Stage> openLoadedGame(std::shared_ptr<GameState> state, std::sha
 		LogError("Failed to load game \"{0}\": {1}", path, e.what());
 	}
 	return stageWithNoticeOver(std::make_shared<MainMenu>(),
-	                           makeNoticeBox(tr("Load Game"), tr("Could not load the saved game. See the log for details.")));
-}
-
-std::shared_ptr<Stage> makeNoticeBox(const UString &title, const UString &text)
-{
-	return std::make_shared<MessageBox>(title, text, MessageBox::ButtonOptions::Ok);
+	                           makeMessageBox(tr("Load Game"), tr("Could not load the saved game. See the log for details."), MessageBox::Ok));
 }
 
 std::shared_ptr<Stage> stageWithNoticeOver(std::shared_ptr<Stage> under, std::shared_ptr<Stage> over)

@@ -21,9 +21,6 @@ std::shared_ptr<Stage> makeCampaignScreen(std::shared_ptr<GameState> state);
 std::shared_ptr<Stage> openLoadedGame(std::shared_ptr<GameState> state, std::shared_future<void> task, bool loaded,
                                       const UString &path);
 
-// A box with the title, the text and one OK button, closing onto the screen below it.
-std::shared_ptr<Stage> makeNoticeBox(const UString &title, const UString &text);
-
 // A stage that, on its first update, replaces itself by `under` and pushes `over` on top of
 // it: for a factory that must leave two screens where it stood.
 std::shared_ptr<Stage> stageWithNoticeOver(std::shared_ptr<Stage> under, std::shared_ptr<Stage> over);

@@ -7,6 +7,7 @@
 #include "game/ui/general/campaignscreen.h"
 #include "game/ui/general/framework_gamehost.h"
 #include "game/ui/general/loadingscreen.h"
+#include "game/ui/general/messagebox.h"
 #include "game/ui/general/startingbasescreen.h"
 #include <exception>
 #include <functional>
@@ -35,7 +36,7 @@ std::shared_ptr<Stage> loadNewGame(std::function<bool()> task, std::function<std
 		{
 			LogError("Failed to prepare a new campaign: {0}", e.what());
 		}
-		return makeNoticeBox(tr("New Game"), tr("Could not start the campaign. See the log for details."));
+		return makeMessageBox(tr("New Game"), tr("Could not start the campaign. See the log for details."), MessageBox::Ok);
 	});
 }
 

@@ -7,6 +7,7 @@
 #include "framework/font.h"
 #include "framework/framework.h"
 #include "framework/resourcestring.h"
+#include "framework/sample.h"
 #include "game/ui/components/formids.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
@@ -23,18 +24,9 @@ namespace
 
 using TestSupport::ScreenHarness;
 
-class DataDirectoryTest : public ::testing::Test
+class DataDirectoryTest : public TestSupport::ScreenTest
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
-	void SetUp() override
-	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>();
-	}
-	void TearDown() override { harness.reset(); }
-
 	static std::string warnings()
 	{
 		std::string text;
@@ -156,6 +148,31 @@ TEST_F(DataDirectoryTest, EveryFontAFormNamesLoadsAndEveryPictureIsAResourceStri
 			EXPECT_TRUE(extension == ".png" || extension == ".pcx") << "not a picture file";
 		}
 	}
+}
+
+TEST_F(DataDirectoryTest, EveryPlaylistEntryIsAMusicAliasThatLoads)
+{
+	const auto dir = ScreenHarness::projectDataDir();
+	for (const char *name : {"city", "tactical", "action", "alien"})
+	{
+		SCOPED_TRACE(name);
+		pugi::xml_document doc;
+		ASSERT_TRUE(doc.load_file((dir / "playlists" / (std::string(name) + ".xml")).c_str()));
+		auto root = doc.document_element();
+		EXPECT_STREQ(root.name(), "vantorel_playlist");
+		size_t entries = 0;
+		for (auto entry : root.children("playlist_entry"))
+		{
+			entries++;
+			ScreenHarness::log().clear();
+			// The start-up CD's "music" file holds the stretch every alias names.
+			EXPECT_TRUE(harness->framework().data->loadMusic(entry.text().get())) << entry.text().get();
+			EXPECT_EQ(warnings(), "");
+		}
+		EXPECT_GT(entries, 0u);
+	}
+	// English is the texts' own language: its catalogue is there for the locale to find.
+	EXPECT_TRUE(std::filesystem::exists(dir / "languages/en/LC_MESSAGES/vantorel.mo"));
 }
 
 } // namespace
