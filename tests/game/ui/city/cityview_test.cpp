@@ -5,6 +5,7 @@
 #include "forms/form.h"
 #include "forms/label.h"
 #include "forms/radiobutton.h"
+#include "forms/ui.h"
 #include "framework/event.h"
 #include "framework/framework.h"
 #include "framework/image.h"
@@ -370,6 +371,89 @@ TEST_F(CityViewTest, TheCityIsDrawnInBothModes)
 	const Colour outside = harness->pixel(icon.x - 200, icon.y);
 	EXPECT_NE(outside, GroundColour);
 	EXPECT_NE(outside, BlockColour);
+}
+
+TEST_F(CityViewTest, AMainFormWithoutItsControlsIsLoggedAndTheScreenStillRuns)
+{
+	harness->writeForm("city/city", "<?xml version=\"1.0\"?><vantorel><form id=\"city/city\"><style>"
+	                                "<position x=\"0\" y=\"400\"/><size width=\"640\" height=\"80\"/>"
+	                                "</style></form></vantorel>");
+	ui().unloadForms();
+	ScreenHarness::log().clear();
+	auto view = makeView();
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "holds 0 of the 8 city tabs"));
+	EXPECT_TRUE(view->uiTabs.empty());
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	EXPECT_EQ(view->getLastSpeed(), 1);
+	harness->push(view);
+	view->setUpdateSpeed(2);
+	harness->step(3);
+	view->setSelectedTab(1);
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Trying to select invalid tab: 1"));
+}
+
+class CityChangeTest : public CityViewTest
+{
+  protected:
+	void SetUp() override
+	{
+		CityViewTest::SetUp();
+		if (IsSkipped())
+			return;
+		TestSupport::CityTextOptions options;
+		options.cityId = "CITYMAP_ALIEN";
+		alien = TestSupport::cityFromText({"###\n###\n###"}, options);
+		state->cities["CITYMAP_ALIEN"] = alien.city;
+	}
+	TestSupport::TextCity alien;
+};
+
+TEST_F(CityChangeTest, APlayerVehicleInTheOtherCityMovesTheViewThereOnANewDayOnly)
+{
+	addVehicle("VEHICLE_AWAY", "ORG_PLAYER", "CITYMAP_ALIEN");
+	auto view = makeView();
+	harness->push(view);
+	view->setUpdateSpeed(1);
+	view->update();
+	EXPECT_EQ(state->current_city.id, text.city->id) << "no new day yet";
+	state->gameTime = GameClock(GameClock::TICKS_PER_DAY - 1);
+	view->update();
+	EXPECT_EQ(state->current_city.id, "CITYMAP_ALIEN");
+	harness->step();
+	auto next = harness->topAs<CityView>();
+	ASSERT_TRUE(next);
+	EXPECT_NE(next, view);
+	EXPECT_EQ(harness->stages().size(), 1u);
+	EXPECT_EQ(next->getUpdateSpeed(), 0) << "a new city screen starts paused";
+}
+
+TEST_F(CityChangeTest, TheDebugSwitchGoesToTheAlienCityAtOnceAndTravelsWithTheView)
+{
+	auto view = makeView();
+	harness->push(view);
+	view->debugToggleW = true;
+	view->update();
+	EXPECT_EQ(state->current_city.id, "CITYMAP_ALIEN");
+	harness->step();
+	auto next = harness->topAs<CityView>();
+	ASSERT_TRUE(next);
+	EXPECT_TRUE(next->debugToggleW);
+	// In the alien city the switch keeps the view there.
+	next->update();
+	EXPECT_EQ(state->current_city.id, "CITYMAP_ALIEN");
+}
+
+TEST_F(CityChangeTest, AShotInFlightKeepsTheViewInTheAlienCity)
+{
+	state->current_city = StateRef<City>(state.get(), "CITYMAP_ALIEN");
+	alien.city->projectiles.insert(std::make_shared<Projectile>());
+	auto view = makeView();
+	harness->push(view);
+	view->update();
+	EXPECT_EQ(state->current_city.id, "CITYMAP_ALIEN");
+	alien.city->projectiles.clear();
+	view->update();
+	EXPECT_EQ(state->current_city.id, text.city->id);
 }
 
 TEST_F(CityViewTest, ALoadedGameWithoutACityGetsNoScreen)
