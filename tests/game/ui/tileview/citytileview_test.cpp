@@ -4,7 +4,13 @@
 #include "framework/event.h"
 #include "framework/image.h"
 #include "framework/palette.h"
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/cargo.h"
 #include "game/state/city/city.h"
+#include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/doodad.h"
 #include "game/state/city/scenery.h"
@@ -293,6 +299,114 @@ TEST_F(CityTileViewTest, StrategyModeDrawsTheMapWithTheDayCopiesAndTheViewportBo
 			EXPECT_EQ(call.thickness, 2.0f);
 		}
 	EXPECT_EQ(r.calls.back().kind, Rec::Kind::Line);
+}
+
+class CityStrategyTest : public CityTileViewTest
+{
+  protected:
+	void SetUp() override
+	{
+		text = TestSupport::cityFromText({"#####\n#AA##\n#AA##\n#####\n#####"});
+		state = text.state;
+		state->current_city = StateRef<City>(state.get(), text.city->id);
+		state->city_common_image_list = std::make_shared<CityCommonImageList>();
+		auto player = std::make_shared<Organisation>();
+		state->organisations["ORG_PLAYER"] = player;
+		state->getPlayerRef() = StateRef<Organisation>(state.get(), "ORG_PLAYER");
+		view = std::make_unique<CityTileView>(*text.city->map, Vec3<int>{64, 32, 16}, Vec2<int>{8, 8},
+		                                      TileViewMode::Strategy, Vec3<float>{2.5f, 2.5f, 1}, *state,
+		                                      Vec2<int>{640, 480});
+		view->targetImage = std::make_shared<RGBImage>(Vec2<unsigned>{8u, 8u});
+		view->buildingCircleYellow = std::make_shared<RGBImage>(Vec2<unsigned>{20u, 16u});
+	}
+	Vec2<float> S(Vec3<float> p) const { return Vec2<float>{view->getScreenOffset()} + view->tileToScreenCoords(p); }
+	std::vector<Rec::Call> callsOf(const Rec &r, Rec::Kind kind) const
+	{
+		std::vector<Rec::Call> out;
+		for (const auto &c : r.calls)
+			if (c.kind == kind)
+				out.push_back(c);
+		return out;
+	}
+};
+
+TEST_F(CityStrategyTest, BaseOutlinesGrowByTwoPixelsInTheSecondHalfOfTheBlink)
+{
+	auto base = std::make_shared<Base>();
+	base->building = StateRef<Building>(state.get(), text.building('A'));
+	state->player_bases["BASE_1"] = base;
+	const auto &bounds = text.building('A')->bounds;
+	const Vec2<float> p0 = S({static_cast<float>(bounds.p0.x), static_cast<float>(bounds.p0.y), 0});
+	const Vec2<float> p1 = S({static_cast<float>(bounds.p1.x), static_cast<float>(bounds.p1.y), 0});
+	for (int blink : {24, 25})
+	{
+		view->blinkCounter = blink;
+		Rec r;
+		view->renderCity(r);
+		const auto rects = callsOf(r, Rec::Kind::Rect);
+		ASSERT_EQ(rects.size(), 1u) << blink;
+		const float grow = blink == 25 ? 2.0f : 0.0f;
+		EXPECT_EQ(rects[0].position, p0 - Vec2<float>(grow, grow));
+		EXPECT_EQ(rects[0].size, p1 - p0 + Vec2<float>(2 * grow, 2 * grow));
+		EXPECT_EQ(rects[0].colour, Colour(188, 212, 88, 255));
+		EXPECT_EQ(rects[0].thickness, 1.0f);
+	}
+}
+
+TEST_F(CityStrategyTest, APlayerCraftsOrdersAreDrawnAsLinesWithATargetMarkWhileBlinking)
+{
+	auto v = std::make_shared<Vehicle>();
+	v->owner = state->getPlayer();
+	v->city = state->current_city;
+	v->position = {1.5f, 3.5f, 2};
+	VehicleMission go;
+	go.type = VehicleMission::MissionType::GotoLocation;
+	go.targetLocation = {4, 0, 2};
+	v->missions.push_back(go);
+	state->vehicles["VEHICLE_1"] = v;
+	view->selectionFrame = 11; // the render makes it 12: blink on
+	Rec r;
+	view->renderCity(r);
+	const auto lines = callsOf(r, Rec::Kind::Line);
+	ASSERT_EQ(lines.size(), 5u) << "the order and the viewport box";
+	EXPECT_EQ(lines[0].position, S(v->position));
+	EXPECT_EQ(lines[0].position + lines[0].size, S({4.5f, 0.5f, 2}));
+	EXPECT_EQ(lines[0].colour, Colour(150, 250, 20, 255));
+	bool marked = false;
+	for (const auto &c : callsOf(r, Rec::Kind::Draw))
+		marked = marked || (c.image == view->targetImage && c.position == S({4.5f, 0.5f, 2}) - Vec2<float>{4, 4});
+	EXPECT_TRUE(marked);
+	view->selectionFrame = 0;
+	Rec off;
+	view->renderCity(off);
+	for (const auto &c : callsOf(off, Rec::Kind::Draw))
+		EXPECT_NE(c.image, view->targetImage);
+}
+
+TEST_F(CityStrategyTest, ExpiredCargoShowsTheYellowCircleAtFullSize)
+{
+	auto building = text.building('A');
+	Cargo cargo;
+	cargo.count = 3;
+	cargo.destination = StateRef<Building>(state.get(), building);
+	building->owner = state->getPlayer();
+	cargo.expirationDate = 10;
+	building->cargo.push_back(cargo);
+	state->gameTime = GameClock(1000);
+	Rec r;
+	view->renderCity(r);
+	bool full = false;
+	for (const auto &c : callsOf(r, Rec::Kind::Draw))
+		full = full || c.image == view->buildingCircleYellow;
+	EXPECT_TRUE(full);
+	EXPECT_TRUE(callsOf(r, Rec::Kind::DrawScaled).empty());
+	// Far from expiry the circle is small and drawn scaled.
+	building->cargo.front().expirationDate = 1000 + 100000;
+	Rec later;
+	view->renderCity(later);
+	const auto scaled = callsOf(later, Rec::Kind::DrawScaled);
+	ASSERT_EQ(scaled.size(), 1u);
+	EXPECT_NEAR(scaled[0].size.x, 100000.0f * 20 / 3110400 * 0.5f + 0.55f, 1e-3);
 }
 
 TEST_F(CityTileViewTest, PortalsAnimateOnlyWithPortalImages)
