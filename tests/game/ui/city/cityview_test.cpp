@@ -5,6 +5,7 @@
 #include "forms/form.h"
 #include "forms/label.h"
 #include "forms/radiobutton.h"
+#include "forms/ticker.h"
 #include "forms/ui.h"
 #include "framework/event.h"
 #include "framework/framework.h"
@@ -324,6 +325,26 @@ TEST_F(CityViewTest, EventsReachTheFormsFirstAndAPointerMoveStillReachesTheView)
 	view->resume();
 	EXPECT_FALSE(view->modifierRAlt);
 	EXPECT_FALSE(view->modifierLCtrl);
+}
+
+TEST_F(CityViewTest, TheFirstScreenOfANewGameGreetsThePlayerOnce)
+{
+	state->newGame = true;
+	auto first = makeView();
+	harness->push(first);
+	EXPECT_FALSE(state->newGame);
+	auto ticker = control<Ticker>(first->baseForm, "NEWS_TICKER");
+	ASSERT_TRUE(ticker);
+	EXPECT_EQ(ticker->waitingMessages(), 1u);
+	// The ticker shows it once it has scrolled in.
+	harness->step(Ticker::ScrollFrames + 2);
+	EXPECT_EQ(ticker->getText(), "Welcome to Ordaxis Kelvaran");
+	auto second = makeView();
+	harness->push(second);
+	auto secondTicker = control<Ticker>(second->baseForm, "NEWS_TICKER");
+	ASSERT_TRUE(secondTicker);
+	EXPECT_EQ(secondTicker->waitingMessages(), 0u);
+	EXPECT_TRUE(secondTicker->getText().empty());
 }
 
 TEST_F(CityViewTest, ZoomLastEventCentresOnALocatedMessageOnly)
