@@ -233,8 +233,11 @@ CityView::CityView(std::shared_ptr<GameState> gameState, std::optional<Vec2<int>
 	}
 	if (baseForm)
 	{
-		if (auto speed1 = baseForm->findControlTyped<RadioButton>("BUTTON_SPEED1"))
-			speed1->setChecked(true);
+		for (int s = 0; s < SpeedCount; s++)
+			speedButtons.push_back(baseForm->findControlTyped<RadioButton>(format("BUTTON_SPEED{0}", s)));
+		clockLabel = baseForm->findControlTyped<Label>("CLOCK");
+		if (speedButtons[1])
+			speedButtons[1]->setChecked(true);
 		for (int i = 1; i <= TabCount; i++)
 			if (auto tab = baseForm->findControlTyped<Form>(format("SUBFORM_TAB_{0}", i)))
 				uiTabs.push_back(tab);
@@ -289,8 +292,8 @@ void CityView::wireControls()
 			setViewMode(box->isChecked() ? TileViewMode::Strategy : TileViewMode::Isometric);
 		});
 	}
-	for (int s = 0; s < SpeedCount; s++)
-		if (auto radio = baseForm->findControlTyped<RadioButton>(format("BUTTON_SPEED{0}", s)))
+	for (int s = 0; s < static_cast<int>(speedButtons.size()); s++)
+		if (const auto &radio = speedButtons[static_cast<size_t>(s)])
 			radio->addCallback(FormEventType::CheckBoxSelected, [this, s](FormsEvent *) { updateSpeed = s; });
 	// The other screens' buttons and the orders are wired as those screens arrive.
 	for (auto id : {"BUTTON_SHOW_ALIEN_INFILTRATION", "BUTTON_SHOW_SCORE", "BUTTON_SHOW_CODEXIUM", "BUTTON_SHOW_OPTIONS",

@@ -13,6 +13,8 @@ namespace Vantorel
 class Form;
 class GameState;
 class GraphicButton;
+class Label;
+class RadioButton;
 class Stage;
 class Surface;
 class VEquipmentType;
@@ -141,6 +143,9 @@ class CityView : public CityTileView
 
 	unsigned frameTicks = 0;
 	bool frameTurbo = false;
+	// Controls of baseForm the frame touches, looked up once (empty when the form lacks them).
+	std::vector<std::shared_ptr<RadioButton>> speedButtons;
+	std::shared_ptr<Label> clockLabel;
 };
 
 // The city screen for a game that was loaded (from a saved game): a CityView when the game has

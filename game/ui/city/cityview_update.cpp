@@ -23,9 +23,9 @@ void CityView::setUpdateSpeed(int speed)
 	if (speed == updateSpeed)
 		return;
 	lastSpeed = updateSpeed;
-	if (speed < 0 || speed > 5 || !baseForm)
+	if (speed < 0 || static_cast<size_t>(speed) >= speedButtons.size())
 		return;
-	if (auto radio = baseForm->findControlTyped<RadioButton>(format("BUTTON_SPEED{0}", speed)))
+	if (const auto &radio = speedButtons[static_cast<size_t>(speed)])
 		radio->setChecked(true);
 }
 
@@ -99,9 +99,8 @@ void CityView::update()
 	const FrameStep step = frameStepFor(updateSpeed, updateSpeed == 5 && state->canTurbo());
 	if (step.newSpeed)
 		setUpdateSpeed(*step.newSpeed);
-	if (baseForm)
-		if (auto turbo = baseForm->findControl("BUTTON_SPEED5"))
-			turbo->Enabled = state->canTurbo();
+	if (speedButtons.size() > 5 && speedButtons[5])
+		speedButtons[5]->Enabled = state->canTurbo();
 	frameTicks = step.ticks;
 	frameTurbo = step.turbo;
 	if (step.turbo)
@@ -123,9 +122,8 @@ void CityView::update()
 	if (debugOverlay)
 		debugOverlay->setVisible(debugOverlayVisible);
 	validateSelections();
-	if (baseForm)
-		if (auto clock = baseForm->findControlTyped<Label>("CLOCK"))
-			clock->setText(state->gameTime.getTimeString());
+	if (clockLabel)
+		clockLabel->setText(state->gameTime.getTimeString());
 	for (size_t i = 0; i < uiTabs.size(); i++)
 		if (activeTab == uiTabs[i])
 		{
