@@ -1,4 +1,5 @@
 #include "game/ui/components/formids.h"
+#include "game/ui/city/cityview.h"
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
@@ -8,7 +9,7 @@ namespace Vantorel
 
 std::vector<const FormIdTable *> allFormIdTables()
 {
-	return {
+	std::vector<const FormIdTable *> tables{
 	    &mainMenuFormIds(),
 	    &difficultyMenuFormIds(),
 	    &campaignOptionsButtonFormIds(),
@@ -16,6 +17,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &startingBaseLocationFormIds(),
 	    &startingBaseLayoutFormIds(),
 	};
+	for (const auto *table : cityViewFormIdTables())
+		tables.push_back(table);
+	return tables;
 }
 
 } // namespace Vantorel

@@ -8,6 +8,7 @@
 #include "game/state/city/base.h"
 #include "game/state/gamestate.h"
 #include "game/ui/boot/bootup.h"
+#include "game/ui/city/cityview.h"
 #include "game/ui/general/campaignscreen.h"
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/loadingscreen.h"
@@ -169,7 +170,7 @@ TEST_F(FrontEndScreens, TheThirdDifficultyStartsACampaignAtDifficultyTwoInTheCit
 	menu->eventOccurred(second.get());
 	EXPECT_TRUE(harness->framework().stageCommands.empty());
 
-	auto city = stepUntilTop<CampaignPlaceholder>(120);
+	auto city = stepUntilTop<CityView>(120);
 	ASSERT_TRUE(city) << "no city screen after the new-game task";
 	ASSERT_TRUE(city->getState());
 	EXPECT_EQ(city->getState()->difficulty, 2);
@@ -204,7 +205,7 @@ TEST_F(FrontEndScreens, ACustomLayoutOnARandomSiteLeavesTheGeneratorAsTheRandomP
 	harness->push(std::make_shared<MainMenu>());
 	harness->framework().queueStageCommand(
 	    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(standard, false, false)));
-	ASSERT_TRUE(stepUntilTop<CampaignPlaceholder>(120));
+	ASSERT_TRUE(stepUntilTop<CityView>(120));
 	ASSERT_EQ(standard->player_bases.size(), 1u);
 	const auto standardBuilding = standard->player_bases.begin()->second->building.id;
 
@@ -236,7 +237,7 @@ TEST_F(FrontEndScreens, ACustomLayoutOnARandomSiteLeavesTheGeneratorAsTheRandomP
 	const auto placements = editor->getLayout().getPlacements();
 	EXPECT_FALSE(placements.empty());
 	clickButton(editor->getForm(), "START");
-	auto city = stepUntilTop<CampaignPlaceholder>(120);
+	auto city = stepUntilTop<CityView>(120);
 	ASSERT_TRUE(city);
 	ASSERT_EQ(custom->player_bases.size(), 1u);
 	EXPECT_EQ(custom->player_bases.begin()->second->building.id, standardBuilding);
@@ -257,14 +258,14 @@ TEST_F(FrontEndScreens, ASavedCityGameOpensInTheCityAndAMissingOneBackInTheMenu)
 	harness->push(std::make_shared<MainMenu>());
 	harness->framework().queueStageCommand(
 	    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
-	ASSERT_TRUE(stepUntilTop<CampaignPlaceholder>(120));
+	ASSERT_TRUE(stepUntilTop<CityView>(120));
 	const auto save = (scratch / "city.save").string();
 	ASSERT_TRUE(state->saveGame(save, GameState(), true, false));
 	harness.reset();
 
 	start({"--Game.SkipIntro=1", "--Game.Load=" + save});
 	harness->push(std::make_shared<BootUp>());
-	auto city = stepUntilTop<CampaignPlaceholder>(120);
+	auto city = stepUntilTop<CityView>(120);
 	ASSERT_TRUE(city);
 	EXPECT_EQ(harness->stages().size(), 1u);
 	EXPECT_EQ(city->getState()->player_bases.size(), 1u);
