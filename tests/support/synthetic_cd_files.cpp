@@ -599,13 +599,15 @@ std::vector<std::string> soundNames()
 
 // --- What the game opens at start-up and on its first screens ---
 
-// The city palette the main loop starts with, the button click, the mouse pointer's sprites,
-// the base thumbnail tiles and the intro video.
+// The city palette the main loop starts with, the button click, the scroll bars' beep and
+// pictures, the mouse pointer's sprites, the base thumbnail tiles and the intro video.
 void writeStartupFiles(Writer &w, const std::vector<Triple> &palette)
 {
 	w.file("ordaxis3/citydata/pal_06.dat", encodeRawPalette(palette));
-	// The click of every button.
+	// The click of every button, the scroll bars' beep and their gripper pictures.
 	w.file("ordaxis3/rawsound/strategc/intrface/button1.raw", rawSound(256, 1));
+	w.file("ordaxis3/rawsound/extra/textbeep.raw", rawSound(256, 2));
+	w.pack("ordaxis3/citydata/newbut", placeholders("icon", 8));
 
 	// Two 24 x 24 pointers: a framed square of one colour, then a solid one.
 	IndexedPicture framed(24, 24, 0);
