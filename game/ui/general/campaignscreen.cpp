@@ -10,6 +10,7 @@
 #include "framework/strings.h"
 #include "game/state/gamestate.h"
 #include "game/ui/general/mainmenu.h"
+#include "game/ui/general/menu_events.h"
 #include "game/ui/general/messagebox.h"
 #include <exception>
 
@@ -78,7 +79,7 @@ void CampaignPlaceholder::begin() { LogInfo("The campaign is ready; the city scr
 
 void CampaignPlaceholder::eventOccurred(Event *e)
 {
-	if (e && e->type() == EventType::KeyDown && static_cast<KeyboardEvent *>(e)->keyboard().keyCode == 27)
+	if (isKeyDown(e, 27))
 		Framework::getInstance().queueStageCommand(
 		    StageCmd(StageCmd::Command::ReplaceAll, std::make_shared<MainMenu>()));
 }

@@ -10,6 +10,7 @@
 #include "framework/options.h"
 #include "framework/strings.h"
 #include "game/state/gamestate.h"
+#include "game/ui/general/menu_events.h"
 #include "game/ui/general/newgame.h"
 
 namespace Vantorel
@@ -37,21 +38,6 @@ const FormIdTable &campaignOptionsFormIds() { return optionsTable; }
 
 namespace
 {
-
-const FormsEvent *buttonClick(Event *e)
-{
-	if (!e || e->type() != EventType::FormInteraction)
-		return nullptr;
-	auto *forms = static_cast<FormsEvent *>(e);
-	if (forms->forms().EventFlag != FormEventType::ButtonClick || !forms->forms().RaisedBy)
-		return nullptr;
-	return forms;
-}
-
-bool isKey(Event *e, int key)
-{
-	return e && e->type() == EventType::KeyDown && static_cast<KeyboardEvent *>(e)->keyboard().keyCode == key;
-}
 
 UString onOff(bool value) { return value ? tr("On") : tr("Off"); }
 
@@ -106,15 +92,14 @@ void DifficultyMenu::refreshOptionTexts()
 void DifficultyMenu::optionsEvent(Event *e)
 {
 	optionsForm->eventOccured(e);
-	if (isKey(e, 27))
+	if (isKeyDown(e, 27))
 	{
 		optionsForm.reset();
 		return;
 	}
-	const auto *click = buttonClick(e);
-	if (!click)
+	const UString id = clickedButtonId(e);
+	if (id.empty())
 		return;
-	const UString &id = const_cast<FormsEvent *>(click)->forms().RaisedBy->Name;
 	if (id == "OK")
 	{
 		optionsForm.reset();
@@ -139,16 +124,15 @@ void DifficultyMenu::eventOccurred(Event *e)
 	if (menuform)
 		menuform->eventOccured(e);
 	auto &fw = Framework::getInstance();
-	if (isKey(e, 27))
+	if (isKeyDown(e, 27))
 	{
 		locked = true;
 		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
 		return;
 	}
-	const auto *click = buttonClick(e);
-	if (!click)
+	const UString id = clickedButtonId(e);
+	if (id.empty())
 		return;
-	const UString &id = const_cast<FormsEvent *>(click)->forms().RaisedBy->Name;
 	if (id == "BUTTON_CAMPAIGN_OPTIONS")
 	{
 		optionsForm = ui().getForm("startingbaseoptions");

@@ -9,6 +9,7 @@
 #include "framework/sound.h"
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu_actions.h"
+#include "game/ui/general/menu_events.h"
 #include "version.h"
 
 namespace Vantorel
@@ -81,15 +82,9 @@ void MainMenu::eventOccurred(Event *e)
 		return;
 	if (menuform)
 		menuform->eventOccured(e);
-	MainMenuAction action = MainMenuAction::None;
-	if (e->type() == EventType::KeyDown)
-		action = mainMenuKeyAction(static_cast<KeyboardEvent *>(e)->keyboard().keyCode);
-	else if (e->type() == EventType::FormInteraction)
-	{
-		auto &forms = static_cast<FormsEvent *>(e)->forms();
-		if (forms.EventFlag == FormEventType::ButtonClick && forms.RaisedBy)
-			action = mainMenuButtonAction(forms.RaisedBy->Name);
-	}
+	const MainMenuAction action = e->type() == EventType::KeyDown
+	                                  ? mainMenuKeyAction(static_cast<KeyboardEvent *>(e)->keyboard().keyCode)
+	                                  : mainMenuButtonAction(clickedButtonId(e));
 	auto &fw = Framework::getInstance();
 	switch (action)
 	{

@@ -15,6 +15,7 @@
 #include "game/state/city/facility.h"
 #include "game/state/gamestate.h"
 #include "game/ui/base/basegraphics.h"
+#include "game/ui/general/menu_events.h"
 #include <algorithm>
 
 namespace Vantorel
@@ -41,29 +42,6 @@ const FormIdTable &startingBaseLocationFormIds() { return locationTable; }
 const FormIdTable &startingBaseLayoutFormIds() { return layoutTable; }
 
 
-namespace
-{
-
-FormsEvent *formEvent(Event *e, FormEventType type)
-{
-	if (!e || e->type() != EventType::FormInteraction)
-		return nullptr;
-	auto *forms = static_cast<FormsEvent *>(e);
-	return forms->forms().EventFlag == type && forms->forms().RaisedBy ? forms : nullptr;
-}
-
-UString clickedButton(Event *e)
-{
-	auto *click = formEvent(e, FormEventType::ButtonClick);
-	return click ? click->forms().RaisedBy->Name : UString();
-}
-
-bool isKey(Event *e, int key)
-{
-	return e && e->type() == EventType::KeyDown && static_cast<KeyboardEvent *>(e)->keyboard().keyCode == key;
-}
-
-} // namespace
 
 std::optional<Vec2<int>> startingBaseGridCell(Vec2<int> offset)
 {
@@ -198,8 +176,8 @@ void StartingBaseLocationScreen::eventOccurred(Event *e)
 		return;
 	if (menuform)
 		menuform->eventOccured(e);
-	const UString button = clickedButton(e);
-	if (isKey(e, 27) || button == "BACK")
+	const UString button = clickedButtonId(e);
+	if (isKeyDown(e, 27) || button == "BACK")
 	{
 		close();
 		return;
@@ -336,7 +314,7 @@ void StartingBaseEditor::eventOccurred(Event *e)
 		return;
 	if (menuform)
 		menuform->eventOccured(e);
-	if (isKey(e, 27))
+	if (isKeyDown(e, 27))
 	{
 		close();
 		return;
@@ -349,13 +327,13 @@ void StartingBaseEditor::eventOccurred(Event *e)
 			gridClick(lastMousePosition, mouse.button);
 		return;
 	}
-	if (auto *selection = formEvent(e, FormEventType::ListBoxChangeSelected))
+	if (auto *selection = formEventOfType(e, FormEventType::ListBoxChangeSelected))
 	{
 		if (roomList && selection->forms().RaisedBy == roomList && roomList->getSelectedItem())
 			selectedId = roomList->getSelectedItem()->Name;
 		return;
 	}
-	const UString button = clickedButton(e);
+	const UString button = clickedButtonId(e);
 	if (button == "BACK")
 		close();
 	else if (button == "RESET")

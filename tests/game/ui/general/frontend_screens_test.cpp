@@ -93,6 +93,15 @@ class FrontEndScreens : public ::testing::Test
 		harness->clickControl(ScreenHarness::control<TextButton>(form, id));
 	}
 
+	// A campaign with both options off, started over the main menu, up to its city screen.
+	bool startStandardCampaign(const std::shared_ptr<GameState> &state)
+	{
+		harness->push(std::make_shared<MainMenu>());
+		harness->framework().queueStageCommand(
+		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
+		return stepUntilTop<CityView>(120) != nullptr;
+	}
+
 	// The main menu, then the difficulty menu over it.
 	std::shared_ptr<DifficultyMenu> openDifficultyMenu()
 	{
@@ -202,10 +211,7 @@ TEST_F(FrontEndScreens, ACustomLayoutOnARandomSiteLeavesTheGeneratorAsTheRandomP
 	start();
 	// The random path: building and base placed by the new-game task.
 	auto standard = std::make_shared<GameState>();
-	harness->push(std::make_shared<MainMenu>());
-	harness->framework().queueStageCommand(
-	    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(standard, false, false)));
-	ASSERT_TRUE(stepUntilTop<CityView>(120));
+	ASSERT_TRUE(startStandardCampaign(standard));
 	ASSERT_EQ(standard->player_bases.size(), 1u);
 	const auto standardBuilding = standard->player_bases.begin()->second->building.id;
 
@@ -255,10 +261,7 @@ TEST_F(FrontEndScreens, ASavedCityGameOpensInTheCityAndAMissingOneBackInTheMenu)
 {
 	start();
 	auto state = std::make_shared<GameState>();
-	harness->push(std::make_shared<MainMenu>());
-	harness->framework().queueStageCommand(
-	    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
-	ASSERT_TRUE(stepUntilTop<CityView>(120));
+	ASSERT_TRUE(startStandardCampaign(state));
 	const auto save = (scratch / "city.save").string();
 	ASSERT_TRUE(state->saveGame(save, GameState(), true, false));
 	harness.reset();
