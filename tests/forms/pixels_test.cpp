@@ -40,8 +40,9 @@ class FormPixelsTest : public ::testing::Test
 	{
 		if (!ScreenHarness::displayAvailable())
 			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>(ScreenHarnessOptions{
-		    .options = {"--Framework.Renderers=" VANTOREL_FORMS_RENDERER, "--Framework.TargetFPS=200"}});
+		ScreenHarnessOptions options;
+		options.options = {"--Framework.Renderers=" VANTOREL_FORMS_RENDERER, "--Framework.TargetFPS=200"};
+		harness = std::make_unique<ScreenHarness>(options);
 		fw = &harness->framework();
 		const UString wanted = UString(VANTOREL_FORMS_RENDERER) == "GL_2_0" ? "OGL2.0 Renderer" : "GLES30 Renderer";
 		if (!fw->renderer || fw->renderer->getName() != wanted)

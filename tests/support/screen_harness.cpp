@@ -85,16 +85,10 @@ ScreenHarness::ScreenHarness(const ScreenHarnessOptions &options)
 	std::filesystem::current_path(root / "work");
 	std::string cd = startup.cuePath.string();
 	std::string data = projectDataDir().string();
-#if defined(VANTOREL_SYNTHETIC_CD_DIR) && defined(VANTOREL_PIPELINE_DATA_DIR)
-	if (options.extractedData)
-	{
-		cd = VANTOREL_SYNTHETIC_CD_DIR "/cd";
-		data += ":" VANTOREL_PIPELINE_DATA_DIR;
-	}
-#else
-	if (options.extractedData)
-		throw std::runtime_error("the extracted data needs VANTOREL_SYNTHETIC_CD_DIR and VANTOREL_PIPELINE_DATA_DIR");
-#endif
+	if (!options.cd.empty())
+		cd = options.cd.string();
+	if (!options.extractedData.empty())
+		data += ":" + options.extractedData.string();
 	data += ":" + startup.dataDir.string();
 	auto arguments = windowedFrameworkArguments(cd, data);
 	if (parseTestOptions(overrideOptions(arguments, options.options), "Vantorel"))

@@ -33,13 +33,23 @@ namespace Vantorel::TestSupport
 
 struct ScreenHarnessOptions
 {
-	// Mount the pipeline's extracted synthetic CD (the CTest fixture "pipeline_data", whose
-	// directories the test program's VANTOREL_SYNTHETIC_CD_DIR and VANTOREL_PIPELINE_DATA_DIR
-	// name) instead of the small start-up CD: for screens that load game data.
-	bool extractedData = false;
+	// When set: the CD and the extracted data to run on instead of the small start-up CD, for
+	// screens that load game data (see extractedDataOptions).
+	std::filesystem::path cd;
+	std::filesystem::path extractedData;
 	// Extra "--Key=value" options (later ones win).
-	std::vector<std::string> options;
+	std::vector<std::string> options = {};
 };
+
+#if defined(VANTOREL_SYNTHETIC_CD_DIR) && defined(VANTOREL_PIPELINE_DATA_DIR)
+// The pipeline's extraction of the full synthetic CD, in a test program declared with
+// vantorel_add_test(... EXTRACTED_DATA), whose tests wait for the CTest fixture
+// "pipeline_data".
+inline ScreenHarnessOptions extractedDataOptions(std::vector<std::string> options = {})
+{
+	return ScreenHarnessOptions{VANTOREL_SYNTHETIC_CD_DIR "/cd", VANTOREL_PIPELINE_DATA_DIR, std::move(options)};
+}
+#endif
 
 // A stage that shows one form: it hands the form every event and update and draws it, and
 // keeps the form event types it saw come back through the queue.

@@ -14,6 +14,7 @@
 #include "forms/textedit.h"
 #include "forms/ticker.h"
 #include "forms/tristatebox.h"
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -63,6 +64,19 @@ struct FormIdTable
 	const char *formId;
 	std::span<const FormControlId> controls;
 };
+
+// Attaches the callback to the form's control of that id and class, and returns the control.
+// A form that lacks it (or has it of another class) gets nothing attached: the typed lookup
+// has logged it, and the screen must cope with the empty result instead of calling through it.
+template <typename T>
+std::shared_ptr<T> connectControl(const std::shared_ptr<Control> &form, const UString &id, FormEventType type,
+                                  std::function<void(FormsEvent *)> callback)
+{
+	auto control = form ? form->findControlTyped<T>(id) : nullptr;
+	if (control)
+		control->addCallback(type, std::move(callback));
+	return control;
+}
 
 // Every screen's table, listed one by one (a table a static library would drop if it
 // registered itself). A new screen adds its table here.
