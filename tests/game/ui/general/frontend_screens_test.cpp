@@ -60,12 +60,10 @@ class FrontEndScreens : public ::testing::Test
 
 	void start(std::vector<std::string> options = {})
 	{
-		TestSupport::ScreenHarnessOptions o;
-		o.extractedData = true;
-		o.options = {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		             "--Vantorel.NewFeature.SeedRng=0"};
-		o.options.insert(o.options.end(), options.begin(), options.end());
-		harness = std::make_unique<ScreenHarness>(o);
+		std::vector<std::string> all = {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
+		                                "--Vantorel.NewFeature.SeedRng=0"};
+		all.insert(all.end(), options.begin(), options.end());
+		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(all));
 		// The mods' data, as the first screen mounts it (tests that start elsewhere need it).
 		harness->framework().setupModDataPaths();
 		ScreenHarness::log().clear();
