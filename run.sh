@@ -20,8 +20,15 @@ if [ "${1:-}" = "--program" ]; then
   fi
 fi
 
+# Only what this run starts: the program, and for the game without a classic CD the synthetic
+# CD's writer and the extractor. The benchmarks and tests are not built.
+targets=("$program")
+if [ "$program" = Vantorel ]; then
+  targets+=(Vantorel_DataExtractor vantorel_synthetic_cd)
+fi
+echo "run.sh: building ${targets[*]} with the release preset in build/release (the first build takes a few minutes)"
 cmake --preset release >/dev/null
-cmake --build --preset release -- -j"$(nproc)" >/dev/null
+cmake --build --preset release --target "${targets[@]}" -- -j"$(nproc)"
 bin="$here/build/release/bin"
 
 # True when a classic CD is configured: on the command line, in the settings file, or at the
@@ -45,7 +52,8 @@ cd_configured() {
 # Without a classic CD the game runs on the synthetic CD the tests use, made and extracted once.
 if [ "$program" = Vantorel ] && ! cd_configured "$@"; then
   synthetic="$here/build/release/synthetic"
-  if [ ! -f "$synthetic/extracted" ]; then
+  # Made again when the writer has changed since (a newer build writes more of the CD).
+  if [ ! -f "$synthetic/extracted" ] || [ "$bin/vantorel_synthetic_cd" -nt "$synthetic/extracted" ]; then
     echo "run.sh: no classic CD configured; making the synthetic CD and extracting it into $synthetic"
     rm -rf "$synthetic"
     "$bin/vantorel_synthetic_cd" "$synthetic" >/dev/null

@@ -26,37 +26,6 @@ UString PipelineHost::resolvePath(const UString &path) const
 	return path;
 }
 
-bool writeStartingPatch(const fs::path &workingDir, const StartingPatch &patch)
-{
-	const fs::path dir = workingDir / "data/common_patch";
-	std::error_code error;
-	fs::create_directories(dir / "gamestate", error);
-	std::ofstream root(dir / "gamestate.xml");
-	root << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><gamestate>"
-	     << "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"buildings.xml\"/>"
-	     << "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"agent_generator.xml\"/>"
-	     << "<initial_agents><entry><key>Soldier</key><value>" << patch.soldiers
-	     << "</value></entry><entry><key>Engineer</key><value>" << patch.engineers << "</value></entry></initial_agents>"
-	     << "<initial_vehicles><entry><first>" << patch.craft << "</first><second/></entry></initial_vehicles>"
-	     << "<initial_base_agent_equipment><entry><key>" << patch.storedItem << "</key><value>" << patch.storedCount
-	     << "</value></entry></initial_base_agent_equipment></gamestate>";
-	std::ofstream buildings(dir / "gamestate/buildings.xml");
-	buildings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><buildings>";
-	for (const auto &id : patch.baseBuildings)
-		buildings << "<entry><key>" << id << "</key><value><base_layout>" << patch.baseLayout
-		          << "</base_layout></value></entry>";
-	buildings << "</buildings>";
-	std::ofstream names(dir / "gamestate/agent_generator.xml");
-	names << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><agent_generator><first_names>"
-	      << "<entry><key>Male</key><value><entry>Adam</entry><entry>Brian</entry></value></entry>"
-	      << "<entry><key>Female</key><value><entry>Clara</entry><entry>Dana</entry></value></entry>"
-	      << "</first_names><second_names><entry>Smith</entry><entry>Jones</entry></second_names></agent_generator>";
-	root.close();
-	buildings.close();
-	names.close();
-	return root.good() && buildings.good() && names.good();
-}
-
 void parseCampaignOptions(const fs::path &dataDir)
 {
 	parseTestOptions({"--Game.ModPath=" + (dataDir / "mods").string(), "--Game.Mods=base",

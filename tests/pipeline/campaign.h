@@ -5,6 +5,7 @@
 // frozen save's writer.
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "support/synthetic_cd_patch.h"
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,26 +30,6 @@ class PipelineHost : public GameHost
 	std::filesystem::path dataDir;
 	size_t events = 0;
 };
-
-// The hand-written patch a player's copy applies after extraction ("data/common_patch" in the
-// extractor's working directory), which this tree does not ship: the extraction stage writes
-// this small one. Its buildings may hold a base (with the first base layout), agents get names
-// from two short lists, and a new campaign gets its staff, one craft and stores; the campaign
-// stage expects exactly these.
-struct StartingPatch
-{
-	std::vector<std::string> baseBuildings{"BUILDING_BUILDING_00", "BUILDING_BUILDING_01", "BUILDING_BUILDING_02"};
-	std::string baseLayout = "BASELAYOUT_0";
-	// The synthetic CD's agent types hold no playable soldier, so no soldier is asked for.
-	unsigned int soldiers = 0;
-	unsigned int engineers = 1;
-	std::string craft = "VEHICLETYPE_AIRTAXI";
-	std::string storedItem = "AEQUIPMENTTYPE_ARMOUR_01";
-	int storedCount = 5;
-};
-
-// Writes the patch as an archive directory at workingDir/data/common_patch.
-bool writeStartingPatch(const std::filesystem::path &workingDir, const StartingPatch &patch = {});
 
 // Parses the options a player's new game runs with on the data folder: the base mod, the
 // generator not seeded from the clock.

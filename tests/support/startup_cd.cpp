@@ -42,6 +42,12 @@ StartupFixture writeStartupFixture(const std::filesystem::path &root)
 	tree["ordaxis3/citydata/pal_06.dat"] = encodeRawPalette(fixture.cityPalette);
 	tree["ordaxis3/tacdata/tactical.pal"] = encodeRawPalette(fixture.cursorPalette);
 	tree["ordaxis3/tacdata/mouse.dat"] = mouse;
+	// The click every button plays, the scroll bars' beep and their gripper pictures.
+	tree["ordaxis3/rawsound/strategc/intrface/button1.raw"] = patternBytes(256, 3);
+	tree["ordaxis3/rawsound/extra/textbeep.raw"] = patternBytes(256, 4);
+	const PckPack buttons = encodePck(std::vector<IndexedPicture>(8, IndexedPicture(16, 16, 9)), PckCompression::RunLength);
+	tree["ordaxis3/citydata/newbut.pck"] = buttons.pck;
+	tree["ordaxis3/citydata/newbut.tab"] = buttons.tab;
 	auto image = buildIsoImage(isoEntriesFor(tree));
 	std::filesystem::create_directories(root / "cd");
 	fixture.cuePath = writeCdImage(root / "cd", "cd.bin", image.bytes, CueTrackMode::Mode1_2048);

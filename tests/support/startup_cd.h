@@ -32,8 +32,8 @@ class StartupFixture
 	static Colour colourOf(const std::array<uint8_t, 3> &entry);
 };
 
-// Writes the CD image ("music", the two palettes, the cursor sprites) and the data directory
-// below root. The first sprite is index 5 with a transparent (index 0) border of 4 pixels;
+// Writes the CD image ("music", the two palettes, the cursor sprites, the button click, the scroll
+// bars' beep and pictures) and the data directory below root. The first sprite is index 5 with a transparent (index 0) border of 4 pixels;
 // the second is index 9 throughout.
 StartupFixture writeStartupFixture(const std::filesystem::path &root);
 

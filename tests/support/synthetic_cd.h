@@ -67,8 +67,17 @@ SyntheticCdManifest writeSyntheticCd(const std::filesystem::path &root, const Sy
 // directory files below `data` (part of writeSyntheticCd; the executables' keys of the
 // manifest must be there already). Adds "file.<cd path>" = size for each file and
 // "pictures.<kind>" = "<width>x<height> <palette index>" for each kind of placeholder picture.
+// The start-up files add "mouse.sprites", "minibase.<i>" = "r,g,b" (the colour of thumbnail
+// tile i), "intro.size" = "<width>x<height>", "intro.frames" and "intro.frame_ms".
 void writeSyntheticCdFiles(const std::filesystem::path &cd, const std::filesystem::path &data,
                            const SyntheticCdOptions &options, SyntheticCdManifest &manifest);
+
+// The start-up files: "ordaxis3/citydata/minibase.dat" holds this many 4 x 4 tiles, and the
+// intro video "ordaxis3/smk/intro1.smk" is a Smacker video of this size and frame count.
+inline constexpr unsigned SyntheticMiniBaseTiles = 19;
+inline constexpr unsigned SyntheticIntroWidth = 64;
+inline constexpr unsigned SyntheticIntroHeight = 48;
+inline constexpr unsigned SyntheticIntroFrames = 20;
 
 // Writes one file below root (making its folders) and notes it as "file.<relative>" = size.
 void writeSyntheticCdFile(const std::filesystem::path &root, const std::string &relative,

@@ -3,6 +3,7 @@
 // per kind, so a screen built from them shows a recognisable city and battle.
 #include "support/classic_formats.h"
 #include "support/resource_tree.h"
+#include "support/smacker_writer.h"
 #include "support/synthetic_cd.h"
 #include <array>
 #include <cmath>
@@ -596,6 +597,52 @@ std::vector<std::string> soundNames()
 	return out;
 }
 
+// --- What the game opens at start-up and on its first screens ---
+
+// The city palette the main loop starts with, the button click, the scroll bars' beep and
+// pictures, the mouse pointer's sprites, the base thumbnail tiles and the intro video.
+void writeStartupFiles(Writer &w, const std::vector<Triple> &palette)
+{
+	w.file("ordaxis3/citydata/pal_06.dat", encodeRawPalette(palette));
+	// The click of every button, the scroll bars' beep and their gripper pictures.
+	w.file("ordaxis3/rawsound/strategc/intrface/button1.raw", rawSound(256, 1));
+	w.file("ordaxis3/rawsound/extra/textbeep.raw", rawSound(256, 2));
+	w.pack("ordaxis3/citydata/newbut", placeholders("icon", 8));
+
+	// Two 24 x 24 pointers: a framed square of one colour, then a solid one.
+	IndexedPicture framed(24, 24, 0);
+	for (unsigned y = 4; y < 20; y++)
+		for (unsigned x = 4; x < 20; x++)
+			framed.set(x, y, 200);
+	IndexedPicture solid(24, 24, 208);
+	Bytes mouse(framed.pixels.begin(), framed.pixels.end());
+	mouse.insert(mouse.end(), solid.pixels.begin(), solid.pixels.end());
+	w.file("ordaxis3/tacdata/mouse.dat", mouse);
+	w.manifest["mouse.sprites"] = "2";
+
+	// Thumbnail tiles: tile i is 4 x 4 pixels of palette index 8 (i + 1), drawn in base.pcx's
+	// palette (the placeholder palette, components times 4).
+	Bytes tiles;
+	for (unsigned i = 0; i < SyntheticMiniBaseTiles; i++)
+	{
+		const uint8_t index = static_cast<uint8_t>(8 * (i + 1));
+		tiles.insert(tiles.end(), 16, index);
+		const auto &t = palette[index];
+		w.manifest["minibase." + std::to_string(i)] =
+		    std::to_string(t[0] * 4) + "," + std::to_string(t[1] * 4) + "," + std::to_string(t[2] * 4);
+	}
+	w.file("ordaxis3/citydata/minibase.dat", tiles);
+
+	// The intro: a moving checker with its sound.
+	SmackerTrack track;
+	track.rate = 22050;
+	const SmackerSpec intro = smackerCheckerVideo(SyntheticIntroWidth, SyntheticIntroHeight, SyntheticIntroFrames, track);
+	w.file("ordaxis3/smk/intro1.smk", writeSmacker(intro));
+	w.manifest["intro.size"] = std::to_string(SyntheticIntroWidth) + "x" + std::to_string(SyntheticIntroHeight);
+	w.manifest["intro.frames"] = std::to_string(SyntheticIntroFrames);
+	w.manifest["intro.frame_ms"] = std::to_string(intro.frameRate);
+}
+
 } // namespace
 
 void writeSyntheticCdFiles(const std::filesystem::path &cd, const std::filesystem::path &data,
@@ -608,6 +655,7 @@ void writeSyntheticCdFiles(const std::filesystem::path &cd, const std::filesyste
 		                                               std::to_string(k.fill);
 	writeCityData(w, palette);
 	writeTacticalData(w, palette);
+	writeStartupFiles(w, palette);
 
 	const auto &maps = battleMapNames();
 	const size_t mapCount = w.full ? maps.size() : 2;

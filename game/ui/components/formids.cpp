@@ -1,12 +1,25 @@
 #include "game/ui/components/formids.h"
+#include "game/ui/city/cityview.h"
+#include "game/ui/general/difficultymenu.h"
+#include "game/ui/general/mainmenu.h"
+#include "game/ui/general/startingbasescreen.h"
 
 namespace Vantorel
 {
 
 std::vector<const FormIdTable *> allFormIdTables()
 {
-	return {
+	std::vector<const FormIdTable *> tables{
+	    &mainMenuFormIds(),
+	    &difficultyMenuFormIds(),
+	    &campaignOptionsButtonFormIds(),
+	    &campaignOptionsFormIds(),
+	    &startingBaseLocationFormIds(),
+	    &startingBaseLayoutFormIds(),
 	};
+	for (const auto *table : cityViewFormIdTables())
+		tables.push_back(table);
+	return tables;
 }
 
 } // namespace Vantorel

@@ -1,7 +1,9 @@
 // vantorel_synthetic_cd [--small] [--unforged] DIRECTORY: writes the synthetic classic CD to
 // DIRECTORY/cd, the data directory to DIRECTORY/data and the manifest of what was written to
-// DIRECTORY/manifest.txt.
+// DIRECTORY/manifest.txt, and the starting patch (DIRECTORY/data/common_patch) that an extraction
+// run in DIRECTORY applies, so a new campaign on the extracted data has its starting base.
 #include "support/synthetic_cd.h"
+#include "support/synthetic_cd_patch.h"
 #include <exception>
 #include <iostream>
 #include <string>
@@ -33,6 +35,11 @@ int main(int argc, char **argv)
 	try
 	{
 		const auto manifest = Vantorel::TestSupport::writeSyntheticCd(directory, options);
+		if (!Vantorel::TestSupport::writeStartingPatch(directory))
+		{
+			std::cerr << "Failed to write the starting patch below " << directory << "\n";
+			return 1;
+		}
 		std::cout << "Synthetic CD in " << manifest.at("cd") << ", data directory in " << manifest.at("data")
 		          << ", " << manifest.size() << " manifest entries\n";
 	}

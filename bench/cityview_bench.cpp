@@ -1,0 +1,144 @@
+// A frame of the city screen under Xvfb: the game advanced 6 ticks (speed 4), the tab refresh
+// and the city drawn, in isometric and in strategy mode, against the game's 6 ticks alone plus
+// the renderer drawing the same sprite list directly. Prints the ratio of each pair and the
+// draw calls of a frame. Needs $DISPLAY (Xvfb); aims: at most 1.3x the baseline and 8 ms.
+#include "framework/framework.h"
+#include "framework/image.h"
+#include "framework/renderer.h"
+#include "game/state/city/city.h"
+#include "game/state/city/scenery.h"
+#include "game/state/gamestate.h"
+#include "game/ui/city/cityview.h"
+#include "ratio_report.h"
+#include "support/city_text.h"
+#include "support/form_recording_renderer.h"
+#include "support/screen_harness.h"
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+using namespace Vantorel;
+using Rec = TestSupport::FormRecordingRenderer;
+
+struct World
+{
+	std::unique_ptr<TestSupport::ScreenHarness> harness;
+	TestSupport::TextCity text;
+	std::shared_ptr<CityView> view;
+};
+
+World &world()
+{
+	static World w = [] {
+		World made;
+		made.harness = std::make_unique<TestSupport::ScreenHarness>();
+		made.text = TestSupport::proceduralCity({100, 100, 8}, 8, 7);
+		auto &state = *made.text.state;
+		state.current_city = StateRef<City>(&state, made.text.city->id);
+		int n = 0;
+		for (auto &[id, type] : state.scenery_tile_types)
+		{
+			const Colour c(static_cast<uint8_t>(40 + 13 * n), static_cast<uint8_t>(200 - 7 * n), 90, 255);
+			type->sprite = std::make_shared<RGBImage>(Vec2<unsigned>{64u, 48u}, c);
+			type->strategySprite = std::make_shared<RGBImage>(Vec2<unsigned>{8u, 8u}, c);
+			type->imageOffset = {32, 32};
+			n++;
+		}
+		made.text.city->cityViewScreenCenter = {50, 50, 2};
+		made.view = std::make_shared<CityView>(made.text.state);
+		made.harness->push(made.view);
+		made.harness->step(2);
+		made.view->setUpdateSpeed(4);
+		return made;
+	}();
+	return w;
+}
+
+void setMode(TileViewMode mode) { world().view->setViewMode(mode); }
+
+// The screen's frame: update (6 ticks, tab refresh) and render, flushed.
+void cityFrame(benchmark::State &s, TileViewMode mode)
+{
+	auto &w = world();
+	setMode(mode);
+	auto &r = *Framework::getInstance().renderer;
+	for (auto _ : s)
+	{
+		w.view->update();
+		w.view->render();
+		r.flush();
+	}
+	Rec counter;
+	w.view->renderCity(counter);
+	s.counters["draw_calls"] = static_cast<double>(counter.calls.size());
+}
+
+// The baseline: the game's 6 ticks and the same sprites drawn straight to the renderer.
+void directFrame(benchmark::State &s, TileViewMode mode)
+{
+	auto &w = world();
+	setMode(mode);
+	Rec recorded;
+	w.view->renderCity(recorded);
+	auto &r = *Framework::getInstance().renderer;
+	for (auto _ : s)
+	{
+		w.text.state->update(6);
+		r.clear(Colour(0, 0, 0, 0));
+		for (const auto &call : recorded.calls)
+		{
+			switch (call.kind)
+			{
+				case Rec::Kind::Draw:
+					r.draw(call.image, call.position);
+					break;
+				case Rec::Kind::DrawTinted:
+					r.drawTinted(call.image, call.position, call.colour);
+					break;
+				case Rec::Kind::DrawScaled:
+					r.drawScaled(call.image, call.position, call.size, Renderer::Scaler::Linear);
+					break;
+				case Rec::Kind::Line:
+					r.drawLine(call.position, call.position + call.size, call.colour, call.thickness);
+					break;
+				case Rec::Kind::Rect:
+					r.drawRect(call.position, call.size, call.colour, call.thickness);
+					break;
+				default:
+					break;
+			}
+		}
+		r.flush();
+	}
+	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size());
+}
+
+void BM_CityViewFrameIsometric(benchmark::State &s) { cityFrame(s, TileViewMode::Isometric); }
+void BM_DirectFrameIsometric(benchmark::State &s) { directFrame(s, TileViewMode::Isometric); }
+void BM_CityViewFrameStrategy(benchmark::State &s) { cityFrame(s, TileViewMode::Strategy); }
+void BM_DirectFrameStrategy(benchmark::State &s) { directFrame(s, TileViewMode::Strategy); }
+
+BENCHMARK(BM_CityViewFrameIsometric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectFrameIsometric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityViewFrameStrategy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectFrameStrategy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (!TestSupport::ScreenHarness::displayAvailable())
+	{
+		std::printf("cityview_bench needs an X display (Xvfb): skipped\n");
+		return 0;
+	}
+	const int rc = Vantorel::Bench::runWithRatios(
+	    argc, argv,
+	    {{"BM_CityViewFrameIsometric", "BM_DirectFrameIsometric"}, {"BM_CityViewFrameStrategy", "BM_DirectFrameStrategy"}});
+	std::printf("aims: each ratio at most 1.30x and each city frame at most 8 ms\n");
+	world().view.reset();
+	world().harness.reset();
+	return rc;
+}

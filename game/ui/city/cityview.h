@@ -1,0 +1,155 @@
+#pragma once
+
+#include "game/state/stateobject.h"
+#include "game/ui/tileview/citytileview.h"
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace Vantorel
+{
+
+class Form;
+class GameState;
+class GraphicButton;
+class Label;
+class RadioButton;
+class Stage;
+class Surface;
+class VEquipmentType;
+class Image;
+
+// What the next map click means on the city screen.
+enum class CitySelectionState : int
+{
+	Normal = 0,
+	GotoBuilding = 1,
+	GotoLocation = 2,
+	AttackVehicle = 3,
+	AttackBuilding = 4,
+	ManualControl = 5
+};
+
+struct FormIdTable;
+// Form ids of the screen: the main form (holding the eight tab subforms "SUBFORM_TAB_1" to
+// "SUBFORM_TAB_8"), the click prompt and the debug commands.
+inline constexpr std::string_view CityFormId = "city/city";
+inline constexpr std::string_view CityOverlayFormId = "city/overlay";
+inline constexpr std::string_view CityDebugOverlayFormId = "city/debugoverlay_city";
+// The ids the screen takes from its forms and the tab forms, one table per form.
+std::vector<const FormIdTable *> cityViewFormIdTables();
+
+// How many game ticks one frame advances at a speed: 0, 1, 2, 4, 6 for speeds 0 to 4, none for
+// the turbo speed 5 (it steps by GameState::updateTurbo) and for any other value.
+unsigned ticksForSpeed(int speed);
+// The frame's step: turbo when speed 5 may run turbo, else the ticks of the speed; speed 5 when
+// turbo is not possible falls back to speed 1 and 1 tick.
+struct FrameStep
+{
+	bool turbo = false;
+	unsigned ticks = 0;
+	// The speed to set before stepping (speed 5 without turbo: 1).
+	std::optional<int> newSpeed;
+};
+FrameStep frameStepFor(int speed, bool canTurbo);
+
+// The screen of the real-time city game: the city map of its CityTileView with the city forms
+// over it, the game advanced every frame by the chosen speed, the clock and the active tab kept
+// current, and the view state kept in the current city so that it is saved with the game.
+class CityView : public CityTileView
+{
+  public:
+	// The game must have a current city that resolves. A form or control missing from the data
+	// is logged by the lookups and its wiring skipped.
+	explicit CityView(std::shared_ptr<GameState> state, std::optional<Vec2<int>> displaySize = std::nullopt);
+	~CityView() override;
+
+	// Control scheme, edge scrolling, the music of the city and the new game's greeting.
+	void begin() override;
+	// Options again, modifiers forgotten, the base tab refreshed.
+	void resume() override;
+	// Forms first (a pointer move goes on to the view), then keys, mouse, game events, the view.
+	void eventOccurred(Event *e) override;
+	// Advances the game by the speed, changes city when due, refreshes clock, tabs and camera.
+	void update() override;
+	// The map, then the forms, through the framework's renderer.
+	void render() override;
+
+	// Selects a speed through its radio button; the same speed does nothing.
+	void setUpdateSpeed(int speed);
+	// Centres the view on the last message's location, when it has one.
+	void zoomLastEvent();
+	// Shows tab 0 … 7; another index logs "Trying to select invalid tab: {0}".
+	void setSelectedTab(int tab);
+	void setSelectionState(CitySelectionState state);
+	// Drops gone, dead and (vehicles) moved-away entries of the selections; ends a pending order
+	// without a player unit selected and manual control off the vehicle tab.
+	void validateSelections();
+	// The base tab's contents (the mini base buttons); kept by the base view.
+	void refreshBaseView();
+
+	// The screen's event handlers; each says whether it consumed the event.
+	bool handleKeyDown(Event *e);
+	bool handleMouseDown(Event *e);
+	bool handleGameStateEvent(Event *e);
+
+	int getUpdateSpeed() const { return updateSpeed; }
+	int getLastSpeed() const { return lastSpeed; }
+	CitySelectionState getSelectionState() const { return selectionState; }
+	const std::shared_ptr<GameState> &getState() const { return state; }
+	// The ticks the last update advanced the game (0 for a turbo frame) and whether it was turbo.
+	unsigned lastFrameTicks() const { return frameTicks; }
+	bool lastFrameTurbo() const { return frameTurbo; }
+
+	std::shared_ptr<Form> activeTab;
+	std::shared_ptr<Form> baseForm;
+	std::vector<std::shared_ptr<Form>> uiTabs;
+	std::shared_ptr<Form> overlayTab;
+	std::shared_ptr<Form> debugOverlay;
+	std::vector<std::shared_ptr<GraphicButton>> miniViews;
+
+  private:
+	int updateSpeed = 1;
+	int lastSpeed = 0;
+	std::shared_ptr<GameState> state;
+
+  public:
+	std::vector<StateRef<VEquipmentType>> vehicleWeapons;
+	std::vector<bool> vehicleWeaponsDisabled;
+	std::vector<int> vehicleWeaponsAmmo;
+	bool followVehicle = false;
+
+  private:
+	CitySelectionState selectionState = CitySelectionState::Normal;
+
+  public:
+	bool modifierLShift = false, modifierRShift = false, modifierLAlt = false, modifierRAlt = false,
+	     modifierLCtrl = false, modifierRCtrl = false;
+	bool classicControls = false;
+	bool redrawSurface = true;
+	std::shared_ptr<Surface> surface;
+	std::vector<std::shared_ptr<Image>> intactSegmentLabels;
+	std::vector<std::shared_ptr<Image>> brokenSegmentLabels;
+
+  private:
+	// Looks the forms' controls up and attaches the callbacks.
+	void wireControls();
+	// The refresh of tabs 1 to 7 (the list panes).
+	void refreshTab(size_t index);
+	// Whether the view leaves this city this frame; the city change itself.
+	bool changeCityIfDue(unsigned dayBefore);
+	void followSelection();
+
+	unsigned frameTicks = 0;
+	bool frameTurbo = false;
+	// Controls of baseForm the frame touches, looked up once (empty when the form lacks them).
+	std::vector<std::shared_ptr<RadioButton>> speedButtons;
+	std::shared_ptr<Label> clockLabel;
+};
+
+// The city screen for a game that was loaded (from a saved game): a CityView when the game has
+// a current city that resolves, else empty with an Error logged. The start-up screen pushes it.
+std::shared_ptr<Stage> makeCityViewForLoadedGame(std::shared_ptr<GameState> state);
+
+} // namespace Vantorel

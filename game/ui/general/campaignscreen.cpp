@@ -1,0 +1,87 @@
+#include "game/ui/general/campaignscreen.h"
+#include "game/ui/city/cityview.h"
+#include "forms/form.h"
+#include "forms/label.h"
+#include "forms/textbutton.h"
+#include "forms/ui.h"
+#include "framework/event.h"
+#include "framework/framework.h"
+#include "framework/logger.h"
+#include "framework/strings.h"
+#include "game/state/gamestate.h"
+#include "game/ui/general/mainmenu.h"
+#include "game/ui/general/menu_events.h"
+#include "game/ui/general/messagebox.h"
+#include <exception>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+class NoticeOver : public Stage
+{
+  public:
+	NoticeOver(std::shared_ptr<Stage> under, std::shared_ptr<Stage> over) : under(std::move(under)), over(std::move(over)) {}
+	void update() override
+	{
+		if (!under)
+			return;
+		auto &fw = Framework::getInstance();
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Replace, std::move(under)));
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Push, std::move(over)));
+	}
+
+  private:
+	std::shared_ptr<Stage> under;
+	std::shared_ptr<Stage> over;
+};
+
+} // namespace
+
+std::shared_ptr<Stage> makeCampaignScreen(std::shared_ptr<GameState> state)
+{
+	if (state && state->current_battle)
+		LogInfo("The battle screen is not available yet: the campaign opens in the city");
+	if (auto city = makeCityViewForLoadedGame(state))
+		return city;
+	return std::make_shared<CampaignPlaceholder>(std::move(state));
+}
+
+std::shared_ptr<Stage> openLoadedGame(std::shared_ptr<GameState> state, std::shared_future<void> task, bool loaded,
+                                      const UString &path)
+{
+	try
+	{
+		if (task.valid())
+			task.get();
+		if (loaded)
+			return makeCampaignScreen(std::move(state));
+	}
+	catch (const std::exception &e)
+	{
+		LogError("Failed to load game \"{0}\": {1}", path, e.what());
+	}
+	return stageWithNoticeOver(std::make_shared<MainMenu>(),
+	                           makeMessageBox(tr("Load Game"), tr("Could not load the saved game. See the log for details."), MessageBox::Ok));
+}
+
+std::shared_ptr<Stage> stageWithNoticeOver(std::shared_ptr<Stage> under, std::shared_ptr<Stage> over)
+{
+	return std::make_shared<NoticeOver>(std::move(under), std::move(over));
+}
+
+CampaignPlaceholder::CampaignPlaceholder(std::shared_ptr<GameState> state) : state(std::move(state)) {}
+CampaignPlaceholder::~CampaignPlaceholder() = default;
+
+void CampaignPlaceholder::begin() { LogInfo("The campaign is ready; the city screen is not available yet"); }
+
+void CampaignPlaceholder::eventOccurred(Event *e)
+{
+	if (isKeyDown(e, 27))
+		Framework::getInstance().queueStageCommand(
+		    StageCmd(StageCmd::Command::ReplaceAll, std::make_shared<MainMenu>()));
+}
+
+} // namespace Vantorel

@@ -1,0 +1,490 @@
+// The city screen under Xvfb on the project's forms: construction, the speeds over frames, the
+// tabs and the prompt states, the pruning of selections, the order in which events are handed
+// on, and screenshots of a small city in both view modes.
+#include "forms/checkbox.h"
+#include "forms/form.h"
+#include "forms/label.h"
+#include "forms/radiobutton.h"
+#include "forms/ticker.h"
+#include "forms/ui.h"
+#include "framework/event.h"
+#include "framework/framework.h"
+#include "framework/image.h"
+#include "game/state/city/city.h"
+#include "game/state/city/citycommonlists.h"
+#include "game/state/city/organisation.h"
+#include "game/state/city/projectile.h"
+#include "game/state/city/scenery.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
+#include "game/ui/city/cityview.h"
+#include "support/city_text.h"
+#include "support/screen_harness.h"
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace Vantorel
+{
+namespace
+{
+using TestSupport::ScreenHarness;
+
+// The colours the fixture city's parts are drawn in.
+const Colour GroundColour(40, 160, 40, 255);
+const Colour BlockColour(200, 60, 200, 255);
+
+class CityViewTest : public ::testing::Test
+{
+  protected:
+	void SetUp() override
+	{
+		if (!ScreenHarness::displayAvailable())
+			GTEST_SKIP() << "needs an X display (Xvfb)";
+		harness = std::make_unique<ScreenHarness>();
+		// Ground on level 0 and one block on level 1 in the middle of a 9 x 9 city.
+		std::string ground, upper;
+		for (int y = 0; y < 9; y++)
+		{
+			ground += "#########\n";
+			upper += y == 4 ? "....A....\n" : ".........\n";
+		}
+		text = TestSupport::cityFromText({ground, upper});
+		state = text.state;
+		state->current_city = StateRef<City>(state.get(), text.city->id);
+		state->city_common_image_list = std::make_shared<CityCommonImageList>();
+		addOrganisation("ORG_PLAYER");
+		addOrganisation("ORG_ALIEN");
+		state->getPlayerRef() = StateRef<Organisation>(state.get(), "ORG_PLAYER");
+		state->getAliensRef() = StateRef<Organisation>(state.get(), "ORG_ALIEN");
+		for (auto &[id, type] : state->scenery_tile_types)
+		{
+			const bool block = text.partAt({4, 4, 1}) && text.partAt({4, 4, 1})->type.id == id;
+			type->sprite = std::make_shared<RGBImage>(Vec2<unsigned>{64u, 32u}, block ? BlockColour : GroundColour);
+			type->strategySprite =
+			    std::make_shared<RGBImage>(Vec2<unsigned>{8u, 8u}, block ? BlockColour : GroundColour);
+			type->imageOffset = {32, 16};
+		}
+		text.city->cityViewScreenCenter = {4.5f, 4.5f, 1.0f};
+	}
+	void TearDown() override { harness.reset(); }
+
+	void addOrganisation(const UString &id)
+	{
+		auto org = std::make_shared<Organisation>();
+		org->name = id;
+		state->organisations[id] = org;
+	}
+	sp<Vehicle> addVehicle(const UString &id, const UString &owner, const UString &city)
+	{
+		auto v = std::make_shared<Vehicle>();
+		v->owner = StateRef<Organisation>(state.get(), owner);
+		v->city = StateRef<City>(state.get(), city);
+		v->health = 10;
+		state->vehicles[id] = v;
+		return v;
+	}
+	sp<Agent> addAgent(const UString &id, const UString &city)
+	{
+		auto a = std::make_shared<Agent>();
+		a->owner = StateRef<Organisation>(state.get(), "ORG_PLAYER");
+		a->city = StateRef<City>(state.get(), city);
+		a->modified_stats.health = 10;
+		state->agents[id] = a;
+		return a;
+	}
+	std::shared_ptr<CityView> makeView()
+	{
+		auto view = std::make_shared<CityView>(state);
+		return view;
+	}
+	template <typename T> std::shared_ptr<T> control(const std::shared_ptr<Control> &root, const char *id)
+	{
+		return ScreenHarness::control<T>(root, id);
+	}
+	int checkedSpeed(const std::shared_ptr<CityView> &view)
+	{
+		for (int s = 0; s <= 5; s++)
+		{
+			auto radio = control<RadioButton>(view->baseForm, ("BUTTON_SPEED" + std::to_string(s)).c_str());
+			if (radio && radio->isChecked())
+				return s;
+		}
+		return -1;
+	}
+
+	std::unique_ptr<ScreenHarness> harness;
+	TestSupport::TextCity text;
+	std::shared_ptr<GameState> state;
+};
+
+TEST_F(CityViewTest, ANewScreenIsPausedWithSpeedOneRememberedAndShowsTheSavedTab)
+{
+	text.city->cityViewPageIndex = 7;
+	auto view = makeView();
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	EXPECT_EQ(view->getLastSpeed(), 1);
+	EXPECT_EQ(checkedSpeed(view), 0);
+	ASSERT_EQ(view->uiTabs.size(), 8u);
+	EXPECT_EQ(view->activeTab, view->uiTabs[7]);
+	for (size_t i = 0; i < 8; i++)
+		EXPECT_EQ(view->uiTabs[i]->Visible, i == 7) << "tab " << i;
+	EXPECT_FALSE(view->overlayTab->Visible);
+	EXPECT_EQ(view->getSelectionState(), CitySelectionState::Normal);
+	// No road segments: one label of each kind, for 0.
+	EXPECT_EQ(text.city->roadSegments.size(), 0u);
+	EXPECT_EQ(view->intactSegmentLabels.size(), 1u);
+	EXPECT_EQ(view->brokenSegmentLabels.size(), 1u);
+	EXPECT_EQ(view->getScreenCenterTile(), (Vec3<float>{4.5f, 4.5f, 1.0f}));
+}
+
+TEST_F(CityViewTest, EachSpeedAdvancesTheGameByItsTicksPerFrame)
+{
+	auto view = makeView();
+	harness->push(view);
+	const uint64_t start = state->gameTime.getTicks();
+	view->update();
+	EXPECT_EQ(state->gameTime.getTicks(), start);
+	EXPECT_EQ(control<Label>(view->baseForm, "CLOCK")->getText(), state->gameTime.getTimeString());
+	struct Case
+	{
+		int speed;
+		uint64_t ticks;
+	};
+	for (const Case &c : {Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{4, 6}})
+	{
+		view->setUpdateSpeed(c.speed);
+		EXPECT_EQ(view->getUpdateSpeed(), c.speed);
+		EXPECT_EQ(checkedSpeed(view), c.speed);
+		const uint64_t before = state->gameTime.getTicks();
+		view->update();
+		view->update();
+		EXPECT_EQ(state->gameTime.getTicks() - before, 2 * c.ticks) << "speed " << c.speed;
+	}
+	// The clicked radio button sets the speed through its callback.
+	harness->clickControl(control<RadioButton>(view->baseForm, "BUTTON_SPEED2"));
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 2);
+	// Only setUpdateSpeed records the speed before; a click sets the speed alone.
+	EXPECT_EQ(view->getLastSpeed(), 3);
+}
+
+TEST_F(CityViewTest, TurboWithoutTurboPossibleFallsBackToSpeedOneForOneTick)
+{
+	auto view = makeView();
+	view->setUpdateSpeed(5);
+	ASSERT_EQ(view->getUpdateSpeed(), 5);
+	// A shot in flight in the city forbids turbo.
+	text.city->projectiles.insert(std::make_shared<Projectile>());
+	ASSERT_FALSE(state->canTurbo());
+	const uint64_t before = state->gameTime.getTicks();
+	view->update();
+	EXPECT_EQ(view->getUpdateSpeed(), 1);
+	EXPECT_EQ(view->getLastSpeed(), 5);
+	EXPECT_EQ(checkedSpeed(view), 1);
+	EXPECT_EQ(state->gameTime.getTicks() - before, 1u);
+	EXPECT_FALSE(control<Control>(view->baseForm, "BUTTON_SPEED5")->Enabled);
+}
+
+TEST_F(CityViewTest, TurboStepsToTheNextFiveMinutes)
+{
+	auto view = makeView();
+	ASSERT_TRUE(state->canTurbo());
+	view->setUpdateSpeed(5);
+	view->update();
+	EXPECT_TRUE(view->lastFrameTurbo());
+	EXPECT_EQ(state->gameTime.getTicks() % GameClock::TICKS_PER_FIVE_MINUTES, 0u);
+	EXPECT_GT(state->gameTime.getTicks(), 0u);
+	EXPECT_TRUE(control<Control>(view->baseForm, "BUTTON_SPEED5")->Enabled);
+}
+
+TEST_F(CityViewTest, SettingTheSameSpeedKeepsTheLastSpeedAndAnUnknownOneOnlyRecordsIt)
+{
+	auto view = makeView();
+	view->setUpdateSpeed(0);
+	EXPECT_EQ(view->getLastSpeed(), 1);
+	view->setUpdateSpeed(7);
+	EXPECT_EQ(view->getLastSpeed(), 0);
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	EXPECT_EQ(checkedSpeed(view), 0);
+}
+
+TEST_F(CityViewTest, AnInvalidTabIsLoggedAndChangesNothing)
+{
+	auto view = makeView();
+	view->setSelectedTab(2);
+	for (int bad : {8, -1})
+	{
+		ScreenHarness::log().clear();
+		view->setSelectedTab(bad);
+		EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Trying to select invalid tab: " + std::to_string(bad)));
+		EXPECT_EQ(view->activeTab, view->uiTabs[2]);
+		EXPECT_TRUE(view->uiTabs[2]->Visible);
+		EXPECT_EQ(text.city->cityViewPageIndex, 2);
+	}
+	// A tab button shows its tab.
+	harness->push(view);
+	harness->step();
+	// The button acts on its click event, which comes back through the queue a frame later.
+	harness->clickControl(control<Control>(view->baseForm, "BUTTON_TAB_5"));
+	harness->step(3);
+	EXPECT_EQ(view->activeTab, view->uiTabs[4]);
+	EXPECT_EQ(text.city->cityViewPageIndex, 4);
+}
+
+TEST_F(CityViewTest, TheGoToBuildingPromptCountsTheListOfTheActiveTab)
+{
+	auto view = makeView();
+	addVehicle("VEHICLE_A", "ORG_PLAYER", text.city->id);
+	addVehicle("VEHICLE_B", "ORG_PLAYER", text.city->id);
+	text.city->cityViewSelectedOwnedVehicles = {StateRef<Vehicle>(state.get(), "VEHICLE_A")};
+	auto prompt = [&] { return control<Label>(view->overlayTab, "TEXT")->getText(); };
+	view->setSelectedTab(1);
+	view->setSelectionState(CitySelectionState::GotoBuilding);
+	EXPECT_TRUE(view->overlayTab->Visible);
+	EXPECT_EQ(prompt(), "Click on destination building for selected vehicle");
+	text.city->cityViewSelectedOwnedVehicles.push_back(StateRef<Vehicle>(state.get(), "VEHICLE_B"));
+	view->setSelectionState(CitySelectionState::GotoBuilding);
+	EXPECT_EQ(prompt(), "Click on destination building for selected vehicles");
+	// Any other tab counts the soldiers, even the biochemists' tab.
+	view->setSelectedTab(3);
+	view->setSelectionState(CitySelectionState::GotoBuilding);
+	EXPECT_EQ(prompt(), "Click on destination building for selected person");
+	view->setSelectionState(CitySelectionState::ManualControl);
+	EXPECT_EQ(prompt(), "Manual control");
+	view->setSelectionState(CitySelectionState::Normal);
+	EXPECT_FALSE(view->overlayTab->Visible);
+}
+
+TEST_F(CityViewTest, SelectionsLoseGoneDeadAndDepartedVehiclesButKeepAgentsElsewhere)
+{
+	auto view = makeView();
+	addVehicle("VEHICLE_HERE", "ORG_PLAYER", text.city->id);
+	addVehicle("VEHICLE_DEAD", "ORG_PLAYER", text.city->id)->health = 0;
+	addVehicle("VEHICLE_AWAY", "ORG_PLAYER", "CITYMAP_ALIEN");
+	addAgent("AGENT_AWAY", "CITYMAP_ALIEN");
+	auto dead = addAgent("AGENT_DEAD", text.city->id);
+	dead->modified_stats.health = 0;
+	auto ref = [&](const char *id) { return StateRef<Vehicle>(state.get(), id); };
+	text.city->cityViewSelectedOwnedVehicles = {ref("VEHICLE_GONE"), ref("VEHICLE_DEAD"), ref("VEHICLE_HERE"),
+	                                            ref("VEHICLE_AWAY")};
+	text.city->cityViewSelectedSoldiers = {StateRef<Agent>(state.get(), "AGENT_DEAD"),
+	                                       StateRef<Agent>(state.get(), "AGENT_AWAY")};
+	ScreenHarness::log().clear();
+	view->validateSelections();
+	ASSERT_EQ(text.city->cityViewSelectedOwnedVehicles.size(), 1u);
+	EXPECT_EQ(text.city->cityViewSelectedOwnedVehicles.front().id, "VEHICLE_HERE");
+	ASSERT_EQ(text.city->cityViewSelectedSoldiers.size(), 1u);
+	EXPECT_EQ(text.city->cityViewSelectedSoldiers.front().id, "AGENT_AWAY");
+	EXPECT_FALSE(ScreenHarness::log().contains(LogLevel::Error, "VEHICLE_GONE")) << "dropped silently";
+}
+
+TEST_F(CityViewTest, APendingOrderEndsWithoutAPlayerUnitAndManualControlOffTheVehicleTab)
+{
+	auto view = makeView();
+	addVehicle("VEHICLE_HOSTILE", "ORG_ALIEN", text.city->id);
+	text.city->cityViewSelectedOtherVehicles = {StateRef<Vehicle>(state.get(), "VEHICLE_HOSTILE")};
+	view->setSelectionState(CitySelectionState::AttackVehicle);
+	view->update();
+	EXPECT_EQ(view->getSelectionState(), CitySelectionState::Normal);
+	EXPECT_FALSE(view->overlayTab->Visible);
+
+	addVehicle("VEHICLE_MINE", "ORG_PLAYER", text.city->id);
+	text.city->cityViewSelectedOwnedVehicles = {StateRef<Vehicle>(state.get(), "VEHICLE_MINE")};
+	view->setSelectedTab(1);
+	view->setSelectionState(CitySelectionState::ManualControl);
+	view->update();
+	EXPECT_EQ(view->getSelectionState(), CitySelectionState::ManualControl);
+	view->setSelectedTab(2);
+	view->update();
+	EXPECT_EQ(view->getSelectionState(), CitySelectionState::Normal);
+}
+
+TEST_F(CityViewTest, EventsReachTheFormsFirstAndAPointerMoveStillReachesTheView)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step();
+	// A modifier released over the map clears its flag and goes no further.
+	view->modifierLShift = true;
+	KeyboardEvent up(EventType::KeyUp);
+	up.keyboard().keyCode = SDLK_LSHIFT;
+	view->eventOccurred(&up);
+	EXPECT_FALSE(view->modifierLShift);
+	// The pointer at the bottom-left corner lies over the main form, yet the view still sees it.
+	view->autoScroll = true;
+	MouseEvent move(EventType::MouseMove);
+	move.mouse().x = 0;
+	move.mouse().y = 479;
+	view->eventOccurred(&move);
+	EXPECT_TRUE(view->autoScrollLeft);
+	EXPECT_TRUE(view->autoScrollDown);
+	// Resuming forgets every modifier.
+	view->modifierRAlt = view->modifierLCtrl = true;
+	view->resume();
+	EXPECT_FALSE(view->modifierRAlt);
+	EXPECT_FALSE(view->modifierLCtrl);
+}
+
+TEST_F(CityViewTest, TheFirstScreenOfANewGameGreetsThePlayerOnce)
+{
+	state->newGame = true;
+	auto first = makeView();
+	harness->push(first);
+	EXPECT_FALSE(state->newGame);
+	auto ticker = control<Ticker>(first->baseForm, "NEWS_TICKER");
+	ASSERT_TRUE(ticker);
+	EXPECT_EQ(ticker->waitingMessages(), 1u);
+	// The ticker shows it once it has scrolled in.
+	harness->step(Ticker::ScrollFrames + 2);
+	EXPECT_EQ(ticker->getText(), "Welcome to Ordaxis Kelvaran");
+	auto second = makeView();
+	harness->push(second);
+	auto secondTicker = control<Ticker>(second->baseForm, "NEWS_TICKER");
+	ASSERT_TRUE(secondTicker);
+	EXPECT_EQ(secondTicker->waitingMessages(), 0u);
+	EXPECT_TRUE(secondTicker->getText().empty());
+}
+
+TEST_F(CityViewTest, ZoomLastEventCentresOnALocatedMessageOnly)
+{
+	auto view = makeView();
+	const Vec3<float> before = view->getScreenCenterTile();
+	view->zoomLastEvent();
+	EXPECT_EQ(view->getScreenCenterTile(), before);
+	EventMessage unlocated;
+	unlocated.location = {-1, -1, -1};
+	state->messages.push_back(unlocated);
+	view->zoomLastEvent();
+	EXPECT_EQ(view->getScreenCenterTile(), before);
+	EventMessage located;
+	located.location = {2, 3, 1};
+	state->messages.push_back(located);
+	view->zoomLastEvent();
+	EXPECT_EQ(view->getScreenCenterTile(), (Vec3<float>{2, 3, 1}));
+	// The camera is kept in the city every frame.
+	view->update();
+	EXPECT_EQ(text.city->cityViewScreenCenter, (Vec3<float>{2, 3, 1}));
+}
+
+TEST_F(CityViewTest, TheCityIsDrawnInBothModes)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step(3);
+	// Isometric: the block on level 1 at the screen centre (its tile is the camera's), the
+	// ground around it, the main form below.
+	const Vec2<int> block = view->tileToOffsetScreenCoords(Vec3<int>{4, 4, 1});
+	const Colour isoBlock = harness->pixel(block.x, block.y + 4);
+	const Colour isoGround = harness->pixel(block.x - 100, block.y + 40);
+	EXPECT_EQ(isoBlock, BlockColour) << harness->saveScreenshot("city_iso").string();
+	EXPECT_EQ(isoGround, GroundColour);
+	EXPECT_EQ(harness->pixel(600, 420).r, 30) << "the tab panel";
+	// Strategy: the stratmap box switches the view; the block's 8 x 8 icon at its tile.
+	harness->clickControl(control<CheckBox>(view->baseForm, "BUTTON_TOGGLE_STRATMAP"));
+	harness->step(3);
+	ASSERT_EQ(view->getViewMode(), TileViewMode::Strategy);
+	const Vec2<int> icon = view->tileToOffsetScreenCoords(Vec3<int>{4, 4, 1}) + Vec2<int>{4, 4};
+	EXPECT_EQ(harness->pixel(icon.x, icon.y), BlockColour) << harness->saveScreenshot("city_strategy").string();
+	EXPECT_EQ(harness->pixel(icon.x - 16, icon.y), GroundColour);
+	// Outside the 9 x 9 map none of the city's colours is drawn.
+	const Colour outside = harness->pixel(icon.x - 200, icon.y);
+	EXPECT_NE(outside, GroundColour);
+	EXPECT_NE(outside, BlockColour);
+}
+
+TEST_F(CityViewTest, AMainFormWithoutItsControlsIsLoggedAndTheScreenStillRuns)
+{
+	harness->writeForm("city/city", "<?xml version=\"1.0\"?><vantorel><form id=\"city/city\"><style>"
+	                                "<position x=\"0\" y=\"400\"/><size width=\"640\" height=\"80\"/>"
+	                                "</style></form></vantorel>");
+	ui().unloadForms();
+	ScreenHarness::log().clear();
+	auto view = makeView();
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "holds 0 of the 8 city tabs"));
+	EXPECT_TRUE(view->uiTabs.empty());
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	EXPECT_EQ(view->getLastSpeed(), 1);
+	harness->push(view);
+	view->setUpdateSpeed(2);
+	harness->step(3);
+	view->setSelectedTab(1);
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Trying to select invalid tab: 1"));
+}
+
+class CityChangeTest : public CityViewTest
+{
+  protected:
+	void SetUp() override
+	{
+		CityViewTest::SetUp();
+		if (IsSkipped())
+			return;
+		TestSupport::CityTextOptions options;
+		options.cityId = "CITYMAP_ALIEN";
+		alien = TestSupport::cityFromText({"###\n###\n###"}, options);
+		state->cities["CITYMAP_ALIEN"] = alien.city;
+	}
+	TestSupport::TextCity alien;
+};
+
+TEST_F(CityChangeTest, APlayerVehicleInTheOtherCityMovesTheViewThereOnANewDayOnly)
+{
+	addVehicle("VEHICLE_AWAY", "ORG_PLAYER", "CITYMAP_ALIEN");
+	auto view = makeView();
+	harness->push(view);
+	view->setUpdateSpeed(1);
+	view->update();
+	EXPECT_EQ(state->current_city.id, text.city->id) << "no new day yet";
+	state->gameTime = GameClock(GameClock::TICKS_PER_DAY - 1);
+	view->update();
+	EXPECT_EQ(state->current_city.id, "CITYMAP_ALIEN");
+	harness->step();
+	auto next = harness->topAs<CityView>();
+	ASSERT_TRUE(next);
+	EXPECT_NE(next, view);
+	EXPECT_EQ(harness->stages().size(), 1u);
+	EXPECT_EQ(next->getUpdateSpeed(), 0) << "a new city screen starts paused";
+}
+
+TEST_F(CityChangeTest, TheDebugSwitchGoesToTheAlienCityAtOnceAndTravelsWithTheView)
+{
+	auto view = makeView();
+	harness->push(view);
+	view->debugToggleW = true;
+	view->update();
+	EXPECT_EQ(state->current_city.id, "CITYMAP_ALIEN");
+	harness->step();
+	auto next = harness->topAs<CityView>();
+	ASSERT_TRUE(next);
+	EXPECT_TRUE(next->debugToggleW);
+	// In the alien city the switch keeps the view there.
+	next->update();
+	EXPECT_EQ(state->current_city.id, "CITYMAP_ALIEN");
+}
+
+TEST_F(CityChangeTest, AShotInFlightKeepsTheViewInTheAlienCity)
+{
+	state->current_city = StateRef<City>(state.get(), "CITYMAP_ALIEN");
+	alien.city->projectiles.insert(std::make_shared<Projectile>());
+	auto view = makeView();
+	harness->push(view);
+	view->update();
+	EXPECT_EQ(state->current_city.id, "CITYMAP_ALIEN");
+	alien.city->projectiles.clear();
+	view->update();
+	EXPECT_EQ(state->current_city.id, text.city->id);
+}
+
+TEST_F(CityViewTest, ALoadedGameWithoutACityGetsNoScreen)
+{
+	auto empty = std::make_shared<GameState>();
+	ScreenHarness::log().clear();
+	EXPECT_FALSE(makeCityViewForLoadedGame(empty));
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "The loaded game has no current city to show"));
+	EXPECT_TRUE(std::dynamic_pointer_cast<CityView>(makeCityViewForLoadedGame(state)));
+}
+
+} // namespace
+} // namespace Vantorel
