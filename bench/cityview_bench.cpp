@@ -58,12 +58,19 @@ World &world()
 
 void setMode(TileViewMode mode) { world().view->setViewMode(mode); }
 
-// The screen's frame: update (6 ticks, tab refresh) and render, flushed.
+// The screen's frame: update (6 ticks, tab refresh) and render (the map and the forms), flushed.
 void cityFrame(benchmark::State &s, TileViewMode mode)
 {
 	auto &w = world();
 	setMode(mode);
 	auto &r = *Framework::getInstance().renderer;
+	// The first frames of a mode upload its images; they are not timed.
+	for (int i = 0; i < 5; i++)
+	{
+		w.view->update();
+		w.view->render();
+		r.flush();
+	}
 	for (auto _ : s)
 	{
 		w.view->update();
