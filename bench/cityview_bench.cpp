@@ -58,16 +58,26 @@ World &world()
 
 void setMode(TileViewMode mode) { world().view->setViewMode(mode); }
 
-// The screen's frame: update (6 ticks, tab refresh) and render, flushed.
-void cityFrame(benchmark::State &s, TileViewMode mode)
+// The screen's frame: update (6 ticks, tab refresh) and render (the map and the forms), flushed.
+void cityFrame(benchmark::State &s, TileViewMode mode, bool forms = true)
 {
 	auto &w = world();
 	setMode(mode);
 	auto &r = *Framework::getInstance().renderer;
-	for (auto _ : s)
+	// The first frames of a mode upload its images; they are not timed.
+	for (int i = 0; i < 5; i++)
 	{
 		w.view->update();
 		w.view->render();
+		r.flush();
+	}
+	for (auto _ : s)
+	{
+		w.view->update();
+		if (forms)
+			w.view->render();
+		else
+			w.view->renderCity(r);
 		r.flush();
 	}
 	Rec counter;
@@ -116,6 +126,9 @@ void directFrame(benchmark::State &s, TileViewMode mode)
 }
 
 void BM_CityViewFrameIsometric(benchmark::State &s) { cityFrame(s, TileViewMode::Isometric); }
+// The same without drawing the forms: what the map alone costs.
+void BM_CityViewMapOnlyIsometric(benchmark::State &s) { cityFrame(s, TileViewMode::Isometric, false); }
+void BM_CityViewMapOnlyStrategy(benchmark::State &s) { cityFrame(s, TileViewMode::Strategy, false); }
 void BM_DirectFrameIsometric(benchmark::State &s) { directFrame(s, TileViewMode::Isometric); }
 void BM_CityViewFrameStrategy(benchmark::State &s) { cityFrame(s, TileViewMode::Strategy); }
 void BM_DirectFrameStrategy(benchmark::State &s) { directFrame(s, TileViewMode::Strategy); }
@@ -124,6 +137,8 @@ BENCHMARK(BM_CityViewFrameIsometric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectFrameIsometric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityViewFrameStrategy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectFrameStrategy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityViewMapOnlyIsometric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityViewMapOnlyStrategy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -136,7 +151,9 @@ int main(int argc, char **argv)
 	}
 	const int rc = Vantorel::Bench::runWithRatios(
 	    argc, argv,
-	    {{"BM_CityViewFrameIsometric", "BM_DirectFrameIsometric"}, {"BM_CityViewFrameStrategy", "BM_DirectFrameStrategy"}});
+	    {{"BM_CityViewFrameIsometric", "BM_DirectFrameIsometric"}, {"BM_CityViewFrameStrategy", "BM_DirectFrameStrategy"},
+	     {"BM_CityViewMapOnlyIsometric", "BM_DirectFrameIsometric"},
+	     {"BM_CityViewMapOnlyStrategy", "BM_DirectFrameStrategy"}});
 	std::printf("aims: each ratio at most 1.30x and each city frame at most 8 ms\n");
 	world().view.reset();
 	world().harness.reset();
