@@ -275,8 +275,10 @@ void CityTileView::renderStrategy(Renderer &r, Vec2<int> rangeX, Vec2<int> range
 				break;
 			}
 	}
-	for (const auto &[id, v] : state.vehicles)
+	for (const auto &entry : state.vehicles)
 	{
+		// A named reference rather than a structured binding: the lambda below captures it.
+		const auto &v = entry.second;
 		if (!v || v->owner != player || v->city.id != state.current_city.id)
 			continue;
 		if (v->currentBuilding)
