@@ -53,7 +53,10 @@ class FrontEndScreens : public ::testing::Test
 				if (r.level == LogLevel::Error || r.level == LogLevel::Warning)
 					std::cerr << r.text << "\n";
 			for (const auto &stage : harness->stages())
-				std::cerr << "stage: " << typeid(*stage).name() << "\n";
+			{
+				const Stage &shown = *stage;
+				std::cerr << "stage: " << typeid(shown).name() << "\n";
+			}
 		}
 		harness.reset();
 	}
