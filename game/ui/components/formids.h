@@ -25,20 +25,20 @@ namespace Vantorel
 {
 
 // The form element that makes a control of class T (the name messages give).
-template <typename T> constexpr const char *formElementOf = "control";
-template <> constexpr const char *formElementOf<Label> = "label";
-template <> constexpr const char *formElementOf<Graphic> = "graphic";
-template <> constexpr const char *formElementOf<TextButton> = "textbutton";
-template <> constexpr const char *formElementOf<GraphicButton> = "graphicbutton";
-template <> constexpr const char *formElementOf<CheckBox> = "checkbox";
-template <> constexpr const char *formElementOf<TriStateBox> = "tristatebox";
-template <> constexpr const char *formElementOf<RadioButton> = "radiobutton";
-template <> constexpr const char *formElementOf<ScrollBar> = "scroll";
-template <> constexpr const char *formElementOf<ListBox> = "listbox";
-template <> constexpr const char *formElementOf<MultilistBox> = "multilistbox";
-template <> constexpr const char *formElementOf<TextEdit> = "textedit";
-template <> constexpr const char *formElementOf<Ticker> = "ticker";
-template <> constexpr const char *formElementOf<Form> = "subform";
+template <typename T> inline constexpr const char *formElementOf = "control";
+template <> inline constexpr const char *formElementOf<Label> = "label";
+template <> inline constexpr const char *formElementOf<Graphic> = "graphic";
+template <> inline constexpr const char *formElementOf<TextButton> = "textbutton";
+template <> inline constexpr const char *formElementOf<GraphicButton> = "graphicbutton";
+template <> inline constexpr const char *formElementOf<CheckBox> = "checkbox";
+template <> inline constexpr const char *formElementOf<TriStateBox> = "tristatebox";
+template <> inline constexpr const char *formElementOf<RadioButton> = "radiobutton";
+template <> inline constexpr const char *formElementOf<ScrollBar> = "scroll";
+template <> inline constexpr const char *formElementOf<ListBox> = "listbox";
+template <> inline constexpr const char *formElementOf<MultilistBox> = "multilistbox";
+template <> inline constexpr const char *formElementOf<TextEdit> = "textedit";
+template <> inline constexpr const char *formElementOf<Ticker> = "ticker";
+template <> inline constexpr const char *formElementOf<Form> = "subform";
 
 // One control id of a form and the class it must have.
 struct FormControlId
