@@ -79,17 +79,7 @@ void buildingHourly(GameState &state, Building &building) { building.hourlyUpdat
 
 void buildingDaily(GameState &state, Building &building) { building.updateWorkforce(state); }
 
-int builtRepairCapacity(GameState &, Base &base)
-{
-	int total = 0;
-	for (const auto &facility : base.facilities)
-	{
-		if (facility && facility->type && facility->buildTime == 0 &&
-		    facility->type->capacityType == FacilityType::Capacity::Repair)
-			total += facility->type->capacityAmount;
-	}
-	return total;
-}
+int builtRepairCapacity(GameState &, Base &base) { return base.getCapacityTotal(FacilityType::Capacity::Repair); }
 
 void repairCity(GameState &state, City &city, bool instant) { city.repairScenery(state, instant); }
 

@@ -20,6 +20,8 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Vantorel::VehicleMissionTypes
@@ -172,11 +174,14 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 			}
 			std::vector<Vec2<int>> cells;
 			int layer = -1;
+			// Only the building's tiles on the map are walked (saved bounds may reach far beyond).
+			const int x0 = std::max(r.p0.x, 0), x1 = std::min(r.p1.x, map->size.x);
+			const int y0 = std::max(r.p0.y, 0), y1 = std::min(r.p1.y, map->size.y);
 			for (int z = map->size.z - 1; z >= 1 && cells.empty(); z--)
 			{
-				for (int x = r.p0.x; x < r.p1.x; x++)
+				for (int x = x0; x < x1; x++)
 				{
-					for (int y = r.p0.y; y < r.p1.y; y++)
+					for (int y = y0; y < y1; y++)
 					{
 						const Tile *tile = map->tileIsValid(x, y, z) ? map->getTile(x, y, z) : nullptr;
 						if (tile && !tile->ownedObjects.empty())
@@ -227,7 +232,11 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 				if (v.type)
 				{
 					for (const auto &[agentType, count] : v.type->crew_deposit)
-						b->current_crew[agentType] += count;
+					{
+						// Summed in 64 bits: the building cuts a crew beyond its limit.
+						int &crew = b->current_crew[agentType];
+						crew = static_cast<int>(std::clamp<int64_t>(int64_t{crew} + count, 0, std::numeric_limits<int>::max()));
+					}
 				}
 				if (auto base = b->base.getSp())
 				{
@@ -238,7 +247,8 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 					else
 						base->die(state, false);
 				}
-				// A building without a base takes the aliens in with its alien movement step.
+				else
+					b->alienMovement(state);
 			}
 			v.addMission(state, VehicleMission::snooze(state, v, 144), false);
 			m.missionCounter = 2;
@@ -259,7 +269,13 @@ void startOfferService(VehicleMission &m, GameState &state, Vehicle &v)
 		case 0:
 			if (!m.targetBuilding)
 			{
+				// Nothing to serve: the vehicle goes home (or stops) rather than wait for ever.
 				LogError("Building disappeared");
+				m.missionCounter = 2;
+				if (v.homeBuilding)
+					v.addMission(state, VehicleMission::gotoBuilding(state, v, {}, false), false);
+				else
+					m.cancelled = true;
 				return;
 			}
 			if (m.targetBuilding == v.currentBuilding)
