@@ -28,7 +28,11 @@ VoxelMap::VoxelMap(Vec3<int> size) : size(size), slices(size.z > 0 ? static_cast
 
 void VoxelMap::setSlice(int z, std::shared_ptr<VoxelSlice> slice)
 {
-	if (z < 0 || z >= size.z)
+	if (z < 0 || z >= size.z || !slice)
+		return;
+	// A slice narrower than the map would leave the rest of its layer to whatever reads past it.
+	const Vec2<int> sliceSize = slice->getSize();
+	if (sliceSize.x < size.x || sliceSize.y < size.y)
 		return;
 	if (static_cast<size_t>(z) >= slices.size())
 		slices.resize(static_cast<size_t>(z) + 1);

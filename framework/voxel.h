@@ -40,6 +40,8 @@ class VoxelMap
 	VoxelMap(Vec3<int> size);
 
 	bool getBit(Vec3<int> pos) const;
+	// Stores the slice at layer z; a layer outside the map, an empty pointer or a slice smaller
+	// than the map in x or y stores nothing (a larger slice is read only where the map reaches).
 	void setSlice(int z, std::shared_ptr<VoxelSlice> slice);
 	bool operator==(const VoxelMap &other) const;
 	bool operator!=(const VoxelMap &other) const { return !(*this == other); }

@@ -65,6 +65,12 @@ GameVehicleEvent::GameVehicleEvent(GameEventType type, StateRef<Vehicle> vehicle
 {
 }
 
+GameVehicleEvent::GameVehicleEvent(GameEventType type, StateRef<Vehicle> vehicle, StateRef<Vehicle> actorVehicle)
+    : GameEvent(type), vehicle(std::move(vehicle)), actor(actorVehicle ? actorVehicle->owner : StateRef<Organisation>{}),
+      actorVehicle(std::move(actorVehicle))
+{
+}
+
 UString GameVehicleEvent::message()
 {
 	const UString name = nameOf(vehicle);

@@ -38,11 +38,15 @@ class GameVehicleEvent : public GameEvent
   public:
 	GameVehicleEvent(GameEventType type, StateRef<Vehicle> vehicle,
 	                 StateRef<Organisation> actor = {});
+	// An event with a second vehicle (the one recovering a crashed craft); the actor is its owner.
+	GameVehicleEvent(GameEventType type, StateRef<Vehicle> vehicle, StateRef<Vehicle> actorVehicle);
 	// A type that is no vehicle event logs "Invalid vehicle event type" and gives "".
 	UString message() override;
 
 	StateRef<Vehicle> vehicle;
 	StateRef<Organisation> actor;
+	// The second vehicle, or empty.
+	StateRef<Vehicle> actorVehicle;
 };
 
 class GameBaseEvent : public GameEvent

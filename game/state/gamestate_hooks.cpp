@@ -48,8 +48,8 @@ void organisationDailyRaids(GameState &state, Organisation &organisation, StateR
 void updateVehicle(GameState &state, Vehicle &vehicle, unsigned int ticks) { vehicle.update(state, ticks); }
 void vehicleEachSecond(GameState &state, Vehicle &vehicle) { vehicle.updateEachSecond(state); }
 
-// Gives up whatever the vehicle was doing and heads for its home building (next after a take-off
-// or landing left at the front).
+// Gives up whatever the vehicle was doing and heads for its home building (put second, behind
+// the order at the front that could not be dropped, if any).
 void vehicleReturnHome(GameState &state, Vehicle &vehicle)
 {
 	vehicle.clearMissions(state, false);
@@ -67,7 +67,12 @@ bool vehicleInvade(GameState &state, Vehicle &vehicle, StateRef<City> city)
 {
 	if (!city)
 		return false;
-	vehicle.removeFromMap(state);
+	// Through the gate as any craft goes (parked position, facing, carried craft dropped, the
+	// gate's sound); one waiting in a building only leaves the map.
+	if (!vehicle.betweenDimensions && !vehicle.currentBuilding)
+		vehicle.enterDimensionGate(state);
+	else
+		vehicle.removeFromMap(state);
 	vehicle.city = city;
 	vehicle.betweenDimensions = true;
 	vehicle.clearMissions(state, true);

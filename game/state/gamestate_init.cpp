@@ -25,6 +25,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace Vantorel
 {
@@ -376,7 +377,8 @@ void GameState::initState()
 // The checks of a loaded world: every research dependency names a topic, every scenery type's
 // damaged and dropped tiles exist, every building's function, owner and layout exist, every
 // vehicle's and agent's type exists. Each failing object is logged once, with its identifier and
-// the first reference that failed; nothing is changed.
+// the first reference that failed; nothing is changed but a ring of carried vehicles, whose closing
+// link is cut (with an error).
 bool GameState::validate() const
 {
 	bool ok = true;
@@ -440,6 +442,30 @@ bool GameState::validate() const
 	{
 		if (agent && !agent_types.findObject(agent->type.id))
 			fail("agent", id, agent->type.id);
+	}
+	// Carry links that come back round (A carries B carries A, or A itself) would recurse without
+	// end when the carrier dies: the link that closes the ring is cut.
+	for (const auto &[id, vehicle] : vehicles)
+	{
+		std::set<UString> chain{id};
+		sp<Vehicle> carrier = vehicle;
+		UString carrierId = id;
+		while (carrier && !carrier->carriedVehicle.id.empty())
+		{
+			const UString next = carrier->carriedVehicle.id;
+			if (chain.insert(next).second)
+			{
+				carrier = vehicles.findObject(next);
+				carrierId = next;
+				continue;
+			}
+			LogError("Validation: vehicle {0} carries {1}, which carries it in turn: the link is cut", carrierId, next);
+			if (auto carried = vehicles.findObject(next); carried && carried->carriedByVehicle.id == carrierId)
+				carried->carriedByVehicle.clear();
+			carrier->carriedVehicle.clear();
+			ok = false;
+			break;
+		}
 	}
 	return ok;
 }

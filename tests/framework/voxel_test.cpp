@@ -44,16 +44,25 @@ TEST(VoxelMap, GetBitTestsTheMapTheLayerAndTheSlice)
 	wide->setBit({10, 1}, true);
 	wide->setBit({2, 2}, true);
 	map.setSlice(0, wide);
-	auto small = std::make_shared<VoxelSlice>(Vec2<int>{4, 4});
-	small->setBit({3, 3}, true);
-	map.setSlice(2, small);
+	auto exact = std::make_shared<VoxelSlice>(Vec2<int>{8, 8});
+	exact->setBit({3, 3}, true);
+	map.setSlice(2, exact);
 	map.setSlice(5, wide); // beyond the map's depth: ignored
+	// Slices smaller than the map in x or y, and empty pointers, store nothing.
+	for (const Vec2<int> size : {Vec2<int>{4, 4}, Vec2<int>{16, 7}, Vec2<int>{7, 16}})
+	{
+		auto small = std::make_shared<VoxelSlice>(size);
+		small->setBit({3, 3}, true);
+		map.setSlice(1, small);
+	}
+	map.setSlice(2, nullptr);
 
 	EXPECT_TRUE(map.getBit({2, 2, 0}));
 	EXPECT_FALSE(map.getBit({10, 1, 0})); // inside the slice, outside the map
 	EXPECT_FALSE(map.getBit({2, 2, 1}));  // empty layer
+	EXPECT_FALSE(map.getBit({3, 3, 1}));  // the small slices were refused
 	EXPECT_TRUE(map.getBit({3, 3, 2}));
-	EXPECT_FALSE(map.getBit({5, 5, 2})); // inside the map, outside the slice
+	EXPECT_FALSE(map.getBit({5, 5, 2})); // a clear bit
 	EXPECT_FALSE(map.getBit({2, 2, 3}));
 	EXPECT_FALSE(map.getBit({-1, 2, 0}));
 }
@@ -74,7 +83,7 @@ TEST(VoxelMap, EqualityTakesSharedOrEqualSlices)
 	copy->setBit({2, 1}, true);
 	EXPECT_TRUE(a != b);
 	// Equal bits in slices of different sizes do not make equal maps.
-	b.setSlice(1, std::make_shared<VoxelSlice>(Vec2<int>{16, 4}));
+	b.setSlice(1, std::make_shared<VoxelSlice>(Vec2<int>{16, 8}));
 	a.setSlice(1, std::make_shared<VoxelSlice>(Vec2<int>{8, 8}));
 	EXPECT_TRUE(a != b);
 	EXPECT_TRUE(VoxelMap({8, 8, 2}) != VoxelMap({8, 4, 2}));

@@ -1,4 +1,4 @@
-// A city vehicle with fuzzed type, position, flags, equipment and orders on a small text city, with
+// A city vehicle with fuzzed type (of any size), position, flags, equipment and orders on a small text city, with
 // shots in flight to dodge and scenery of fuzzed strength to fall through: 300 updates of fuzzed
 // lengths and 3 per-second steps must end without undefined behaviour.
 #include "framework/options.h"
@@ -80,7 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	type->health = in.below(300);
 	type->crash_health = in.below(50) - 10;
 	type->weight = in.below(400);
-	type->size[0.0f] = {1 + in.below(3), 1 + in.below(3), 1};
+	// Sizes of 1 to 3, or (after a 255) any size a mod may give.
+	const auto extent = [&in] {
+		const int b = in.byte();
+		return b == 255 ? in.word() : 1 + b % 3;
+	};
+	const int sizeX = extent(), sizeY = extent();
+	type->size[0.0f] = {sizeX, sizeY, 1};
 	EquipmentLayoutCell cell;
 	cell.type = static_cast<EquipmentSlotType>(8 + in.below(3));
 	cell.bounds = {{in.below(3), in.below(3)}, {in.below(5), in.below(5)}};

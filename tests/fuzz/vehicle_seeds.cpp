@@ -1,8 +1,32 @@
 #include "support/fuzzing.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vantorel::TestSupport;
+
+namespace
+{
+
+// Inputs that once took a minute or more each: orders that finish as they start, each start a
+// path search, restarted by every round of the mover's and the goal search's nested loops.
+// Kept (tests/fuzz/seeds/vehicle) so that the replay shows they end quickly.
+std::vector<std::string> slowInputs()
+{
+	std::vector<std::string> inputs;
+	const std::filesystem::path folder = std::filesystem::path(VANTOREL_SOURCE_DIR) / "tests/fuzz/seeds/vehicle";
+	for (int n = 1; n <= 4; n++)
+	{
+		std::ifstream file(folder / ("slow-input-" + std::to_string(n) + ".bin"), std::ios::binary);
+		inputs.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+	}
+	return inputs;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -38,5 +62,17 @@ int main(int argc, char **argv)
 			seeds.push_back(s);
 		}
 	}
+	// Types of a mod's sizes: 10^8 tiles wide, and near the int range's end.
+	for (const std::string size : {std::string("\xff\x05\xf5\xe1\x00", 5), std::string("\xff\x7f\xff\xff\xf0", 5)})
+	{
+		for (const size_t first : {size_t{0}, seeds.size() - 1})
+		{
+			std::string wide = seeds[first];
+			wide.insert(9, size);
+			seeds.push_back(wide);
+		}
+	}
+	for (auto &input : slowInputs())
+		seeds.push_back(std::move(input));
 	return writeSeedCorpus(argc, argv, seeds);
 }

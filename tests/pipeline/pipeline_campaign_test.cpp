@@ -3,6 +3,8 @@
 // top speed, a save and its load, and one more game hour on both worlds.
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gameclock.h"
 #include "game/state/gamestate.h"
@@ -107,6 +109,23 @@ TEST_F(PipelineCampaign, TwoDaysOfCityLifeSaveLoadAndGoOnAsTheSameWorld)
 	const uint64_t start = state.gameTime.getTicks();
 	live(state, 2 * GameClock::TICKS_PER_DAY);
 	EXPECT_EQ(state.gameTime.getTicks(), start + 2 * GameClock::TICKS_PER_DAY) << "stage city life";
+	// A building part dies before the save: the loaded world must know it gone as the live one does.
+	const auto human = state.cities["CITYMAP_HUMAN"];
+	ASSERT_TRUE(human) << "stage city life";
+	sp<Scenery> victim;
+	for (const auto &part : human->scenery)
+		if (part && part->building && part->isAlive() && part->tileObject && part->initialPosition.z > 1 &&
+		    !part->building->base)
+		{
+			victim = part;
+			break;
+		}
+	ASSERT_TRUE(victim) << "stage city life: no building part to destroy";
+	const auto hit = victim->building;
+	victim->die(state, true);
+	ASSERT_TRUE(victim->destroyed);
+	ASSERT_FALSE(hit->buildingParts.contains(victim->initialPosition));
+	live(state, GameClock::TICKS_PER_SECOND);
 
 	const GameState reference;
 	ASSERT_TRUE(state.saveGame((dir / "campaign.zip").string(), reference, true, false)) << "stage save";
@@ -118,6 +137,12 @@ TEST_F(PipelineCampaign, TwoDaysOfCityLifeSaveLoadAndGoOnAsTheSameWorld)
 	    << "stage load: the world read back differs at " << differenceOf(state, loaded, dir.path(), "load");
 
 	loaded.initState();
+	for (const auto &[id, building] : state.buildings)
+	{
+		const auto twin = loaded.buildings[id];
+		ASSERT_TRUE(twin) << id;
+		EXPECT_EQ(building->buildingParts, twin->buildingParts) << "stage load: the standing parts of " << id;
+	}
 	live(state, GameClock::TICKS_PER_HOUR);
 	live(loaded, GameClock::TICKS_PER_HOUR);
 	EXPECT_TRUE(Codec<GameState>::equal(state, loaded))

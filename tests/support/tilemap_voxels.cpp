@@ -110,11 +110,15 @@ bool passes(const TileObject &object, const sp<TileObject> &held, const Collisio
 	return true;
 }
 
-// Whether the object holds a bit in map voxel v.
+// Whether the object holds a bit in map voxel v. The object's voxel space starts at its
+// position less its voxel offset and reaches as far as its bounds rounded up to whole tiles;
+// the object's voxel of a map voxel is the one holding that voxel's centre, and a map voxel
+// whose centre lies outside the object's voxel space is not the object's.
 bool holds(const TileMap &map, const TileObject &object, Vec3<int> v, bool lineOfSight)
 {
 	const Vec3<int> size = map.voxelMapSize;
 	const Vec3<float> origin = object.getPosition() - object.getVoxelOffset();
+	const Vec3<float> bounds = object.getBounds();
 	Vec3<int> local, index;
 	for (int a = 0; a < 3; a++)
 	{
@@ -123,6 +127,9 @@ bool holds(const TileMap &map, const TileObject &object, Vec3<int> v, bool lineO
 		if (!(std::fabs(shift) < 1.0e8))
 			return false;
 		local[a] = v[a] + static_cast<int>(shift);
+		const double tiles = std::isfinite(bounds[a]) ? std::max(1.0, std::ceil(static_cast<double>(bounds[a]))) : 1.0;
+		if (local[a] < 0 || local[a] >= tiles * size[a])
+			return false;
 		index[a] = floorDivision(local[a], size[a]);
 	}
 	const auto voxels = object.getVoxelMap(index, lineOfSight);

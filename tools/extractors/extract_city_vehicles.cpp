@@ -195,7 +195,9 @@ void buildVoxelMaps(Data &data, VehicleType &type, int sizeX, int sizeY, int siz
 			auto los = std::make_shared<VoxelMap>(Vec3<int>{32, 32, 16});
 			const UString &collision = tileSlice ? *tileSlice : shape.collision[facing];
 			const UString &sight = tileSlice ? *tileSlice : shape.lineOfSight;
-			for (int s = first; s < end; s++)
+			// Only the map's 16 levels take a slice: a height from a changed executable may ask for
+			// far more.
+			for (int s = std::max(first, 0); s < std::min(end, 16); s++)
 			{
 				putSlice(*map, s, data.loadVoxelSlice(collision));
 				putSlice(*los, s, data.loadVoxelSlice(sight));

@@ -20,6 +20,9 @@
 //   is unfriendly or hostile to (the rule its ferries load by); passengers are refused by
 //   organisations hostile to their owner.
 // - Goods or passengers nobody carries stay here and are tried again the next second.
+// - Goods bound for a building of an organisation that this building's owner is hostile to are
+//   seized by the owner (the seizure is reported to the player's base they were bound for).
+//   Goods bound here are delivered first.
 #include "framework/logger.h"
 #include "framework/options.h"
 #include "framework/rng.h"
@@ -206,8 +209,29 @@ bool buyFerry(GameState &state, const Building &building, const StateRef<Buildin
 		return false;
 	ferry->homeBuilding = depot;
 	LogInfo("Spawned cargo ferry {0} owned by {1} at {2}", ferry->name, offer.company.id, depot.id);
-	ferry->setMission(state, VehicleMission::gotoBuilding(state, *ferry, here, false));
+	if (!ferry->setMission(state, VehicleMission::gotoBuilding(state, *ferry, here, false)))
+	{
+		// A ferry that cannot set out (an engine slot without an engine) would be bought again
+		// every second: it is retired at once.
+		LogError("Cargo ferry {0} cannot set out: retired", ferry->name);
+		ferry->die(state, true, {});
+		return false;
+	}
 	return true;
+}
+
+} // namespace
+
+namespace
+{
+
+// Whether the building's owner is hostile to the owner of the building the goods are bound for.
+bool heldByEnemy(const Building &building, const Cargo &cargo)
+{
+	const auto destination = cargo.destination.getSp();
+	if (!building.owner || !destination || !destination->owner || destination->owner == building.owner)
+		return false;
+	return building.owner->isRelatedTo(destination->owner) == Organisation::Relation::Hostile;
 }
 
 } // namespace
@@ -227,6 +251,8 @@ void Building::updateCargo(GameState &state)
 	{
 		if (it->count > 0 && it->destination == here)
 			deliver(state, *this, *it);
+		else if (it->count > 0 && heldByEnemy(*this, *it))
+			it->seize(state, owner);
 		else if (it->count > 0 && it->checkExpiry(state, here))
 		{
 			auto destination = it->destination.getSp();

@@ -12,7 +12,9 @@
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace Vantorel
@@ -22,6 +24,33 @@ namespace
 {
 
 int roll(GameState &state, uint32_t below) { return static_cast<int>(randomBelow(state.rng, below)); }
+
+// The most aliens of one kind a building holds. Each is rolled for every hour, so a count from a
+// save, a mod or runaway growth beyond it is cut down to it with an error.
+constexpr int maxCrewCount = 10000;
+
+// A sum or product of crew figures, held to the crew range.
+int crewClamp(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, maxCrewCount)); }
+
+// Holds each of the building's crew counts to the crew limit, logging those cut.
+void limitCrew(Building &building)
+{
+	for (auto &[type, count] : building.current_crew)
+	{
+		if (count > maxCrewCount)
+		{
+			LogError("Building {0} holds {1} of {2}: cut to {3}", building.name, count, type.id, maxCrewCount);
+			count = maxCrewCount;
+		}
+	}
+}
+
+// A product of data figures, held to the int range.
+int intClamp(int64_t value)
+{
+	return static_cast<int>(
+	    std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // A base here is attacked: defended when agents are present, otherwise lost to the aliens.
 void attackBase(GameState &state, Building &building)
@@ -81,7 +110,8 @@ unsigned int Building::countIntactScenery() const
 void Building::hourlyUpdate(GameState &state)
 {
 	alienMovement(state);
-	std::map<StateRef<AgentType>, int> delta;
+	limitCrew(*this);
+	std::map<StateRef<AgentType>, int64_t> delta;
 	for (const auto &[type, count] : current_crew)
 	{
 		if (count <= 0 || !type)
@@ -100,19 +130,25 @@ void Building::hourlyUpdate(GameState &state)
 		{
 			if (threshold > chance)
 			{
-				delta[option.first] += grown * option.second;
+				delta[option.first] += static_cast<int64_t>(grown) * std::clamp(option.second, -maxCrewCount, maxCrewCount);
 				break;
 			}
 		}
 		if (type->growthInfiltration > 0 && owner && function)
 		{
-			owner->infiltrationValue += type->growthInfiltration * function->infiltrationSpeed *
-			                            owner->infiltrationSpeed * grown;
-			owner->infiltrationValue = std::min(owner->infiltrationValue, 200);
+			// Each factor comes from data: the product is taken in floating point and held to the
+			// infiltration range.
+			const double gain = static_cast<double>(type->growthInfiltration) * function->infiltrationSpeed *
+			                    owner->infiltrationSpeed * grown;
+			const double value = std::clamp(owner->infiltrationValue + gain, -1.0e9, 200.0);
+			owner->infiltrationValue = static_cast<int>(value);
 		}
 	}
 	for (const auto &[type, change] : delta)
-		current_crew[type] += change;
+	{
+		int &count = current_crew[type];
+		count = crewClamp(static_cast<int64_t>(count) + change);
+	}
 	detected = detected && hasAliens();
 }
 
@@ -120,6 +156,7 @@ void Building::alienMovement(GameState &state)
 {
 	if (!hasAliens() || !city)
 		return;
+	limitCrew(*this);
 	constexpr int maxNeighbours = 15;
 	std::vector<sp<Building>> neighbours;
 	for (const auto &ref : city->buildings)
@@ -146,7 +183,7 @@ void Building::alienMovement(GameState &state)
 	{
 		if (count == 0 || !type)
 			continue;
-		const int percent = std::min(roll(state, 31) + type->movementPercent, 100);
+		const int percent = std::min(roll(state, 31) + std::clamp(type->movementPercent, -100, 100), 100);
 		const int m = percent * count / 100;
 		if (m > 0)
 		{
@@ -164,7 +201,8 @@ void Building::alienMovement(GameState &state)
 	for (const auto &[type, m] : moving)
 	{
 		current_crew[type] -= m;
-		target->current_crew[type] += m;
+		int &there = target->current_crew[type];
+		there = crewClamp(static_cast<int64_t>(std::max(there, 0)) + m);
 	}
 	if (target->base)
 		attackBase(state, *target);
@@ -192,28 +230,32 @@ void Building::detect(GameState &state, bool forced)
 {
 	if (ticksDetectionTimeOut != 0)
 		return;
+	limitCrew(*this);
+	// Only counts above 0 are aliens (a save or a deposit may give a negative one).
 	if (forced)
 	{
-		if (std::none_of(current_crew.begin(), current_crew.end(), [](const auto &e) { return e.second != 0; }))
+		if (std::none_of(current_crew.begin(), current_crew.end(), [](const auto &e) { return e.second > 0; }))
 			return;
 	}
 	else
 	{
-		int weight = 0;
+		int64_t weight = 0;
 		bool shows = false;
 		for (const auto &[type, count] : current_crew)
 		{
-			if (count == 0 || !type)
+			if (count <= 0 || !type)
 				continue;
 			const int r = roll(state, 100);
-			weight += type->detectionWeight * count;
+			weight += static_cast<int64_t>(type->detectionWeight) * count;
 			if (r < 100 / (count + 1))
 				shows = true;
 		}
 		if (!shows)
 			return;
 		const int difficulty = std::clamp(state.difficulty, 0, 4);
-		const int p = ((function ? function->detectionWeight : 0) - 2 * difficulty) * weight;
+		const int64_t factor = static_cast<int64_t>(function ? function->detectionWeight : 0) - 2 * difficulty;
+		const int p = intClamp(std::clamp<int64_t>(factor, INT32_MIN, INT32_MAX) *
+		                       std::clamp<int64_t>(weight, INT32_MIN, INT32_MAX));
 		int w = p / 100;
 		if (owner)
 		{
@@ -241,7 +283,9 @@ void Building::detect(GameState &state, bool forced)
 
 void Building::updateWorkforce(GameState &)
 {
-	maximumWorkforce = (function ? function->workersPerTile : 0) * static_cast<int>(countIntactScenery()) / 2;
+	// Halved by a shift (a negative product from data rounds down), in 64 bits.
+	maximumWorkforce =
+	    intClamp((static_cast<int64_t>(function ? function->workersPerTile : 0) * countIntactScenery()) >> 1);
 	if (maximumWorkforce < currentWorkforce)
 	{
 		// The workers of the lost parts leave the city's working population.

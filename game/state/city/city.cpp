@@ -132,7 +132,10 @@ void City::initCity(GameState &state)
 		if (!part->building || !part->type)
 			continue;
 		Building &building = *part->building;
-		building.buildingParts.insert(part->initialPosition);
+		// Only the parts that stand are the building's: a fall or a death took the others off
+		// the list before the save.
+		if (!part->destroyed && !part->falling)
+			building.buildingParts.insert(part->initialPosition);
 		if (part->type->isLandingPad)
 			building.landingPadLocations.insert(part->initialPosition);
 		if (hasRoadConnection(*part->type) && part->type->road_type == SceneryTileType::RoadType::Terminal)

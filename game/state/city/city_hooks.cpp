@@ -59,17 +59,7 @@ bool sceneryFindSupport(City &, Scenery &scenery, bool allowClinging) { return s
 
 bool sceneryAttach(City &, Scenery &scenery) { return scenery.attachToNeighbour(); }
 
-int builtRepairCapacity(GameState &, Base &base)
-{
-	int total = 0;
-	for (const auto &facility : base.facilities)
-	{
-		if (facility && facility->type && facility->buildTime == 0 &&
-		    facility->type->capacityType == FacilityType::Capacity::Repair)
-			total += facility->type->capacityAmount;
-	}
-	return total;
-}
+int builtRepairCapacity(GameState &, Base &base) { return base.getCapacityTotal(FacilityType::Capacity::Repair); }
 
 void repairCity(GameState &state, City &city, bool instant) { city.repairScenery(state, instant); }
 

@@ -234,8 +234,10 @@ void City::generatePortals(GameState &state)
 			const int z = drawPortalLevel(state.rng);
 			const int dy = static_cast<int>(randomBelow(state.rng, static_cast<uint32_t>(4 * week + 31))) - range;
 			const int dx = static_cast<int>(randomBelow(state.rng, static_cast<uint32_t>(4 * week + 31))) - range;
-			const int y = std::clamp(dy + static_cast<int>(previous.y), 20, 120);
-			const int x = std::clamp(dx + static_cast<int>(previous.x), 20, 120);
+			// A saved portal position is held to the map before it is converted.
+			const auto held = [](float v) { return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)) : 0; };
+			const int y = std::clamp(dy + held(previous.y), 20, 120);
+			const int x = std::clamp(dx + held(previous.x), 20, 120);
 			if (portalPositionFree(Vec3<float>{Vec3<int>{x, y, z}}))
 			{
 				createPortal(centre(x, y, z));

@@ -12,7 +12,9 @@
 #include "game/state/tilemap/tileobject_scenery.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -159,7 +161,13 @@ void City::weeklyLoop(GameState &state) { generatePortals(state); }
 void City::repairVehicles(GameState &state)
 {
 	const CityHooks &hooks = cityHooks();
-	const auto missingHealth = [](const Vehicle &vehicle) { return vehicle.type ? vehicle.type->health - vehicle.health : 0; };
+	// In 64 bits: both healths come from data or a save.
+	const auto missingHealth = [](const Vehicle &vehicle) {
+		return vehicle.type ? static_cast<int>(std::clamp<int64_t>(int64_t{vehicle.type->health} - vehicle.health,
+		                                                          std::numeric_limits<int>::min(),
+		                                                          std::numeric_limits<int>::max()))
+		                    : 0;
+	};
 	for (const auto &ref : buildings)
 	{
 		if (!ref)

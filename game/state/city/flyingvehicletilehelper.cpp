@@ -11,10 +11,20 @@
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Vantorel
 {
+
+namespace
+{
+
+// The widest footprint (in tiles, each way) a flying vehicle's type may give; a larger size from
+// data is cut to it with an error, so that each tile test stays cheap.
+constexpr int maxFootprint = 16;
+
+} // namespace
 
 FlyingVehicleTileHelper::FlyingVehicleTileHelper(TileMap &map, const Vehicle &vehicle)
     : map(map), vehicle(vehicle), altitude(static_cast<int>(vehicle.altitude)), footprint{1, 1}
@@ -26,22 +36,27 @@ FlyingVehicleTileHelper::FlyingVehicleTileHelper(TileMap &map, const Vehicle &ve
 			footprint.x = std::max(footprint.x, size.x);
 			footprint.y = std::max(footprint.y, size.y);
 		}
+		if (footprint.x > maxFootprint || footprint.y > maxFootprint)
+		{
+			LogError("Vehicle type {0} is {1} by {2} tiles: its flying footprint is cut to {3}", vehicle.type.id,
+			         footprint.x, footprint.y, maxFootprint);
+			footprint.x = std::min(footprint.x, maxFootprint);
+			footprint.y = std::min(footprint.y, maxFootprint);
+		}
 	}
 }
 
 bool FlyingVehicleTileHelper::isTileClear(Vec3<int> position) const
 {
-	for (int x = position.x; x < position.x + footprint.x; x++)
+	// The footprint may hang over the map's far edges; its origin may not.
+	if (!map.tileIsValid(position))
+		return false;
+	const int x1 = static_cast<int>(std::min<int64_t>(int64_t{position.x} + footprint.x, map.size.x));
+	const int y1 = static_cast<int>(std::min<int64_t>(int64_t{position.y} + footprint.y, map.size.y));
+	for (int x = position.x; x < x1; x++)
 	{
-		for (int y = position.y; y < position.y + footprint.y; y++)
+		for (int y = position.y; y < y1; y++)
 		{
-			if (!map.tileIsValid(x, y, position.z))
-			{
-				// The footprint may hang over the map's far edges; its origin may not.
-				if (x == position.x && y == position.y)
-					return false;
-				continue;
-			}
 			const Tile *tile = map.getTile(x, y, position.z);
 			const auto &scenery = tile->presentScenery;
 			if (scenery && !(scenery->type && scenery->type->isLandingPad))

@@ -25,8 +25,13 @@ unsigned int invulnerableTicks(Vec3<float> velocity, Vec3<float> scale, float cl
 	const float speed = glm::length(velocity / scale);
 	if (!(speed > 0.0f) || !std::isfinite(speed))
 		return 1;
-	return static_cast<unsigned int>(std::ceil(clearance / speed)) + 1;
+	// A crawling shot from data is safe no longer than a game day.
+	constexpr double longest = 144.0 * 60 * 60 * 24;
+	return static_cast<unsigned int>(std::min(std::ceil(static_cast<double>(clearance) / speed), longest)) + 1;
 }
+
+// The most tail points one update lays (a tail from data may ask for any length).
+constexpr unsigned int maxTailWalk = 4096;
 
 } // namespace
 
@@ -88,7 +93,9 @@ void Projectile::update(GameState &state, unsigned int ticks)
 	previousPosition = position;
 	if (velocityScale.x == 0.0f || velocityScale.y == 0.0f || velocityScale.z == 0.0f)
 	{
+		// It can never move: it ends where it is.
 		LogError("Projectile with a zero velocity scale");
+		checkHit(state, true, true, true);
 		return;
 	}
 
@@ -132,7 +139,23 @@ void Projectile::update(GameState &state, unsigned int ticks)
 			spritePositions.push_back(previousPosition);
 		if (sprite_distance > 0.0f)
 		{
-			while (glm::length(position - spritePositions.front()) > sprite_distance)
+			// A newest point farther back than the tail reaches (a saved point far away, or a fast
+			// shot) jumps along its line by whole spacings to just beyond the tail's reach; the
+			// points it skips would all have been dropped. At most a full tail is added per update,
+			// which also ends the walk when float steps of a tiny spacing stop making progress.
+			const unsigned int walk = std::min(tail_length, maxTailWalk) + 1;
+			const float reach = static_cast<float>(walk) * sprite_distance;
+			const Vec3<float> newest = spritePositions.front();
+			const float far = glm::length(position - newest);
+			if (far > reach && std::isfinite(far))
+			{
+				const float skipped = std::floor(far / sprite_distance) - static_cast<float>(walk);
+				const Vec3<float> jumped = newest + (position - newest) / far * (skipped * sprite_distance);
+				spritePositions.clear();
+				spritePositions.push_back(std::isfinite(skipped) && skipped > 0.0f ? jumped : position);
+			}
+			for (unsigned int added = 0;
+			     added <= walk && glm::length(position - spritePositions.front()) > sprite_distance; added++)
 			{
 				const Vec3<float> newest = spritePositions.front();
 				const Vec3<float> point = newest + glm::normalize(position - newest) * sprite_distance;

@@ -31,8 +31,8 @@ class Vehicle;
 class VoxelMap;
 
 // A shot in flight on the city map or a battle map (a beam or a missile), held as a shared object
-// by the city or the battle. Default-constructed (for loading) as a "Beam" with every other member
-// zero or empty.
+// by the city or the battle. Default-constructed (for loading) as a "Beam" with a velocity scale of
+// (1, 1, 1) and every other member zero or empty.
 class Projectile : public std::enable_shared_from_this<Projectile>
 {
   public:
@@ -72,7 +72,7 @@ class Projectile : public std::enable_shared_from_this<Projectile>
 	StateRef<DoodadType> doodadType;
 	StateRef<DamageType> damageType;
 	unsigned int ownerInvulnerableTicks = 0;
-	Vec3<float> velocityScale{0.0f, 0.0f, 0.0f};
+	Vec3<float> velocityScale{1.0f, 1.0f, 1.0f};
 	// Not saved: the shot's object in the tile map, empty while it is off the map.
 	sp<TileObjectProjectile> tileObject;
 	// Not saved: where the firer stood when it fired, and the tile object of the target it homes

@@ -8,11 +8,43 @@
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace Vantorel
 {
+
+namespace
+{
+
+// The most shots a split may make over all its generations (each split shot splits into its own
+// type's list in turn).
+constexpr int maxSplitShots = 256;
+
+// The shots a split list makes over every generation, or more than maxSplitShots when the lists
+// lead back to a type already on `chain` (a cycle) or make too many.
+int splitShotCount(const std::list<StateRef<VEquipmentType>> &list, std::vector<const VEquipmentType *> &chain)
+{
+	int total = 0;
+	for (const auto &ref : list)
+	{
+		if (!ref)
+			continue;
+		const VEquipmentType *type = &*ref;
+		if (std::find(chain.begin(), chain.end(), type) != chain.end())
+			return maxSplitShots + 1;
+		chain.push_back(type);
+		total += 1 + splitShotCount(type->splitIntoTypes, chain);
+		chain.pop_back();
+		if (total > maxSplitShots)
+			return maxSplitShots + 1;
+	}
+	return total;
+}
+
+} // namespace
 
 void City::handleProjectileHit(GameState &state, sp<Projectile> projectile, bool displayDoodad, bool playSound,
                                bool split)
@@ -20,6 +52,16 @@ void City::handleProjectileHit(GameState &state, sp<Projectile> projectile, bool
 	// A shot met twice in one tick (it hit another that hit it) lands once.
 	if (!projectile || !projectiles.contains(projectile))
 		return;
+	if (split && !projectile->splitIntoTypesCity.empty())
+	{
+		std::vector<const VEquipmentType *> chain;
+		if (splitShotCount(projectile->splitIntoTypesCity, chain) > maxSplitShots)
+		{
+			LogError("Split shots of {0} lead back to their own type or make more than {1} shots: not split",
+			         projectile->splitIntoTypesCity.front().id, maxSplitShots);
+			split = false;
+		}
+	}
 	if (displayDoodad && projectile->doodadType)
 		placeDoodad(projectile->doodadType, projectile->position);
 	if (playSound && projectile->impactSfx && !(split && !projectile->splitIntoTypesCity.empty()))

@@ -11,6 +11,8 @@
 #include "game/state/city/projectile.h"
 #include "game/state/city/scenery_parts.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
+#include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_doodad.h"
@@ -18,6 +20,8 @@
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace Vantorel
 {
@@ -105,6 +109,39 @@ void tellBuilding(GameState &state, Scenery &part, bool intact)
 {
 	if (part.building)
 		part.building->buildingPartChange(state, part.initialPosition, intact);
+}
+
+// With "any hit provokes retaliation" set: the building's owner hears of the attack and sends the
+// armed vehicles of its own it holds after the firer.
+void retaliate(GameState &state, Building &building, const StateRef<Vehicle> &firer)
+{
+	state.queueEvent(std::make_unique<GameBuildingEvent>(
+	    GameEventType::BuildingAttacked, StateRef<Building>(&state, building.shared_from_this()), firer->owner));
+	const auto inside = building.currentVehicles;
+	for (const auto &ref : inside)
+	{
+		if (!ref || ref->owner != building.owner || !ref->hasWeapons() || ref.id == firer.id)
+			continue;
+		ref->setMission(state, VehicleMission::attackVehicle(state, *ref, firer));
+	}
+}
+
+// An overlay doodad for a part whose type has an overlay sprite: at the part's position + 0.5 with
+// the type's image offset, on the city's map (it is no doodad of the city's list, and not saved).
+void placeOverlay(Scenery &part)
+{
+	if (!part.type || !part.type->overlaySprite)
+		return;
+	const sp<City> home = cityOf(part);
+	if (!home || !home->map)
+		return;
+	const auto pixels = [](float v) {
+		return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1.0e6f, 1.0e6f)) : 0;
+	};
+	const Vec2<int> offset{pixels(part.type->imageOffset.x), pixels(part.type->imageOffset.y)};
+	part.overlayDoodad = std::make_shared<Doodad>(part.currentPosition + Vec3<float>{0.5f, 0.5f, 0.5f}, offset,
+	                                              false, 0, part.type->overlaySprite);
+	home->map->addObjectToMap(part.overlayDoodad);
 }
 
 void setRoadIntact(Scenery &part, bool intact)
@@ -228,6 +265,8 @@ void Scenery::collapse(GameState &state)
 	{
 		LogWarning("Scenery at {0} type {1} now falling", currentPosition, type.id);
 		falling = true;
+		// The overlay doodad stays where it was placed: it goes with the standing part.
+		removeOverlay(state, *this);
 		markBusy(*this);
 	}
 	else
@@ -349,7 +388,7 @@ void Scenery::die(GameState &state, bool violently)
 			damaged = true;
 			removeOverlay(state, *this);
 			type = type->damagedTile;
-			// The overlay is drawn by the tile object from the current type.
+			placeOverlay(*this);
 			if (tileObject)
 				tileObject->setPosition(currentPosition + Vec3<float>{0.5f, 0.5f, 0.5f});
 		}
@@ -404,7 +443,11 @@ bool Scenery::applyDamage(GameState &state, int damage, const Projectile *projec
 	// Nothing to roll for a hit that does no harm (a half range of 0 to 0 would still draw).
 	if (damage <= 0)
 		return false;
-	int dealt = randBoundsInclusive(state.rng, damage / 2, damage * 3 / 2);
+	// A huge damage from data would overflow damage × 3 / 2; the top of the range is held to the
+	// int range.
+	const int top = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(damage) * 3 / 2,
+	                                                   std::numeric_limits<int>::max()));
+	int dealt = randBoundsInclusive(state.rng, damage / 2, top);
 	if (isRoad(type))
 	{
 		if (Options::invulnerableRoadsOption.get())
@@ -420,8 +463,12 @@ bool Scenery::applyDamage(GameState &state, int damage, const Projectile *projec
 	{
 		const auto attacker = projectile->firerVehicle->owner;
 		if (attacker && attacker.id != building->owner.id)
+		{
 			building->owner->adjustRelationTo(state, attacker, -static_cast<float>(std::max(1, type->value / 10)),
 			                                  false);
+			if (Options::scrambleOnUnintentionalHitOption.get())
+				retaliate(state, *building, projectile->firerVehicle);
+		}
 	}
 	die(state, false);
 	return false;
@@ -461,6 +508,7 @@ void Scenery::repair(GameState &state)
 		return;
 	}
 	home->map->addObjectToMap(shared_from_this());
+	placeOverlay(*this);
 	// The parts it rests on learn that they hold it again, so that losing them brings it down.
 	findSupport(true);
 	if (isRoad(type))

@@ -10,6 +10,9 @@
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_scenery.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -21,11 +24,25 @@ namespace
 
 UString positionText(Vec3<int> p) { return format("{0}, {1}, {2}", p.x, p.y, p.z); }
 
+// A balance after a price from data, held to the int range.
+int clampedBalance(double balance)
+{
+	constexpr double lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+	return static_cast<int>(std::clamp(balance, lowest, highest));
+}
+
 } // namespace
 
 void City::repairScenery(GameState &state, bool instant)
 {
-	const double costFactor = Options::sceneryRepairCostFactorOption.get();
+	double costFactor = Options::sceneryRepairCostFactorOption.get();
+	// A factor that is no number, negative or beyond any balance is refused: rebuilding then
+	// costs the part's value.
+	if (!std::isfinite(costFactor) || costFactor < 0.0 || costFactor > 1.0e6)
+	{
+		LogError("Scenery repair cost factor {0} is not a usable factor: 1 is used", costFactor);
+		costFactor = 1.0;
+	}
 	const int maxTileRepair = Options::maxTileRepairOption.get();
 
 	const auto initialType = [&](const Scenery &part) -> StateRef<SceneryTileType> {
@@ -47,7 +64,7 @@ void City::repairScenery(GameState &state, bool instant)
 		auto payer = payerOf(*part, initial);
 		if (!initial || !payer || payer->balance <= initial->value)
 			continue;
-		payer->balance -= initial->value;
+		payer->balance = clampedBalance(static_cast<double>(payer->balance) - initial->value);
 		part->damaged = false;
 		part->type = initial;
 		if (part->tileObject)
@@ -121,8 +138,8 @@ void City::repairScenery(GameState &state, bool instant)
 			if (payer->balance < initial->value || part->isAlive() || (!chosen && !instant))
 				continue;
 			// In double: a float would lose credits of balances above 2^24.
-			payer->balance = static_cast<int>(static_cast<double>(payer->balance) -
-			                                  costFactor * static_cast<double>(initial->value));
+			payer->balance =
+			    clampedBalance(static_cast<double>(payer->balance) - costFactor * static_cast<double>(initial->value));
 			part->repair(state);
 			repaired++;
 			if (chosen)

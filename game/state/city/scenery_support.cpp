@@ -5,6 +5,8 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_scenery.h"
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Vantorel
@@ -175,25 +177,22 @@ bool Scenery::findSupport(bool allowClinging)
 			}
 			if (candidates.size() >= 2)
 			{
-				// The two firmest, the earlier found first on equal hardness.
-				int lowest = 1;
-				for (const auto &part : candidates)
-					lowest = std::min(lowest, part->supportHardness);
+				// The two firmest of hardness 1 or less, the earlier found first on equal hardness
+				// (a sort, not a count down: a saved hardness may be as low as the int range).
 				std::vector<Scenery *> chosen;
-				for (int hardness = 1; hardness >= lowest && chosen.size() < 2; hardness--)
+				for (const auto &part : candidates)
+					if (part->supportHardness <= 1)
+						chosen.push_back(part.get());
+				std::stable_sort(chosen.begin(), chosen.end(), [](const Scenery *a, const Scenery *b) {
+					return a->supportHardness > b->supportHardness;
+				});
+				if (chosen.size() >= 2)
 				{
-					for (const auto &part : candidates)
-					{
-						if (part->supportHardness == hardness && chosen.size() < 2)
-							chosen.push_back(part.get());
-					}
-					if (chosen.size() == 2)
-					{
-						supportHardness = hardness - 1;
-						link(*chosen[0]);
-						link(*chosen[1]);
-						return true;
-					}
+					supportHardness = static_cast<int>(
+					    std::max<int64_t>(int64_t{chosen[1]->supportHardness} - 1, std::numeric_limits<int>::min()));
+					link(*chosen[0]);
+					link(*chosen[1]);
+					return true;
 				}
 			}
 		}

@@ -19,6 +19,32 @@
 namespace Vantorel
 {
 
+namespace
+{
+
+// The missions one vehicle update may start, over all its movers' rounds and goal searches
+// (each start may search a path): orders that finish as they start would otherwise multiply
+// the nested rounds into minutes for one update. Outside an update there is no such budget.
+constexpr int maxMissionStartsPerUpdate = 16;
+thread_local int *missionStartsLeft = nullptr;
+
+// Opens a fresh budget for the update in its scope; a nested update (another vehicle's) has its
+// own, and the outer one's comes back after it.
+class MissionStartBudget
+{
+  public:
+	MissionStartBudget() : previous(missionStartsLeft) { missionStartsLeft = &left; }
+	~MissionStartBudget() { missionStartsLeft = previous; }
+	MissionStartBudget(const MissionStartBudget &) = delete;
+	MissionStartBudget &operator=(const MissionStartBudget &) = delete;
+
+  private:
+	int left = maxMissionStartsPerUpdate;
+	int *previous;
+};
+
+} // namespace
+
 using VehicleDetail::isGround;
 using VehicleDetail::isPlayer;
 using VehicleDetail::refTo;
@@ -200,7 +226,7 @@ bool Vehicle::popFinishedMissions(GameState &state)
 	bool result = false;
 	for (int finishedCount = 0; !missions.empty(); finishedCount++)
 	{
-		if (finishedCount == MaxMissionsFinishedPerStep)
+		if (finishedCount == MaxMissionsFinishedPerStep || (missionStartsLeft && *missionStartsLeft <= 0))
 		{
 			LogWarning("Vehicle {0}: its missions keep finishing as they start; the rest waits", name);
 			break;
@@ -224,6 +250,8 @@ bool Vehicle::popFinishedMissions(GameState &state)
 			return true;
 		}
 		LogInfo("Vehicle {0} mission \"{1}\" starting", name, missions.front().getName());
+		if (missionStartsLeft)
+			--*missionStartsLeft;
 		missions.front().start(state, *this);
 		result = true;
 	}
@@ -271,6 +299,7 @@ int shieldGeneratorCount(const Vehicle &v)
 
 void Vehicle::update(GameState &state, unsigned int ticks)
 {
+	const MissionStartBudget budget;
 	const unsigned int givenTicks = ticks;
 	if (health <= 0 && !leftBuildingOnDeath)
 	{

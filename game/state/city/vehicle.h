@@ -41,7 +41,7 @@ class VehicleMover;
 // A live city vehicle, held in the game state's "vehicles" (its identifier is its key there).
 // Constructed with attack mode and altitude "Standard", banking "Flat", directions "N" and every
 // other member zero, false or empty; no reference is bound to a state.
-class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this<Vehicle>
+class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this<Vehicle>, public EquippableObject
 {
   public:
 	enum class AttackMode
@@ -226,10 +226,10 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 	float getFiringRange() const;
 	// Equippable-object slots: a vehicle's layout shows its slot outlines; the item covering the
 	// origin of the slot at the position; the layout slots; the fitted items with their positions.
-	bool showsSlotOutlines() const { return true; }
-	sp<VEquipment> getEquipmentAt(Vec2<int> position) const;
-	const std::list<EquipmentLayoutCell> &getSlots() const;
-	std::list<std::pair<Vec2<int>, sp<VEquipment>>> getEquipment() const;
+	bool showsSlotOutlines() const override { return true; }
+	sp<Equipment> findEquipmentAt(Vec2<int> position) const override;
+	const std::list<EquipmentLayoutCell> &listLayoutSlots() const override;
+	std::list<std::pair<Vec2<int>, sp<Equipment>>> listFittedEquipment() const override;
 
 	static constexpr std::string_view schemaName = "Vehicle";
 	static constexpr auto serializedMembers()

@@ -13,6 +13,7 @@
 #include "game/state/city/projectile.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicle_combat.h"
+#include "game/state/city/vehicle_detail.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gameevent.h"
@@ -21,7 +22,10 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_projectile.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Vantorel
@@ -103,7 +107,9 @@ bool Vehicle::handleCollision(GameState &state, const CityCollision &collision, 
 	// A shot of no or negative power deals nothing (no draw from an empty range).
 	int damage = 0;
 	if (projectile->damage > 0)
-		damage = randBoundsInclusive(state.rng, projectile->damage / 2, projectile->damage * 3 / 2);
+		damage = randBoundsInclusive(
+		    state.rng, projectile->damage / 2,
+		    static_cast<int>(std::min<int64_t>(int64_t{projectile->damage} * 3 / 2, std::numeric_limits<int>::max())));
 	return applyDamage(state, damage, armour, soundHandled, projectile->firerVehicle);
 }
 
@@ -141,7 +147,8 @@ bool Vehicle::applyDamage(GameState &state, int damage, float armour, bool &soun
 			       item->type->shielding >= 1;
 		});
 	}
-	damage -= static_cast<int>(armour);
+	// Armour from data: not a number counts as none, and it is held to the damage range.
+	damage -= std::isfinite(armour) ? static_cast<int>(std::clamp(armour, -1.0e9f, 1.0e9f)) : 0;
 	if (damage <= 0)
 		return false;
 	const int old = health;
@@ -229,13 +236,14 @@ void Vehicle::die(GameState &state, bool silent, StateRef<Vehicle> attacker)
 			a->die(state, true);
 	}
 	auto attackerVehicle = attacker.getSp();
-	if (attackerVehicle && !crashed)
+	// A craft shot into falling was counted as shot down when it began to fall.
+	if (attackerVehicle && !crashed && !falling)
 		processShotDown(state, attacker);
 	if (!silent && this->city == state.current_city)
 	{
 		const UString attackerName = attackerVehicle ? attackerVehicle->getFormattedName(state) : UString();
-		const Vec3<int> location{static_cast<int>(position.x), static_cast<int>(position.y),
-		                         static_cast<int>(position.z)};
+		const Vec3<int> location{VehicleDetail::toInt(position.x), VehicleDetail::toInt(position.y),
+		                         VehicleDetail::toInt(position.z)};
 		state.queueEvent(std::make_unique<GameSomethingDiedEvent>(GameEventType::VehicleDestroyed,
 		                                                          getFormattedName(state), attackerName, location));
 	}
@@ -247,16 +255,20 @@ void Vehicle::die(GameState &state, bool silent, StateRef<Vehicle> attacker)
 
 void Vehicle::dropCarriedVehicle(GameState &state)
 {
+	// The links are cut before the fall, so that a ring of carried vehicles (a damaged save)
+	// ends instead of dropping round it for ever.
 	auto carried = carriedVehicle.getSp();
+	carriedVehicle.clear();
 	if (!carried)
+		return;
+	carried->carriedByVehicle.clear();
+	if (carried.get() == this)
 	{
-		carriedVehicle.clear();
+		LogError("Vehicle \"{0}\" carried itself", name);
 		return;
 	}
 	carried->crashed = false;
 	carried->startFalling(state, {});
-	carried->carriedByVehicle.clear();
-	carriedVehicle.clear();
 }
 
 void Vehicle::processShotDown(GameState &state, StateRef<Vehicle> attacker)

@@ -6,6 +6,7 @@
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace Vantorel
@@ -15,6 +16,21 @@ namespace
 {
 
 bool contains(const Rect<int> &r, Vec2<int> p) { return p.x >= r.p0.x && p.x < r.p1.x && p.y >= r.p0.y && p.y < r.p1.y; }
+
+// Whether the point lies in the rectangle at `at` of `size` cells, in 64 bits (positions come from
+// saves and sizes from rules data).
+bool covers(Vec2<int> at, Vec2<int> size, Vec2<int> p)
+{
+	return p.x >= at.x && int64_t{p.x} < int64_t{at.x} + size.x && p.y >= at.y &&
+	       int64_t{p.y} < int64_t{at.y} + size.y;
+}
+
+// Whether two rectangles (corner and size in cells) overlap, in 64 bits.
+bool overlap(Vec2<int> a, Vec2<int> aSize, Vec2<int> b, Vec2<int> bSize)
+{
+	return int64_t{a.x} < int64_t{b.x} + bSize.x && int64_t{b.x} < int64_t{a.x} + aSize.x &&
+	       int64_t{a.y} < int64_t{b.y} + bSize.y && int64_t{b.y} < int64_t{a.y} + aSize.y;
+}
 
 const EquipmentLayoutCell *firstSlotAt(const VehicleType &type, Vec2<int> pos)
 {
@@ -52,10 +68,24 @@ sp<VEquipment> Vehicle::addEquipment(GameState &state, Vec2<int> pos, StateRef<V
 			break;
 		case EquipmentSlotType::VehicleWeapon:
 			item->owner = VehicleDetail::refTo(state, *this);
+			if (!item->owner)
+			{
+				// A weapon must know its vehicle; one that no shared pointer holds has no reference.
+				LogError("Equipping \"{0}\" with weapon \"{1}\" failed: the vehicle is not held by the game", name,
+				         equipmentType->name);
+				return {};
+			}
 			LogInfo("Equipped \"{0}\" with weapon \"{1}\"", name, equipmentType->name);
 			break;
 		case EquipmentSlotType::VehicleEngine:
 			item->owner = VehicleDetail::refTo(state, *this);
+			if (!item->owner)
+			{
+				// A engine must know its vehicle; one that no shared pointer holds has no reference.
+				LogError("Equipping \"{0}\" with engine \"{1}\" failed: the vehicle is not held by the game", name,
+				         equipmentType->name);
+				return {};
+			}
 			LogInfo("Equipped \"{0}\" with engine \"{1}\"", name, equipmentType->name);
 			break;
 		default:
@@ -95,9 +125,20 @@ bool Vehicle::canAddEquipment(Vec2<int> pos, StateRef<VEquipmentType> equipmentT
 			return false;
 		const Vec2<int> itemSize = item->type ? item->type->equipscreen_size : Vec2<int>{0, 0};
 		const Vec2<int> at = item->equippedPosition;
-		if (at.x < pos.x + size.x && pos.x < at.x + itemSize.x && at.y < pos.y + size.y && pos.y < at.y + itemSize.y)
+		if (overlap(at, itemSize, pos, size))
 			return false;
 	}
+	// Every cell must lie in a slot of the item's kind: an item larger than those slots together
+	// (a size from data) fits nowhere, and the cell walk stays within the layout's size.
+	int64_t room = 0;
+	for (const auto &s : type->equipment_layout_slots)
+		if (s.type == equipmentType->type)
+			room += int64_t{std::max(0, s.bounds.p1.x - s.bounds.p0.x)} * std::max(0, s.bounds.p1.y - s.bounds.p0.y);
+	if (int64_t{std::max(size.x, 0)} * std::max(size.y, 0) > room)
+		return false;
+	if (int64_t{pos.x} + size.x > std::numeric_limits<int>::max() ||
+	    int64_t{pos.y} + size.y > std::numeric_limits<int>::max())
+		return false;
 	for (int i = 0; i < size.y; i++)
 	{
 		for (int j = 0; j < size.x; j++)
@@ -204,7 +245,7 @@ float Vehicle::getFiringRange() const
 	return range;
 }
 
-sp<VEquipment> Vehicle::getEquipmentAt(Vec2<int> position) const
+sp<Equipment> Vehicle::findEquipmentAt(Vec2<int> position) const
 {
 	if (!type)
 		return {};
@@ -218,23 +259,21 @@ sp<VEquipment> Vehicle::getEquipmentAt(Vec2<int> position) const
 	{
 		if (!item)
 			continue;
-		const Vec2<int> size = item->type ? item->type->equipscreen_size : Vec2<int>{0, 0};
-		const Rect<int> r{item->equippedPosition, item->equippedPosition + size};
-		if (contains(r, corner))
+		if (covers(item->equippedPosition, item->getEquipmentSlotSize(), corner))
 			return item;
 	}
 	return {};
 }
 
-const std::list<EquipmentLayoutCell> &Vehicle::getSlots() const
+const std::list<EquipmentLayoutCell> &Vehicle::listLayoutSlots() const
 {
 	static const std::list<EquipmentLayoutCell> none;
 	return type ? type->equipment_layout_slots : none;
 }
 
-std::list<std::pair<Vec2<int>, sp<VEquipment>>> Vehicle::getEquipment() const
+std::list<std::pair<Vec2<int>, sp<Equipment>>> Vehicle::listFittedEquipment() const
 {
-	std::list<std::pair<Vec2<int>, sp<VEquipment>>> list;
+	std::list<std::pair<Vec2<int>, sp<Equipment>>> list;
 	for (const auto &item : equipment)
 	{
 		if (item)

@@ -67,7 +67,8 @@ bool moveTowardsGoal(Vehicle &v, unsigned int &ticks)
 		return false;
 	const float d = length((v.goalPosition - v.position) * unitsPerTile);
 	const float perTick = std::max(length(v.velocity) / 36.0f, 0.00001f);
-	const float n = d / perTick;
+	// The whole ticks to the goal: the vehicle arrives on the tick that would carry it past.
+	const float n = std::floor(d / perTick);
 	if (!std::isfinite(n))
 	{
 		// A position, goal or speed that is no number (a broken save): the vehicle stays.

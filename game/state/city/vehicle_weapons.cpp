@@ -10,6 +10,7 @@
 #include "game/state/city/projectile_factory.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicle_combat.h"
+#include "game/state/city/vehicle_detail.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
@@ -28,6 +29,8 @@ namespace
 {
 
 constexpr float eighthOfPi = std::numbers::pi_v<float> / 8.0f;
+// The most shots one volley makes: a burst or magazine from data beyond it is cut to it.
+constexpr int maxShotsPerVolley = 64;
 // How far ahead (tiles) a guided weapon fired outside its arcs is launched.
 constexpr float launchAheadTiles = 5.0f;
 
@@ -154,7 +157,7 @@ bool VEquipment::fire(GameState &state, Vec3<float> aim, Vec3<float> targetPosit
 	const Vec3<float> muzzle = vehicle->getMuzzle();
 	{
 		auto city = state.current_city.getSp();
-		const Vec3<int> cell{static_cast<int>(muzzle.x), static_cast<int>(muzzle.y), static_cast<int>(muzzle.z)};
+		const Vec3<int> cell = VehicleDetail::toTile(muzzle);
 		if (!city || !city->map || !std::isfinite(muzzle.x) || !std::isfinite(muzzle.y) ||
 		    !std::isfinite(muzzle.z) || !city->map->tileIsValid(cell))
 			return false;
@@ -183,6 +186,11 @@ bool VEquipment::fire(GameState &state, Vec3<float> aim, Vec3<float> targetPosit
 	reloadTime = rules.fire_delay;
 	weaponState = WeaponState::Reloading;
 	int shots = std::max(1, std::min(ammo, rules.burst));
+	if (shots > maxShotsPerVolley)
+	{
+		LogError("Weapon \"{0}\" fires a burst of {1}: cut to {2} shots", type.id, shots, maxShotsPerVolley);
+		shots = maxShotsPerVolley;
+	}
 	if (rules.max_ammo != 0)
 	{
 		const bool free = Options::infiniteAmmoOption.get() && vehicle->owner == state.getPlayer();
@@ -607,10 +615,11 @@ sp<TileObjectVehicle> Vehicle::findEnemyVehicle(GameState &state, const sp<TileO
 	return found;
 }
 
-sp<TileObjectProjectile> Vehicle::findEnemyProjectile(GameState &state, const sp<TileObjectVehicle> &own,
+sp<TileObjectProjectile> Vehicle::findEnemyProjectile(GameState &, const sp<TileObjectVehicle> &own,
                                                       Vec2<int> arcs)
 {
-	auto city = state.current_city.getSp();
+	// The shots of the vehicle's own city: those of the city on screen lie on another map.
+	auto city = this->city.getSp();
 	if (!own || !city)
 		return {};
 	float best = std::numeric_limits<float>::max();
@@ -643,8 +652,8 @@ bool Vehicle::attackBuilding(GameState &state)
 	if (!building || building->buildingParts.empty() || !tileObject)
 		return true;
 	const Rect<int> &b = building->bounds;
-	const int x = static_cast<int>(position.x);
-	const int y = static_cast<int>(position.y);
+	const int x = VehicleDetail::toInt(position.x);
+	const int y = VehicleDetail::toInt(position.y);
 	bool inRange = false;
 	if (x >= b.p0.x && x < b.p1.x && y >= b.p0.y && y < b.p1.y)
 		inRange = true;

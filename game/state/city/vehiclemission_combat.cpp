@@ -46,7 +46,7 @@ void VehicleMission::updateTargetPath(GameState &state, Vehicle &v)
 	}
 	if (type == MT::AttackVehicle)
 	{
-		retargetTo(v.getPreferredPosition(t), true);
+		retargetTo(v.getPreferredPosition(t), false);
 		return;
 	}
 	const Vec3<float> d{targetLocation - t};
@@ -280,7 +280,7 @@ void startRecoverVehicle(VehicleMission &m, GameState &state, Vehicle &v)
 		if (VehicleDetail::isAliens(state, target->owner))
 		{
 			state.queueEvent(std::make_unique<GameVehicleEvent>(GameEventType::UfoRecoveryBegin, m.targetVehicle,
-			                                                    v.owner));
+			                                                    VehicleDetail::refTo(state, v)));
 		}
 		else if (target->homeBuilding && !target->currentBuilding && target->tileObject)
 		{

@@ -173,11 +173,14 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 			}
 			std::vector<Vec2<int>> cells;
 			int layer = -1;
+			// Only the building's tiles on the map are walked (saved bounds may reach far beyond).
+			const int x0 = std::max(r.p0.x, 0), x1 = std::min(r.p1.x, map->size.x);
+			const int y0 = std::max(r.p0.y, 0), y1 = std::min(r.p1.y, map->size.y);
 			for (int z = map->size.z - 1; z >= 1 && cells.empty(); z--)
 			{
-				for (int x = r.p0.x; x < r.p1.x; x++)
+				for (int x = x0; x < x1; x++)
 				{
-					for (int y = r.p0.y; y < r.p1.y; y++)
+					for (int y = y0; y < y1; y++)
 					{
 						const Tile *tile = map->tileIsValid(x, y, z) ? map->getTile(x, y, z) : nullptr;
 						if (tile && !tile->ownedObjects.empty())
@@ -275,7 +278,13 @@ void startOfferService(VehicleMission &m, GameState &state, Vehicle &v)
 		case 0:
 			if (!m.targetBuilding)
 			{
+				// Nothing to serve: the vehicle goes home (or stops) rather than wait for ever.
 				LogError("Building disappeared");
+				m.missionCounter = 2;
+				if (v.homeBuilding)
+					v.addMission(state, VehicleMission::gotoBuilding(state, v, {}, false), false);
+				else
+					m.cancelled = true;
 				return;
 			}
 			if (m.targetBuilding == v.currentBuilding)

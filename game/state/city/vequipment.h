@@ -6,6 +6,7 @@
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/shared/equipmentlayout.h"
+#include "game/state/shared/equippable.h"
 #include "game/state/shared/weapon_rules.h"
 #include "game/state/stateobject.h"
 #include <array>
@@ -184,7 +185,7 @@ template <> struct StateObjectTraits<VAmmoType>
 
 // One equipment item fitted to a vehicle, held by the vehicle's `equipment` list. Constructed
 // "Ready" with every other member zero or empty.
-class VEquipment
+class VEquipment : public Equipment
 {
   public:
 	enum class WeaponState
@@ -204,6 +205,13 @@ class VEquipment
 	int reloadTime = 0;
 	// Not stored: while set the weapon cannot fire.
 	bool fireBlocked = false;
+
+	// Vehicle equipment is worn by no body: logs "Vehicle equipment cannot have armor image" and
+	// gives an empty image.
+	sp<Image> getEquipmentArmorImage() const override;
+	// The type's equip-screen sprite and size; empty and (0, 0) without a type.
+	sp<Image> getEquipmentImage() const override;
+	Vec2<int> getEquipmentSlotSize() const override;
 
 	// Adds up to `amount` rounds (or fuel units), never past the type's max_ammo; the amount
 	// added (0 for a negative amount or an item without a type).

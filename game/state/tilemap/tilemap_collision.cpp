@@ -30,6 +30,17 @@ int floorDiv(int a, int b)
 constexpr int maxAccuracy = 1024;
 
 // An object tested in the tile being crossed, with what the voxel tests need of it.
+// The count of map indices an object's voxel space spans along an axis of bounds b (tiles):
+// b rounded up, at least one; bounds that are not a number give one, absurd ones a cap no map
+// reaches.
+int voxelExtent(float b)
+{
+	constexpr float cap = 1.0e7f;
+	if (!(b > 1.0f))
+		return 1;
+	return b < cap ? static_cast<int>(std::ceil(b)) : static_cast<int>(cap);
+}
+
 struct Candidate
 {
 	const sp<TileObject> *object;
@@ -40,6 +51,9 @@ struct Candidate
 	// an axis where v + base reaches the voxel size.
 	Vec3<int> base;
 	Vec3<int> firstIndex;
+	// The object's voxel space spans map indices 0 to extent − 1 on each axis (its bounds
+	// rounded up); it holds nothing outside them, whatever maps its kind would answer there.
+	Vec3<int> extent{1, 1, 1};
 	// The voxel map last fetched and its map index.
 	sp<VoxelMap> map;
 	Vec3<int> mapIndex{0, 0, 0};
@@ -178,9 +192,11 @@ void Caster::enterTile(const Vec3<int> &tile)
 		c.typeCode = code;
 		c.position = object->getPosition();
 		const Vec3<float> origin = c.position - object->getVoxelOffset();
+		const Vec3<float> bounds = object->getBounds();
 		bool usable = true;
 		for (int a = 0; a < 3; a++)
 		{
+			c.extent[a] = voxelExtent(bounds[a]);
 			// The object's voxel of a map voxel is the one holding the map voxel's centre:
 			// map voxel + floor(0.5 − origin × voxel size).
 			const double shift = std::floor(0.5 - static_cast<double>(origin[a]) * vs[a]);
@@ -209,6 +225,8 @@ bool Caster::objectHolds(Candidate &c, Vec3<int> v)
 			local[a] -= vs[a];
 			index[a]++;
 		}
+		if (index[a] < 0 || index[a] >= c.extent[a])
+			return false;
 	}
 	if (!c.fetched || index != c.mapIndex)
 	{

@@ -49,7 +49,9 @@ void TileObjectScenery::draw(Renderer &r, TileTransform &, Vec2<float> screenPos
 		{
 			const Vec2<float> position = screenPosition - type.imageOffset;
 			drawImage(r, type.sprite, position, tint);
-			drawImage(r, type.overlaySprite, position, tint);
+			// A part given an overlay doodad (a damaged or repaired one) leaves its overlay to it.
+			if (!owner->overlayDoodad)
+				drawImage(r, type.overlaySprite, position, tint);
 			break;
 		}
 		case TileViewMode::Strategy:

@@ -12,6 +12,7 @@
 #include "game/state/tilemap/tileobject_shadow.h"
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace Vantorel
@@ -260,7 +261,9 @@ sp<VoxelMap> TileObjectVehicle::getVoxelMap(Vec3<int> mapIndex, bool los) const
 		return {};
 	const auto &maps = (!los && !owner->crashed) ? type.voxelMaps : type.voxelMapsLOS;
 	auto list = maps.find(facing);
-	const size_t index = static_cast<size_t>(mapIndex.x + size.x * (mapIndex.y + size.y * mapIndex.z));
+	// In 64 bits: the size comes from the type's data (the index is within it, so non-negative).
+	const size_t index = static_cast<size_t>(int64_t{mapIndex.x} +
+	                                         int64_t{size.x} * (int64_t{mapIndex.y} + int64_t{size.y} * mapIndex.z));
 	if (list == maps.end() || index >= list->second.size())
 	{
 		LogError("No voxel map {0} for vehicle facing {1}", index, facing);

@@ -187,6 +187,38 @@ TEST_F(BuildingCargoTest, RelationshipCheckRefusesAHostileCarrier)
 	EXPECT_EQ(state.vehicles.begin()->second->owner.id, "ORG_GOVERNMENT");
 }
 
+TEST_F(BuildingCargoTest, GoodsHeldByAnOwnerHostileToTheirBuyerAreSeized)
+{
+	waitingGoods();
+	org("ORG_CORP").setRelationTo(ref("ORG_PLAYER"), -60.0f);
+	step();
+	EXPECT_TRUE(building("BUILDING_S1").cargo.empty());
+	EXPECT_TRUE(state.vehicles.empty()) << "no ferry for seized goods";
+	EXPECT_EQ(host.count(GameEventType::CargoSeized), 1u);
+	// Goods an owner is merely unfriendly to wait for their ferry.
+	org("ORG_CORP").setRelationTo(ref("ORG_PLAYER"), -30.0f);
+	waitingGoods();
+	step();
+	EXPECT_EQ(building("BUILDING_S1").cargo.size(), 1u);
+	EXPECT_EQ(host.count(GameEventType::CargoSeized), 1u);
+}
+
+TEST_F(BuildingCargoTest, AFerryThatCannotSetOutIsRetiredNotBoughtAgainAndAgain)
+{
+	// The ferry type has an engine slot and no engine: no order is taken.
+	EquipmentLayoutCell engine;
+	engine.type = EquipmentSlotType::VehicleEngine;
+	engine.bounds = {{0, 0}, {1, 1}};
+	state.vehicle_types["VEHICLETYPE_FERRY"]->equipment_layout_slots = {engine};
+	waitingGoods();
+	LogCapture log;
+	step();
+	step();
+	EXPECT_TRUE(log.contains(LogLevel::Error, "cannot set out: retired"));
+	for (const auto &[id, vehicle] : state.vehicles)
+		EXPECT_TRUE(state.vehiclesDeathNote.contains(id)) << id << " left standing";
+}
+
 TEST_F(BuildingCargoTest, GoodsNobodyCarriesWaitAndAreTriedAgain)
 {
 	org("ORG_GOVERNMENT").providesTransportationServices = false;

@@ -4,6 +4,7 @@
 #include "game/state/city/organisation.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "support/logcapture.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -250,6 +251,40 @@ TEST(BuildingTest, UnforcedDetectionNeedsAnAlienToShow)
 	}
 	EXPECT_LT(successes, 12);
 	EXPECT_EQ(w.recorder.count(GameEventType::AlienSpotted), static_cast<size_t>(successes));
+}
+
+TEST(BuildingTest, CrewFiguresFromSavesOrModsAreHeldToTheirRange)
+{
+	Buildings w;
+	// A count of -1 is no alien: neither attempt finds anything (it once divided by zero).
+	for (const bool forced : {false, true})
+	{
+		w.a->ticksDetectionTimeOut = 0;
+		w.a->current_crew = {{w.alien, -1}};
+		w.a->detect(w.state, forced);
+		EXPECT_FALSE(w.a->detected) << forced;
+	}
+	// A huge weight and count do not wrap the detection sum into a miss.
+	w.alien->detectionWeight = 2000000000;
+	int found = 0;
+	for (int seed = 0; seed < 20 && found == 0; seed++)
+	{
+		w.state.rng.seed(static_cast<uint64_t>(seed));
+		w.a->ticksDetectionTimeOut = 0;
+		w.a->current_crew = {{w.alien, 1}};
+		w.a->detect(w.state, false);
+		found += w.a->detected ? 1 : 0;
+	}
+	EXPECT_EQ(found, 1);
+	// A count beyond the crew limit is cut to it with an error before each alien is rolled for.
+	TestSupport::LogCapture log;
+	w.alien->growthChance = 101;
+	const StateRef<AgentType> alienRef(&w.state, "AGENTTYPE_ALIEN");
+	w.alien->growthOptions = {{101, {alienRef, 1000000}}};
+	w.a->current_crew = {{w.alien, 2000000000}};
+	w.a->hourlyUpdate(w.state);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "cut to 10000"));
+	EXPECT_EQ(w.a->current_crew[w.alien], 10000);
 }
 
 struct WorkforceCase

@@ -77,6 +77,18 @@ TEST_F(HookedCity, InitCityListsEachBuildingWithItsOwner)
 	EXPECT_EQ(owner->buildings.front().id, "BUILDING_A");
 }
 
+TEST_F(HookedCity, InitCityListsOnlyTheBuildingPartsThatStand)
+{
+	// A loaded building must match the live one, which drops a part when it falls or dies.
+	auto c = cityFromText({"####\n####", "AAA.\nAAA."}, noMap());
+	c.partAt({1, 0, 1})->destroyed = true;
+	c.partAt({2, 1, 1})->falling = true;
+	c.city->initCity(*c.state);
+	auto a = c.building('A');
+	ASSERT_TRUE(a);
+	EXPECT_EQ(a->buildingParts, (std::set<Vec3<int>>{{0, 0, 1}, {2, 0, 1}, {0, 1, 1}, {1, 1, 1}}));
+}
+
 TEST_F(HookedCity, ABuildingWithTwoRoadTerminalsTakesTheLaterOneAsCarEntrance)
 {
 	// Building A holds two road terminals joined to each other, one row apart.

@@ -8,6 +8,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_projectile.h"
+#include "support/logcapture.h"
 #include "support/tilemap_voxels.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -90,6 +91,66 @@ TEST(ProjectileTest, TheTailKeepsItsSpacingAndLength)
 		EXPECT_NEAR(glm::length(previous - *it), spacing, 1e-5);
 		EXPECT_LT(it->x, previous.x) << "newest first";
 		previous = *it;
+	}
+}
+
+TEST(ProjectileTest, ALoadedShotMovesWithTheUnitScaleAndAShotThatCannotMoveEnds)
+{
+	// A shot read without a velocity scale moves a scaled unit a tile.
+	const Projectile loaded;
+	EXPECT_EQ(loaded.velocityScale, (Vec3<float>{1, 1, 1}));
+	GameState state;
+	auto shot = std::make_shared<Projectile>();
+	shot->position = {5, 5, 5};
+	shot->velocity = {36, 0, 0};
+	shot->lifetime = 100;
+	shot->update(state, 1);
+	EXPECT_FLOAT_EQ(shot->position.x, 6.0f);
+	EXPECT_FLOAT_EQ(shot->age, 1.0f);
+	// One with a zero scale logs once and ends instead of staying in flight for ever.
+	CityWorld w({"###", "..."});
+	auto stuck = cityShot({0.5f, 0.5f, 1.5f}, {36, 0, 0});
+	stuck->velocityScale = {0, 0, 0};
+	w.city.map->addObjectToMap(stuck);
+	w.city.projectiles.insert(stuck);
+	TestSupport::LogCapture log;
+	w.run(3);
+	EXPECT_FALSE(w.city.projectiles.contains(stuck));
+	size_t lines = 0;
+	for (const auto &r : log.records())
+		lines += r.text.find("Projectile with a zero velocity scale") != std::string::npos ? 1 : 0;
+	EXPECT_EQ(lines, 1u);
+}
+
+TEST(ProjectileTest, TheTailWalkEndsForAnySavedSpacingOrTailPoint)
+{
+	GameState state;
+	struct Case
+	{
+		float spacing;
+		Vec3<float> tailPoint;
+		unsigned int tailLength;
+	};
+	for (const Case &c : {Case{1.0e-9f, {1, 1, 1}, 6}, Case{1.0f / 32.0f, {1.0e7f, 1, 1}, 6},
+	                      Case{1.0e-9f, {1.0e7f, 1, 1}, 4000000000u}})
+	{
+		auto shot = cityShot({1, 1, 1}, {36 * 5, 0, 0}, 1.0e9f, 0, 0, c.tailLength);
+		shot->sprite_distance = c.spacing;
+		shot->spritePositions = {c.tailPoint};
+		shot->update(state, 1);
+		EXPECT_FLOAT_EQ(shot->position.x, 1.0f + 5.0f / 32.0f);
+		EXPECT_LE(shot->spritePositions.size(), std::min(c.tailLength, 5000u));
+		EXPECT_FALSE(shot->spritePositions.empty());
+	}
+	// A far point restarts the tail behind the shot with its spacing, as a near one would.
+	auto shot = cityShot({1, 1, 1}, {36, 0, 0}, 1.0e9f, 0, 0, 3);
+	shot->spritePositions = {{-50, 1, 1}};
+	shot->update(state, 1);
+	ASSERT_EQ(shot->spritePositions.size(), 3u);
+	for (const auto &point : shot->spritePositions)
+	{
+		EXPECT_LT(point.x, shot->position.x + 1e-4f);
+		EXPECT_GT(point.x, shot->position.x - 4.0f / 32.0f - 1e-4f);
 	}
 }
 
@@ -184,6 +245,43 @@ TEST(ProjectileTest, ASplitShotFiresItsTypesAndTheirSoundOnce)
 	w.city.handleProjectileHit(w.state, plain, true, true, true);
 	EXPECT_EQ(w.recorder.timesPlayed(w.impact), 1u);
 	EXPECT_EQ(w.countDoodads("DOODAD_IMPACT"), 1u);
+}
+
+TEST(ProjectileTest, SplitTypesThatLeadBackToThemselvesAreRefused)
+{
+	ShotWorld w;
+	for (const char *id : {"VEQUIPMENTTYPE_SELF", "VEQUIPMENTTYPE_LEAF", "VEQUIPMENTTYPE_FAN"})
+	{
+		auto type = std::make_shared<VEquipmentType>();
+		type->speed = 10;
+		type->ttl = 500;
+		w.state.vehicle_equipment[id] = type;
+	}
+	const StateRef<VEquipmentType> self(&w.state, "VEQUIPMENTTYPE_SELF"), leaf(&w.state, "VEQUIPMENTTYPE_LEAF"),
+	    fan(&w.state, "VEQUIPMENTTYPE_FAN");
+	// Fresh references inside the types: one holding a resolved reference to itself is never freed.
+	w.state.vehicle_equipment["VEQUIPMENTTYPE_SELF"]->splitIntoTypes = {{&w.state, "VEQUIPMENTTYPE_SELF"},
+	                                                                     {&w.state, "VEQUIPMENTTYPE_SELF"}};
+	// 300 leaves from one fan: beyond the limit of shots a split makes.
+	for (int i = 0; i < 300; i++)
+		w.state.vehicle_equipment["VEQUIPMENTTYPE_FAN"]->splitIntoTypes.emplace_back(&w.state, "VEQUIPMENTTYPE_LEAF");
+	struct Case
+	{
+		StateRef<VEquipmentType> type;
+		size_t shots;
+	};
+	for (const Case &c : {Case{self, 0}, Case{fan, 0}, Case{leaf, 1}})
+	{
+		w.city.projectiles.clear();
+		auto shot = w.fire({2.5f, 0.5f, 1.5f}, {36, 0, 0});
+		shot->splitIntoTypesCity = {c.type};
+		TestSupport::LogCapture log;
+		w.city.handleProjectileHit(w.state, shot, true, true, true);
+		EXPECT_EQ(w.city.projectiles.size(), c.shots) << c.type.id;
+		EXPECT_EQ(log.contains(LogLevel::Error, "not split"), c.shots == 0) << c.type.id;
+	}
+	for (const char *id : {"VEQUIPMENTTYPE_SELF", "VEQUIPMENTTYPE_FAN"})
+		w.state.vehicle_equipment[id]->splitIntoTypes.clear();
 }
 
 // The scatter as the rules give it, drawn from a copy of the generator.

@@ -7,6 +7,7 @@
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace Vantorel
 {
@@ -183,6 +184,39 @@ TEST_F(SceneryRepair, PaymentsKeepEveryCreditOfLargeBalances)
 	w.text.partAt({0, 0, 2})->die(w.state, true);
 	w.city.repairScenery(w.state, false);
 	EXPECT_EQ(owner->balance, 100000001 - 51);
+}
+
+TEST_F(SceneryRepair, AnUnusableCostFactorIsRefusedAndPricesStayInRange)
+{
+	struct Case
+	{
+		float factor;
+		int expected;
+	};
+	// A factor that is no number, negative or absurd costs the value itself (101), once logged.
+	for (const Case &c : {Case{std::numeric_limits<float>::quiet_NaN(), 1000 - 101},
+	                      Case{std::numeric_limits<float>::infinity(), 1000 - 101}, Case{-2.0f, 1000 - 101},
+	                      Case{1.0e30f, 1000 - 101}})
+	{
+		ASSERT_TRUE(config().set("Vantorel.Mod.SceneryRepairCostFactor", c.factor));
+		CityWorld w(columns(1, 3));
+		own(w, 1000);
+		w.vehicle("VEHICLE_1", "Construction Vehicle 1", owner);
+		w.text.partAt({0, 0, 3})->die(w.state, true);
+		LogCapture log;
+		w.city.repairScenery(w.state, false);
+		EXPECT_TRUE(log.contains(LogLevel::Error, "is not a usable factor")) << c.factor;
+		EXPECT_EQ(owner->balance, c.expected) << c.factor;
+	}
+	// A damaged part of a huge negative value does not wrap the owner's balance.
+	ASSERT_TRUE(config().set("Vantorel.Mod.SceneryRepairCostFactor", 0.5f));
+	CityWorld w(columns(1, 1));
+	own(w, 2000000000);
+	auto part = w.text.partAt({0, 0, 1});
+	part->type->value = -2000000000;
+	part->damaged = true;
+	w.city.repairScenery(w.state, false);
+	EXPECT_EQ(owner->balance, std::numeric_limits<int>::max());
 }
 
 } // namespace

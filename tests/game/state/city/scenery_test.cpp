@@ -1,3 +1,4 @@
+#include "framework/image.h"
 #include "framework/options.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
@@ -10,6 +11,7 @@
 #include "support/logcapture.h"
 #include "game/state/city/city_world.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace Vantorel
 {
@@ -121,6 +123,29 @@ TEST(SceneryTest, GeneralPartsBridgeOnlyBetweenTwoFirmEnds)
 	EXPECT_FALSE(hanging->findSupport(false));
 }
 
+TEST(SceneryTest, TheTwoFirmestNeighboursAreFoundForAnySavedHardness)
+{
+	// Both neighbours hold the lowest hardness a save can give: the search ends at once and the
+	// part's own hardness does not wrap.
+	const char *ground = "#######\n#######\n#######";
+	CityWorld w({ground, ".......\n..#.#..\n.......", ".......\n..###..\n......."});
+	auto middle = w.text.partAt({3, 1, 2});
+	for (const int x : {2, 4})
+	{
+		auto side = w.text.partAt({x, 1, 2});
+		side->supportHardness = std::numeric_limits<int>::min();
+	}
+	middle->supportedBy.clear();
+	EXPECT_TRUE(middle->findSupport(true));
+	EXPECT_EQ(middle->supportHardness, std::numeric_limits<int>::min());
+	// Of a firm and a soft neighbour, the firmer decides: hardness 0 and -3 give -4.
+	w.text.partAt({2, 1, 2})->supportHardness = 0;
+	w.text.partAt({4, 1, 2})->supportHardness = -3;
+	middle->supportedBy.clear();
+	EXPECT_TRUE(middle->findSupport(true));
+	EXPECT_EQ(middle->supportHardness, -4);
+}
+
 TEST(SceneryTest, RememberedSupportersDecideFirst)
 {
 	// A block resting on two blocks (it clung to both) stays while both stand; with one of them
@@ -187,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneryDamage,
                                            DamageCase{"armored_saves_a_weak_roll", 0, 10, false, true, false},
                                            DamageCase{"invulnerable", 0, 100, true, false, false},
                                            DamageCase{"zero_damage", 0, 0, false, false, false},
-                                           DamageCase{"negative_damage", 0, -5, false, false, false}),
+                                           DamageCase{"negative_damage", 0, -5, false, false, false},
+                                           DamageCase{"huge_damage_does_not_wrap", 0, 800000000, false, false, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SceneryTest, ADamagingHitTurnsAPartIntoItsDamagedType)
@@ -203,6 +229,8 @@ TEST(SceneryTest, ADamagingHitTurnsAPartIntoItsDamagedType)
 	EXPECT_FALSE(part->destroyed);
 	EXPECT_EQ(part->type.id, "CITYTILE_DAMAGED");
 	EXPECT_TRUE(part->tileObject);
+	// The damaged type has no overlay sprite: no overlay doodad.
+	EXPECT_FALSE(part->overlayDoodad);
 	// Landing pads take no hits.
 	auto pad = std::make_shared<SceneryTileType>();
 	pad->isLandingPad = true;
@@ -212,6 +240,35 @@ TEST(SceneryTest, ADamagingHitTurnsAPartIntoItsDamagedType)
 	other->applyDamage(w.state, 1000, nullptr);
 	EXPECT_FALSE(other->damaged);
 	EXPECT_FALSE(other->destroyed);
+}
+
+TEST(SceneryTest, ADamagedOrRepairedPartWithAnOverlaySpriteGetsItsOverlayDoodad)
+{
+	CityWorld w({"###", "###", "###"});
+	auto part = w.text.partAt({1, 0, 2});
+	const auto overlay = std::make_shared<PaletteImage>(Vec2<unsigned int>{4, 4});
+	auto damagedType = std::make_shared<SceneryTileType>();
+	damagedType->overlaySprite = overlay;
+	damagedType->imageOffset = {3.0f, 7.0f};
+	w.state.scenery_tile_types["CITYTILE_DAMAGED"] = damagedType;
+	part->type->damagedTile = StateRef<SceneryTileType>(&w.state, "CITYTILE_DAMAGED");
+	part->die(w.state, false);
+	ASSERT_TRUE(part->overlayDoodad);
+	EXPECT_EQ(part->overlayDoodad->sprite, overlay);
+	EXPECT_EQ(part->overlayDoodad->position, (Vec3<float>{1.5f, 0.5f, 2.5f}));
+	EXPECT_EQ(part->overlayDoodad->imageOffset, (Vec2<int>{3, 7}));
+	EXPECT_TRUE(part->overlayDoodad->tileObject) << "on the city's map";
+	const auto first = part->overlayDoodad;
+	// Destroyed: the doodad goes with the part.
+	part->die(w.state, true);
+	ASSERT_TRUE(part->destroyed);
+	EXPECT_FALSE(part->overlayDoodad);
+	EXPECT_FALSE(first->tileObject);
+	// Repaired to a type with an overlay: a new doodad.
+	w.city.initial_tiles[{1, 0, 2}] = StateRef<SceneryTileType>(&w.state, "CITYTILE_DAMAGED");
+	part->repair(w.state);
+	ASSERT_TRUE(part->overlayDoodad);
+	EXPECT_TRUE(part->overlayDoodad->tileObject);
 }
 
 TEST(SceneryTest, RepairPutsAPartBackAsPlaced)

@@ -1,12 +1,14 @@
 // Buildings and dimension gates: parking, take-off, the salvage of a carried craft, passing a
 // gate both ways, and whether a vehicle can still harm a building.
 #include "game/state/city/city_hooks.h"
+#include "game/state/gamestate_hooks.h"
 #include "game/state/shared/agent.h"
 #include "support/city_text.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include "vehicle_combat_world.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -213,6 +215,26 @@ TEST_F(VehicleBuilding, EnteringAGateElsewhereIsSilent)
 	EXPECT_FALSE(parked->betweenDimensions);
 	EXPECT_FALSE(parked->crashed);
 	(void)b;
+}
+
+TEST_F(VehicleBuilding, AnInvadingCraftGoesThroughTheGate)
+{
+	auto ufo = w.addVehicle("VEHICLE_1", "VEHICLETYPE_UFO", "ORG_ALIEN", {5.5f, 6.5f, 7.5f});
+	ufo->facing = 1.25f;
+	ufo->goalFacing = 2.0f;
+	ufo->crashed = true;
+	const StateRef<City> target = ufo->city;
+	ASSERT_TRUE(defaultGameStateHooks().vehicleInvade(*w.state, *ufo, target));
+	EXPECT_TRUE(ufo->betweenDimensions);
+	EXPECT_FALSE(ufo->tileObject);
+	EXPECT_FALSE(ufo->crashed);
+	EXPECT_EQ(ufo->position, (Vec3<float>{-9001.0f, -9001.0f, -9001.0f}));
+	EXPECT_EQ(ufo->facing, 0.0f);
+	EXPECT_EQ(ufo->goalFacing, 0.0f);
+	EXPECT_EQ(w.timesPlayed(w.state->city_common_sample_list->dimensionShiftIn), 1u);
+	EXPECT_TRUE(std::any_of(ufo->missions.begin(), ufo->missions.end(), [](const VehicleMission &m) {
+		return m.type == VehicleMission::MissionType::ArriveFromDimensionGate;
+	}));
 }
 
 TEST_F(VehicleBuilding, LeavingAGateInTheCurrentCityIsSpottedOnlyForThePlayer)

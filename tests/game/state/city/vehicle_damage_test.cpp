@@ -9,6 +9,7 @@
 #include "support/logcapture.h"
 #include "vehicle_combat_world.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <set>
 
 namespace Vantorel
@@ -165,6 +166,62 @@ TEST_F(VehicleDamage, GoingDownCountsAsShotDown)
 	// Destroyed on the ground later: not counted twice.
 	ufo->die(*w.state, false, w.ref(mine));
 	EXPECT_EQ(w.state->totalScore.craftShotDownUFO, 40);
+	// A craft shot into falling and finished off in the air is counted once, relation and all.
+	w.setRelation("ORG_PLAYER", "ORG_ENEMY", 0.0f);
+	auto craft = w.addVehicle("VEHICLE_3", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {12.5f, 5.5f, 5.5f});
+	auto enemy = w.addVehicle("VEHICLE_4", "VEHICLETYPE_CRAFT", "ORG_ENEMY", {14.5f, 5.5f, 5.5f});
+	craft->health = 100;
+	w.type("VEHICLETYPE_CRAFT")->crash_health = 50;
+	EXPECT_FALSE(craft->applyDamage(*w.state, 55, 0.0f, sound, w.ref(enemy)));
+	ASSERT_TRUE(craft->falling);
+	const int lost = w.state->totalScore.craftShotDownOrdaxis;
+	const float relation = w.state->organisations.at("ORG_PLAYER")->current_relations[w.org("ORG_ENEMY")];
+	EXPECT_NE(lost, 0);
+	EXPECT_TRUE(craft->applyDamage(*w.state, 100, 0.0f, sound, w.ref(enemy)));
+	EXPECT_EQ(w.state->totalScore.craftShotDownOrdaxis, lost);
+	EXPECT_FLOAT_EQ(w.state->organisations.at("ORG_PLAYER")->current_relations[w.org("ORG_ENEMY")], relation);
+}
+
+TEST_F(VehicleDamage, ADamageBeyondTheIntRangeOrArmourThatIsNoNumberDoesNotWrap)
+{
+	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_CORP", {5.5f, 5.5f, 5.5f});
+	w.type("VEHICLETYPE_CRAFT")->armour = {{AD::Front, std::nanf("")}};
+	auto shot = std::make_shared<Projectile>();
+	shot->damage = 800000000;
+	shot->velocity = {0, 1, 0};
+	CityCollision collision{v->tileObject, v->position, shot};
+	bool sound = false;
+	EXPECT_NO_THROW(v->handleCollision(*w.state, collision, sound));
+	EXPECT_LE(v->health, 0);
+}
+
+TEST_F(VehicleDamage, ARingOfCarriedVehiclesEndsWhenOneDiesAndIsCutOnLoad)
+{
+	auto a = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_CORP", {5.5f, 5.5f, 5.5f});
+	auto b = w.addVehicle("VEHICLE_2", "VEHICLETYPE_CRAFT", "ORG_CORP", {5.5f, 5.5f, 4.5f});
+	a->carriedVehicle = w.ref(b);
+	b->carriedByVehicle = w.ref(a);
+	b->carriedVehicle = w.ref(a);
+	a->carriedByVehicle = w.ref(b);
+	{
+		LogCapture log;
+		EXPECT_FALSE(w.state->validate());
+		EXPECT_TRUE(log.contains(LogLevel::Error, "which carries it in turn: the link is cut"));
+	}
+	EXPECT_EQ(a->carriedVehicle.id.empty() + b->carriedVehicle.id.empty(), 1);
+	// A ring left in place (or one carrying itself) still ends when a member dies.
+	a->carriedVehicle = w.ref(b);
+	b->carriedVehicle = w.ref(a);
+	a->die(*w.state, true, {});
+	EXPECT_TRUE(a->carriedVehicle.id.empty());
+	EXPECT_TRUE(b->carriedVehicle.id.empty());
+	auto self = w.addVehicle("VEHICLE_3", "VEHICLETYPE_CRAFT", "ORG_CORP", {7.5f, 5.5f, 5.5f});
+	self->carriedVehicle = w.ref(self);
+	self->carriedByVehicle = w.ref(self);
+	LogCapture log;
+	self->die(*w.state, true, {});
+	EXPECT_TRUE(self->carriedVehicle.id.empty());
+	EXPECT_TRUE(self->carriedByVehicle.id.empty());
 }
 
 TEST_F(VehicleDamage, CheatMultipliersScaleDamageToAndFromThePlayer)

@@ -1,3 +1,4 @@
+#include "framework/image.h"
 #include "game/state/city/base.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vequipment.h"
@@ -61,7 +62,25 @@ TEST_F(VehicleEquipmentTest, ItemsSitAtTheirSlotsOrigin)
 	ASSERT_TRUE(gun);
 	EXPECT_EQ(gun->equippedPosition, (Vec2<int>{2, 0}));
 	EXPECT_EQ(gun->owner.getSp(), v);
-	EXPECT_EQ(v->getEquipmentAt({3, 1}), gun);
+	EXPECT_EQ(v->findEquipmentAt({3, 1}), gun);
+	// Through the equip screens' interface: the item's picture and size, and the layout.
+	const EquippableObject &object = *v;
+	EXPECT_TRUE(object.showsSlotOutlines());
+	EXPECT_EQ(object.listLayoutSlots().size(), 3u);
+	const auto fitted = object.listFittedEquipment();
+	ASSERT_EQ(fitted.size(), 1u);
+	EXPECT_EQ(fitted.front().first, (Vec2<int>{2, 0}));
+	EXPECT_EQ(fitted.front().second, gun);
+	EXPECT_EQ(object.findEquipmentAt({0, 0}), nullptr);
+	gun->type->equipscreen_sprite = std::make_shared<PaletteImage>(Vec2<unsigned int>{2, 2});
+	EXPECT_EQ(gun->getEquipmentImage(), gun->type->equipscreen_sprite);
+	EXPECT_EQ(gun->getEquipmentSlotSize(), (Vec2<int>{1, 1}));
+	{
+		LogCapture armour;
+		EXPECT_EQ(gun->getEquipmentArmorImage(), nullptr);
+		EXPECT_TRUE(armour.contains(LogLevel::Error, "Vehicle equipment cannot have armor image"));
+	}
+	gun->type->equipscreen_sprite.reset();
 	LogCapture log;
 	EXPECT_FALSE(v->addEquipment(*w.state, {9, 9}, ref("VEQUIPMENTTYPE_GUN")));
 	EXPECT_TRUE(log.contains(LogLevel::Error,
@@ -95,6 +114,35 @@ TEST_F(VehicleEquipmentTest, FittingChecksTheSlotOriginOverlapsAndTheCellsKind)
 	ASSERT_TRUE(shield);
 	EXPECT_EQ(shield->equippedPosition, (Vec2<int>{0, 2}));
 	EXPECT_FALSE(shield->owner);
+}
+
+TEST_F(VehicleEquipmentTest, DataSizedItemsAndPositionsFitNowhereWithoutOverflow)
+{
+	// A size from data larger than every slot of its kind fits nowhere, at once.
+	add("VEQUIPMENTTYPE_HUGE", S::VehicleWeapon, {2000000000, 2000000000});
+	EXPECT_FALSE(v->canAddEquipment({2, 0}, ref("VEQUIPMENTTYPE_HUGE")));
+	// A saved item far out and of a huge size does not wrap the overlap tests.
+	auto gun = v->addEquipment(*w.state, {2, 0}, ref("VEQUIPMENTTYPE_GUN"));
+	ASSERT_TRUE(gun);
+	gun->equippedPosition = {2147483000, 2147483000};
+	gun->type->equipscreen_size = {2000000, 2000000};
+	EXPECT_TRUE(v->canAddEquipment({1, 2}, ref("VEQUIPMENTTYPE_SHIELD")));
+	EXPECT_EQ(v->findEquipmentAt({3, 1}), nullptr);
+	gun->type->equipscreen_size = {1, 1};
+}
+
+TEST_F(VehicleEquipmentTest, AWeaponOrEngineIsNotFittedToAVehicleTheGameDoesNotHold)
+{
+	Vehicle loose;
+	loose.type = v->type;
+	loose.name = "LOOSE";
+	LogCapture log;
+	EXPECT_FALSE(loose.addEquipment(*w.state, {2, 0}, ref("VEQUIPMENTTYPE_GUN")));
+	EXPECT_FALSE(loose.addEquipment(*w.state, {0, 0}, ref("VEQUIPMENTTYPE_ENGINE")));
+	EXPECT_TRUE(loose.equipment.empty());
+	EXPECT_TRUE(log.contains(LogLevel::Error, "failed: the vehicle is not held by the game"));
+	// General equipment needs no owner.
+	EXPECT_TRUE(loose.addEquipment(*w.state, {0, 2}, ref("VEQUIPMENTTYPE_SHIELD")));
 }
 
 TEST_F(VehicleEquipmentTest, RemovingTheOnlyShieldTakesTheShieldAway)

@@ -10,6 +10,7 @@
 #include "vehicle_world.h"
 #include <gtest/gtest.h>
 #include <limits>
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -265,7 +266,71 @@ TEST(VehicleMission, AnAlienCraftRecoveredByThePlayerStandingOnItRaisesRecoveryO
 	car->update(*w.state, 1);
 	car->update(*w.state, 1);
 	EXPECT_EQ(w.host.count(GameEventType::UfoRecoveryBegin), 1);
+	// The city screen starts the battle with the craft and the vehicle recovering it.
+	for (const auto &e : w.host.events)
+		if (e->gameEventType == GameEventType::UfoRecoveryBegin)
+		{
+			const auto *event = dynamic_cast<const GameVehicleEvent *>(e.get());
+			ASSERT_TRUE(event);
+			EXPECT_EQ(event->vehicle.getSp(), ufo);
+			EXPECT_EQ(event->actorVehicle.getSp(), car);
+			EXPECT_EQ(event->actor, car->owner);
+		}
 	EXPECT_TRUE(car->missions.empty());
+}
+
+TEST(VehicleMission, AServiceOfferWhoseBuildingIsGoneEndsAndSendsTheVehicleHome)
+{
+	VehicleWorld w(twoPadCity());
+	auto v = w.parked("VEHICLETYPE_FLYER", 'A');
+	ASSERT_TRUE(v);
+	LogCapture log;
+	// A service offer at a building that has gone since it was given.
+	auto offer = VehicleMission::offerService(*w.state, *v, w.building('B'));
+	offer.missionCounter = 0;
+	offer.targetBuilding.clear();
+	v->missions.clear();
+	v->missions.push_back(offer);
+	v->missions.front().start(*w.state, *v);
+	for (int i = 0; i < 20; i++)
+		v->update(*w.state, 8);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Building disappeared"));
+	EXPECT_TRUE(std::none_of(v->missions.begin(), v->missions.end(),
+	                         [](const VehicleMission &m) { return m.type == MT::OfferService; }));
+}
+
+TEST(VehicleMission, AliensDepositedInABuildingWithoutABaseSpreadAtOnce)
+{
+	// B lies next to A; a deposit of 100 aliens that all want to move moves for certain.
+	VehicleWorld w({"######\n######", "AAABBB\nAAABBB"});
+	auto alienType = std::make_shared<AgentType>();
+	alienType->movementPercent = 100;
+	w.state->agent_types["AGENTTYPE_ALIEN"] = alienType;
+	auto ufoType = w.type("VEHICLETYPE_UFO");
+	ufoType->crew_deposit[{w.state, "AGENTTYPE_ALIEN"}] = 100;
+	auto ufo = w.onMap("VEHICLETYPE_UFO", {4.5f, 1.5f, 1.5f}, "ORG_ALIEN");
+	auto mission = VehicleMission::infiltrateOrSubvert(*w.state, *ufo, false, w.building('B'));
+	mission.missionCounter = 1;
+	ufo->missions.clear();
+	ufo->missions.push_back(mission);
+	ufo->missions.front().start(*w.state, *ufo);
+	const StateRef<AgentType> alien(w.state, "AGENTTYPE_ALIEN");
+	EXPECT_EQ(w.building('B')->current_crew[alien], 0);
+	EXPECT_EQ(w.building('A')->current_crew[alien], 100);
+}
+
+TEST(VehicleMission, OneUpdateStartsNoMoreThanItsBudgetOfOrders)
+{
+	// A hundred orders that finish as they start (each start a path search): one update goes
+	// through a few of them, not all, however its movers' rounds nest.
+	VehicleWorld w(twoPadCity());
+	auto v = w.onMap("VEHICLETYPE_FLYER", {5.5f, 1.5f, 5.5f});
+	for (int i = 0; i < 100; i++)
+		v->missions.push_back(VehicleMission::gotoLocation(*w.state, *v, {5, 1, 5}, false, false, 10));
+	LogCapture log;
+	v->update(*w.state, 1);
+	EXPECT_GE(v->missions.size(), 100u - 17u);
+	EXPECT_LT(v->missions.size(), 100u);
 }
 
 TEST(VehicleMission, ACrashWithoutASpotGivesUpAfterTenSearches)

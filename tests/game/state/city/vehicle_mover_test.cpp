@@ -1,3 +1,4 @@
+#include "game/state/city/flyingvehicletilehelper.h"
 #include "framework/options.h"
 #include "framework/rng.h"
 #include "game/state/city/projectile.h"
@@ -14,6 +15,8 @@
 #include "support/logcapture.h"
 #include "vehicle_world.h"
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -60,6 +63,35 @@ TEST_F(VehicleMoverTest, Speed36CrossesATileIn32Ticks)
 	v->update(*w.state, 1);
 	EXPECT_NEAR(v->position.x, 3.5f, 1e-4f);
 	EXPECT_FLOAT_EQ(v->facing, east);
+}
+
+TEST_F(VehicleMoverTest, AVehicleArrivesOnTheLastWholeTickToItsGoal)
+{
+	// 32 units at 35 or 40 a 36 ticks: 32.9 and 28.8 ticks, so it arrives on tick 32 or 28.
+	for (const auto &[speed, ticks] : std::vector<std::pair<int, unsigned int>>{{35, 32}, {40, 28}})
+	{
+		VehicleWorld w(openSky());
+		w.type("VEHICLETYPE_FLYER")->top_speed = speed;
+		auto v = eastbound(w, 1);
+		v->update(*w.state, ticks - 1);
+		EXPECT_LT(v->position.x, 3.5f - 1e-3f) << speed;
+		v->update(*w.state, 1);
+		EXPECT_NEAR(v->position.x, 3.5f, 1e-4f) << speed;
+	}
+}
+
+TEST_F(VehicleMoverTest, AFlyingFootprintFromDataIsCutToItsLimit)
+{
+	VehicleWorld w(openSky());
+	w.type("VEHICLETYPE_FLYER")->size[0.0f] = {100000000, 1, 1};
+	auto v = w.onMap("VEHICLETYPE_FLYER", {2.5f, 1.5f, 6.5f});
+	LogCapture log;
+	const FlyingVehicleTileHelper helper(*w.c.city->map, *v);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "its flying footprint is cut to 16"));
+	EXPECT_TRUE(helper.isTileClear({2, 1, 6}));
+	// A position near the int range's end does not wrap the footprint's far edge.
+	EXPECT_FALSE(helper.isTileClear({2147483600, 1, 6}));
+	w.type("VEHICLETYPE_FLYER")->size[0.0f] = {1, 1, 1};
 }
 
 TEST_F(VehicleMoverTest, WithoutATurnRateTheVehicleFacesItsGoalAtOnce)

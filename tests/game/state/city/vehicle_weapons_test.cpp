@@ -43,6 +43,8 @@ TEST_F(VehicleWeapon, AVolleyFiresTheBurstOrWhatAmmunitionIsLeft)
 	    {"burst 3, 2 rounds", 10, 3, 2, 2, 0, VEquipment::WeaponState::OutOfAmmo},
 	    {"burst 3, 5 rounds", 10, 3, 5, 3, 2, VEquipment::WeaponState::Reloading},
 	    {"unlimited ammunition", 0, 3, 0, 1, 0, VEquipment::WeaponState::Reloading},
+	    {"a burst from data beyond the volley limit", 100000, 100000, 100000, 64, 100000 - 64,
+	     VEquipment::WeaponState::Reloading},
 	};
 	for (const auto &c : cases)
 	{

@@ -72,6 +72,27 @@ TEST(FindCollision, AlongAnAxisTheFirstObjectIsHitWhereItsVoxelsBegin)
 	EXPECT_FALSE(map->findCollision({0.5f, 0.5f, 0.5f}, {2.99f, 0.5f, 0.5f}));
 }
 
+TEST(FindCollision, AnObjectHoldsNothingOutsideItsOwnVoxelSpace)
+{
+	// A kind may answer the same map at every index (scenery does); only the indices inside
+	// the object's bounds are the object's. A falling slab over z 2.5 to 2.75 is hit on its top.
+	const Vec3<int> vs{4, 4, 16};
+	auto map = voxelMap({1, 1, 5}, vs);
+	auto slab = std::make_shared<VoxelObject>(*map, T::Scenery, Vec3<float>{1, 1, 1}, Vec3<float>{0.5f, 0.5f, 3.0f},
+	                                          Vec3<int>{1, 1, 3});
+	const auto bottomQuarter = boxVoxels(vs, {0, 0, 0}, {3, 3, 3});
+	for (auto &m : slab->lof)
+		m = bottomQuarter;
+	slab->setPosition({0.5f, 0.5f, 3.0f});
+	const Collision down = map->findCollision({0.5f, 0.5f, 4.9f}, {0.5f, 0.5f, 0.1f});
+	ASSERT_TRUE(down);
+	EXPECT_EQ(down.obj, slab);
+	EXPECT_NEAR(down.position.z, 2.75f, 1e-5f);
+	// The sampling reference agrees.
+	EXPECT_EQ(TestSupport::compareWithSampling(*map, {0.5f, 0.5f, 4.9f}, {0.5f, 0.5f, 0.1f}, {}),
+	          TestSupport::CastAgreement::Same);
+}
+
 TEST(FindCollision, ASegmentThroughAVoxelCornerHitsTheVoxelItEntersThere)
 {
 	const Vec3<int> vs{4, 4, 4};
@@ -367,7 +388,10 @@ TEST(FindCollision, MatchesTheSampledReferenceOnRandomMaps)
 		{
 			const Vec3<float> bounds{static_cast<float>(drawInt(rng, 1, 2)), static_cast<float>(drawInt(rng, 1, 2)),
 			                         static_cast<float>(drawInt(rng, 1, 2))};
-			const Vec3<int> grid{static_cast<int>(bounds.x), static_cast<int>(bounds.y), static_cast<int>(bounds.z)};
+			// Some objects answer maps beyond their bounds, which are not theirs to hold.
+			const int beyond = drawInt(rng, 0, 2) == 0 ? 1 : 0;
+			const Vec3<int> grid{static_cast<int>(bounds.x) + beyond, static_cast<int>(bounds.y) + beyond,
+			                     static_cast<int>(bounds.z) + beyond};
 			Vec3<float> position{drawFloat(rng, 0, static_cast<float>(size.x)),
 			                     drawFloat(rng, 0, static_cast<float>(size.y)),
 			                     drawFloat(rng, 0, static_cast<float>(size.z))};
