@@ -3,6 +3,7 @@
 #include "framework/logger.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battlemappart.h"
+#include "game/state/tilemap/drawntile.h"
 #include "game/state/tilemap/tilemap.h"
 #include <atomic>
 
@@ -140,18 +141,7 @@ void TileObjectBattleMapPart::addToDrawnTiles(Tile *tile)
 {
 	const float height = part->type ? static_cast<float>(part->type->height) : 0.0f;
 	const float top = height / 39.1f + part->position.z;
-	Vec3<int> best{-1, -1, -1};
-	Tile *bestTile = tile;
-	for (Tile *candidate : intersectingTiles)
-	{
-		const Vec3<int> &p = candidate->position;
-		if (p.x + p.y + 1000 * p.z > best.x + best.y + 1000 * best.z && static_cast<float>(p.z) <= top)
-		{
-			best = p;
-			bestTile = candidate;
-		}
-	}
-	TileObject::addToDrawnTiles(bestTile);
+	TileObject::addToDrawnTiles(frontmostTileNotAbove(intersectingTiles, tile, top));
 }
 
 sp<VoxelMap> TileObjectBattleMapPart::getVoxelMap(Vec3<int>, bool los) const

@@ -5,6 +5,7 @@
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/doodad.h"
 #include "game/state/shared/agent.h"
+#include "game/state/tilemap/drawntile.h"
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
 #include <array>
@@ -329,18 +330,7 @@ void TileObjectBattleUnit::addToDrawnTiles(Tile *tile)
 	const AgentBodyType *body = bodyOf(*owner);
 	const int h = wrappedHeight(body ? heightIn(*body, owner->current_body_state) : 0);
 	const float top = static_cast<float>(h) / 40.0f + owner->position.z;
-	Vec3<int> best{-1, -1, -1};
-	Tile *bestTile = tile;
-	for (Tile *candidate : intersectingTiles)
-	{
-		const Vec3<int> &p = candidate->position;
-		if (p.x + p.y + 1000 * p.z > best.x + best.y + 1000 * best.z && static_cast<float>(p.z) + 0.25f <= top)
-		{
-			best = p;
-			bestTile = candidate;
-		}
-	}
-	TileObject::addToDrawnTiles(bestTile);
+	TileObject::addToDrawnTiles(frontmostTileNotAbove(intersectingTiles, tile, top, 0.25f));
 }
 
 sp<VoxelMap> TileObjectBattleUnit::getVoxelMap(Vec3<int> mapIndex, bool) const
