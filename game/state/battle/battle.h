@@ -29,6 +29,7 @@
 namespace Vantorel
 {
 
+class AEquipment;
 class BattleMap;
 class BattleMapPart;
 class Building;
@@ -37,6 +38,7 @@ class GameState;
 struct PathSearchStats;
 class TileMap;
 class Doodad;
+class DoodadType;
 class Organisation;
 class Projectile;
 class Vehicle;
@@ -202,6 +204,21 @@ class Battle
 	// The conscious units (map order) that see a changed tile, each once; the changed tiles are
 	// emptied. The caller refreshes the units' vision.
 	std::vector<sp<BattleUnit>> takeUnitsForVisionRefresh();
+
+	// ---- battle_notices.cpp: scatter, doodads and notices of actions ----
+	// Scatters a shot's aim point (voxel units) by the deviation 100 − accuracy (with the distance
+	// term when distanceFactor), square to the line of fire, flat (× 3, 3, 0) or not (× 1, 1,
+	// 0.33); a zero difference changes nothing and draws nothing.
+	static void accuracyAlgorithm(GameState &state, Vec3<float> firePosition, Vec3<float> &target, int accuracy,
+	                              bool distanceFactor, bool flatScatter);
+	// Resets the idle count; at a location (not (−1,−1,−1)) each side that owns or sees the actor
+	// (every side without one) notes the time and place.
+	void notifyAction(Vec3<int> location = {-1, -1, -1}, const StateRef<BattleUnit> &actor = {});
+	// A doodad of the type at the position, on the map when there is one, kept in `doodads`.
+	sp<Doodad> placeDoodad(const StateRef<DoodadType> &type, Vec3<float> position);
+	// The equipment lying at the position as a new item, on the map when there is one and kept in
+	// `items`; no equipment logs an error and gives none.
+	sp<BattleItem> addItem(const sp<AEquipment> &equipment, Vec3<float> position);
 
 	static constexpr std::string_view schemaName = "Battle";
 	static constexpr auto serializedMembers()
