@@ -70,6 +70,8 @@ std::string sectorTilesDocument(const SectorTilesFixture &tiles)
 		content += element("loot_locations", entries);
 	}
 	content += tileMap("initial_grounds", tiles.grounds);
+	content += tileMap("initial_left_walls", tiles.leftWalls);
+	content += tileMap("initial_right_walls", tiles.rightWalls);
 	content += tileMap("initial_features", tiles.features);
 	return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + element("mapsector", content) + "\n";
 }

@@ -41,6 +41,8 @@ struct LosBlockFixture
 struct SectorTilesFixture
 {
 	std::vector<TileFixture> grounds;
+	std::vector<TileFixture> leftWalls;
+	std::vector<TileFixture> rightWalls;
 	std::vector<TileFixture> features;
 	std::vector<LosBlockFixture> losBlocks;
 	// Tile positions with a loot priority name ("A", "B", "C").

@@ -11,12 +11,23 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_battlemappart.h"
 
 namespace Vantorel
 {
 
 Battle::Battle() = default;
-Battle::~Battle() = default;
+Battle::~Battle()
+{
+	// A map part and its tile object hold each other: the objects are taken off the map and let go.
+	for (auto &part : map_parts)
+		if (part && part->tileObject)
+		{
+			part->tileObject->removeFromMap();
+			part->tileObject.reset();
+		}
+}
 
 namespace
 {

@@ -30,10 +30,16 @@
 namespace Vantorel
 {
 
+class AEquipment;
 class BattleMap;
 class BattleMapPart;
 class Building;
+class CanEnterTileHelper;
+class GameState;
+struct PathSearchStats;
+class TileMap;
 class Doodad;
+class DoodadType;
 class Organisation;
 class Projectile;
 class Vehicle;
@@ -150,6 +156,73 @@ class Battle
 	// --- Battle units' side (battleunit_position.cpp, battleforces.cpp). Not saved: rebuilt from
 	// the units' squadNumber and squadPosition when the battle is entered. ---
 	std::map<StateRef<Organisation>, BattleForces> forces;
+	// ---- Not saved: rebuilt when a battle is entered or loaded ----
+	// The battle's tile map; null before the map is set up.
+	up<TileMap> map;
+	// The line-of-sight block of every tile (index x + (y + z·size.y)·size.x), 0 for none.
+	std::vector<int> tileToLosBlock;
+
+	// ---- battle_pathfinding.cpp: routes over the line-of-sight blocks, then the tiles ----
+	// The blocks from originBlock (first) to the destination or the closest block reached; empty
+	// when either block is unusable for the type or out of range (logged). At a limit ≤ 0 the
+	// search does not run and the origin block alone is returned.
+	std::list<int> findLosBlockPath(int originBlock, int destinationBlock, BattleUnitType type, int iterationLimit,
+	                                PathSearchStats *stats = nullptr) const;
+	// A tile path from origin (first) for a unit of the helper's kind: short trips straight over
+	// the tiles, long ones through the blocks. Without a map, or with an origin or destination
+	// off it, logs an error and gives an empty path (cost untouched).
+	std::list<Vec3<int>> findShortestPath(Vec3<int> origin, Vec3<int> destination, const CanEnterTileHelper &helper,
+	                                      bool approachOnly = false, bool flag1 = false, bool flag2 = false,
+	                                      int iterationLimitDirect = 0, bool forceDirect = false, bool flag3 = false,
+	                                      float *cost = nullptr, float maxCost = 0.0f);
+	// The block route of findShortestPath: one bounded tile search per block, joined (the junction
+	// tiles stand twice); falls back to one tile search when the blocks give no route.
+	std::list<Vec3<int>> findShortestPathUsingLB(Vec3<int> origin, Vec3<int> destination,
+	                                             const CanEnterTileHelper &helper, bool approachOnly = false,
+	                                             bool flag1 = false, bool flag2 = false, bool flag3 = false,
+	                                             float *cost = nullptr, float maxCost = 0.0f);
+
+	// ---- battle_visibility.cpp: what each side sees and the block tables ----
+	// The block of a tile; a tile off the table logs an error and gives 0.
+	int getLosBlockID(int x, int y, int z) const;
+	// Whether the organisation sees the tile; an organisation without an entry, or a tile off its
+	// table, logs an error and gives false.
+	bool getVisible(const StateRef<Organisation> &org, int x, int y, int z) const;
+	// Sets the tile's bit; a tile off the organisation's table (or a table not yet sized) logs an
+	// error and changes nothing.
+	void setVisible(const StateRef<Organisation> &org, int x, int y, int z, bool value);
+	// Flags the blocks of the 2×2×2 cube whose highest corner is the position.
+	void markLosBlockChanged(Vec3<int> position);
+	// Remembers a tile whose sight blocking changed.
+	void queueVisionRefresh(Vec3<int> position);
+	// Rebuilds tileToLosBlock from losBlocks (each box clamped to the map with an error) and sizes
+	// the block and link tables for the blocks.
+	void buildLosBlockTable();
+	// Recomputes the flagged blocks and links with one helper per unit kind (index =
+	// BattleUnitType); ticks 0 means no limit, else at most ticks × 10 − 1 links. A missing helper
+	// makes that kind's blocks unusable.
+	void updateLosBlocks(const std::array<const CanEnterTileHelper *, 4> &helpers, unsigned int ticks);
+	// Whether a unit at `position` facing `facing` would look at the tile: in front of it on each
+	// axis (facing 0 takes both sides) and within 20 tiles.
+	static bool tileInView(Vec3<float> position, Vec2<int> facing, Vec3<int> tile);
+	// The conscious units (map order) that see a changed tile, each once; the changed tiles are
+	// emptied. The caller refreshes the units' vision.
+	std::vector<sp<BattleUnit>> takeUnitsForVisionRefresh();
+
+	// ---- battle_notices.cpp: scatter, doodads and notices of actions ----
+	// Scatters a shot's aim point (voxel units) by the deviation 100 − accuracy (with the distance
+	// term when distanceFactor), square to the line of fire, flat (× 3, 3, 0) or not (× 1, 1,
+	// 0.33); a zero difference changes nothing and draws nothing.
+	static void accuracyAlgorithm(GameState &state, Vec3<float> firePosition, Vec3<float> &target, int accuracy,
+	                              bool distanceFactor, bool flatScatter);
+	// Resets the idle count; at a location (not (−1,−1,−1)) each side that owns or sees the actor
+	// (every side without one) notes the time and place.
+	void notifyAction(Vec3<int> location = {-1, -1, -1}, const StateRef<BattleUnit> &actor = {});
+	// A doodad of the type at the position, on the map when there is one, kept in `doodads`.
+	sp<Doodad> placeDoodad(const StateRef<DoodadType> &type, Vec3<float> position);
+	// The equipment lying at the position as a new item, on the map when there is one and kept in
+	// `items`; no equipment logs an error and gives none.
+	sp<BattleItem> addItem(const sp<AEquipment> &equipment, Vec3<float> position);
 
 	static constexpr std::string_view schemaName = "Battle";
 	static constexpr auto serializedMembers()

@@ -11,6 +11,7 @@ namespace Vantorel
 {
 
 class BattleUnit;
+class TileObjectBattleHazard;
 class DamageType;
 class HazardType;
 class Organisation;
@@ -34,6 +35,9 @@ class BattleHazard
 	StateRef<BattleUnit> ownerUnit;
 	// Not saved: where the hazard stands in the order of the battle's hazards.
 	CreationSequence creationSequence;
+
+	// Not saved: the hazard's tile object; empty while off the map.
+	sp<TileObjectBattleHazard> tileObject;
 
 	static constexpr std::string_view schemaName = "BattleHazard";
 	static constexpr auto serializedMembers()

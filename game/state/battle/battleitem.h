@@ -11,6 +11,8 @@ namespace Vantorel
 
 class AEquipment;
 class BattleUnit;
+class TileObjectBattleItem;
+class TileObjectShadow;
 
 // An item lying or flying on the battle map. Constructed at rest at the origin, holding nothing,
 // with zero counters.
@@ -26,6 +28,10 @@ class BattleItem
 	unsigned int collisionIgnoredTicks = 0;
 	unsigned int ticksUntilCollapse = 0;
 	StateRef<BattleUnit> owner;
+
+	// Not saved: the item's tile object and shadow; empty while off the map.
+	sp<TileObjectBattleItem> tileObject;
+	sp<TileObjectShadow> shadowObject;
 
 	static constexpr std::string_view schemaName = "BattleItem";
 	static constexpr auto serializedMembers()

@@ -2,21 +2,31 @@
 
 #include "framework/ustring.h"
 #include "framework/vec.h"
+#include "game/state/battle/battle.h"
 #include "game/state/battle/battlemapsector.h"
 #include "game/state/city/mapdirection.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
+#include <array>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Vantorel
 {
 
+class Agent;
+class Base;
+class BattleMapPart;
 class BattleMapPartType;
+class Building;
+class GameState;
+class Vehicle;
 
 // One kind of battle map: its sector grid, entrances and exits, the tilesets it uses, the part
 // types that replace destroyed ones, and its sectors. Held in the game state's "battle_maps",
@@ -45,6 +55,64 @@ class BattleMap : public StateObject<BattleMap>
 	std::vector<StateRef<BattleMapPartType>> rubble_feature;
 	std::vector<StateRef<BattleMapPartType>> exit_grounds;
 	StateRefMap<BattleMapSector> sectors;
+
+	// ---- battlemap_generate.cpp: sectors arranged into a grid ----
+	// The size step of one generation attempt: one cell smaller, as designed, one or two larger.
+	enum class GenerationSize
+	{
+		Smaller = 0,
+		Normal = 1,
+		Larger = 2,
+		MuchLarger = 3
+	};
+	// A grid of sector cells, x + size.x·(y + size.y·z); a sector stands at its origin cell only.
+	using SectorGrid = std::vector<sp<BattleMapSector>>;
+	// Door parts found while filling, by tile: [0] left walls, [1] right walls.
+	using DoorCandidates = std::array<std::list<std::pair<Vec3<int>, sp<BattleMapPart>>>, 2>;
+	// The most cells a grid may have (a map asking for more is refused with an error).
+	static constexpr int64_t maxGridCells = 4096;
+
+	// Arranges the sectors into a full grid; false (with the warnings of each try) when four tries
+	// fail. Sizes ≤ 0, sectors of size ≤ 0 and reversed occurrence bounds never place anything.
+	bool generateMap(SectorGrid &sec_map, Vec3<int> &size, GameState &state, GenerationSize genSize) const;
+	// The player's base in the building as an 8 × 8 × 1 grid of corridor and facility sectors;
+	// false with an error when no base stands there. A sector index past the sectors leaves the
+	// cell empty with an error.
+	bool generateBase(SectorGrid &sec_map, Vec3<int> &size, GameState &state,
+	                  const StateRef<Building> &building) const;
+	// Places the sector at a random free origin (shifting the placed ones towards a corner when
+	// allowed and nothing is free); false when it cannot.
+	static bool placeSector(GameState &state, SectorGrid &sec_map, const Vec3<int> &size,
+	                        const sp<BattleMapSector> &sector, bool allowShifting, bool invertX, bool invertY);
+	// Whether a placed sector covers the cell.
+	static bool isCellOccupied(const SectorGrid &sec_map, const Vec3<int> &size, int x, int y, int z);
+	// Whether every cell is covered.
+	static bool isSectorMapFull(const SectorGrid &sec_map, const Vec3<int> &size);
+	// The sector of a base cell: 15 + N + 2E + 4S + 8W for a corridor (its corridor neighbours),
+	// else N + 2E + 4S + 8W of its facility neighbours; outside 0 … 7 logs an error and gives 0.
+	static int getCorridorSectorID(const Base &base, Vec2<int> position);
+
+	// ---- battlemap_fill.cpp: a battle made from a grid ----
+	// A new battle of size × chunk_size tiles holding every sector's parts, blocks and spawn
+	// points, each moved to its cell; sector tiles are loaded once through the host's file
+	// system (a name that climbs out of the maps directory is refused with an error).
+	sp<Battle> fillMap(DoorCandidates &doors, bool &spawnCivilians, const SectorGrid &sec_map, Vec3<int> size,
+	                   GameState &state, const StateRef<Organisation> &propertyOwner,
+	                   const StateRef<Organisation> &opponent, Battle::MissionType mission_type,
+	                   const StateRef<Vehicle> &player_craft, const StateRef<Building> &mission_location_building,
+	                   const StateRef<Vehicle> &mission_location_vehicle) const;
+	// Joins touching door parts into doors (along y for left walls, x for right walls, and z).
+	static void linkDoors(const sp<Battle> &battle, DoorCandidates &doors, GameState &state);
+	// Sizes each participant's visibility tables and the block tables for the battle's blocks.
+	static void initVisibility(const sp<Battle> &battle);
+	// Reads this map's tilesets into the state's map part types (once).
+	void loadTilesets(GameState &state) const;
+	// Forgets every map part type.
+	static void unloadTilesets(GameState &state);
+	// The virtual directory of the sector archives.
+	static UString getMapPath();
+	// Lets every sector drop its tiles.
+	void unloadSectorTiles();
 
 	static constexpr std::string_view schemaName = "BattleMap";
 	static constexpr auto serializedMembers()

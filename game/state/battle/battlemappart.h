@@ -14,7 +14,9 @@ namespace Vantorel
 {
 
 class BattleDoor;
+class GameState;
 class Organisation;
+class TileObjectBattleMapPart;
 
 // One map part placed in a running battle, held by the battle as a shared object. Constructed
 // with every member zero, false or empty.
@@ -36,6 +38,22 @@ class BattleMapPart : public std::enable_shared_from_this<BattleMapPart>
 	// Parts this one holds up, by tile position and layer; duplicates and order are kept.
 	std::list<std::pair<Vec3<int>, BattleMapPartType::Type>> supportedParts;
 	StateRef<Organisation> owner;
+
+	// Not saved: ticks of the looping animation of a part without a door.
+	int animationTicks = 0;
+	// Not saved: the part's tile object; empty while the part is off the map.
+	sp<TileObjectBattleMapPart> tileObject;
+
+	// Neither falling nor destroyed, and no collapse pending.
+	bool isAlive() const;
+	// The frame to draw: a door part shows its door's frame (capped at its frames); other parts
+	// animationTicks / 8 when the type is animated; −1 for none.
+	int getAnimationFrame() const;
+	// Moves the part and its tile object; without one logs "setPosition called on map part with
+	// no tile object".
+	void setPosition(Vec3<float> newPosition);
+	// Leaves the part's door: the part takes its closed look and the door forgets it.
+	void ceaseDoorFunction();
 
 	static constexpr std::string_view schemaName = "BattleMapPart";
 	static constexpr auto serializedMembers()

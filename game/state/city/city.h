@@ -178,6 +178,15 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	// Whether a portal may open at the position: a clear block around it (see city_placement).
 	bool portalPositionFree(Vec3<float> position) const;
 
+	// ---- city_groupmove.cpp ----
+	// Sends the player's selected vehicles to the target: the leader to the target itself, each
+	// other to the next formation tile inside the map (turned to the leader's heading); with more
+	// vehicles than tiles, logs "Ran out of location offsets while pathing vehicles, exiting" and
+	// the rest keep their missions. A lone (or a foreign-led pair's) first vehicle moves only when
+	// the player owns it.
+	static void groupMove(GameState &state, std::list<StateRef<Vehicle>> &selectedVehicles, Vec3<int> targetLocation,
+	                      bool useTeleporter = false);
+
 	static constexpr std::string_view schemaName = "City";
 	static constexpr auto serializedMembers()
 	{

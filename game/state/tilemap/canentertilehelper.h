@@ -29,6 +29,9 @@ class CanEnterTileHelper
 	virtual ~CanEnterTileHelper() = default;
 	// The positive divisor applied to every step cost and to the cost limit.
 	virtual float getCostDivisor() const;
+	// The kind of mover as a value 0 to 3 (a battle unit helper: 2 for a large body, + 1 for a
+	// flyer); 0 here.
+	virtual int getPassabilityFlags() const;
 };
 
 } // namespace Vantorel

@@ -17,11 +17,16 @@
 namespace Vantorel
 {
 
+class BattleHazard;
+class BattleItem;
+class BattleMapPart;
+class BattleUnit;
 class Doodad;
 class GameState;
 class Projectile;
 class Scenery;
 class Vehicle;
+class TileObjectBattleUnit;
 class TileObjectDoodad;
 class TileObjectShadow;
 
@@ -122,6 +127,16 @@ class TileMap
 	// and a "DOODAD_13_SMOKE_FUME" doodad for a crashed vehicle that is not carried. Existing
 	// shadow and smoke objects are logged and replaced.
 	void addObjectToMap(GameState &state, const sp<Vehicle> &vehicle);
+	// The same for a battle map part, at its position; a part that already has one is logged and
+	// its old object taken off the map first.
+	void addObjectToMap(const sp<BattleMapPart> &part);
+	// The same for a battle item, at its position, with its shadow.
+	void addObjectToMap(const sp<BattleItem> &item);
+	// The same for a battle hazard, at its position.
+	void addObjectToMap(const sp<BattleHazard> &hazard);
+	// A battle unit's tile object placed at the unit's position; the unit's code keeps it (and
+	// its shadow). An empty unit logs an error and gives none.
+	sp<TileObjectBattleUnit> addObjectToMap(const sp<BattleUnit> &unit);
 
 	// Per-tile refresh of the city data, every tile in storage order.
 	void updateAllCityInfo();

@@ -15,6 +15,8 @@ float CanEnterTileHelper::adjustCost(Vec3<int>, int) const { return 0.0f; }
 
 float CanEnterTileHelper::getCostDivisor() const { return 1.25f; }
 
+int CanEnterTileHelper::getPassabilityFlags() const { return 0; }
+
 std::list<Vec3<int>> PathNode::getPathToNode() const
 {
 	std::list<Vec3<int>> path;

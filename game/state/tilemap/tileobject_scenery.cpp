@@ -3,6 +3,7 @@
 #include "framework/image.h"
 #include "framework/logger.h"
 #include "game/state/city/scenery.h"
+#include "game/state/tilemap/drawntile.h"
 #include "game/state/tilemap/tilemap.h"
 
 namespace Vantorel
@@ -110,18 +111,7 @@ void TileObjectScenery::addToDrawnTiles(Tile *tile)
 		return;
 	}
 	const float top = static_cast<float>(owner->type->height) / 16.1f + owner->currentPosition.z;
-	Vec3<int> best{-1, -1, -1};
-	Tile *bestTile = tile;
-	for (Tile *candidate : intersectingTiles)
-	{
-		const Vec3<int> &p = candidate->position;
-		if (p.x + p.y + 1000 * p.z > best.x + best.y + 1000 * best.z && static_cast<float>(p.z) <= top)
-		{
-			best = p;
-			bestTile = candidate;
-		}
-	}
-	TileObject::addToDrawnTiles(bestTile);
+	TileObject::addToDrawnTiles(frontmostTileNotAbove(intersectingTiles, tile, top));
 }
 
 sp<VoxelMap> TileObjectScenery::getVoxelMap(Vec3<int>, bool) const

@@ -1,0 +1,394 @@
+#include "framework/logger.h"
+#include "framework/strings.h"
+#include "game/state/battle/battledoor.h"
+#include "game/state/battle/battlelimits.h"
+#include "game/state/battle/battlemap.h"
+#include "game/state/battle/battlemappart.h"
+#include "game/state/battle/battlemapparttype.h"
+#include "game/state/battle/battlemaptileset.h"
+#include "game/state/city/organisation.h"
+#include "game/state/gamehost.h"
+#include "game/state/gamestate.h"
+#include <deque>
+#include <set>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+// Whether a name from the map's data stays inside its directory: not empty, no "..", not
+// absolute, no drive letter.
+bool safeRelativeName(const UString &name)
+{
+	const std::string &s = name;
+	if (s.empty() || s[0] == '/' || s[0] == '\\' || s.find("..") != std::string::npos ||
+	    s.find(':') != std::string::npos)
+		return false;
+	return true;
+}
+
+UString hostPath(const GameState &state, const UString &virtualPath)
+{
+	return state.host ? state.host->resolvePath(virtualPath) : virtualPath;
+}
+
+// Loads the sector's tiles once (through the host's file system); the sector keeps them.
+void loadSectorTiles(GameState &state, BattleMapSector &sector)
+{
+	if (sector.tiles)
+	{
+		LogInfo("Using already-loaded sector tiles \"{0}\"", sector.sectorTilesName);
+		return;
+	}
+	LogInfo("Loading sector tiles \"{0}\"", sector.sectorTilesName);
+	sector.tiles = std::make_unique<BattleMapSectorTiles>();
+	if (!safeRelativeName(sector.sectorTilesName))
+	{
+		LogError("Sector tiles name \"{0}\" leaves the maps directory: not loaded", sector.sectorTilesName);
+		LogError("Failed to load sector tiles \"{0}\"", sector.sectorTilesName);
+		return;
+	}
+	const UString path = hostPath(state, BattleMap::getMapPath() + "/" + sector.sectorTilesName);
+	if (!sector.tiles->loadSector(state, path))
+	{
+		LogError("Failed to load sector tiles \"{0}\"", sector.sectorTilesName);
+		*sector.tiles = BattleMapSectorTiles{};
+	}
+}
+
+} // namespace
+
+UString BattleMap::getMapPath() { return "data/maps"; }
+
+void BattleMap::unloadSectorTiles()
+{
+	for (auto &[id, sector] : sectors)
+		if (sector)
+			sector->tiles.reset();
+	LogInfo("Unloaded sector tiles.");
+}
+
+sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const SectorGrid &sec_map, Vec3<int> size,
+                              GameState &state, const StateRef<Organisation> &propertyOwner,
+                              const StateRef<Organisation> &opponent, Battle::MissionType mission_type,
+                              const StateRef<Vehicle> &player_craft, const StateRef<Building> &mission_location_building,
+                              const StateRef<Vehicle> &mission_location_vehicle) const
+{
+	(void)opponent;
+	const int64_t cells = size.x > 0 && size.y > 0 && size.z > 0 ? static_cast<int64_t>(size.x) * size.y * size.z : 0;
+	if (cells == 0 || static_cast<int64_t>(sec_map.size()) < cells || chunk_size.x <= 0 || chunk_size.y <= 0 ||
+	    chunk_size.z <= 0)
+	{
+		LogError("Map {0}: grid {1} of {2} cells with chunk size {3} cannot be filled", id, size, sec_map.size(),
+		         chunk_size);
+		return {};
+	}
+	auto battle = std::make_shared<Battle>();
+	battle->currentPlayer = state.getPlayer();
+	battle->currentActiveOrganisation = state.getPlayer();
+	battle->currentTurn = 1;
+	battle->size = {size.x * chunk_size.x, size.y * chunk_size.y, size.z * chunk_size.z};
+	battle->battle_map = StateRef<BattleMap>(&state, id);
+	battle->mission_type = mission_type;
+	battle->mission_location_building = mission_location_building;
+	battle->mission_location_vehicle = mission_location_vehicle;
+	battle->player_craft = player_craft;
+	battle->reinforcementsInterval = reinforcementsInterval * 144;
+	battle->ticksUntilNextReinforcement = reinforcementsInterval * 144;
+
+	const Vec3<int> last = battle->size - Vec3<int>{1, 1, 1};
+	auto allowed = [](const std::map<MapDirection, bool> &m, MapDirection d) {
+		const auto it = m.find(d);
+		return it != m.end() && it->second;
+	};
+	auto exitGround = [&](size_t index, const StateRef<BattleMapPartType> &fallback) {
+		if (index >= exit_grounds.size())
+		{
+			LogError("Map {0} has {1} exit grounds, none at {2}", id, exit_grounds.size(), index);
+			return fallback;
+		}
+		return exit_grounds[index];
+	};
+	auto addPart = [&](const StateRef<BattleMapPartType> &type, Vec3<int> t) {
+		auto part = std::make_shared<BattleMapPart>();
+		part->owner = propertyOwner;
+		part->position = Vec3<float>{t} + Vec3<float>{0.5f, 0.5f, 0.0f};
+		part->type = type;
+		battle->map_parts.push_back(part);
+		return part;
+	};
+	for (int x = 0; x < size.x; x++)
+		for (int y = 0; y < size.y; y++)
+			for (int z = 0; z < size.z; z++)
+			{
+				const auto &sector = sec_map[static_cast<size_t>(x) + static_cast<size_t>(size.x) *
+				                                                         (static_cast<size_t>(y) +
+				                                                          static_cast<size_t>(size.y) * z)];
+				if (!sector)
+					continue;
+				const Vec3<int> offset{x * chunk_size.x, y * chunk_size.y, z * chunk_size.z};
+				loadSectorTiles(state, *sector);
+				const auto &tiles = *sector->tiles;
+				auto inBattle = [&](Vec3<int> t) {
+					return t.x >= 0 && t.y >= 0 && t.z >= 0 && t.x < battle->size.x && t.y < battle->size.y &&
+					       t.z < battle->size.z;
+				};
+				auto place = [&](const std::map<Vec3<int>, StateRef<BattleMapPartType>> &layer, int doorList) {
+					for (const auto &[p, type] : layer)
+					{
+						const Vec3<int> t = p + offset;
+						if (!inBattle(t))
+						{
+							LogError("Sector \"{0}\" puts a part at {1}, outside the battle", sector->sectorTilesName,
+							         t);
+							continue;
+						}
+						auto part = addPart(type, t);
+						if (doorList >= 0 && type && type->door)
+							doors[static_cast<size_t>(doorList)].push_back({t, part});
+					}
+				};
+				for (const auto &[p, groundType] : tiles.initial_grounds)
+				{
+					const Vec3<int> t = p + offset;
+					if (!inBattle(t))
+					{
+						LogError("Sector \"{0}\" puts a part at {1}, outside the battle", sector->sectorTilesName, t);
+						continue;
+					}
+					StateRef<BattleMapPartType> type = groundType;
+					const bool edgeBlocked = (t.x == 0 && !allowed(allow_exit, MapDirection::West)) ||
+					                         (t.y == 0 && !allowed(allow_exit, MapDirection::North)) ||
+					                         (t.x == last.x && !allowed(allow_exit, MapDirection::East)) ||
+					                         (t.y == last.y && !allowed(allow_exit, MapDirection::South));
+					if (t.z >= exit_level_min && t.z <= exit_level_max && !edgeBlocked)
+					{
+						if ((t.y == 0 || t.y == last.y) && exitsX.count({t.x % chunk_size.x, 0, t.z}))
+							type = exitGround(t.y == 0 ? 0 : 2, type);
+						else if ((t.x == 0 || t.x == last.x) && exitsY.count({0, t.y % chunk_size.y, t.z}))
+							type = exitGround(t.x == 0 ? 3 : 1, type);
+					}
+					addPart(type, t);
+				}
+				place(tiles.initial_left_walls, 0);
+				place(tiles.initial_right_walls, 1);
+				for (const auto &[p, type] : tiles.initial_features)
+				{
+					// Features that turn into fire or smoke leave no part; their hazards come with the
+					// battle's hazard placement.
+					if (type && type->autoConvert != BattleMapPartType::AutoConvert::None)
+						continue;
+					const Vec3<int> t = p + offset;
+					if (!inBattle(t))
+					{
+						LogError("Sector \"{0}\" puts a part at {1}, outside the battle", sector->sectorTilesName, t);
+						continue;
+					}
+					addPart(type, t);
+				}
+				for (const auto &block : tiles.losBlocks)
+				{
+					if (!block)
+						continue;
+					if (battle->losBlocks.size() >= BattleLimits::maxLosBlocks)
+					{
+						LogError("Map {0} has more than {1} line-of-sight blocks: the rest are dropped", id,
+						         BattleLimits::maxLosBlocks);
+						break;
+					}
+					auto copy = std::make_shared<BattleMapSector::LineOfSightBlock>(*block);
+					copy->start = block->start + offset;
+					copy->end = block->end + offset;
+					if (mission_type != Battle::MissionType::BaseDefense)
+					{
+						if (copy->spawn_type == SpawnType::Civilian || copy->also_allow_civilians)
+							spawnCivilians = true;
+						else if (copy->spawn_type == SpawnType::Player && copy->spawn_priority > 0)
+						{
+							const bool level =
+							    copy->start.z >= entrance_level_min && copy->start.z < entrance_level_max;
+							const bool edge = (copy->start.x == 0 && allowed(allow_entrance, MapDirection::West)) ||
+							                  (copy->start.y == 0 && allowed(allow_entrance, MapDirection::North)) ||
+							                  (copy->end.x == battle->size.x &&
+							                   allowed(allow_entrance, MapDirection::East)) ||
+							                  (copy->end.y == battle->size.y &&
+							                   allowed(allow_entrance, MapDirection::South));
+							if (!level || !edge)
+								copy->spawn_priority = 0;
+						}
+					}
+					battle->losBlocks.push_back(copy);
+				}
+			}
+	if (propertyOwner && state.getPlayer() && propertyOwner->isRelatedTo(state.getPlayer()) ==
+	                                              Organisation::Relation::Hostile &&
+	    propertyOwner != state.getAliens())
+		spawnCivilians = false;
+	return battle;
+}
+
+void BattleMap::linkDoors(const sp<Battle> &battle, DoorCandidates &doors, GameState &state)
+{
+	if (!battle)
+		return;
+	int next = static_cast<int>(battle->doors.size()) + 1;
+	for (int list = 0; list < 2; list++)
+	{
+		auto &candidates = doors[static_cast<size_t>(list)];
+		while (!candidates.empty())
+		{
+			auto door = std::make_shared<BattleDoor>();
+			UString doorId;
+			do
+				doorId = UString{"BATTLEDOOR_"} + UString{std::to_string(next++)};
+			while (battle->doors.count(doorId));
+			door->id = doorId;
+			door->operational = true;
+			door->right = list == 1;
+			door->doorSound = state.battle_common_sample_list ? state.battle_common_sample_list->door : nullptr;
+			battle->doors[doorId] = door;
+			StateRef<BattleDoor> ref(&state, doorId);
+			ref.obj = door;
+			std::deque<Vec3<int>> queue{candidates.front().first};
+			door->position = Vec3<float>{candidates.front().first} + Vec3<float>{0.5f, 0.5f, 0.5f};
+			std::set<Vec3<int>> visited;
+			while (!queue.empty())
+			{
+				const Vec3<int> t = queue.front();
+				queue.pop_front();
+				if (!visited.insert(t).second)
+					continue;
+				bool found = false;
+				for (auto it = candidates.begin(); it != candidates.end();)
+				{
+					if (it->first != t)
+					{
+						++it;
+						continue;
+					}
+					found = true;
+					auto &part = it->second;
+					part->door = ref;
+					door->mapParts.push_back(part);
+					if (part->type)
+						door->animationFrameCount =
+						    std::max(door->animationFrameCount, static_cast<int>(part->type->animation_frames.size()));
+					it = candidates.erase(it);
+				}
+				if (!found)
+					continue;
+				if (list == 0)
+				{
+					queue.push_back(t + Vec3<int>{0, 1, 0});
+					queue.push_back(t + Vec3<int>{0, -1, 0});
+				}
+				else
+				{
+					queue.push_back(t + Vec3<int>{1, 0, 0});
+					queue.push_back(t + Vec3<int>{-1, 0, 0});
+				}
+				queue.push_back(t + Vec3<int>{0, 0, 1});
+				queue.push_back(t + Vec3<int>{0, 0, -1});
+			}
+		}
+	}
+}
+
+void BattleMap::initVisibility(const sp<Battle> &battle)
+{
+	if (!battle)
+		return;
+	Battle &b = *battle;
+	if (b.losBlocks.size() > BattleLimits::maxLosBlocks)
+	{
+		LogError("Battle has {0} line-of-sight blocks, more than {1}: the rest are dropped", b.losBlocks.size(),
+		         BattleLimits::maxLosBlocks);
+		b.losBlocks.resize(BattleLimits::maxLosBlocks);
+	}
+	const int64_t tiles = b.size.x > 0 && b.size.y > 0 && b.size.z > 0
+	                          ? static_cast<int64_t>(b.size.x) * b.size.y * b.size.z
+	                          : 0;
+	const size_t n = b.losBlocks.size();
+	for (const auto &org : b.participants)
+	{
+		b.visibleTiles[org].assign(static_cast<size_t>(tiles), false);
+		b.visibleBlocks[org].assign(n, false);
+		b.visibleUnits[org].clear();
+	}
+	b.linkNeedsUpdate.assign(n * n, false);
+	b.blockNeedsUpdate.assign(n, true);
+	b.linkAvailable.assign(n * n, false);
+	for (size_t i = 0; i < n; i++)
+		for (size_t j = 0; j < n; j++)
+		{
+			if (i == j || !b.losBlocks[i] || !b.losBlocks[j])
+				continue;
+			const auto &a = *b.losBlocks[i];
+			const auto &c = *b.losBlocks[j];
+			bool overlap = true;
+			for (int axis = 0; axis < 3; axis++)
+				overlap = overlap && a.start[axis] - 1 < c.end[axis] + 1 && c.start[axis] - 1 < a.end[axis] + 1;
+			if (overlap)
+			{
+				b.linkAvailable[i * n + j] = true;
+				b.linkAvailable[j * n + i] = true;
+			}
+		}
+	for (int k = 0; k < 4; k++)
+	{
+		const auto kind = static_cast<BattleUnitType>(k);
+		b.blockAvailable[kind].assign(n, false);
+		b.blockCenterPos[kind].assign(n, Vec3<int>{0, 0, 0});
+		b.linkCost[kind].assign(n * n, -1);
+	}
+}
+
+void BattleMap::loadTilesets(GameState &state) const
+{
+	if (!state.battle_map_part_types.empty())
+	{
+		LogInfo("Tilesets are already loaded.");
+		return;
+	}
+	for (const auto &name : tilesets)
+	{
+		const UString virtualPath = UString{"data/tilesets/"} + name;
+		LogInfo("Loading tileset \"{0}\" from \"{1}\"", name, virtualPath);
+		BattleMapTileset tileset;
+		if (!safeRelativeName(name))
+		{
+			LogError("Tileset name \"{0}\" leaves the tilesets directory: not loaded", name);
+			LogError("Failed to load tileset \"{0}\" from \"{1}\"", name, virtualPath);
+			continue;
+		}
+		if (!tileset.loadTileset(state, hostPath(state, virtualPath)))
+		{
+			LogError("Failed to load tileset \"{0}\" from \"{1}\"", name, virtualPath);
+			continue;
+		}
+		int added = 0;
+		for (auto &[typeId, type] : tileset.map_part_types)
+		{
+			if (!type)
+				continue;
+			if (state.battle_map_part_types.count(typeId))
+			{
+				LogError("Duplicate tile with ID \"{0}\"", typeId);
+				continue;
+			}
+			state.battle_map_part_types[typeId] = type;
+			added++;
+		}
+		LogInfo("Loaded {0} tiles from tileset \"{1}\"", added, name);
+	}
+}
+
+void BattleMap::unloadTilesets(GameState &state)
+{
+	state.battle_map_part_types.clear();
+	LogInfo("Unloaded all tilesets.");
+}
+
+} // namespace Vantorel

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tileobject.h"
+#include <memory>
+#include <set>
+
+namespace Vantorel
+{
+
+class BattleUnit;
+class DoodadType;
+
+// What the unit's animation pack is asked to draw: the figures the unit's tile object works out
+// from the unit. `firingAngle` is −2 … 2; `movementState` is 0 while the unit rides a lift.
+struct BattleUnitDrawRequest
+{
+	const BattleUnit *unit = nullptr;
+	Vec2<float> screenPosition{0, 0};
+	int firingAngle = 0;
+	int movementState = 0;
+	bool visible = true;
+	bool cloaked = false;
+};
+
+// Draws a unit through its animation pack; the battle view installs it (the game state never
+// includes renderer code). Without one, units draw nothing in the isometric view.
+using BattleUnitDraw = void (*)(Renderer &renderer, const BattleUnitDrawRequest &request);
+
+// The tile object of a battle unit: type code 6; its bounds, centre offset and occupied tiles
+// follow the unit's body on every move.
+class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
+{
+  public:
+	// Nothing when not visible. Isometric: the unit through the installed hook, then, while it
+	// burns, the burning doodad frame; strategy: the unit's icons from the strategy icon list
+	// (nothing for a dead unit). A gone unit logs "Called with no owning unit object"; another
+	// mode logs "Unsupported view mode".
+	void draw(Renderer &r, TileTransform &transform, Vec2<float> screenPosition, TileViewMode mode,
+	          bool visible = true, int currentLevel = 0, bool friendly = false, bool hostile = false) override;
+	// The unit's position; a gone unit logs "Called with no owning unit object" and gives (0,0,0).
+	Vec3<float> getPosition() const override;
+	// The centre offset set by the last move.
+	Vec3<float> getCentreOffset() const override;
+	// Bounds from the body's size and height for the current and target states, the centre
+	// offset, the move, then the occupied tiles (none while brainsucking).
+	void setPosition(Vec3<float> newPosition) override;
+	// Off the map, then the unit presence of the tiles it covered is refreshed.
+	void removeFromMap() override;
+	// Drawn from the highest covered tile (by x + y + 1000·z) whose z + 0.25 is not above the
+	// unit's top; a gone unit is not registered.
+	void addToDrawnTiles(Tile *tile) override;
+	// The body's voxel map for the current state and facing at the index; none for an index
+	// outside the body's size or a body without entries.
+	sp<VoxelMap> getVoxelMap(Vec3<int> mapIndex, bool los) const override;
+	// True.
+	bool hasVoxelMap(bool los) const override;
+	// (half the bounds' x, half the bounds' y, the centre offset's z).
+	Vec3<float> getVoxelOffset() const override;
+	// The centre lowered by the centre offset's z and raised by half the unit's height.
+	Vec3<float> getVoxelCentre() const override;
+	~TileObjectBattleUnit() override;
+
+	// The unit; empty when it is gone.
+	sp<BattleUnit> getUnit() const override { return unit.lock(); }
+	// Neither downed nor dead.
+	bool isConscious() const override;
+	// At its goal, not moving and in its target body state.
+	bool isStatic() const override;
+	bool isLarge() const override;
+	bool occupies(Vec3<int> position) const override { return occupiedTiles.count(position) > 0; }
+
+	// The hook through which units are drawn; empty until the battle view sets it.
+	static void setUnitDraw(BattleUnitDraw function);
+	// The strategy icons (at least row 6 × 40 + 2 × 40 + 36 entries to draw every kind) and the
+	// doodad drawn over burning units; set by the battle view.
+	static void setStrategyIcons(std::shared_ptr<std::vector<sp<Image>>> icons);
+	static void setBurningDoodad(std::shared_ptr<DoodadType> doodad);
+
+	// The firing elevation class for a unit at `position` aiming at `target`: the elevation in
+	// degrees / 10, truncated, −2 … 2; a target straight above or below gives ±2, the same tile 0.
+	static int firingAngle(Vec3<float> position, Vec3<int> target, bool large);
+
+	Vec3<float> centerOffset{0, 0, 0};
+	std::set<Vec3<int>> occupiedTiles;
+
+  private:
+	friend class TileMap;
+	TileObjectBattleUnit(TileMap &map, const sp<BattleUnit> &unit);
+	wp<BattleUnit> unit;
+};
+
+} // namespace Vantorel

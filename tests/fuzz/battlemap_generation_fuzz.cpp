@@ -1,0 +1,117 @@
+// Battle map generation from random rules and sector files: a map's designed size and sectors
+// (sizes of 0 or below, occurrence bounds reversed, huge counts) arranged at a fuzzed size step,
+// the placed grid checked; a fuzzed sector document loaded and filled into a battle with its
+// doors and visibility tables; the block search over the battle's blocks.
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battlemap.h"
+#include "game/state/battle/battlemappart.h"
+#include "game/state/gamehost.h"
+#include "game/state/gamestate.h"
+#include "support/fuzzing.h"
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace Vantorel;
+
+namespace
+{
+
+// Resolves "data/…" into a scratch directory of this process.
+class ScratchHost : public GameHost
+{
+  public:
+	ScratchHost()
+	    : root(std::filesystem::temp_directory_path() / ("vantorel-battlemap-fuzz-" + std::to_string(getpid())))
+	{
+		std::filesystem::create_directories(root / "data" / "maps" / "SECTOR");
+	}
+	~ScratchHost() override
+	{
+		std::error_code ignored;
+		std::filesystem::remove_all(root, ignored);
+	}
+	void queueEvent(std::unique_ptr<GameEvent>) override {}
+	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
+	UString resolvePath(const UString &path) const override { return (root / path).string(); }
+	std::filesystem::path root;
+};
+
+int small(TestSupport::FuzzReader &r) { return static_cast<int>(static_cast<int8_t>(r.byte())) % 12; }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	static const bool quiet = (TestSupport::silenceOutput(), true);
+	(void)quiet;
+	static ScratchHost host;
+	auto parts = TestSupport::splitFuzzParts(data, size, 2);
+	TestSupport::FuzzReader r(parts[0].data(), parts[0].size());
+	GameState state;
+	state.host = &host;
+	state.rng.seed(r.byte());
+
+	BattleMap map;
+	map.id = "BATTLEMAP_FUZZ";
+	map.max_battle_size = {small(r), small(r), small(r) % 4};
+	map.chunk_size = {small(r) % 6, small(r) % 6, small(r) % 3};
+	const int sectors = r.below(6) + 1;
+	for (int i = 0; i < sectors; i++)
+	{
+		auto s = std::make_shared<BattleMapSector>();
+		s->size = {small(r) % 4, small(r) % 4, small(r) % 3};
+		s->occurrence_min = small(r);
+		s->occurrence_max = r.byte() == 255 ? 1 << 30 : small(r);
+		s->sectorTilesName = i == 0 ? "SECTOR" : (r.byte() & 1 ? "../SECTOR" : "MISSING");
+		map.sectors["SEC_" + std::to_string(i)] = s;
+	}
+	BattleMap::SectorGrid grid;
+	Vec3<int> gridSize{0, 0, 0};
+	const auto genSize = static_cast<BattleMap::GenerationSize>(r.below(4));
+	if (map.generateMap(grid, gridSize, state, genSize))
+	{
+		TestSupport::fuzzCheck(BattleMap::isSectorMapFull(grid, gridSize), "a generated grid is full");
+		TestSupport::fuzzCheck(static_cast<int64_t>(grid.size()) <= BattleMap::maxGridCells, "grid within its cap");
+	}
+	else
+	{
+		gridSize = {r.below(3) + 1, r.below(3) + 1, 1};
+		grid.assign(static_cast<size_t>(gridSize.x * gridSize.y), map.sectors.begin()->second);
+	}
+
+	// The first sector's tiles come from the fuzzed document.
+	{
+		std::ofstream out(host.root / "data" / "maps" / "SECTOR" / "mapsector.xml", std::ios::binary | std::ios::trunc);
+		out.write(reinterpret_cast<const char *>(parts[1].data()), static_cast<std::streamsize>(parts[1].size()));
+	}
+	BattleMap::DoorCandidates doors;
+	bool civilians = false;
+	auto battle = map.fillMap(doors, civilians, grid, gridSize, state, {}, {}, Battle::MissionType::RaidAliens, {}, {},
+	                          {});
+	if (battle)
+	{
+		TestSupport::fuzzCheck(battle->size.x >= 0 && battle->size.y >= 0 && battle->size.z >= 0, "battle size");
+		for (const auto &part : battle->map_parts)
+			TestSupport::fuzzCheck(part->position.x >= 0 && part->position.x < battle->size.x &&
+			                           part->position.y >= 0 && part->position.y < battle->size.y &&
+			                           part->position.z >= 0 && part->position.z < battle->size.z,
+			                       "every part inside the battle");
+		BattleMap::linkDoors(battle, doors, state);
+		battle->participants = {state.getPlayer()};
+		BattleMap::initVisibility(battle);
+		battle->buildLosBlockTable();
+		const int n = static_cast<int>(battle->losBlocks.size());
+		for (auto &[kind, available] : battle->blockAvailable)
+			available.assign(static_cast<size_t>(n), true);
+		for (auto &[kind, costs] : battle->linkCost)
+			for (size_t i = 0; i < costs.size(); i++)
+				costs[i] = battle->linkAvailable[i] ? 4 : -1;
+		if (n > 0)
+			(void)battle->findLosBlockPath(r.below(n), r.below(n), BattleUnitType::SmallWalker, small(r) * 10);
+		(void)battle->getLosBlockID(small(r), small(r), small(r));
+		battle->markLosBlockChanged({small(r), small(r), small(r)});
+	}
+	map.unloadSectorTiles();
+	return 0;
+}

@@ -1,0 +1,36 @@
+#include "support/battlemap_packs.h"
+#include "support/fuzzing.h"
+
+using namespace Vantorel::TestSupport;
+
+namespace
+{
+
+std::vector<uint8_t> bytes(const std::string &s) { return {s.begin(), s.end()}; }
+
+std::vector<uint8_t> sectorDocument()
+{
+	SectorTilesFixture tiles;
+	tiles.grounds = {{{0, 0, 0}, "BATTLEMAPPART_FLOOR"}, {{1, 0, 0}, "BATTLEMAPPART_FLOOR"}, {{7, 9, 3}, "X"}};
+	tiles.leftWalls = {{{1, 0, 0}, "BATTLEMAPPART_DOOR"}, {{1, 1, 0}, "BATTLEMAPPART_DOOR"}};
+	tiles.losBlocks = {{{0, 0, 0}, {2, 2, 1}, "Player", 5}, {{-3, 0, 0}, {40, 2, 9}, "Enemy", 1}};
+	return bytes(sectorTilesDocument(tiles));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	// Rules: seed, max size, chunk size, sector count, then per sector size, min, max, name choice.
+	const std::vector<uint8_t> flat{1, 3, 3, 1, 2, 2, 1, 1, 1, 1, 1, 0, 9, 0, 2, 2, 1, 1, 1, 1, 0};
+	const std::vector<uint8_t> stacked{7, 2, 2, 2, 2, 2, 1, 2, 1, 1, 2, 1, 2, 0, 1, 1, 1, 0, 8, 1, 3};
+	const std::vector<uint8_t> negative{3, 0xFC, 2, 1, 0, 2, 1, 3, 0xFF, 1, 1, 5, 2, 0, 1, 1, 1, 0xFF, 255, 0};
+	const std::vector<uint8_t> reversed{9, 2, 2, 1, 3, 3, 1, 1, 1, 1, 1, 6, 2, 0};
+	return writeSeedCorpus(argc, argv,
+	                       std::vector<std::pair<std::string, std::vector<uint8_t>>>{
+	                           {"flat", joinFuzzParts({flat, sectorDocument()})},
+	                           {"stacked", joinFuzzParts({stacked, sectorDocument()})},
+	                           {"negative", joinFuzzParts({negative, bytes("<mapsector><losBlocks>")})},
+	                           {"reversed", joinFuzzParts({reversed, {}})},
+	                       });
+}

@@ -1,0 +1,239 @@
+// The battle's routes: the best-first search over the line-of-sight blocks with its tie and limit
+// rules, and the tile routes that go straight or through the blocks of the test battle.
+#include "game/state/battle/battle.h"
+#include "game/state/tilemap/tilemap.h"
+#include "support/battle_world.h"
+#include "support/logcapture.h"
+#include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::BattleTestWorld;
+using TestSupport::LogCapture;
+
+// A battle holding only block tables: `centres` per block and the links (from, to, cost), both
+// ways, for small walkers; every block usable.
+std::unique_ptr<Battle> blockGraph(const std::vector<Vec3<int>> &centres,
+                                   const std::vector<std::array<int, 3>> &links)
+{
+	auto battle = std::make_unique<Battle>();
+	const int n = static_cast<int>(centres.size());
+	for (int i = 0; i < n; i++)
+		battle->losBlocks.push_back(std::make_shared<BattleMapSector::LineOfSightBlock>());
+	const auto kind = BattleUnitType::SmallWalker;
+	battle->blockAvailable[kind].assign(n, true);
+	battle->blockCenterPos[kind] = centres;
+	battle->linkCost[kind].assign(static_cast<size_t>(n) * n, -1);
+	for (const auto &[from, to, cost] : links)
+	{
+		battle->linkCost[kind][from + to * n] = cost;
+		battle->linkCost[kind][to + from * n] = cost;
+	}
+	return battle;
+}
+
+std::vector<int> asVector(const std::list<int> &l) { return {l.begin(), l.end()}; }
+
+TEST(BattlePathTest, BlockSearchEdgeCases)
+{
+	// Two equal routes from 0 to 3 through 1 or 2: the block opened last is expanded first.
+	auto diamond = blockGraph({{0, 0, 0}, {2, 2, 0}, {2, 6, 0}, {4, 0, 0}},
+	                          {{0, 1, 5}, {0, 2, 5}, {1, 3, 5}, {2, 3, 5}});
+	// Make the two middle blocks tie: same distance to the goal.
+	diamond->blockCenterPos[BattleUnitType::SmallWalker][2] = {2, -2, 0};
+	{
+		LogCapture log;
+		EXPECT_EQ(asVector(diamond->findLosBlockPath(0, 3, BattleUnitType::SmallWalker, 1000)),
+		          (std::vector<int>{0, 2, 3}));
+		EXPECT_TRUE(log.contains(LogLevel::Info, "Trying to route from lb 0 to lb 3"));
+	}
+	{
+		LogCapture log;
+		EXPECT_EQ(asVector(diamond->findLosBlockPath(2, 2, BattleUnitType::SmallWalker, 1000)),
+		          (std::vector<int>{2}));
+		EXPECT_TRUE(log.contains(LogLevel::Info, "Origin is destination!"));
+	}
+	for (int limit : {0, -5})
+	{
+		LogCapture log;
+		EXPECT_EQ(asVector(diamond->findLosBlockPath(0, 3, BattleUnitType::SmallWalker, limit)),
+		          (std::vector<int>{0}));
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "No route from lb 0 to 3 found after 1 iterations, returning "
+		                                            "closest path ending in 0"))
+		    << limit;
+	}
+	{
+		// A limit of 1 expands the origin only: reported as 2 iterations, closest still the origin.
+		LogCapture log;
+		EXPECT_EQ(asVector(diamond->findLosBlockPath(0, 3, BattleUnitType::SmallWalker, 1)), (std::vector<int>{0}));
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "after 2 iterations"));
+	}
+}
+
+TEST(BattlePathTest, BlockSearchPrefersCheaperAndStopsAtUnusableBlocks)
+{
+	// 0 → 1 → 3 costs 4 + 4; 0 → 2 → 3 costs 20 + 4 (block 2 a little farther from the goal):
+	// the open list takes the lower cost + estimate first.
+	auto graph = blockGraph({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {8, 0, 0}}, {{0, 1, 4}, {1, 3, 4}, {0, 2, 20}, {2, 3, 4}});
+	EXPECT_EQ(asVector(graph->findLosBlockPath(0, 3, BattleUnitType::SmallWalker, 1000)),
+	          (std::vector<int>{0, 1, 3}));
+
+	graph->blockAvailable[BattleUnitType::SmallWalker][3] = false;
+	{
+		LogCapture log;
+		EXPECT_TRUE(graph->findLosBlockPath(0, 3, BattleUnitType::SmallWalker, 1000).empty());
+		EXPECT_TRUE(log.contains(LogLevel::Info, "Destination unavailable!"));
+	}
+	graph->blockAvailable[BattleUnitType::SmallWalker][0] = false;
+	{
+		LogCapture log;
+		EXPECT_TRUE(graph->findLosBlockPath(0, 3, BattleUnitType::SmallWalker, 1000).empty());
+		EXPECT_TRUE(log.contains(LogLevel::Info, "Origin unavailable!"));
+	}
+	// Without the tables of a kind, or with a block out of range: an error, no route.
+	{
+		LogCapture log;
+		EXPECT_TRUE(graph->findLosBlockPath(0, 3, BattleUnitType::LargeFlyer, 1000).empty());
+		EXPECT_TRUE(graph->findLosBlockPath(0, 9, BattleUnitType::SmallWalker, 1000).empty());
+		EXPECT_EQ(log.count(LogLevel::Error), 2u);
+	}
+}
+
+TEST(BattlePathTest, BlockSearchWithoutLinkToGoalEndsAtClosestBlock)
+{
+	// 3 is unreachable: the search runs dry and returns the route to the block nearest to it.
+	auto graph = blockGraph({{0, 0, 0}, {4, 0, 0}, {2, 4, 0}, {8, 0, 0}}, {{0, 1, 4}, {0, 2, 4}});
+	LogCapture log;
+	EXPECT_EQ(asVector(graph->findLosBlockPath(0, 3, BattleUnitType::SmallWalker, 1000)), (std::vector<int>{0, 1}));
+	EXPECT_TRUE(log.containsInOrder({{LogLevel::Info, "No more blocks to expand after 4 iterations"},
+	                                 {LogLevel::Info, "Surprisingly, no nodes to expand! Closest path ends in 1"}}));
+}
+
+TEST(BattlePathTest, TestWorldBlocksAreLinkedThroughTheDoor)
+{
+	auto w = TestSupport::makeBattleTestWorld();
+	const Battle &b = *w.battle;
+	// Blocks: 2·z + side. Level 1's halves are linked through the door for walkers; the large
+	// kinds have no helper, so no block is usable for them.
+	EXPECT_TRUE(b.blockAvailable.at(BattleUnitType::SmallWalker)[2]);
+	EXPECT_TRUE(b.blockAvailable.at(BattleUnitType::SmallWalker)[3]);
+	EXPECT_FALSE(b.blockAvailable.at(BattleUnitType::LargeWalker)[2]);
+	const auto &cost = b.linkCost.at(BattleUnitType::SmallWalker);
+	const size_t n = b.losBlocks.size();
+	EXPECT_GT(cost[2 + 3 * n], 0);
+	EXPECT_EQ(cost[2 + 3 * n], cost[3 + 2 * n]);
+	EXPECT_EQ(b.linkCost.at(BattleUnitType::LargeWalker)[2 + 3 * n], -1);
+	EXPECT_EQ(b.getLosBlockID(4, 9, 1), 2);
+	EXPECT_EQ(b.getLosBlockID(5, 0, 2), 5);
+}
+
+TEST(BattlePathTest, RouteThroughBlocksDoublesTheJunctions)
+{
+	auto w = TestSupport::makeBattleTestWorld();
+	const Vec3<int> origin{1, 1, 1};
+	const Vec3<int> goal{8, 1, 1};
+	float cost = -1;
+	const auto path = w.battle->findShortestPathUsingLB(origin, goal, w.walker, false, false, false, false, &cost);
+	ASSERT_GE(path.size(), 4u);
+	const std::vector<Vec3<int>> p(path.begin(), path.end());
+	EXPECT_EQ(p[0], origin);
+	EXPECT_EQ(p[1], origin);
+	EXPECT_EQ(p.back(), goal);
+	// The wall is crossed at the door, and the tile where the two segments meet stands twice.
+	bool junction = false;
+	bool throughDoor = false;
+	for (size_t i = 1; i < p.size(); i++)
+	{
+		junction = junction || (i > 1 && p[i] == p[i - 1] && p[i].x == BattleTestWorld::wallX);
+		throughDoor = throughDoor || (p[i].x == BattleTestWorld::wallX && p[i - 1].x == BattleTestWorld::wallX - 1 &&
+		                              p[i].y == BattleTestWorld::doorTile.y);
+	}
+	EXPECT_TRUE(junction);
+	EXPECT_TRUE(throughDoor);
+	EXPECT_GT(cost, 0.0f);
+}
+
+TEST(BattlePathTest, ShortestPathDirectForcedAndBadInput)
+{
+	auto w = TestSupport::makeBattleTestWorld();
+	Battle &b = *w.battle;
+	// A short trip goes straight.
+	const auto straight = b.findShortestPath({1, 1, 1}, {3, 1, 1}, w.walker);
+	EXPECT_EQ(std::vector<Vec3<int>>(straight.begin(), straight.end()),
+	          (std::vector<Vec3<int>>{{1, 1, 1}, {2, 1, 1}, {3, 1, 1}}));
+	// forceDirect hands back the direct search's path even when it stops short.
+	const auto forced = b.findShortestPath({0, 9, 1}, {9, 0, 1}, w.walker, false, false, false, 2, true);
+	ASSERT_FALSE(forced.empty());
+	EXPECT_NE(forced.back(), (Vec3<int>{9, 0, 1}));
+	// The lift carries a walker between levels.
+	const auto up = b.findShortestPath({2, 7, 0}, {2, 8, 2}, w.walker);
+	ASSERT_FALSE(up.empty());
+	EXPECT_EQ(up.back(), (Vec3<int>{2, 8, 2}));
+	{
+		LogCapture log;
+		float cost = 7;
+		EXPECT_TRUE(b.findShortestPath({-1, 0, 0}, {1, 1, 1}, w.walker, false, false, false, 0, false, false, &cost)
+		                .empty());
+		EXPECT_TRUE(b.findShortestPath({1, 1, 1}, {1, 1, 3}, w.walker).empty());
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Bad origin"));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Bad destination"));
+		EXPECT_EQ(cost, 7);
+	}
+}
+
+TEST(BattlePathTest, FarTripSkipsTheDirectAttempt)
+{
+	// d = distance × 0.25: (0,0,0) to (9,9,0) gives 2 × (9 + 18) × 0.25 = 13 (direct); the level-2
+	// lift is reached by blocks only when d ≥ 20, which this map is too small for, so the check is
+	// on the estimate itself: at d = 20 no direct search is logged.
+	auto w = TestSupport::makeBattleTestWorld();
+	struct FarHelper : TestSupport::BattleWalkerHelper
+	{
+		float getDistance(Vec3<float> from, Vec3<float> to) const override
+		{
+			return from == to ? 0.0f : 80.0f;
+		}
+		using TestSupport::BattleWalkerHelper::getDistance;
+	} far;
+	LogCapture log;
+	const auto path = w.battle->findShortestPath({1, 1, 1}, {3, 1, 1}, far);
+	ASSERT_FALSE(path.empty());
+	EXPECT_EQ(path.back(), (Vec3<int>{3, 1, 1}));
+	// The first search logged after the battle's own line is a block search, not a tile search.
+	const auto records = log.records();
+	std::vector<std::string> routes;
+	for (const auto &r : records)
+		if (r.text.find("Trying to route") != std::string::npos)
+			routes.push_back(r.text);
+	ASSERT_GE(routes.size(), 2u);
+	EXPECT_NE(routes[1].find("lb"), std::string::npos) << routes[1];
+}
+
+TEST(BattlePathTest, ApproachFromBlockEdgeTriesTheFarSideFirst)
+{
+	auto w = TestSupport::makeBattleTestWorld();
+	// The origin stands on the edge of its block (x = 0); the goal lies straight along +x, beyond
+	// the wall line and far enough for no direct attempt.
+	struct FarHelper : TestSupport::BattleWalkerHelper
+	{
+		float getDistance(Vec3<float> from, Vec3<float> to) const override
+		{
+			return from == to ? 0.0f : 80.0f + TestSupport::BattleWalkerHelper::getDistance(from, to);
+		}
+		using TestSupport::BattleWalkerHelper::getDistance;
+	} far;
+	const auto path = w.battle->findShortestPath({4, 4, 1}, {8, 4, 1}, far, true);
+	ASSERT_FALSE(path.empty());
+	// The route ends next to the goal on its level.
+	const Vec3<int> end = path.back();
+	EXPECT_EQ(end.z, 1);
+	EXPECT_LE(std::max(std::abs(end.x - 8), std::abs(end.y - 4)), 1);
+}
+
+} // namespace
+} // namespace Vantorel

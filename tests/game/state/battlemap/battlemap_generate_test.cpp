@@ -1,0 +1,418 @@
+// Battle maps from sectors: the arrangement of sectors into grids (every size step, over many
+// seeds), placing with shifting, the base layout's corridor sectors, the filling of a battle from
+// sector archives (exits, entrances, doors) and its visibility tables.
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battledoor.h"
+#include "game/state/battle/battlemap.h"
+#include "game/state/battle/battlemappart.h"
+#include "game/state/battle/battlemapparttype.h"
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/organisation.h"
+#include "game/state/gamehost.h"
+#include "game/state/gamestate.h"
+#include "support/battle_world.h"
+#include "support/battlemap_packs.h"
+#include "support/logcapture.h"
+#include "support/tempdir.h"
+#include <gtest/gtest.h>
+#include <set>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::LogCapture;
+using GenSize = BattleMap::GenerationSize;
+
+sp<BattleMapSector> sector(Vec3<int> size, int min, int max, const std::string &tiles = "")
+{
+	auto s = std::make_shared<BattleMapSector>();
+	s->size = size;
+	s->occurrence_min = min;
+	s->occurrence_max = max;
+	s->sectorTilesName = tiles;
+	return s;
+}
+
+struct MapCase
+{
+	const char *name;
+	Vec3<int> maxSize;
+	std::vector<std::pair<const char *, sp<BattleMapSector>>> sectors;
+};
+
+std::vector<MapCase> mapCases()
+{
+	return {
+	    {"flat", {3, 3, 1}, {{"SEC_A", sector({1, 1, 1}, 0, 20)}, {"SEC_B", sector({2, 2, 1}, 1, 1)}}},
+	    {"two mandatory", {4, 2, 1}, {{"SEC_A", sector({2, 1, 1}, 2, 4)}, {"SEC_B", sector({1, 2, 1}, 1, 2)}}},
+	    {"stacked", {2, 2, 2},
+	     {{"SEC_A", sector({1, 1, 1}, 0, 16)}, {"SEC_B", sector({1, 1, 2}, 1, 2)}, {"SEC_C", sector({2, 1, 1}, 0, 2)}}},
+	    {"single", {1, 1, 1}, {{"SEC_A", sector({1, 1, 1}, 0, 8)}}},
+	};
+}
+
+BattleMap makeMap(const MapCase &c)
+{
+	BattleMap map;
+	map.id = std::string("BATTLEMAP_") + c.name;
+	map.max_battle_size = c.maxSize;
+	for (const auto &[id, s] : c.sectors)
+		map.sectors[id] = s;
+	return map;
+}
+
+TEST(BattleMapGenerateTest, GridsAreFullAndKeepTheOccurrencesAtEverySize)
+{
+	for (const auto &c : mapCases())
+	{
+		const BattleMap map = makeMap(c);
+		for (int g = 0; g < 4; g++)
+		{
+			int successes = 0;
+			for (uint64_t seed = 1; seed <= 25; seed++)
+			{
+				GameState state;
+				state.rng.seed(seed);
+				BattleMap::SectorGrid grid;
+				Vec3<int> size{0, 0, 0};
+				LogCapture log;
+				if (!map.generateMap(grid, size, state, static_cast<GenSize>(g)))
+					continue;
+				successes++;
+				EXPECT_EQ(TestSupport::sectorGridProblems(map, grid, size), std::vector<std::string>{})
+				    << c.name << " size " << g << " seed " << seed;
+				if (c.maxSize.z < 2)
+				{
+					EXPECT_EQ(size.z, 1) << c.name;
+				}
+				// The size step: one cell off the larger side, or one or two more on one side.
+				const int area = size.x * size.y;
+				const int designed = c.maxSize.x * c.maxSize.y;
+				if (g == 1)
+				{
+					EXPECT_EQ(area, designed) << c.name;
+				}
+				EXPECT_TRUE(log.containsText("Successfully completed map"));
+			}
+			EXPECT_GT(successes, 0) << c.name << " at size " << g;
+		}
+	}
+}
+
+TEST(BattleMapGenerateTest, SizeStepsOfASmallMap)
+{
+	const BattleMap map = makeMap(mapCases()[3]);
+	for (const auto &[g, expected] : std::vector<std::pair<int, std::set<Vec3<int>>>>{
+	         {0, {{1, 1, 1}}}, {1, {{1, 1, 1}}}, {2, {{2, 1, 1}, {1, 2, 1}}}, {3, {{3, 1, 1}, {1, 3, 1}}}})
+	{
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		ASSERT_TRUE(map.generateMap(grid, size, state, static_cast<GenSize>(g)));
+		EXPECT_EQ(expected.count(size), 1u) << g;
+	}
+}
+
+TEST(BattleMapGenerateTest, UnplaceableAndBrokenSectors)
+{
+	{
+		// A mandatory sector wider than the map: the warning at each try, then total failure.
+		BattleMap map = makeMap({"wide", {2, 2, 1}, {{"SEC_A", sector({3, 1, 1}, 1, 1)}, {"SEC_B", sector({1, 1, 1}, 0, 4)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size{0, 0, 0};
+		LogCapture log;
+		EXPECT_FALSE(map.generateMap(grid, size, state, GenSize::Normal));
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "Failed to place mandatory sectors for map BATTLEMAP_wide with size 2, 2, 1 at attempt 1"));
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "Failed (totally) to generate a map BATTLEMAP_wide with gen size 1"));
+	}
+	{
+		// Sizes of 0 or below and reversed bounds are left out with an error; nothing crashes.
+		BattleMap map = makeMap({"broken", {2, 2, 1},
+		                         {{"SEC_A", sector({0, 1, 1}, 0, 4)},
+		                          {"SEC_B", sector({1, -1, 1}, 0, 4)},
+		                          {"SEC_C", sector({1, 1, 1}, 3, 1)},
+		                          {"SEC_D", sector({1, 1, 1}, 0, 4)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		EXPECT_TRUE(map.generateMap(grid, size, state, GenSize::Normal));
+		EXPECT_EQ(log.count(LogLevel::Error), 3u);
+		for (const auto &s : grid)
+			EXPECT_EQ(s, map.sectors.at("SEC_D"));
+	}
+	for (Vec3<int> max : {Vec3<int>{0, 0, 0}, Vec3<int>{-4, 2, 1}, Vec3<int>{1000, 1000, 10}, Vec3<int>{2, 2, 0}})
+	{
+		// A designed size of nothing or of a huge grid is refused or fails, never allocates wildly.
+		BattleMap map = makeMap({"sized", max, {{"SEC_A", sector({1, 1, 1}, 0, 4)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		map.generateMap(grid, size, state, GenSize::MuchLarger);
+		EXPECT_LE(grid.size(), static_cast<size_t>(BattleMap::maxGridCells));
+	}
+}
+
+TEST(BattleMapGenerateTest, PlacingShiftsPlacedSectorsAside)
+{
+	GameState state;
+	const Vec3<int> size{3, 1, 1};
+	auto small = sector({1, 1, 1}, 0, 3);
+	auto wide = sector({2, 1, 1}, 0, 1);
+	BattleMap::SectorGrid grid(3);
+	grid[1] = small;
+	EXPECT_TRUE(BattleMap::isCellOccupied(grid, size, 1, 0, 0));
+	EXPECT_FALSE(BattleMap::isCellOccupied(grid, size, 0, 0, 0));
+	// No free origin for the wide sector: without shifting it fails.
+	EXPECT_FALSE(BattleMap::placeSector(state, grid, size, wide, false, false, false));
+	// Shifting moves the small one to x 0 and makes room at x 1.
+	EXPECT_TRUE(BattleMap::placeSector(state, grid, size, wide, true, false, false));
+	EXPECT_EQ(grid[0], small);
+	EXPECT_EQ(grid[1], wide);
+	EXPECT_TRUE(BattleMap::isSectorMapFull(grid, size));
+	// Inverted, the small one moves the other way.
+	BattleMap::SectorGrid inverted(3);
+	inverted[1] = small;
+	EXPECT_TRUE(BattleMap::placeSector(state, inverted, size, wide, true, true, false));
+	EXPECT_EQ(inverted[2], small);
+	EXPECT_EQ(inverted[0], wide);
+	// A full grid takes nothing more.
+	EXPECT_FALSE(BattleMap::placeSector(state, grid, size, small, true, false, false));
+}
+
+TEST(BattleMapGenerateTest, CorridorSectorsOfABase)
+{
+	GameState state;
+	auto base = std::make_shared<Base>();
+	base->corridors.assign(8, std::vector<bool>(8, false));
+	// A cross of corridors around (3, 3) and a lone corridor at (6, 0).
+	for (Vec2<int> c : {Vec2<int>{3, 3}, {3, 2}, {3, 4}, {2, 3}, {4, 3}, {6, 0}})
+		base->corridors[c.x][c.y] = true;
+	auto type = std::make_shared<FacilityType>();
+	type->size = 2;
+	type->sector = 40;
+	state.facility_types["FACILITYTYPE_TEST"] = type;
+	auto facility = std::make_shared<Facility>(StateRef<FacilityType>(&state, UString{"FACILITYTYPE_TEST"}));
+	facility->pos = {0, 5};
+	base->facilities.push_back(facility);
+	struct Case
+	{
+		Vec2<int> cell;
+		int sector;
+	};
+	const std::vector<Case> cases{
+	    {{3, 3}, 30},      // corridors on all four sides
+	    {{3, 2}, 15 + 4},  // corridor to the south
+	    {{2, 3}, 15 + 2},  // to the east
+	    {{6, 0}, 15},      // alone
+	    {{7, 7}, 0},       // nothing around
+	    {{2, 5}, 8},       // facility to the west
+	    {{0, 4}, 4},       // facility to the south
+	    {{1, 7}, 1},       // facility to the north
+	    {{8, 0}, 0},       // off the grid (logged)
+	};
+	LogCapture log;
+	for (const auto &c : cases)
+		EXPECT_EQ(BattleMap::getCorridorSectorID(*base, c.cell), c.sector) << c.cell.x << "," << c.cell.y;
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Going out of bounds for base"));
+
+	// The base map: corridor sectors by id order, the facility's sector at its origin. The map
+	// has 31 sectors, so the facility's sector 40 is past them: its cells stay empty.
+	BattleMap map;
+	map.id = "BATTLEMAP_37base";
+	for (int i = 0; i < 31; i++)
+		map.sectors["SEC_" + std::string(i < 10 ? "0" : "") + std::to_string(i)] = sector({1, 1, 1}, 0, 64);
+	state.player_bases["BASE_1"] = base;
+	StateRef<Building> none(&state, UString{"BUILDING_NOWHERE"});
+	BattleMap::SectorGrid grid;
+	Vec3<int> size;
+	log.clear();
+	EXPECT_FALSE(map.generateBase(grid, size, state, none));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Failed to find base in building BUILDING_NOWHERE"));
+	base->building = none;
+	EXPECT_TRUE(map.generateBase(grid, size, state, none));
+	EXPECT_EQ(size, (Vec3<int>{8, 8, 1}));
+	ASSERT_EQ(grid.size(), 64u);
+	EXPECT_EQ(grid[3 + 8 * 3], map.sectors.at("SEC_30"));
+	EXPECT_EQ(grid[7 + 8 * 7], map.sectors.at("SEC_00"));
+	EXPECT_EQ(grid[0 + 8 * 5], nullptr);
+	EXPECT_EQ(grid[1 + 8 * 6], nullptr);
+	EXPECT_TRUE(log.containsText("Base sector 40 is not among the 31 sectors"));
+	// An unfinished facility leaves its cells as they are.
+	facility->buildTime = 3;
+	EXPECT_TRUE(map.generateBase(grid, size, state, none));
+	EXPECT_EQ(grid[0 + 8 * 5], map.sectors.at("SEC_00"));
+}
+
+// A host resolving "data/" to a directory.
+class DirHost : public GameHost
+{
+  public:
+	explicit DirHost(std::filesystem::path root) : root(std::move(root)) {}
+	void queueEvent(std::unique_ptr<GameEvent>) override {}
+	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
+	UString resolvePath(const UString &path) const override { return (root / path).string(); }
+	std::filesystem::path root;
+};
+
+struct FillWorld
+{
+	TestSupport::TempDir dir;
+	DirHost host{dir.path()};
+	GameState state;
+	BattleMap map;
+	StateRef<Organisation> owner;
+
+	FillWorld()
+	{
+		state.host = &host;
+		auto org = std::make_shared<Organisation>();
+		org->id = "ORG_OWNER";
+		state.organisations["ORG_OWNER"] = org;
+		owner = StateRef<Organisation>(&state, UString{"ORG_OWNER"});
+		for (const char *id : {"BATTLEMAPPART_FLOOR", "BATTLEMAPPART_EXIT_N", "BATTLEMAPPART_EXIT_E",
+		                       "BATTLEMAPPART_EXIT_S", "BATTLEMAPPART_EXIT_W", "BATTLEMAPPART_DOOR",
+		                       "BATTLEMAPPART_WALL"})
+		{
+			auto t = std::make_shared<BattleMapPartType>();
+			t->type = std::string(id).find("DOOR") != std::string::npos || std::string(id).find("WALL") != std::string::npos
+			              ? BattleMapPartType::Type::LeftWall
+			              : BattleMapPartType::Type::Ground;
+			t->door = std::string(id).find("DOOR") != std::string::npos;
+			if (t->door)
+				t->animation_frames.resize(3);
+			state.battle_map_part_types[id] = t;
+		}
+		map.id = "BATTLEMAP_FILL";
+		map.chunk_size = {2, 2, 1};
+		map.exit_level_min = 0;
+		map.exit_level_max = 0;
+		map.exitsY = {{0, 1, 0}};
+		map.exitsX = {{0, 0, 0}};
+		map.allow_exit = {{MapDirection::East, true}, {MapDirection::North, true}, {MapDirection::South, true}};
+		map.allow_entrance = {{MapDirection::West, true}};
+		map.entrance_level_min = 0;
+		map.entrance_level_max = 1;
+		for (const char *id :
+		     {"BATTLEMAPPART_EXIT_N", "BATTLEMAPPART_EXIT_E", "BATTLEMAPPART_EXIT_S", "BATTLEMAPPART_EXIT_W"})
+			map.exit_grounds.push_back(StateRef<BattleMapPartType>(&state, UString{id}));
+		TestSupport::SectorTilesFixture tiles;
+		for (int x = 0; x < 2; x++)
+			for (int y = 0; y < 2; y++)
+				tiles.grounds.push_back({{x, y, 0}, "BATTLEMAPPART_FLOOR"});
+		// Left-wall doors at (1, 0) and (1, 1): one door along y.
+		tiles.leftWalls = {{{1, 0, 0}, "BATTLEMAPPART_DOOR"}, {{1, 1, 0}, "BATTLEMAPPART_DOOR"}};
+		tiles.losBlocks = {{{0, 0, 0}, {2, 2, 1}, "Player", 5}};
+		dir.write("data/maps/SECTOR_A/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
+		map.sectors["SEC_A"] = sector({1, 1, 1}, 0, 4, "SECTOR_A");
+	}
+};
+
+TEST(BattleMapFillTest, APartPerTileExitsEntrancesAndDoors)
+{
+	FillWorld w;
+	const auto &sec = w.map.sectors.at("SEC_A");
+	BattleMap::SectorGrid grid{sec, sec};
+	BattleMap::DoorCandidates doors;
+	bool civilians = false;
+	LogCapture log;
+	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner,
+	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	ASSERT_TRUE(battle);
+	EXPECT_EQ(battle->size, (Vec3<int>{4, 2, 1}));
+	EXPECT_TRUE(log.contains(LogLevel::Info, "Loading sector tiles \"SECTOR_A\""));
+	EXPECT_TRUE(log.contains(LogLevel::Info, "Using already-loaded sector tiles \"SECTOR_A\""));
+	// 8 grounds and 4 door walls, no two in one slot.
+	EXPECT_EQ(battle->map_parts.size(), 12u);
+	std::set<std::pair<Vec3<int>, int>, TilePairOrder> slots;
+	std::map<Vec3<int>, std::string> grounds;
+	for (const auto &p : battle->map_parts)
+	{
+		const Vec3<int> t{static_cast<int>(p->position.x), static_cast<int>(p->position.y),
+		                  static_cast<int>(p->position.z)};
+		EXPECT_TRUE(slots.insert({t, static_cast<int>(p->type->type)}).second);
+		if (p->type->type == BattleMapPartType::Type::Ground)
+			grounds[t] = p->type.id;
+		EXPECT_EQ(p->owner, w.owner);
+	}
+	// East is allowed: (3, 1) matches exitsY (0, 1, 0) and turns into exit ground [1]. West is
+	// not: (0, 1) keeps its floor, and so does the corner (0, 0) though north is allowed there.
+	// (2, 0) and (2, 1) match exitsX (0, 0, 0) on the north and south edges: [0] and [2].
+	EXPECT_EQ(grounds.at({3, 1, 0}), "BATTLEMAPPART_EXIT_E");
+	EXPECT_EQ(grounds.at({0, 1, 0}), "BATTLEMAPPART_FLOOR");
+	EXPECT_EQ(grounds.at({0, 0, 0}), "BATTLEMAPPART_FLOOR");
+	EXPECT_EQ(grounds.at({2, 0, 0}), "BATTLEMAPPART_EXIT_N");
+	EXPECT_EQ(grounds.at({2, 1, 0}), "BATTLEMAPPART_EXIT_S");
+	EXPECT_EQ(grounds.at({1, 1, 0}), "BATTLEMAPPART_FLOOR");
+	// Blocks moved by their cell; the player block at x 0 touches the allowed west edge and keeps
+	// its priority, the one at x 2 loses it.
+	ASSERT_EQ(battle->losBlocks.size(), 2u);
+	EXPECT_EQ(battle->losBlocks[1]->start, (Vec3<int>{2, 0, 0}));
+	EXPECT_EQ(battle->losBlocks[0]->spawn_priority, 5);
+	EXPECT_EQ(battle->losBlocks[1]->spawn_priority, 0);
+
+	// Doors: the two parts of each cell, touching along y, make one door each.
+	EXPECT_EQ(doors[0].size(), 4u);
+	BattleMap::linkDoors(battle, doors, w.state);
+	EXPECT_TRUE(doors[0].empty());
+	ASSERT_EQ(battle->doors.size(), 2u);
+	for (const auto &[id, door] : battle->doors)
+	{
+		EXPECT_EQ(door->mapParts.size(), 2u) << id;
+		EXPECT_TRUE(door->operational);
+		EXPECT_FALSE(door->right);
+		EXPECT_EQ(door->animationFrameCount, 3);
+		for (const auto &part : door->mapParts)
+			EXPECT_EQ(part.lock()->door.id, id);
+	}
+
+	battle->participants = {w.owner};
+	BattleMap::initVisibility(battle);
+	EXPECT_EQ(battle->visibleTiles.at(w.owner).size(), 8u);
+	EXPECT_EQ(battle->blockNeedsUpdate, (std::vector<bool>{true, true}));
+	// The two blocks touch: linked both ways, never to themselves.
+	EXPECT_EQ(battle->linkAvailable, (std::vector<bool>{false, true, true, false}));
+	EXPECT_EQ(battle->linkCost.at(BattleUnitType::LargeFlyer), (std::vector<int>{-1, -1, -1, -1}));
+	w.map.unloadSectorTiles();
+	EXPECT_FALSE(sec->tiles);
+}
+
+TEST(BattleMapFillTest, AlongXDoorPartsMakeTwoDoorsAndBadNamesAreRefused)
+{
+	GameState state;
+	auto battle = std::make_shared<Battle>();
+	BattleMap::DoorCandidates doors;
+	for (int x : {0, 1})
+		doors[0].push_back({{x, 0, 0}, std::make_shared<BattleMapPart>()});
+	for (int x : {4, 5})
+		doors[1].push_back({{x, 2, 0}, std::make_shared<BattleMapPart>()});
+	BattleMap::linkDoors(battle, doors, state);
+	// Left walls join along y only: two doors; right walls along x: one.
+	EXPECT_EQ(battle->doors.size(), 3u);
+
+	FillWorld w;
+	w.map.sectors.at("SEC_A")->sectorTilesName = "../../etc/passwd";
+	const auto &sec = w.map.sectors.at("SEC_A");
+	BattleMap::SectorGrid grid{sec};
+	bool civilians = false;
+	LogCapture log;
+	auto filled = w.map.fillMap(doors, civilians, grid, {1, 1, 1}, w.state, w.owner, w.owner,
+	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	ASSERT_TRUE(filled);
+	EXPECT_TRUE(filled->map_parts.empty());
+	EXPECT_TRUE(log.contains(LogLevel::Error, "leaves the maps directory"));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Failed to load sector tiles \"../../etc/passwd\""));
+	// A grid that does not match its size is refused.
+	EXPECT_FALSE(w.map.fillMap(doors, civilians, grid, {2, 2, 1}, w.state, w.owner, w.owner,
+	                           Battle::MissionType::AlienExtermination, {}, {}, {}));
+}
+
+} // namespace
+} // namespace Vantorel
