@@ -486,8 +486,6 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 
 // Attacking with the held weapons (targets, line of fire, firing).
 void BattleUnit::updateAttacking(GameState &, unsigned int) {}
-// Burning, enzyme and bleeding damage.
-void BattleUnit::updateFire(GameState &, unsigned int) {}
 // The cloaking clock.
 void BattleUnit::updateCloak(GameState &, unsigned int) {}
 // Morale and panic.
