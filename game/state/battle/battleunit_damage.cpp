@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace Vantorel
 {
@@ -515,18 +516,163 @@ int getPsiChance(int psiAttack, int psiDefence, PsiStatus status, bool attack)
 namespace
 {
 
-bool lineOfSightThroughMap(const BattleUnit &attacker, const BattleUnit &target)
+int muzzleZ(const AgentBodyType &body, BodyState state)
 {
-	if (!attacker.tileObject || !target.tileObject)
-		return false;
-	const Vec3<float> to = target.tileObject->getVoxelCentre();
-	const Collision c = attacker.tileObject->getMap().findCollision(
-	    attacker.position, to,
-	    {.ignoredObjects = {attacker.tileObject, target.tileObject}, .lineOfSight = true, .checkOnly = true});
-	return !c.hit;
+	auto it = body.muzzleZPosition.find(state);
+	return it != body.muzzleZPosition.end() ? it->second : 0;
+}
+
+// Panic and Stun: one sustained step on the target.
+void sustainedPsiStep(GameState &state, BattleUnit &target, PsiStatus status)
+{
+	const bool realTime = realTimeBattle(state);
+	if (status == PsiStatus::Panic && target.agent)
+	{
+		auto &morale = target.agent->modified_stats.morale;
+		morale = std::max(0, morale - (realTime ? 8 : 4));
+		if (morale == 0 && state.current_battle)
+		{
+			std::vector<UString> panicking;
+			for (const auto &[id, attack] : target.psiAttackers)
+				if (attack == PsiStatus::Panic)
+					panicking.push_back(id);
+			for (const auto &id : panicking)
+			{
+				auto it = state.current_battle->units.find(id);
+				if (it != state.current_battle->units.end() && it->second)
+					stopAttackPsi(state, *it->second);
+				else
+					target.psiAttackers.erase(id);
+			}
+		}
+	}
+	applyDamageDirect(state, target, realTime ? 7 : 4, false, BodyPart::Body, 9001, {}, true);
 }
 
 } // namespace
+
+Vec3<float> getMuzzleLocation(const BattleUnit &u)
+{
+	if (!u.agent || !u.agent->type || !u.agent->type->bodyType)
+		return u.position;
+	const auto &body = *u.agent->type->bodyType;
+	const float total = static_cast<float>(u.body_animation_ticks_total);
+	const float remaining = static_cast<float>(std::min(u.body_animation_ticks_remaining, u.body_animation_ticks_total));
+	const float current = static_cast<float>(muzzleZ(body, u.current_body_state));
+	// Without a running animation the current state's height counts alone.
+	const float z = total > 0.0f
+	                    ? ((total - remaining) * static_cast<float>(muzzleZ(body, u.target_body_state)) +
+	                       current * remaining) /
+	                          total
+	                    : current;
+	return u.position + Vec3<float>{0.0f, 0.0f, z / 40.0f};
+}
+
+bool hasLineToPosition(const BattleUnit &u, Vec3<float> target, bool useLOS)
+{
+	if (!u.tileObject)
+		return false;
+	const Collision c = u.tileObject->getMap().findCollision(
+	    getMuzzleLocation(u), target, {.ignoredObject = u.tileObject, .lineOfSight = useLOS, .checkOnly = true});
+	return !c.hit;
+}
+
+bool hasLineToUnit(const BattleUnit &u, StateRef<BattleUnit> target, bool useLOS)
+{
+	auto t = target ? target.getSp() : nullptr;
+	if (!t || !t->tileObject)
+		return false;
+	Vec3<float> aim = t->tileObject->getVoxelCentre();
+	if (t->isLarge())
+	{
+		const Vec3<float> muzzle = getMuzzleLocation(u);
+		const Vec3<float> towards = muzzle - aim;
+		const float length = std::sqrt(towards.x * towards.x + towards.y * towards.y + towards.z * towards.z);
+		if (length > 0.0f)
+			aim = aim + towards * (0.75f / length);
+	}
+	// The target's own object is at the end of the line, not in its way.
+	if (!u.tileObject)
+		return false;
+	const Collision c = u.tileObject->getMap().findCollision(
+	    getMuzzleLocation(u), aim,
+	    {.ignoredObject = u.tileObject, .ignoredObjects = {t->tileObject}, .lineOfSight = useLOS, .checkOnly = true});
+	return !c.hit;
+}
+
+void stopAttackPsi(GameState &state, BattleUnit &u)
+{
+	if (u.psiStatus == PsiStatus::NotEngaged)
+		return;
+	auto target = u.psiTarget ? u.psiTarget.getSp() : nullptr;
+	if (target)
+	{
+		if (u.psiStatus == PsiStatus::Control && target->agent && target->owner != target->agent->owner)
+		{
+			target->setOwner(state, target->agent->owner);
+			sendAgentEvent(state, *target, GameEventType::AgentPsiOver, true);
+		}
+		target->psiAttackers.erase(u.id);
+	}
+	u.psiStatus = PsiStatus::NotEngaged;
+	u.psiTarget.clear();
+	u.psiItem.clear();
+	u.ticksAccumulatedToNextPsiCheck = 0;
+}
+
+void applyPsiAttack(GameState &state, BattleUnit &target, BattleUnit &attacker, PsiStatus status,
+                    StateRef<AEquipmentType> item, bool impact)
+{
+	(void)item;
+	if (status == PsiStatus::NotEngaged)
+	{
+		LogError("Invalid value NotEngaged for psiStatus in applyPsiAttack()");
+		return;
+	}
+	if (impact)
+		sendAgentEvent(state, target, status == PsiStatus::Control ? GameEventType::AgentPsiControlled
+		                                                           : GameEventType::AgentPsiAttacked,
+		               true);
+	const bool turnBased = !realTimeBattle(state);
+	const int cost = getPsiCost(status, true);
+	auto pay = [&]() {
+		if (!attacker.agent || cost <= 0 || attacker.agent->modified_stats.psi_energy < cost)
+			return false;
+		attacker.agent->modified_stats.psi_energy -= cost;
+		return true;
+	};
+	if (turnBased && !impact && !pay())
+		return;
+	// Each pass costs at least 1 energy in turn-based mode, so the loop ends.
+	for (;;)
+	{
+		switch (status)
+		{
+			case PsiStatus::Control:
+				if (impact)
+				{
+					target.setOwner(state, attacker.owner);
+					if (target.agent)
+						target.agent->modified_stats.morale = std::max(0, target.agent->modified_stats.morale - 100);
+				}
+				break;
+			case PsiStatus::Panic:
+			case PsiStatus::Stun:
+				if (!impact)
+					sustainedPsiStep(state, target, status);
+				break;
+			case PsiStatus::Probe:
+				if (impact && state.current_battle && attacker.owner == state.current_battle->currentPlayer &&
+				    attacker.agent && attacker.agent->type && attacker.agent->type->allowsDirectControl)
+					sendAgentEvent(state, target, GameEventType::AgentPsiProbed, false);
+				break;
+			case PsiStatus::NotEngaged:
+				break;
+		}
+		if (!turnBased || impact || status == PsiStatus::Probe || !pay())
+			return;
+	}
+}
 
 int getPsiChanceForEquipment(const BattleUnit &attacker, StateRef<BattleUnit> target, PsiStatus status,
                              StateRef<AEquipmentType> item, PsiLineCheck lineCheck)
@@ -549,7 +695,7 @@ int getPsiChanceForEquipment(const BattleUnit &attacker, StateRef<BattleUnit> ta
 	auto targetUnit = target ? target.getSp() : nullptr;
 	if (!targetUnit || !targetUnit->agent)
 		return 0;
-	if (!(lineCheck ? lineCheck : lineOfSightThroughMap)(attacker, *targetUnit))
+	if (!(lineCheck ? lineCheck(attacker, *targetUnit) : hasLineToUnit(attacker, target, true)))
 		return 0;
 	return getPsiChance(agent.modified_stats.psi_attack, targetUnit->agent->modified_stats.psi_defence, status, true);
 }

@@ -71,6 +71,32 @@ int getPsiCost(PsiStatus status, bool attack = true);
 // least 20.
 int getPsiChance(int psiAttack, int psiDefence, PsiStatus status, bool attack = true);
 
+// Where the unit's shots and psionic attacks leave it: its position raised by the muzzle height of
+// its body state, blended towards the target body state while the body animation runs. A body
+// type without a muzzle height for a state counts 0 for it.
+Vec3<float> getMuzzleLocation(const BattleUnit &u);
+
+// Whether the line from the unit's muzzle to the point is clear (the unit's own tile object is
+// never met); through line-of-sight voxel maps with useLOS, else line-of-fire ones. A unit off the
+// map has no line.
+bool hasLineToPosition(const BattleUnit &u, Vec3<float> target, bool useLOS);
+
+// The line to the target's voxel centre (for a large target moved 0.75 towards the muzzle); a
+// target that does not resolve or is off the map has no line.
+bool hasLineToUnit(const BattleUnit &u, StateRef<BattleUnit> target, bool useLOS);
+
+// Ends the unit's psionic attack: a controlled target goes back to its agent's owner (raising
+// AgentPsiOver for the player's units); the unit leaves the target's attackers. Nothing when the
+// unit is not attacking.
+void stopAttackPsi(GameState &state, BattleUnit &u);
+
+// A psionic attack on the target: on impact the notification and the landing effect (Control
+// takes the target over, Probe tells the player); else one sustained step (Panic lowers morale,
+// then Panic and Stun stun the target), which in turn-based mode is paid for in attack costs from
+// the attacker's psi energy and repeated while the energy lasts. NotEngaged logs an error.
+void applyPsiAttack(GameState &state, BattleUnit &target, BattleUnit &attacker, PsiStatus status,
+                    StateRef<AEquipmentType> item, bool impact);
+
 // Whether anything lies between the attacker's muzzle and the target (the line the chance
 // needs); used by getPsiChanceForEquipment. Units off the map have no line.
 using PsiLineCheck = bool (*)(const BattleUnit &attacker, const BattleUnit &target);

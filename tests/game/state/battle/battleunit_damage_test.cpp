@@ -393,5 +393,71 @@ TEST_F(BattleUnitDamageTest, BurningHurtsOncePerSecondWhileTheFireLasts)
 	EXPECT_EQ(health(), after);
 }
 
+TEST_F(BattleUnitDamageTest, MuzzleBlendsBodyStatesAndLinesAreCastFromIt)
+{
+	auto body = w.state.agent_body_types["AGENTBODYTYPE_HUMAN"];
+	body->muzzleZPosition = {{BodyState::Standing, 40}, {BodyState::Kneeling, 20}};
+	unit->position = {2.5f, 2.5f, 0.0f};
+	unit->current_body_state = BodyState::Standing;
+	unit->target_body_state = BodyState::Kneeling;
+	unit->body_animation_ticks_total = 4;
+	unit->body_animation_ticks_remaining = 1;
+	// (3 × 20 + 40 × 1) / 4 / 40 = 0.625.
+	EXPECT_FLOAT_EQ(getMuzzleLocation(*unit).z, 0.625f);
+	unit->body_animation_ticks_total = unit->body_animation_ticks_remaining = 0;
+	EXPECT_FLOAT_EQ(getMuzzleLocation(*unit).z, 1.0f);
+
+	auto target = w.addUnit({2, 6, 0}, w.us);
+	const StateRef<BattleUnit> ref{&w.state, target->id};
+	EXPECT_TRUE(hasLineToUnit(*unit, ref, true)) << "open ground between them";
+	EXPECT_FALSE(hasLineToUnit(*unit, StateRef<BattleUnit>{&w.state, UString("BATTLEUNIT_GONE")}, true));
+	auto objectOff = unit->tileObject;
+	unit->tileObject.reset();
+	EXPECT_FALSE(hasLineToPosition(*unit, {2.5f, 6.5f, 0.5f}, true)) << "off the map";
+	unit->tileObject = objectOff;
+}
+
+TEST_F(BattleUnitDamageTest, PsiAttackEffectsOnTheTarget)
+{
+	auto attacker = w.addUnit({6, 6, 0}, w.us);
+	const StateRef<AEquipmentType> noItem;
+	// Real time: a sustained panic step lowers morale by 8 and stuns by 7.
+	unit->agent->modified_stats.morale = 10;
+	applyPsiAttack(w.state, *unit, *attacker, PsiStatus::Panic, noItem, false);
+	EXPECT_EQ(unit->agent->modified_stats.morale, 2);
+	EXPECT_EQ(unit->stunDamage, 7);
+	// Bringing morale to 0 ends every panic attack on the target and still stuns.
+	attacker->psiStatus = PsiStatus::Panic;
+	attacker->psiTarget = {&w.state, unit->id};
+	unit->psiAttackers[attacker->id] = PsiStatus::Panic;
+	applyPsiAttack(w.state, *unit, *attacker, PsiStatus::Panic, noItem, false);
+	EXPECT_EQ(unit->agent->modified_stats.morale, 0);
+	EXPECT_TRUE(unit->psiAttackers.empty());
+	EXPECT_EQ(attacker->psiStatus, PsiStatus::NotEngaged);
+	EXPECT_EQ(unit->stunDamage, 14);
+
+	// Control on impact hands the target over and costs 100 morale.
+	unit->agent->modified_stats.morale = 60;
+	applyPsiAttack(w.state, *unit, *attacker, PsiStatus::Control, noItem, true);
+	EXPECT_EQ(unit->owner, w.us);
+	EXPECT_EQ(unit->agent->modified_stats.morale, 0);
+
+	// Turn based: a sustained Control spends all energy in multiples of 32 and does nothing else.
+	w.battle->mode = Battle::Mode::TurnBased;
+	attacker->agent->modified_stats.psi_energy = 100;
+	applyPsiAttack(w.state, *unit, *attacker, PsiStatus::Control, noItem, false);
+	EXPECT_EQ(attacker->agent->modified_stats.psi_energy, 4);
+	// A turn-based stun repeats 4 stun per 16 energy while the energy lasts.
+	attacker->agent->modified_stats.psi_energy = 40;
+	const int stunBefore = unit->stunDamage;
+	applyPsiAttack(w.state, *unit, *attacker, PsiStatus::Stun, noItem, false);
+	EXPECT_EQ(attacker->agent->modified_stats.psi_energy, 8);
+	EXPECT_EQ(unit->stunDamage, std::min(stunBefore + 8, 50 + 9001));
+
+	TestSupport::LogCapture logs;
+	applyPsiAttack(w.state, *unit, *attacker, PsiStatus::NotEngaged, noItem, true);
+	EXPECT_TRUE(logs.containsText("Invalid value NotEngaged for psiStatus in applyPsiAttack()"));
+}
+
 } // namespace
 } // namespace Vantorel
