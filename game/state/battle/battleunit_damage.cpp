@@ -5,6 +5,7 @@
 #include "framework/logger.h"
 #include "framework/options.h"
 #include "framework/rng.h"
+#include "game/state/battle/ai/unitai.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit_detail.h"
 #include "game/state/city/doodad.h"
@@ -111,6 +112,21 @@ void knockOut(GameState &state, BattleUnit &u)
 // Ticks between two burning damage steps and two enzyme steps.
 constexpr unsigned int burnStepTicks = 144;
 constexpr unsigned int enzymeStepTicks = 16;
+
+// The unit's active AIs that keep where fire came from (the default and the classic one) learn
+// the position a hit came from.
+void notifyAIsOfHit(BattleUnit &u, Vec3<int> from)
+{
+	for (const auto &ai : u.aiList.aiList)
+	{
+		if (!ai || !ai->active)
+			continue;
+		if (ai->type == UnitAI::Type::Default)
+			static_cast<UnitAIDefault &>(*ai).attackerPosition = from;
+		else if (ai->type == UnitAI::Type::Vanilla)
+			static_cast<UnitAIVanilla &>(*ai).attackerPosition = from;
+	}
+}
 
 } // namespace
 
@@ -220,6 +236,13 @@ bool handleCollision(GameState &state, BattleUnit &u, Collision &collision)
 		if (sucker && sucker.get() != &u)
 			handleCollision(state, *sucker, collision);
 		return false;
+	}
+	const Vec3<float> v = projectile->velocity;
+	const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+	if (speed > 0.0f && std::isfinite(speed))
+	{
+		const Vec3<float> from = u.position - v * (underFireDistance / speed);
+		notifyAIsOfHit(u, {static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(from.z)});
 	}
 	// An unresolvable firer counts as no firer.
 	StateRef<BattleUnit> firer = projectile->firerUnit;

@@ -1,6 +1,7 @@
 // Damage to battle units and the psionic calculations, on the battle unit test world with a
 // fixed seed.
 #include "game/state/battle/battleunit_damage.h"
+#include "game/state/battle/ai/unitai.h"
 #include "game/state/city/projectile.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/damage.h"
@@ -266,8 +267,12 @@ TEST_F(BattleUnitDamageTest, ACollisionHitsOnlyALiveUnitOnTheMapWithAProjectile)
 	shot->firerUnit = {&w.state, firer->id};
 	collision.projectile = shot;
 	firer->experience.accuracyHits = 39;
+	auto ai = std::make_shared<UnitAIDefault>();
+	unit->aiList.aiList.push_back(ai);
 	EXPECT_FALSE(handleCollision(w.state, *unit, collision));
 	EXPECT_LT(health(), 50);
+	// The shot flew north: it came from 1.41 tiles south of the unit, truncated.
+	EXPECT_EQ(ai->attackerPosition, (Vec3<int>{2, 3, 0}));
 	handleCollision(w.state, *unit, collision);
 	EXPECT_EQ(firer->experience.accuracyHits, 40) << "accuracy hits count up to 40";
 
