@@ -41,11 +41,6 @@ constexpr int burnTicks = 2880;
 // The per-cent chance of catching fire in a burning hazard, before the modifier.
 constexpr int hazardIgnitionChance = 40;
 
-bool realTimeBattle(const GameState &state)
-{
-	return !state.current_battle || state.current_battle->mode == Battle::Mode::RealTime;
-}
-
 int clampToInt(int64_t v)
 {
 	return static_cast<int>(
@@ -252,7 +247,7 @@ bool handleCollision(GameState &state, BattleUnit &u, Collision &collision)
 	if (firerUnit)
 	{
 		firerUnit->experience.accuracyHits = std::min(firerUnit->experience.accuracyHits + 1, maxAccuracyHits);
-		if (!realTimeBattle(state) && state.current_battle->interruptUnits.contains(firer))
+		if (!BattleUnitDetail::realTime(state) && state.current_battle->interruptUnits.contains(firer))
 			firerUnit->experience.reactionHits++;
 	}
 	return applyDamage(state, u, projectile->damage, projectile->damageType, part, DamageSource::Impact, firer);
@@ -548,7 +543,7 @@ int muzzleZ(const AgentBodyType &body, BodyState state)
 // Panic and Stun: one sustained step on the target.
 void sustainedPsiStep(GameState &state, BattleUnit &target, PsiStatus status)
 {
-	const bool realTime = realTimeBattle(state);
+	const bool realTime = BattleUnitDetail::realTime(state);
 	if (status == PsiStatus::Panic && target.agent)
 	{
 		auto &morale = target.agent->modified_stats.morale;
@@ -656,7 +651,7 @@ void applyPsiAttack(GameState &state, BattleUnit &target, BattleUnit &attacker, 
 		sendAgentEvent(state, target, status == PsiStatus::Control ? GameEventType::AgentPsiControlled
 		                                                           : GameEventType::AgentPsiAttacked,
 		               true);
-	const bool turnBased = !realTimeBattle(state);
+	const bool turnBased = !BattleUnitDetail::realTime(state);
 	const int cost = getPsiCost(status, true);
 	auto pay = [&]() {
 		if (!attacker.agent || cost <= 0 || attacker.agent->modified_stats.psi_energy < cost)
