@@ -464,5 +464,44 @@ TEST_F(BattleUnitDamageTest, PsiAttackEffectsOnTheTarget)
 	EXPECT_TRUE(logs.containsText("Invalid value NotEngaged for psiStatus in applyPsiAttack()"));
 }
 
+TEST_F(BattleUnitDamageTest, AnExplosionStunsWithAnEighthAndHurtsWithTheRest)
+{
+	auto blast = damage(DamageType::EffectType::None);
+	blast->explosive = true;
+	unit->agent->current_stats.health = unit->agent->modified_stats.health = 500;
+	for (int i = 0; i < 5; i++)
+	{
+		unit->agent->modified_stats.health = 500;
+		unit->stunDamage = 0;
+		applyDamage(w.state, *unit, 80, blast, BodyPart::Body, DamageSource::Impact);
+		const int lost = 500 - health();
+		const int total = lost + unit->stunDamage;
+		EXPECT_GE(total, 40);
+		EXPECT_LE(total, 120);
+		EXPECT_EQ(unit->stunDamage, total / 8) << total;
+	}
+}
+
+TEST_F(BattleUnitDamageTest, AHeadShotOnABrainsuckedUnitHitsTheBrainsucker)
+{
+	auto sucker = w.addUnit({2, 3, 0}, w.us);
+	unit->brainSucker = {&w.state, sucker->id};
+	auto shot = std::make_shared<Projectile>();
+	shot->damage = 30;
+	shot->damageType = damage(DamageType::EffectType::None);
+	shot->velocity = {0.0f, -1.0f, 0.0f};
+	Collision collision;
+	collision.obj = unit->tileObject;
+	collision.projectile = shot;
+	collision.position = unit->position + Vec3<float>{0.0f, 0.0f, 0.9f};
+	EXPECT_FALSE(handleCollision(w.state, *unit, collision));
+	EXPECT_EQ(health(), 50);
+	EXPECT_LT(sucker->agent->modified_stats.health, 50);
+	// A body shot still hits the unit.
+	collision.position = unit->position + Vec3<float>{0.0f, 0.0f, 0.5f};
+	handleCollision(w.state, *unit, collision);
+	EXPECT_LT(health(), 50);
+}
+
 } // namespace
 } // namespace Vantorel
