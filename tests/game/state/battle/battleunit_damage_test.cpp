@@ -7,7 +7,9 @@
 #include "game/state/shared/damage.h"
 #include "game/state/shared/equipmentlayout.h"
 #include "game/state/tilemap/collision.h"
+#include "framework/configfile.h"
 #include "support/battleunit_world.h"
+#include "support/config.h"
 #include "support/logcapture.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -501,6 +503,30 @@ TEST_F(BattleUnitDamageTest, AHeadShotOnABrainsuckedUnitHitsTheBrainsucker)
 	collision.position = unit->position + Vec3<float>{0.0f, 0.0f, 0.5f};
 	handleCollision(w.state, *unit, collision);
 	EXPECT_LT(health(), 50);
+}
+
+TEST_F(BattleUnitDamageTest, CheatMultipliersScaleHitsOnAndByThePlayersUnits)
+{
+	w.state.getPlayerRef() = w.us;
+	auto mine = w.addUnit({6, 6, 0}, w.us);
+	const StateRef<BattleUnit> me{&w.state, mine->id};
+	const auto hit = [&](BattleUnit &target, StateRef<BattleUnit> by) {
+		const int before = target.agent->modified_stats.health;
+		applyDamage(w.state, target, 40, damage(DamageType::EffectType::None), BodyPart::Body, DamageSource::Impact, by);
+		const int lost = before - target.agent->modified_stats.health;
+		target.agent->modified_stats.health = before;
+		target.fatalWounds.clear();
+		return lost;
+	};
+	ASSERT_TRUE(config().set("Vantorel.Cheat.DamageInflictedMultiplier", 0.0f));
+	EXPECT_EQ(hit(*unit, me), 0) << "the player's hits scaled to nothing";
+	EXPECT_GT(hit(*unit, {}), 0) << "others' hits are not scaled";
+	ASSERT_TRUE(config().set("Vantorel.Cheat.DamageInflictedMultiplier", 1.0f));
+	ASSERT_TRUE(config().set("Vantorel.Cheat.DamageReceivedMultiplier", 0.0f));
+	EXPECT_EQ(hit(*mine, {}), 0) << "hits on the player's units scaled to nothing";
+	EXPECT_GT(hit(*unit, me), 0);
+	ASSERT_TRUE(config().set("Vantorel.Cheat.DamageReceivedMultiplier", 1.0f));
+	EXPECT_GT(hit(*mine, me), 0);
 }
 
 } // namespace
