@@ -7,6 +7,9 @@
 namespace Vantorel::BattleUnitDetail
 {
 
+// Whether the battle runs in real time (also without a battle).
+bool realTime(const GameState &state);
+
 // Takes the unit's object and shadow off the tile map and lets go of them.
 void takeOffMap(BattleUnit &u);
 

@@ -27,10 +27,6 @@ constexpr int maxBudgetPasses = 256;
 // Arrivals handled in one movement step (each takes the next path node).
 constexpr int maxArrivalsPerStep = 64;
 
-bool realTime(const GameState &state)
-{
-	return !state.current_battle || state.current_battle->mode == Battle::Mode::RealTime;
-}
 } // namespace
 
 int BattleUnit::getSpeedFactor() const
@@ -69,7 +65,7 @@ void BattleUnit::update(GameState &state, unsigned int ticks)
 	if (!missions.empty())
 		missions.front()->update(state, *this, ticks, false);
 
-	if (realTime(state))
+	if (BattleUnitDetail::realTime(state))
 	{
 		updateFire(state, ticks);
 		updateRegen(state, ticks);
@@ -474,7 +470,7 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 		regenTicksAccumulated -= 144;
 		if (stunDamage > 0)
 			stunDamage--;
-		if (!agent || !realTime(state) || !isStatic())
+		if (!agent || !BattleUnitDetail::realTime(state) || !isStatic())
 			continue;
 		const int max = agent->current_stats.stamina;
 		const int gain = max < 1280 ? 10 : max < 1920 ? 20 : 30;
@@ -486,8 +482,6 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 
 // Attacking with the held weapons (targets, line of fire, firing).
 void BattleUnit::updateAttacking(GameState &, unsigned int) {}
-// Burning, enzyme and bleeding damage.
-void BattleUnit::updateFire(GameState &, unsigned int) {}
 // The cloaking clock.
 void BattleUnit::updateCloak(GameState &, unsigned int) {}
 // Morale and panic.
@@ -523,6 +517,11 @@ void BattleUnit::die(GameState &, bool)
 {
 	destroyed = true;
 	BattleUnitDetail::takeOffMap(*this);
+}
+
+bool BattleUnitDetail::realTime(const GameState &state)
+{
+	return !state.current_battle || state.current_battle->mode == Battle::Mode::RealTime;
 }
 
 void BattleUnitDetail::takeOffMap(BattleUnit &u)
