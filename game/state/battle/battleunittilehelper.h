@@ -26,7 +26,7 @@ class BattleUnitTileHelper : public CanEnterTileHelper
 	BattleUnitTileHelper(TileMap &map, BattleUnitType type, bool allowJumping = false);
 
 	// 2 for large plus 1 for flight.
-	int getPassabilityFlags() const { return (large ? 2 : 0) + (canFly ? 1 : 0); }
+	int getPassabilityFlags() const override { return (large ? 2 : 0) + (canFly ? 1 : 0); }
 
 	// The full rule without jumping, discarding cost and flags.
 	bool canEnterTile(Tile *from, Tile *to, bool ignoreStaticUnits = false, bool ignoreMovingUnits = false,
