@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/state/stateobject.h"
+#include "framework/ustring.h"
 #include "game/ui/tileview/citytileview.h"
 #include <memory>
 #include <optional>
@@ -135,6 +136,10 @@ class CityView : public CityTileView
   private:
 	// Looks the forms' controls up and attaches the callbacks.
 	void wireControls();
+	// Clicks a control of baseForm by id, as the mouse would; a missing one is logged.
+	void clickBaseFormControl(std::string_view id);
+	// Tells the player (a notice box over the screen) that a screen has not been built yet.
+	void showNotAvailableYet(const UString &screen);
 	// The refresh of tabs 1 to 7 (the list panes).
 	void refreshTab(size_t index);
 	// Whether the view leaves this city this frame; the city change itself.
