@@ -18,6 +18,8 @@ class Label;
 class RadioButton;
 class Stage;
 class Surface;
+class Building;
+class Vehicle;
 class VEquipmentType;
 class Image;
 
@@ -94,6 +96,24 @@ class CityView : public CityTileView
 	bool handleKeyDown(Event *e);
 	bool handleMouseDown(Event *e);
 	bool handleGameStateEvent(Event *e);
+
+	// Orders (cityview_orders.cpp) to the selection of the active tab: own vehicles on the vehicle
+	// tab, soldiers on the soldier tab; other tabs, unresolved targets and units of other owners
+	// are ignored. A unit without a home building is not sent home (logged).
+	void orderMove(StateRef<Building> target, bool useTeleporter);
+	// To a map point, or to the portal clicked there.
+	void orderMove(Vec3<float> position, bool useTeleporter, bool toPortal);
+	void orderGoToBase();
+	void orderAttackBuilding(StateRef<Building> target);
+	// Own vehicles other than the target follow, attack or recover it (decideAttackVehicleOrder).
+	void orderAttackVehicle(StateRef<Vehicle> target, bool forced);
+	void orderFollow(StateRef<Vehicle> target);
+	void orderFire(Vec3<float> position);
+	// Selects, deselects or brings to the front a vehicle of the current city; a second plain
+	// selection centres on it and shows its tab.
+	void selectVehicle(StateRef<Vehicle> vehicle, bool deselect, bool additive);
+	// Whether tab index (0 … 7) is the one shown.
+	bool isTabActive(int index) const;
 
 	int getUpdateSpeed() const { return updateSpeed; }
 	int getLastSpeed() const { return lastSpeed; }

@@ -157,4 +157,15 @@ PointClickDecision decidePointClick(bool rightClick, CityClickModifiers mods, Ci
 	}
 }
 
+AttackVehicleOrder decideAttackVehicleOrder(const AttackVehicleFacts &f)
+{
+	if (f.forced)
+		return f.targetIsPlayers && !f.allowAttackingOwned ? AttackVehicleOrder::Follow : AttackVehicleOrder::Attack;
+	if (!f.targetDown)
+		return f.targetIsPlayers ? AttackVehicleOrder::Follow : AttackVehicleOrder::Attack;
+	const bool permitted = f.targetIsPlayers || f.notHostile || f.soldierAboard;
+	const bool able = f.targetIsAliens || f.canRescueCrashed;
+	return permitted && able ? AttackVehicleOrder::Recover : AttackVehicleOrder::Keep;
+}
+
 } // namespace Vantorel

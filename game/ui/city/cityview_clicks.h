@@ -110,4 +110,35 @@ struct PointClickDecision
 PointClickDecision decidePointClick(bool rightClick, CityClickModifiers mods, CitySelectionState state,
                                     bool portalClicked);
 
+// The mission an own vehicle gets when ordered against another vehicle.
+enum class AttackVehicleOrder : int
+{
+	Follow = 0,
+	Attack,
+	// A downed craft is picked up.
+	Recover,
+	// The vehicle keeps its missions.
+	Keep,
+};
+struct AttackVehicleFacts
+{
+	bool forced = false;
+	bool targetIsPlayers = false;
+	// The option to attack one's own vehicles (read only for a forced order on one).
+	bool allowAttackingOwned = false;
+	// The target is crashed, falling or sliding.
+	bool targetDown = false;
+	// The player is not hostile to the target's owner.
+	bool notHostile = false;
+	// A soldier rides in the ordered vehicle.
+	bool soldierAboard = false;
+	bool targetIsAliens = false;
+	// The ordered vehicle's type can rescue crashed craft.
+	bool canRescueCrashed = false;
+};
+// Forced: own vehicles are followed unless attacking them is allowed, others attacked. Not
+// forced: an intact target is followed when own, else attacked; a downed one is recovered when
+// permitted (own, not hostile or a soldier aboard) and able (alien craft or a rescuing type).
+AttackVehicleOrder decideAttackVehicleOrder(const AttackVehicleFacts &facts);
+
 } // namespace Vantorel

@@ -197,3 +197,42 @@ TEST(CityClicks, APointClickMovesOrFiresByPrompt)
 
 } // namespace
 } // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+TEST(CityOrders, AnAttackOnAVehicleFollowsAttacksRecoversOrKeeps)
+{
+	using O = AttackVehicleOrder;
+	struct Case
+	{
+		AttackVehicleFacts f;
+		O order;
+	};
+	// forced, own target, allow own, down, not hostile, soldier aboard, alien target, rescuer.
+	const Case cases[] = {
+	    {{false, true, false, false, false, false, false, false}, O::Follow},
+	    {{false, false, false, false, false, false, false, false}, O::Attack},
+	    {{true, true, false, false, false, false, false, false}, O::Follow},
+	    {{true, true, true, false, false, false, false, false}, O::Attack},
+	    {{true, false, false, true, false, false, false, false}, O::Attack},
+	    // A downed alien craft can be picked up by any type, once permitted (a soldier aboard or
+	    // no hostility).
+	    {{false, false, false, true, false, false, true, false}, O::Keep},
+	    {{false, false, false, true, false, true, true, false}, O::Recover},
+	    {{false, false, false, true, true, false, true, false}, O::Recover},
+	    // A hostile organisation's craft needs a soldier aboard and a rescuing type.
+	    {{false, false, false, true, false, true, false, false}, O::Keep},
+	    {{false, false, false, true, false, false, false, true}, O::Keep},
+	    {{false, false, false, true, false, true, false, true}, O::Recover},
+	    {{false, true, false, true, false, false, false, true}, O::Recover},
+	    {{false, true, false, true, false, false, false, false}, O::Keep},
+	};
+	for (size_t i = 0; i < std::size(cases); i++)
+		EXPECT_EQ(decideAttackVehicleOrder(cases[i].f), cases[i].order) << "case " << i;
+}
+
+} // namespace
+} // namespace Vantorel
