@@ -19,6 +19,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/general/messagebox.h"
 #include "support/city_text.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
@@ -325,6 +326,108 @@ TEST_F(CityViewTest, EventsReachTheFormsFirstAndAPointerMoveStillReachesTheView)
 	view->resume();
 	EXPECT_FALSE(view->modifierRAlt);
 	EXPECT_FALSE(view->modifierLCtrl);
+}
+
+TEST_F(CityViewTest, KeysPauseAndResumeAndEscapeEndsThePromptBeforeItOffersTheOptions)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step();
+	ASSERT_EQ(view->getUpdateSpeed(), 0);
+	// A new screen is paused with speed 1 remembered: Space resumes it, Space again pauses.
+	harness->press(SDLK_SPACE);
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 1);
+	EXPECT_EQ(checkedSpeed(view), 1);
+	harness->press(SDLK_3);
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 3);
+	harness->press(SDLK_SPACE);
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	harness->press(SDLK_SPACE);
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 3);
+	// Tab flips the strategy map through its check box.
+	harness->press(SDLK_TAB);
+	harness->step();
+	EXPECT_EQ(view->getViewMode(), TileViewMode::Strategy);
+	// A pending prompt (handed in directly: the frame's update would end it without a
+	// selected vehicle) is ended by the first Escape alone.
+	view->setSelectionState(CitySelectionState::GotoLocation);
+	KeyboardEvent escape(EventType::KeyDown);
+	escape.keyboard().keyCode = SDLK_ESCAPE;
+	view->eventOccurred(&escape);
+	EXPECT_EQ(view->getSelectionState(), CitySelectionState::Normal);
+	EXPECT_EQ(harness->top(), view);
+	// The second offers the options, which are not built yet: a notice box says so.
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_NE(harness->topAs<MessageBox>(), nullptr);
+}
+
+TEST_F(CityViewTest, OrdersActOnTheActiveTabsSelectionAndSkipAVehicleWithoutAHome)
+{
+	auto view = makeView();
+	auto homeless = addVehicle("VEHICLE_HOMELESS", "ORG_PLAYER", text.city->id);
+	auto other = addVehicle("VEHICLE_OTHER", "ORG_ALIEN", text.city->id);
+	homeless->name = "VEHICLE_HOMELESS";
+	other->name = "VEHICLE_OTHER";
+	text.city->cityViewSelectedOwnedVehicles = {StateRef<Vehicle>(state.get(), "VEHICLE_HOMELESS"),
+	                                            StateRef<Vehicle>(state.get(), "VEHICLE_OTHER")};
+	view->setSelectedTab(1);
+	ScreenHarness::log().clear();
+	view->orderGoToBase();
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Vehicle \"VEHICLE_HOMELESS\" has no building"));
+	EXPECT_TRUE(homeless->missions.empty()) << "a vehicle with nowhere to go keeps its missions";
+	// The other owner's vehicle in the list is skipped without a word.
+	EXPECT_FALSE(ScreenHarness::log().containsText("VEHICLE_OTHER"));
+	EXPECT_TRUE(other->missions.empty());
+	// Firing marks the point on the own vehicle only, and only from the vehicle tab.
+	view->setSelectedTab(2);
+	view->orderFire({1.0f, 2.0f, 3.0f});
+	EXPECT_FALSE(homeless->manualFire);
+	view->setSelectedTab(1);
+	view->orderFire({1.0f, 2.0f, 3.0f});
+	EXPECT_TRUE(homeless->manualFire);
+	EXPECT_FALSE(other->manualFire);
+}
+
+TEST_F(CityViewTest, SelectingAVehicleReplacesAddsMovesOrDropsItFromItsList)
+{
+	auto view = makeView();
+	addVehicle("VEHICLE_A", "ORG_PLAYER", text.city->id);
+	addVehicle("VEHICLE_B", "ORG_PLAYER", text.city->id);
+	addVehicle("VEHICLE_ALIEN", "ORG_ALIEN", text.city->id);
+	addVehicle("VEHICLE_AWAY", "ORG_PLAYER", "CITYMAP_ALIEN");
+	auto ref = [&](const char *id) { return StateRef<Vehicle>(state.get(), id); };
+	auto ids = [](const std::list<StateRef<Vehicle>> &list) {
+		std::vector<std::string> out;
+		for (const auto &r : list)
+			out.push_back(r.id);
+		return out;
+	};
+	auto &own = text.city->cityViewSelectedOwnedVehicles;
+	view->selectVehicle(ref("VEHICLE_A"), false, false);
+	view->selectVehicle(ref("VEHICLE_B"), false, false);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_B"}));
+	view->selectVehicle(ref("VEHICLE_A"), false, true);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A", "VEHICLE_B"}));
+	view->selectVehicle(ref("VEHICLE_B"), false, true);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_B", "VEHICLE_A"}));
+	// A second plain selection of a selected vehicle keeps the list and shows the vehicle tab.
+	view->setSelectedTab(0);
+	view->selectVehicle(ref("VEHICLE_A"), false, false);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A", "VEHICLE_B"}));
+	EXPECT_TRUE(view->isTabActive(1));
+	view->selectVehicle(ref("VEHICLE_B"), true, false);
+	view->selectVehicle(ref("VEHICLE_B"), true, false);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A"}));
+	// Another owner's vehicle goes to the other list; one in the other city changes nothing.
+	view->selectVehicle(ref("VEHICLE_ALIEN"), false, false);
+	EXPECT_EQ(ids(text.city->cityViewSelectedOtherVehicles), (std::vector<std::string>{"VEHICLE_ALIEN"}));
+	view->selectVehicle(ref("VEHICLE_AWAY"), false, false);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A"}));
 }
 
 TEST_F(CityViewTest, TheFirstScreenOfANewGameGreetsThePlayerOnce)
