@@ -1,5 +1,7 @@
 #include "game/ui/city/cityview.h"
+#include "game/ui/city/cityview_events.h"
 #include "game/ui/city/cityview_keys.h"
+#include "game/state/gameevent.h"
 #include "game/ui/general/campaignscreen.h"
 #include "game/ui/components/formids.h"
 #include "forms/checkbox.h"
@@ -459,7 +461,30 @@ void CityView::showNotAvailableYet(const UString &screen)
 
 bool CityView::handleMouseDown(Event *) { return false; }
 
-bool CityView::handleGameStateEvent(Event *) { return false; }
+bool CityView::handleGameStateEvent(Event *e)
+{
+	auto *event = dynamic_cast<GameEvent *>(e);
+	if (!event)
+	{
+		LogError("Invalid game state event");
+		return true;
+	}
+	const UString message = event->message();
+	if (!message.empty())
+	{
+		state->logEvent(event);
+		if (baseForm)
+			if (auto ticker = baseForm->findControlTyped<Ticker>("NEWS_TICKER"))
+				ticker->addMessage(message);
+	}
+	// The response runs whether or not the event had a message.
+	const CityEventResponse response = cityEventResponse(event->gameEventType);
+	if (response.speed)
+		setUpdateSpeed(*response.speed);
+	if (response.screen != CityEventScreen::None)
+		showNotAvailableYet(tr(cityEventScreenName(response.screen)));
+	return true;
+}
 
 void CityView::refreshBaseView() {}
 

@@ -16,6 +16,7 @@
 #include "game/state/city/projectile.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/city/cityview.h"
@@ -428,6 +429,38 @@ TEST_F(CityViewTest, SelectingAVehicleReplacesAddsMovesOrDropsItFromItsList)
 	EXPECT_EQ(ids(text.city->cityViewSelectedOtherVehicles), (std::vector<std::string>{"VEHICLE_ALIEN"}));
 	view->selectVehicle(ref("VEHICLE_AWAY"), false, false);
 	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A"}));
+}
+
+TEST_F(CityViewTest, AGameEventIsLoggedAndTickedAndItsScreenOrNoticeOpensEvenWithoutAMessage)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step();
+	view->setUpdateSpeed(3);
+	// The weekly report has no message, yet it still pauses and opens its (not yet built) screen.
+	const size_t logged = state->messages.size();
+	GameEvent weekly(GameEventType::WeeklyReport);
+	EXPECT_TRUE(view->handleGameStateEvent(&weekly));
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	EXPECT_EQ(state->messages.size(), logged);
+	harness->step(2);
+	EXPECT_NE(harness->topAs<MessageBox>(), nullptr);
+	// An event with a message is logged and put on the ticker; one opening nothing leaves the speed.
+	view->setUpdateSpeed(2);
+	GameEvent other(GameEventType::BuildingDisabled);
+	ASSERT_FALSE(other.message().empty());
+	auto ticker = control<Ticker>(view->baseForm, "NEWS_TICKER");
+	const size_t waiting = ticker->waitingMessages();
+	const bool hadText = !ticker->getText().empty();
+	view->handleGameStateEvent(&other);
+	EXPECT_EQ(state->messages.size(), logged + 1);
+	EXPECT_TRUE(ticker->waitingMessages() > waiting || (!hadText && !ticker->getText().empty()));
+	EXPECT_EQ(view->getUpdateSpeed(), 2);
+	// Something that is no game event is refused with an error.
+	ScreenHarness::log().clear();
+	KeyboardEvent key(EventType::KeyDown);
+	EXPECT_TRUE(view->handleGameStateEvent(&key));
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Invalid game state event"));
 }
 
 TEST_F(CityViewTest, TheFirstScreenOfANewGameGreetsThePlayerOnce)
