@@ -459,8 +459,6 @@ void CityView::showNotAvailableYet(const UString &screen)
 		             makeNoticeBox(screen, formatRuntime(tr("The {0} screen is not available yet."), screen))));
 }
 
-bool CityView::handleMouseDown(Event *) { return false; }
-
 bool CityView::handleGameStateEvent(Event *e)
 {
 	auto *event = dynamic_cast<GameEvent *>(e);

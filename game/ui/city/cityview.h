@@ -19,6 +19,7 @@ class RadioButton;
 class Stage;
 class Surface;
 class Building;
+struct CityClickModifiers;
 class Vehicle;
 class VEquipmentType;
 class Image;
@@ -112,6 +113,11 @@ class CityView : public CityTileView
 	// Selects, deselects or brings to the front a vehicle of the current city; a second plain
 	// selection centres on it and shows its tab.
 	void selectVehicle(StateRef<Vehicle> vehicle, bool deselect, bool additive);
+	// A click on a building or a vehicle by the buttons, modifiers, control scheme and the given
+	// prompt; false when the click is not used and goes on to the point under it.
+	bool handleClickedBuilding(StateRef<Building> building, bool rightClick, CitySelectionState clickState);
+	bool handleClickedVehicle(StateRef<Vehicle> vehicle, bool rightClick, CitySelectionState clickState,
+	                          bool passThrough);
 	// Whether tab index (0 … 7) is the one shown.
 	bool isTabActive(int index) const;
 
@@ -156,6 +162,7 @@ class CityView : public CityTileView
   private:
 	// Looks the forms' controls up and attaches the callbacks.
 	void wireControls();
+	CityClickModifiers clickModifiers() const;
 	// Clicks a control of baseForm by id, as the mouse would; a missing one is logged.
 	void clickBaseFormControl(std::string_view id);
 	// Tells the player (a notice box over the screen) that a screen has not been built yet.

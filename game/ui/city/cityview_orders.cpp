@@ -10,6 +10,16 @@
 #include "game/state/shared/agent.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/city/cityview_clicks.h"
+#include "framework/event.h"
+#include "framework/strings.h"
+#include "forms/form.h"
+#include "forms/label.h"
+#include "game/state/city/base.h"
+#include "game/state/city/scenery.h"
+#include "game/state/tilemap/collision.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_scenery.h"
+#include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
 #include <cmath>
 
@@ -224,6 +234,158 @@ void CityView::selectVehicle(StateRef<Vehicle> vehicle, bool deselect, bool addi
 		setScreenCenterTile(vehicle->position);
 		setSelectedTab(own ? VehicleTab : 6);
 	}
+}
+
+CityClickModifiers CityView::clickModifiers() const
+{
+	return cityClickModifiers(modifierLShift, modifierRShift, modifierLAlt, modifierRAlt, modifierLCtrl,
+	                          modifierRCtrl);
+}
+
+bool CityView::handleMouseDown(Event *e)
+{
+	auto &mouse = static_cast<MouseEvent *>(e)->mouse();
+	const CityClickModifiers mods = clickModifiers();
+	const CityPressDecision press = decideCityPress(static_cast<unsigned>(mouse.button), mods, classicControls);
+	const Vec2<float> cursor{static_cast<float>(mouse.x - getScreenOffset().x),
+	                         static_cast<float>(mouse.y - getScreenOffset().y)};
+	if (press.centre)
+	{
+		const Vec3<float> tile = screenToTileCoords(cursor, 0.0f);
+		setScreenCenterTile(Vec2<float>{tile.x, tile.y});
+		return true;
+	}
+	if (press.ignore)
+		return true;
+	if (press.enterState)
+		setSelectionState(*press.enterState);
+	auto city = state->current_city.getSp();
+	if (!city || !city->map)
+		return true;
+	const Vec3<float> top = screenToTileCoords(cursor, 12.99f);
+	const Vec3<float> bottom = screenToTileCoords(cursor, 0.0f);
+	CollisionOptions first;
+	first.types = {TileObject::Type::Vehicle, TileObject::Type::Scenery, TileObject::Type::Doodad};
+	const Collision hit = city->map->findCollision(top, bottom, first);
+	if (!hit.obj)
+		return true;
+	Vec3<float> point = hit.position;
+	sp<Vehicle> vehicle;
+	StateRef<Building> building;
+	bool toPortal = false, passThrough = false;
+	switch (hit.obj->getType())
+	{
+		case TileObject::Type::Vehicle:
+			vehicle = std::static_pointer_cast<TileObjectVehicle>(hit.obj)->getVehicle();
+			break;
+		case TileObject::Type::Scenery:
+			if (auto scenery = std::static_pointer_cast<TileObjectScenery>(hit.obj)->getOwner())
+				building = scenery->building;
+			break;
+		case TileObject::Type::Doodad:
+			toPortal = true;
+			break;
+		default:
+			LogError("Clicked on some object we didn't care to process?");
+			break;
+	}
+	if (!vehicle)
+	{
+		// A vehicle behind the scenery (or portal) hit first.
+		CollisionOptions second;
+		second.types = {TileObject::Type::Vehicle};
+		const Collision behind = city->map->findCollision(top, bottom, second);
+		if (behind.obj)
+		{
+			vehicle = std::static_pointer_cast<TileObjectVehicle>(behind.obj)->getVehicle();
+			passThrough = hit.obj->getType() == TileObject::Type::Scenery;
+		}
+	}
+	if (building && handleClickedBuilding(building, press.rightClick, selectionState))
+		return true;
+	if (vehicle &&
+	    handleClickedVehicle(StateRef<Vehicle>(state.get(), vehicle), press.rightClick, selectionState, passThrough))
+		return true;
+	const PointClickDecision d = decidePointClick(press.rightClick, mods, selectionState, toPortal);
+	if (d.action == PointClickAction::OrderMove)
+		orderMove(point, d.useTeleporter, d.toPortal);
+	else if (d.action == PointClickAction::OrderFire)
+		orderFire(point);
+	if (d.endPrompt)
+		setSelectionState(CitySelectionState::Normal);
+	return true;
+}
+
+bool CityView::handleClickedBuilding(StateRef<Building> building, bool rightClick, CitySelectionState clickState)
+{
+	const BuildingClickDecision d = decideBuildingClick(rightClick, clickModifiers(), classicControls, clickState);
+	switch (d.action)
+	{
+		case BuildingClickAction::None:
+			return false;
+		case BuildingClickAction::OpenBuildingScreen:
+			showNotAvailableYet(tr("Building"));
+			break;
+		case BuildingClickAction::OpenBaseOrBuildingScreen:
+			if (building->base)
+			{
+				state->current_base = building->base;
+				if (!uiTabs.empty())
+					if (auto label = uiTabs[0]->findControlTyped<Label>("TEXT_BASE_NAME"))
+						label->setText(building->base->name);
+				showNotAvailableYet(tr("Base"));
+			}
+			else
+				showNotAvailableYet(tr("Building"));
+			break;
+		case BuildingClickAction::OrderMove:
+			orderMove(building, d.useTeleporter);
+			break;
+		case BuildingClickAction::OrderAttackBuilding:
+			orderAttackBuilding(building);
+			break;
+		case BuildingClickAction::OpenOwnerEntry:
+		case BuildingClickAction::OpenFunctionEntry:
+			showNotAvailableYet(tr("Codexium"));
+			break;
+	}
+	if (d.endPrompt)
+		setSelectionState(CitySelectionState::Normal);
+	return true;
+}
+
+bool CityView::handleClickedVehicle(StateRef<Vehicle> vehicle, bool rightClick, CitySelectionState clickState,
+                                    bool passThrough)
+{
+	const VehicleClickDecision d =
+	    decideVehicleClick(rightClick, clickModifiers(), classicControls, clickState, passThrough);
+	switch (d.action)
+	{
+		case VehicleClickAction::None:
+			return false;
+		case VehicleClickAction::Select:
+			selectVehicle(vehicle, d.deselect, d.additive);
+			break;
+		case VehicleClickAction::OrderAttack:
+			orderAttackVehicle(vehicle, d.forced);
+			break;
+		case VehicleClickAction::OrderFollow:
+			orderFollow(vehicle);
+			break;
+		case VehicleClickAction::OrderFire:
+			if (vehicle)
+				orderFire(vehicle->position);
+			break;
+		case VehicleClickAction::OpenOwnerEntry:
+		case VehicleClickAction::OpenTypeEntry:
+			showNotAvailableYet(tr("Codexium"));
+			break;
+		case VehicleClickAction::Consumed:
+			break;
+	}
+	if (d.endPrompt)
+		setSelectionState(CitySelectionState::Normal);
+	return true;
 }
 
 } // namespace Vantorel

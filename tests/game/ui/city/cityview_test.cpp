@@ -463,6 +463,27 @@ TEST_F(CityViewTest, AGameEventIsLoggedAndTickedAndItsScreenOrNoticeOpensEvenWit
 	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Invalid game state event"));
 }
 
+TEST_F(CityViewTest, WithTheClassicControlsARightClickOnlyCentresTheView)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step();
+	view->classicControls = true;
+	const Vec3<float> before = view->getScreenCenterTile();
+	MouseEvent press(EventType::MouseDown);
+	press.mouse().x = 100;
+	press.mouse().y = 100;
+	press.mouse().button = 4;
+	EXPECT_TRUE(view->handleMouseDown(&press));
+	EXPECT_NE(view->getScreenCenterTile(), before);
+	EXPECT_EQ(harness->top(), view);
+	// No button held: nothing happens.
+	const Vec3<float> after = view->getScreenCenterTile();
+	press.mouse().button = 0;
+	EXPECT_TRUE(view->handleMouseDown(&press));
+	EXPECT_EQ(view->getScreenCenterTile(), after);
+}
+
 TEST_F(CityViewTest, TheFirstScreenOfANewGameGreetsThePlayerOnce)
 {
 	state->newGame = true;
