@@ -1,4 +1,8 @@
 #include "game/ui/city/cityview.h"
+#include "game/ui/city/cityview_events.h"
+#include "game/ui/city/cityview_keys.h"
+#include "game/state/gameevent.h"
+#include "game/ui/general/campaignscreen.h"
 #include "game/ui/components/formids.h"
 #include "forms/checkbox.h"
 #include "forms/form.h"
@@ -389,35 +393,96 @@ void CityView::eventOccurred(Event *e)
 
 bool CityView::handleKeyDown(Event *e)
 {
-	// The screen's own keys: only the modifiers are tracked so far.
-	switch (static_cast<KeyboardEvent *>(e)->keyboard().keyCode)
+	const int key = static_cast<KeyboardEvent *>(e)->keyboard().keyCode;
+	if (cityKeyTogglesDebugOverlay(key, config().getBool("Vantorel.NewFeature.DebugCommandsVisible")))
+		debugOverlayVisible = !debugOverlayVisible;
+	const CityKeyContext context{classicControls, selectionState != CitySelectionState::Normal, updateSpeed,
+	                             lastSpeed};
+	const CityKeyDecision decision = decideCityKey(key, context);
+	switch (decision.action)
 	{
-		case SDLK_LCTRL:
-			modifierLCtrl = true;
-			return true;
-		case SDLK_LSHIFT:
-			modifierLShift = true;
-			return true;
-		case SDLK_LALT:
-			modifierLAlt = true;
-			return true;
-		case SDLK_RCTRL:
-			modifierRCtrl = true;
-			return true;
-		case SDLK_RSHIFT:
-			modifierRShift = true;
-			return true;
-		case SDLK_RALT:
-			modifierRAlt = true;
-			return true;
-		default:
+		case CityKeyAction::None:
 			return false;
+		case CityKeyAction::SetModifier:
+		{
+			bool *const flags[] = {&modifierLCtrl, &modifierLShift, &modifierLAlt,
+			                       &modifierRCtrl, &modifierRShift, &modifierRAlt};
+			*flags[static_cast<int>(decision.modifier)] = true;
+			return true;
+		}
+		case CityKeyAction::ToggleStratmap:
+			if (baseForm)
+				if (auto strat = baseForm->findControlTyped<CheckBox>("BUTTON_TOGGLE_STRATMAP"))
+					strat->setChecked(!strat->isChecked());
+			return true;
+		case CityKeyAction::CancelPrompt:
+			setSelectionState(CitySelectionState::Normal);
+			return true;
+		case CityKeyAction::OpenOptions:
+			showNotAvailableYet(tr("Options"));
+			return true;
+		case CityKeyAction::SetSpeed:
+			setUpdateSpeed(decision.speed);
+			return true;
+		case CityKeyAction::ClickFollow:
+			clickBaseFormControl("BUTTON_FOLLOW_VEHICLE");
+			return true;
+		case CityKeyAction::ManualControl:
+			setSelectionState(CitySelectionState::ManualControl);
+			return true;
+		case CityKeyAction::ShowLog:
+			clickBaseFormControl("BUTTON_SHOW_LOG");
+			return true;
+		case CityKeyAction::ZoomEvent:
+			clickBaseFormControl("BUTTON_ZOOM_EVENT");
+			return true;
 	}
+	return false;
 }
 
-bool CityView::handleMouseDown(Event *) { return false; }
+void CityView::clickBaseFormControl(std::string_view id)
+{
+	if (!baseForm)
+		return;
+	if (auto control = baseForm->findControl(UString(id)))
+		control->click();
+	else
+		LogWarning("City screen: no control \"{0}\" to click", UString(id));
+}
 
-bool CityView::handleGameStateEvent(Event *) { return false; }
+void CityView::showNotAvailableYet(const UString &screen)
+{
+	LogInfo("City screen: the {0} screen is not available yet", screen);
+	if (Framework::hasInstance())
+		Framework::getInstance().queueStageCommand(
+		    StageCmd(StageCmd::Command::Push,
+		             makeNoticeBox(screen, formatRuntime(tr("The {0} screen is not available yet."), screen))));
+}
+
+bool CityView::handleGameStateEvent(Event *e)
+{
+	auto *event = dynamic_cast<GameEvent *>(e);
+	if (!event)
+	{
+		LogError("Invalid game state event");
+		return true;
+	}
+	const UString message = event->message();
+	if (!message.empty())
+	{
+		state->logEvent(event);
+		if (baseForm)
+			if (auto ticker = baseForm->findControlTyped<Ticker>("NEWS_TICKER"))
+				ticker->addMessage(message);
+	}
+	// The response runs whether or not the event had a message.
+	const CityEventResponse response = cityEventResponse(event->gameEventType);
+	if (response.speed)
+		setUpdateSpeed(*response.speed);
+	if (response.screen != CityEventScreen::None)
+		showNotAvailableYet(tr(cityEventScreenName(response.screen)));
+	return true;
+}
 
 void CityView::refreshBaseView() {}
 

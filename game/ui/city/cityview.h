@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/state/stateobject.h"
+#include "framework/ustring.h"
 #include "game/ui/tileview/citytileview.h"
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@ class Label;
 class RadioButton;
 class Stage;
 class Surface;
+class Building;
+struct CityClickModifiers;
+class Vehicle;
 class VEquipmentType;
 class Image;
 
@@ -94,6 +98,29 @@ class CityView : public CityTileView
 	bool handleMouseDown(Event *e);
 	bool handleGameStateEvent(Event *e);
 
+	// Orders (cityview_orders.cpp) to the selection of the active tab: own vehicles on the vehicle
+	// tab, soldiers on the soldier tab; other tabs, unresolved targets and units of other owners
+	// are ignored. A unit without a home building is not sent home (logged).
+	void orderMove(StateRef<Building> target, bool useTeleporter);
+	// To a map point, or to the portal clicked there.
+	void orderMove(Vec3<float> position, bool useTeleporter, bool toPortal);
+	void orderGoToBase();
+	void orderAttackBuilding(StateRef<Building> target);
+	// Own vehicles other than the target follow, attack or recover it (decideAttackVehicleOrder).
+	void orderAttackVehicle(StateRef<Vehicle> target, bool forced);
+	void orderFollow(StateRef<Vehicle> target);
+	void orderFire(Vec3<float> position);
+	// Selects, deselects or brings to the front a vehicle of the current city; a second plain
+	// selection centres on it and shows its tab.
+	void selectVehicle(StateRef<Vehicle> vehicle, bool deselect, bool additive);
+	// A click on a building or a vehicle by the buttons, modifiers, control scheme and the given
+	// prompt; false when the click is not used and goes on to the point under it.
+	bool handleClickedBuilding(StateRef<Building> building, bool rightClick, CitySelectionState clickState);
+	bool handleClickedVehicle(StateRef<Vehicle> vehicle, bool rightClick, CitySelectionState clickState,
+	                          bool passThrough);
+	// Whether tab index (0 … 7) is the one shown.
+	bool isTabActive(int index) const;
+
 	int getUpdateSpeed() const { return updateSpeed; }
 	int getLastSpeed() const { return lastSpeed; }
 	CitySelectionState getSelectionState() const { return selectionState; }
@@ -135,6 +162,11 @@ class CityView : public CityTileView
   private:
 	// Looks the forms' controls up and attaches the callbacks.
 	void wireControls();
+	CityClickModifiers clickModifiers() const;
+	// Clicks a control of baseForm by id, as the mouse would; a missing one is logged.
+	void clickBaseFormControl(std::string_view id);
+	// Tells the player (a notice box over the screen) that a screen has not been built yet.
+	void showNotAvailableYet(const UString &screen);
 	// The refresh of tabs 1 to 7 (the list panes).
 	void refreshTab(size_t index);
 	// Whether the view leaves this city this frame; the city change itself.

@@ -16,9 +16,11 @@
 #include "game/state/city/projectile.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/general/messagebox.h"
 #include "support/city_text.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
@@ -325,6 +327,161 @@ TEST_F(CityViewTest, EventsReachTheFormsFirstAndAPointerMoveStillReachesTheView)
 	view->resume();
 	EXPECT_FALSE(view->modifierRAlt);
 	EXPECT_FALSE(view->modifierLCtrl);
+}
+
+TEST_F(CityViewTest, KeysPauseAndResumeAndEscapeEndsThePromptBeforeItOffersTheOptions)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step();
+	ASSERT_EQ(view->getUpdateSpeed(), 0);
+	// A new screen is paused with speed 1 remembered: Space resumes it, Space again pauses.
+	harness->press(SDLK_SPACE);
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 1);
+	EXPECT_EQ(checkedSpeed(view), 1);
+	harness->press(SDLK_3);
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 3);
+	harness->press(SDLK_SPACE);
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	harness->press(SDLK_SPACE);
+	harness->step();
+	EXPECT_EQ(view->getUpdateSpeed(), 3);
+	// Tab flips the strategy map through its check box.
+	harness->press(SDLK_TAB);
+	harness->step();
+	EXPECT_EQ(view->getViewMode(), TileViewMode::Strategy);
+	// A pending prompt (handed in directly: the frame's update would end it without a
+	// selected vehicle) is ended by the first Escape alone.
+	view->setSelectionState(CitySelectionState::GotoLocation);
+	KeyboardEvent escape(EventType::KeyDown);
+	escape.keyboard().keyCode = SDLK_ESCAPE;
+	view->eventOccurred(&escape);
+	EXPECT_EQ(view->getSelectionState(), CitySelectionState::Normal);
+	EXPECT_EQ(harness->top(), view);
+	// The second offers the options, which are not built yet: a notice box says so.
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_NE(harness->topAs<MessageBox>(), nullptr);
+}
+
+TEST_F(CityViewTest, OrdersActOnTheActiveTabsSelectionAndSkipAVehicleWithoutAHome)
+{
+	auto view = makeView();
+	auto homeless = addVehicle("VEHICLE_HOMELESS", "ORG_PLAYER", text.city->id);
+	auto other = addVehicle("VEHICLE_OTHER", "ORG_ALIEN", text.city->id);
+	homeless->name = "VEHICLE_HOMELESS";
+	other->name = "VEHICLE_OTHER";
+	text.city->cityViewSelectedOwnedVehicles = {StateRef<Vehicle>(state.get(), "VEHICLE_HOMELESS"),
+	                                            StateRef<Vehicle>(state.get(), "VEHICLE_OTHER")};
+	view->setSelectedTab(1);
+	ScreenHarness::log().clear();
+	view->orderGoToBase();
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Vehicle \"VEHICLE_HOMELESS\" has no building"));
+	EXPECT_TRUE(homeless->missions.empty()) << "a vehicle with nowhere to go keeps its missions";
+	// The other owner's vehicle in the list is skipped without a word.
+	EXPECT_FALSE(ScreenHarness::log().containsText("VEHICLE_OTHER"));
+	EXPECT_TRUE(other->missions.empty());
+	// Firing marks the point on the own vehicle only, and only from the vehicle tab.
+	view->setSelectedTab(2);
+	view->orderFire({1.0f, 2.0f, 3.0f});
+	EXPECT_FALSE(homeless->manualFire);
+	view->setSelectedTab(1);
+	view->orderFire({1.0f, 2.0f, 3.0f});
+	EXPECT_TRUE(homeless->manualFire);
+	EXPECT_FALSE(other->manualFire);
+}
+
+TEST_F(CityViewTest, SelectingAVehicleReplacesAddsMovesOrDropsItFromItsList)
+{
+	auto view = makeView();
+	addVehicle("VEHICLE_A", "ORG_PLAYER", text.city->id);
+	addVehicle("VEHICLE_B", "ORG_PLAYER", text.city->id);
+	addVehicle("VEHICLE_ALIEN", "ORG_ALIEN", text.city->id);
+	addVehicle("VEHICLE_AWAY", "ORG_PLAYER", "CITYMAP_ALIEN");
+	auto ref = [&](const char *id) { return StateRef<Vehicle>(state.get(), id); };
+	auto ids = [](const std::list<StateRef<Vehicle>> &list) {
+		std::vector<std::string> out;
+		for (const auto &r : list)
+			out.push_back(r.id);
+		return out;
+	};
+	auto &own = text.city->cityViewSelectedOwnedVehicles;
+	view->selectVehicle(ref("VEHICLE_A"), false, false);
+	view->selectVehicle(ref("VEHICLE_B"), false, false);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_B"}));
+	view->selectVehicle(ref("VEHICLE_A"), false, true);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A", "VEHICLE_B"}));
+	view->selectVehicle(ref("VEHICLE_B"), false, true);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_B", "VEHICLE_A"}));
+	// A second plain selection of a selected vehicle keeps the list and shows the vehicle tab.
+	view->setSelectedTab(0);
+	view->selectVehicle(ref("VEHICLE_A"), false, false);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A", "VEHICLE_B"}));
+	EXPECT_TRUE(view->isTabActive(1));
+	view->selectVehicle(ref("VEHICLE_B"), true, false);
+	view->selectVehicle(ref("VEHICLE_B"), true, false);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A"}));
+	// Another owner's vehicle goes to the other list; one in the other city changes nothing.
+	view->selectVehicle(ref("VEHICLE_ALIEN"), false, false);
+	EXPECT_EQ(ids(text.city->cityViewSelectedOtherVehicles), (std::vector<std::string>{"VEHICLE_ALIEN"}));
+	view->selectVehicle(ref("VEHICLE_AWAY"), false, false);
+	EXPECT_EQ(ids(own), (std::vector<std::string>{"VEHICLE_A"}));
+}
+
+TEST_F(CityViewTest, AGameEventIsLoggedAndTickedAndItsScreenOrNoticeOpensEvenWithoutAMessage)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step();
+	view->setUpdateSpeed(3);
+	// The weekly report has no message, yet it still pauses and opens its (not yet built) screen.
+	const size_t logged = state->messages.size();
+	GameEvent weekly(GameEventType::WeeklyReport);
+	EXPECT_TRUE(view->handleGameStateEvent(&weekly));
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	EXPECT_EQ(state->messages.size(), logged);
+	harness->step(2);
+	EXPECT_NE(harness->topAs<MessageBox>(), nullptr);
+	// An event with a message is logged and put on the ticker; one opening nothing leaves the speed.
+	view->setUpdateSpeed(2);
+	GameEvent other(GameEventType::BuildingDisabled);
+	ASSERT_FALSE(other.message().empty());
+	auto ticker = control<Ticker>(view->baseForm, "NEWS_TICKER");
+	const size_t waiting = ticker->waitingMessages();
+	const bool hadText = !ticker->getText().empty();
+	view->handleGameStateEvent(&other);
+	EXPECT_EQ(state->messages.size(), logged + 1);
+	EXPECT_TRUE(ticker->waitingMessages() > waiting || (!hadText && !ticker->getText().empty()));
+	EXPECT_EQ(view->getUpdateSpeed(), 2);
+	// Something that is no game event is refused with an error.
+	ScreenHarness::log().clear();
+	KeyboardEvent key(EventType::KeyDown);
+	EXPECT_TRUE(view->handleGameStateEvent(&key));
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Invalid game state event"));
+}
+
+TEST_F(CityViewTest, WithTheClassicControlsARightClickOnlyCentresTheView)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step();
+	view->classicControls = true;
+	const Vec3<float> before = view->getScreenCenterTile();
+	MouseEvent press(EventType::MouseDown);
+	press.mouse().x = 100;
+	press.mouse().y = 100;
+	press.mouse().button = 4;
+	EXPECT_TRUE(view->handleMouseDown(&press));
+	EXPECT_NE(view->getScreenCenterTile(), before);
+	EXPECT_EQ(harness->top(), view);
+	// No button held: nothing happens.
+	const Vec3<float> after = view->getScreenCenterTile();
+	press.mouse().button = 0;
+	EXPECT_TRUE(view->handleMouseDown(&press));
+	EXPECT_EQ(view->getScreenCenterTile(), after);
 }
 
 TEST_F(CityViewTest, TheFirstScreenOfANewGameGreetsThePlayerOnce)
