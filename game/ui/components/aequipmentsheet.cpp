@@ -1,4 +1,5 @@
 #include "game/ui/components/aequipmentsheet.h"
+#include "game/ui/components/sheetgrid.h"
 #include "forms/form.h"
 #include "forms/graphic.h"
 #include "forms/label.h"
@@ -13,9 +14,7 @@ namespace Vantorel
 
 namespace
 {
-constexpr int GridRows = 10;
-constexpr char GridColumns[] = {'L', 'C', 'R'};
-constexpr int RowPitch = 16;
+constexpr SheetGrid Grid{10, "LCR"};
 constexpr int OneLineHeight = 15;
 constexpr int TwoLineHeight = 30;
 constexpr int MaxAmmoNames = 3;
@@ -38,17 +37,8 @@ AEquipmentSheet::AEquipmentSheet(std::shared_ptr<Form> form) : form(std::move(fo
 
 void AEquipmentSheet::clear()
 {
-	if (!form)
-		return;
-	for (int row = 1; row <= GridRows; row++)
-		for (char column : GridColumns)
-		{
-			const auto id = cellId(row, column);
-			if (auto label = std::dynamic_pointer_cast<Label>(form->findControl(id)))
-				label->setText("");
-			else
-				LogError("Failed to find UI control matching \"{0}\"", id);
-		}
+	if (form)
+		Grid.clear(*form);
 }
 
 void AEquipmentSheet::display(const std::shared_ptr<AEquipment> &item, bool researched)
@@ -121,16 +111,7 @@ void AEquipmentSheet::showItem(const std::shared_ptr<AEquipment> &item, const AE
 	}
 }
 
-void AEquipmentSheet::placeStatRows(int firstRowY)
-{
-	for (int row = 1; row <= GridRows; row++)
-		for (char column : GridColumns)
-			if (auto label = form->findControl(cellId(row, column)))
-			{
-				label->Location.y = firstRowY + RowPitch * (row - 1);
-				label->setDirty();
-			}
-}
+void AEquipmentSheet::placeStatRows(int firstRowY) { Grid.placeRows(*form, firstRowY); }
 
 void AEquipmentSheet::showFiringStats(const std::shared_ptr<AEquipment> &item, const AEquipmentType &ammo)
 {

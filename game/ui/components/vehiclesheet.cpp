@@ -1,4 +1,5 @@
 #include "game/ui/components/vehiclesheet.h"
+#include "game/ui/components/sheetgrid.h"
 #include "forms/form.h"
 #include "forms/graphic.h"
 #include "forms/label.h"
@@ -18,8 +19,7 @@ namespace Vantorel
 
 namespace
 {
-constexpr int Rows = 10;
-constexpr int RowPitch = 16;
+constexpr SheetGrid Grid{10, "LR"};
 constexpr int OneLineHeight = 15;
 constexpr int TwoLineHeight = 30;
 
@@ -31,17 +31,8 @@ VehicleSheet::VehicleSheet(std::shared_ptr<Form> form) : form(std::move(form)) {
 
 void VehicleSheet::clear()
 {
-	if (!form)
-		return;
-	for (int row = 1; row <= Rows; row++)
-		for (char column : {'L', 'R'})
-		{
-			const auto id = rowId(row, column);
-			if (auto label = std::dynamic_pointer_cast<Label>(form->findControl(id)))
-				label->setText("");
-			else
-				LogError("Failed to find UI control matching \"{0}\"", id);
-		}
+	if (form)
+		Grid.clear(*form);
 }
 
 void VehicleSheet::display(const std::shared_ptr<Vehicle> &vehicle)
@@ -195,16 +186,7 @@ void VehicleSheet::displayEquipImplementation(const std::shared_ptr<VEquipment> 
 	}
 }
 
-void VehicleSheet::placeStatRows(int firstRowY)
-{
-	for (int row = 1; row <= Rows; row++)
-		for (char column : {'L', 'R'})
-			if (auto label = form->findControl(rowId(row, column)))
-			{
-				label->Location.y = firstRowY + RowPitch * (row - 1);
-				label->setDirty();
-			}
-}
+void VehicleSheet::placeStatRows(int firstRowY) { Grid.placeRows(*form, firstRowY); }
 
 void VehicleSheet::displayWeapon(const std::shared_ptr<VEquipment> &item, const VEquipmentType &type)
 {

@@ -278,16 +278,7 @@ TEST_F(SheetsScreenTest, DrawnHealthBarReadsBack)
 	auto bar = f.in<Graphic>(f.stats, "VALUE_1");
 	bar->Location = {0, 0};
 	bar->Size = {88, 7};
-	auto &renderer = *harness->framework().renderer;
-	auto target = std::make_shared<Surface>(Vec2<unsigned>{100, 10});
-	{
-		RendererSurfaceBinding binding(renderer, target);
-		renderer.clear(Colour(0, 0, 0, 255));
-		bar->resolveLocation();
-		bar->render();
-	}
-	renderer.flush();
-	auto picture = std::dynamic_pointer_cast<RGBImage>(target->rendererPrivateData->readBack());
+	auto picture = harness->drawOffscreen(bar, {100, 10});
 	ASSERT_TRUE(picture);
 	EXPECT_EQ(pixelOf(picture, 10, 3), Red.first);
 	EXPECT_EQ(pixelOf(picture, 30, 3), Red.second);

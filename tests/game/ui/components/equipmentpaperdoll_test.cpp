@@ -183,21 +183,11 @@ class PaperDollScreenTest : public TestSupport::ScreenTest
 
 	std::shared_ptr<RGBImage> draw(const std::shared_ptr<Control> &control)
 	{
-		auto &renderer = *harness->framework().renderer;
-		auto target = std::make_shared<Surface>(Vec2<unsigned>{200, 120});
-		{
-			RendererSurfaceBinding binding(renderer, target);
-			renderer.clear(Colour(0, 0, 0, 255));
-			control->resolveLocation();
-			control->render();
-		}
-		renderer.flush();
-		return std::dynamic_pointer_cast<RGBImage>(target->rendererPrivateData->readBack());
+		return harness->drawOffscreen(control, {200, 120});
 	}
 	static Colour at(const std::shared_ptr<RGBImage> &image, int x, int y)
 	{
-		RGBImageLock lock(image, ImageLockUse::Read);
-		return lock.get({static_cast<unsigned>(x), static_cast<unsigned>(y)});
+		return TestSupport::ScreenHarness::pixelOf(image, x, y);
 	}
 };
 
