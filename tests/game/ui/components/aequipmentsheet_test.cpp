@@ -10,6 +10,7 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/damage.h"
 #include "game/ui/components/aequipmentsheet.h"
+#include "game/ui/components/sheet_panel.h"
 #include "support/logcapture.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
@@ -21,31 +22,9 @@ namespace Vantorel
 namespace
 {
 
-struct Panel
+struct Panel : TestSupport::SheetPanel
 {
-	std::shared_ptr<Form> form = std::make_shared<Form>();
-	std::shared_ptr<Label> name;
-	std::shared_ptr<Graphic> picture;
-	explicit Panel(std::shared_ptr<BitmapFont> font = nullptr)
-	{
-		name = form->createChild<Label>("", font);
-		name->Name = "ITEM_NAME";
-		name->Size = {60, 15};
-		picture = form->createChild<Graphic>();
-		picture->Name = "SELECTED_IMAGE";
-		for (int row = 1; row <= 10; row++)
-			for (char column : {'L', 'C', 'R'})
-			{
-				auto l = form->createChild<Label>("stale", font);
-				l->Name = cell(row, column);
-				l->Size = {100, 15};
-			}
-	}
-	static std::string cell(int row, char column) { return "LABEL_" + std::to_string(row) + "_" + column; }
-	std::shared_ptr<Label> at(int row, char column)
-	{
-		return std::dynamic_pointer_cast<Label>(form->findControl(cell(row, column)));
-	}
+	explicit Panel(std::shared_ptr<BitmapFont> font = nullptr) : SheetPanel("LCR", false, std::move(font)) {}
 	// Every non-empty cell as "row column: text".
 	std::map<std::string, std::string> filled()
 	{

@@ -11,6 +11,7 @@
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
 #include "game/ui/components/vehiclesheet.h"
+#include "game/ui/components/sheet_panel.h"
 #include "support/logcapture.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
@@ -24,33 +25,9 @@ namespace
 
 using Rows = std::map<int, std::pair<std::string, std::string>>;
 
-struct StatsForm
+struct StatsForm : TestSupport::SheetPanel
 {
-	std::shared_ptr<Form> form = std::make_shared<Form>();
-	std::shared_ptr<Label> name;
-	std::shared_ptr<TextEdit> vehicleName;
-	std::shared_ptr<Graphic> picture;
-	explicit StatsForm(std::shared_ptr<BitmapFont> font = nullptr)
-	{
-		name = form->createChild<Label>("", font);
-		name->Name = "ITEM_NAME";
-		name->Size = {60, 15};
-		vehicleName = form->createChild<TextEdit>("stale", font);
-		vehicleName->Name = "TEXT_VEHICLE_NAME";
-		picture = form->createChild<Graphic>();
-		picture->Name = "SELECTED_IMAGE";
-		for (int row = 1; row <= 10; row++)
-			for (char column : {'L', 'R'})
-			{
-				auto l = form->createChild<Label>("stale", font);
-				l->Name = "LABEL_" + std::to_string(row) + "_" + column;
-				l->Size = {100, 15};
-			}
-	}
-	std::shared_ptr<Label> at(int row, char column)
-	{
-		return std::dynamic_pointer_cast<Label>(form->findControl("LABEL_" + std::to_string(row) + "_" + column));
-	}
+	explicit StatsForm(std::shared_ptr<BitmapFont> font = nullptr) : SheetPanel("LR", true, std::move(font)) {}
 	Rows filled()
 	{
 		Rows out;
