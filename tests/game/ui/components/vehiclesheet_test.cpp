@@ -7,6 +7,8 @@
 #include "forms/textedit.h"
 #include "forms/ui.h"
 #include "framework/image.h"
+#include "framework/options.h"
+#include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
@@ -147,6 +149,32 @@ TEST(SheetsVehicle, TypeAloneSumsItsInitialEquipment)
 	VehicleSheet(f.form).display(type);
 	EXPECT_EQ(f.filled()[4].second, "15");
 	EXPECT_EQ(f.filled()[5].second, "4");
+}
+
+TEST(SheetsVehicle, VehiclePageNamesTheCraftAndFollowsTheCargoOption)
+{
+	auto state = std::make_shared<GameState>();
+	auto type = std::make_shared<VehicleType>();
+	type->name = "Hawk";
+	type->weight = 100;
+	state->vehicle_types["VEHICLETYPE_HAWK"] = type;
+	auto craft = std::make_shared<Vehicle>();
+	craft->type = StateRef<VehicleType>(state.get(), "VEHICLETYPE_HAWK");
+	craft->name = "Hawk 3";
+	StatsForm f;
+	const bool saved = Options::enforceCargoLimitsOption.get();
+	Options::enforceCargoLimitsOption.set(false);
+	VehicleSheet(f.form).display(craft);
+	auto rows = f.filled();
+	EXPECT_EQ(f.vehicleName->getText(), "Hawk 3");
+	EXPECT_EQ(rows[1].first, "Constitution");
+	EXPECT_EQ(rows[7].second, "0k / 0k");
+	EXPECT_EQ(rows[9], std::make_pair(std::string("Cargo"), std::string("0")));
+	EXPECT_EQ(rows.count(10), 0u);
+	Options::enforceCargoLimitsOption.set(true);
+	VehicleSheet(f.form).display(craft);
+	EXPECT_EQ(f.filled()[9].second, "0 / 0");
+	Options::enforceCargoLimitsOption.set(saved);
 }
 
 class SheetsVehicleScreenTest : public TestSupport::ScreenTest
