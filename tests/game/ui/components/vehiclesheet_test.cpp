@@ -151,7 +151,12 @@ TEST(SheetsVehicle, TypeAloneSumsItsInitialEquipment)
 	EXPECT_EQ(f.filled()[5].second, "4");
 }
 
-TEST(SheetsVehicle, VehiclePageNamesTheCraftAndFollowsTheCargoOption)
+class SheetsVehicleScreenTest : public TestSupport::ScreenTest
+{
+};
+
+// Under the harness: the option is read from the parsed settings.
+TEST_F(SheetsVehicleScreenTest, VehiclePageNamesTheCraftAndFollowsTheCargoOption)
 {
 	auto state = std::make_shared<GameState>();
 	auto type = std::make_shared<VehicleType>();
@@ -176,10 +181,6 @@ TEST(SheetsVehicle, VehiclePageNamesTheCraftAndFollowsTheCargoOption)
 	EXPECT_EQ(f.filled()[9].second, "0 / 0");
 	Options::enforceCargoLimitsOption.set(saved);
 }
-
-class SheetsVehicleScreenTest : public TestSupport::ScreenTest
-{
-};
 
 TEST_F(SheetsVehicleScreenTest, WrappedEquipmentNameAfterAVehicleMovesTheRows)
 {
