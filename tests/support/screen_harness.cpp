@@ -267,3 +267,29 @@ std::filesystem::path ScreenHarness::saveScreenshot(const std::string &name) con
 }
 
 } // namespace Vantorel::TestSupport
+
+namespace Vantorel::TestSupport
+{
+
+std::shared_ptr<RGBImage> ScreenHarness::drawOffscreen(const std::shared_ptr<Control> &control, Vec2<unsigned> size,
+                                                       Colour clearColour) const
+{
+	auto &renderer = *fw->renderer;
+	auto target = std::make_shared<Surface>(size);
+	{
+		RendererSurfaceBinding binding(renderer, target);
+		renderer.clear(clearColour);
+		control->resolveLocation();
+		control->render();
+	}
+	renderer.flush();
+	return std::dynamic_pointer_cast<RGBImage>(target->rendererPrivateData->readBack());
+}
+
+Colour ScreenHarness::pixelOf(const std::shared_ptr<RGBImage> &picture, int x, int y)
+{
+	RGBImageLock lock(picture, ImageLockUse::Read);
+	return lock.get({static_cast<unsigned>(x), static_cast<unsigned>(y)});
+}
+
+} // namespace Vantorel::TestSupport

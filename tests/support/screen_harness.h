@@ -137,6 +137,12 @@ class ScreenHarness
 	std::shared_ptr<RGBImage> screenshot() const;
 	// The colour at a window position of the last frame (transparent black outside it).
 	Colour pixel(int x, int y) const;
+	// Draws one control (resolved at its Location) into an off-screen surface of the size cleared
+	// to the colour, and reads the surface back; empty when the read-back fails.
+	std::shared_ptr<RGBImage> drawOffscreen(const std::shared_ptr<Control> &control, Vec2<unsigned> size,
+	                                        Colour clearColour = Colour(0, 0, 0, 255)) const;
+	// One pixel of a read-back picture.
+	static Colour pixelOf(const std::shared_ptr<RGBImage> &picture, int x, int y);
 	// Writes the last frame as a PNG below the failure directory; returns its path (empty
 	// when nothing was drawn).
 	std::filesystem::path saveScreenshot(const std::string &name) const;
