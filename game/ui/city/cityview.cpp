@@ -3,6 +3,7 @@
 #include "game/ui/city/cityview_keys.h"
 #include "game/state/gameevent.h"
 #include "game/ui/general/campaignscreen.h"
+#include "game/ui/general/messagebox.h"
 #include "game/ui/components/formids.h"
 #include "forms/checkbox.h"
 #include "forms/form.h"
@@ -456,7 +457,8 @@ void CityView::showNotAvailableYet(const UString &screen)
 	if (Framework::hasInstance())
 		Framework::getInstance().queueStageCommand(
 		    StageCmd(StageCmd::Command::Push,
-		             makeNoticeBox(screen, formatRuntime(tr("The {0} screen is not available yet."), screen))));
+		             makeMessageBox(screen, formatRuntime(tr("The {0} screen is not available yet."), screen),
+		                            MessageBox::Ok)));
 }
 
 bool CityView::handleGameStateEvent(Event *e)
