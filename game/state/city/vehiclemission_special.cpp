@@ -232,8 +232,9 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 				{
 					for (const auto &[agentType, count] : v.type->crew_deposit)
 					{
-						// Crews from mods or saves may be any int: a building holds at most this many.
-						constexpr int64_t maxAlienCrewPerType = 100000;
+						// Crews from mods or saves may be any int: a building holds at most this many
+						// of a type (the building's own crew limit).
+						constexpr int64_t maxAlienCrewPerType = 10000;
 						int &crew = b->current_crew[agentType];
 						const int64_t wanted = int64_t{crew} + count;
 						if (wanted > maxAlienCrewPerType || wanted < 0)

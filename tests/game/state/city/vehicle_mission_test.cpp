@@ -74,15 +74,16 @@ TEST(VehicleMission, AliensLeftInABuildingWithoutABaseMoveOnAtOnce)
 	EXPECT_EQ(w.c.building('A')->current_crew[alienRef], 30);
 	EXPECT_EQ(mission.missionCounter, 2u);
 
-	// A crew from a mod past any sensible count is held to the limit, and none is lost on the way.
+	// A crew from a mod past any sensible count is held to a building's limit of 10,000 a type,
+	// which the receiving building keeps too.
 	w.state->vehicle_types["VEHICLETYPE_UFO"]->crew_deposit[alienRef] = std::numeric_limits<int>::max();
 	LogCapture log;
 	auto again = VehicleMission::infiltrateOrSubvert(*w.state, *v, false, w.building('B'));
 	again.missionCounter = 1;
 	again.start(*w.state, *v);
-	EXPECT_EQ(w.c.building('A')->current_crew[alienRef] + w.c.building('B')->current_crew[alienRef], 100000 + 30);
+	EXPECT_EQ(w.c.building('A')->current_crew[alienRef] + w.c.building('B')->current_crew[alienRef], 10000);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Alien crew of 2147483647 x \"AGENTTYPE_ALIEN\" in \"BUILDING_B\" "
-	                                          "held to 0..100000"));
+	                                          "held to 0..10000"));
 }
 
 TEST(VehicleMission, ARoadVehicleDrivesThroughTheCarEntrances)
