@@ -1,6 +1,7 @@
 // The facing arithmetic of battle units: eight directions, one eighth of a turn per step.
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include "game/state/battle/battlestatictables.h"
 #include "game/state/battle/battleunit.h"
 #include <cmath>
 #include <limits>
@@ -10,8 +11,7 @@ namespace Vantorel
 
 namespace
 {
-constexpr std::array<Vec2<int>, 8> directions{
-    {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+constexpr const std::array<Vec2<int>, 8> &directions = battleFacingOffsets;
 
 int wrap8(int v) { return ((v % 8) + 8) % 8; }
 

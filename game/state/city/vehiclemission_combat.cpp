@@ -7,6 +7,7 @@
 #include "game/state/city/flyingvehicletilehelper.h"
 #include "game/state/city/vehicle_detail.h"
 #include "game/state/city/vehiclemission_types.h"
+#include "game/state/city/vehiclemissionconstants.h"
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
 #include "game/state/city/doodad.h"
@@ -50,7 +51,7 @@ void VehicleMission::updateTargetPath(GameState &state, Vehicle &v)
 		return;
 	}
 	const Vec3<float> d{targetLocation - t};
-	bool retarget = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 5.7445626f ||
+	bool retarget = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > followRetargetDistance ||
 	                (targetLocation != own && currentPlannedPath.empty());
 	// With no path left, an enemy within weapons range re-targets as well.
 	if (!retarget && currentPlannedPath.empty())

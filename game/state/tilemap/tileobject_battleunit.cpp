@@ -2,6 +2,7 @@
 #include "framework/image.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include "game/state/battle/battlestatictables.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/doodad.h"
 #include "game/state/shared/agent.h"
@@ -56,16 +57,8 @@ bool prone(const BattleUnit &unit)
 // The eight strategy directions of a facing; -1 for a facing not in the table.
 int strategyDirection(Vec2<int> facing)
 {
-	static const std::array<std::pair<Vec2<int>, int>, 8> table{{{{0, -1}, 0},
-	                                                              {{1, -1}, 1},
-	                                                              {{1, 0}, 2},
-	                                                              {{1, 1}, 3},
-	                                                              {{0, 1}, 4},
-	                                                              {{-1, 1}, 5},
-	                                                              {{-1, 0}, 6},
-	                                                              {{-1, -1}, 7}}};
-	for (const auto &[f, d] : table)
-		if (f == facing)
+	for (int d = 0; d < static_cast<int>(battleFacingOffsets.size()); d++)
+		if (battleFacingOffsets[d] == facing)
 			return d;
 	return -1;
 }
