@@ -379,8 +379,8 @@ void GameState::initState()
 // damaged and dropped tiles exist, every building's function, owner and layout exist, every
 // vehicle's and agent's type exists, every agent body type has a height for each living body state
 // it allows and every agent type an armour value for each body part. Each failing object is logged
-// once, with its identifier and the first reference or entry that failed; nothing is changed but a ring of carried vehicles, whose closing
-// link is cut (with an error).
+// once, with its identifier and the first reference or entry that failed; nothing is changed but
+// a ring of carried vehicles, whose closing link is cut (with an error).
 bool GameState::validate() const
 {
 	bool ok = true;
