@@ -22,6 +22,7 @@
 #include "game/state/gamestate_hooks.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
+#include "game/state/shared/unitstate.h"
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
 #include <cmath>
@@ -376,9 +377,10 @@ void GameState::initState()
 
 // The checks of a loaded world: every research dependency names a topic, every scenery type's
 // damaged and dropped tiles exist, every building's function, owner and layout exist, every
-// vehicle's and agent's type exists. Each failing object is logged once, with its identifier and
-// the first reference that failed; nothing is changed but a ring of carried vehicles, whose closing
-// link is cut (with an error).
+// vehicle's and agent's type exists, every agent body type has a height for each living body state
+// it allows and every agent type an armour value for each body part. Each failing object is logged
+// once, with its identifier and the first reference or entry that failed; nothing is changed but
+// a ring of carried vehicles, whose closing link is cut (with an error).
 bool GameState::validate() const
 {
 	bool ok = true;
@@ -442,6 +444,37 @@ bool GameState::validate() const
 	{
 		if (agent && !agent_types.findObject(agent->type.id))
 			fail("agent", id, agent->type.id);
+	}
+	// Every body a living unit can take needs a height (the hit location and the throw origin
+	// divide by it) and every body part an armour value. A missing entry is reported once per type,
+	// naming the first gap; the unit reads it as 0. A dead body is never hit nor throws, so Dead
+	// needs no height.
+	for (const auto &[id, body] : agent_body_types)
+	{
+		if (!body)
+			continue;
+		for (const auto bodyState : body->allowed_body_states)
+		{
+			if (bodyState == BodyState::Dead || body->height.contains(bodyState))
+				continue;
+			LogError("Validation: agent body type {0} has no height for body state {1}", id,
+			         UString{enumName(bodyState).value_or("Unknown")});
+			ok = false;
+			break;
+		}
+	}
+	for (const auto &[id, type] : agent_types)
+	{
+		if (!type)
+			continue;
+		for (const auto &[bodyPart, name] : EnumTable<BodyPart>::values)
+		{
+			if (type->armor.contains(bodyPart))
+				continue;
+			LogError("Validation: agent type {0} has no armour for body part {1}", id, UString{name});
+			ok = false;
+			break;
+		}
 	}
 	// Carry links that come back round (A carries B carries A, or A itself) would recurse without
 	// end when the carrier dies: the link that closes the ring is cut.

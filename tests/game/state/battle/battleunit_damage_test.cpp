@@ -134,6 +134,33 @@ TEST_F(BattleUnitDamageTest, BodyPartFollowsHeightAndTheAngleOfTheShot)
 	EXPECT_EQ(determineBodyPartHit(*unit, gas, {2.5f, 2.5f, 0.0f}, shotFrom(90.0f)), BodyPart::Helmet);
 }
 
+TEST_F(BattleUnitDamageTest, AMissingHeightOrArmourEntryCountsAsZero)
+{
+	// The same hit twice from the same seed: once with no armour entry for the body, once with an
+	// explicit 0. A body without heights is still hit, and the throw origin uses a height of 0.
+	auto &type = *w.state.agent_types["AGENTTYPE_HUMAN"];
+	auto &body = *w.state.agent_body_types["AGENTBODYTYPE_HUMAN"];
+	body.height.clear();
+	unit->position = {2.5f, 2.5f, 1.0f};
+	const auto &none = *damage(DamageType::EffectType::None);
+	int lost[2] = {};
+	for (int round = 0; round < 2; round++)
+	{
+		type.armor.clear();
+		if (round == 1)
+			type.armor[BodyPart::Body] = 0;
+		w.state.rng.seed(77);
+		unit->agent->modified_stats.health = 50;
+		unit->fatalWounds.clear();
+		EXPECT_EQ(determineBodyPartHit(*unit, none, {2.5f, 2.5f, 1.4f}, shotFrom(0.0f)), BodyPart::Body);
+		applyDamage(w.state, *unit, 20, damage(DamageType::EffectType::None), BodyPart::Body, DamageSource::Impact);
+		lost[round] = 50 - health();
+	}
+	EXPECT_GT(lost[0], 0);
+	EXPECT_EQ(lost[0], lost[1]);
+	EXPECT_FLOAT_EQ(unit->getThrownItemLocation().z, 1.0f - 0.05f);
+}
+
 TEST_F(BattleUnitDamageTest, AShieldAbsorbsTheWholeHitEvenWhenItEmpties)
 {
 	for (int ammo : {100, 1})

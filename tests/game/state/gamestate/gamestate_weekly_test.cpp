@@ -4,6 +4,7 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/gamestate/life_world.h"
+#include "game/state/shared/agent.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
@@ -229,6 +230,56 @@ TEST(ValidateTest, EveryUnresolvedReferenceIsLoggedWithItsObjectAndNothingChange
 	EXPECT_TRUE(log.contains(LogLevel::Error, "agent AGENT_1 refers to missing \"AGENTTYPE_MISSING\""));
 	EXPECT_EQ(log.count(LogLevel::Error), 4u);
 	EXPECT_EQ(world.building("BUILDING_A").function.id, "BUILDINGFUNCTION_MISSING");
+}
+
+TEST(ValidateTest, ABodyTypeWithoutAHeightOrAnAgentTypeWithoutAnArmourValueIsLoggedAndKept)
+{
+	TestSupport::parseTestOptions();
+	LifeWorld world;
+	auto &state = *world.state;
+	const auto body = [&](const UString &id, std::set<BodyState> allowed, std::map<BodyState, int> height) {
+		auto b = std::make_shared<AgentBodyType>();
+		b->allowed_body_states = std::move(allowed);
+		b->height = std::move(height);
+		state.agent_body_types[id] = b;
+		return b;
+	};
+	const auto type = [&](const UString &id, std::map<BodyPart, int> armor) {
+		auto t = std::make_shared<AgentType>();
+		t->armor = std::move(armor);
+		state.agent_types[id] = t;
+		return t;
+	};
+	const std::map<BodyPart, int> fullArmour{{BodyPart::Body, 10}, {BodyPart::Legs, 0}, {BodyPart::Helmet, 5},
+	                                         {BodyPart::LeftArm, 3}, {BodyPart::RightArm, 3}};
+	// Complete: a height for every living state (Dead needs none, extra entries are fine) and an
+	// armour value, 0 included, for each of the five parts.
+	body("AGENTBODYTYPE_WHOLE", {BodyState::Standing, BodyState::Downed, BodyState::Dead},
+	     {{BodyState::Standing, 36}, {BodyState::Downed, 8}, {BodyState::Flying, 36}});
+	type("AGENTTYPE_WHOLE", fullArmour);
+	EXPECT_TRUE(state.validate());
+
+	auto gappy = body("AGENTBODYTYPE_GAPPY", {BodyState::Standing, BodyState::Kneeling, BodyState::Throwing},
+	                  {{BodyState::Standing, 36}});
+	body("AGENTBODYTYPE_EMPTY", {BodyState::Prone}, {});
+	auto partial = fullArmour;
+	partial.erase(BodyPart::Legs);
+	type("AGENTTYPE_NOLEGS", partial);
+	auto bare = type("AGENTTYPE_BARE", {});
+
+	LogCapture log;
+	EXPECT_FALSE(state.validate());
+	// One line per type, naming the first gap.
+	EXPECT_TRUE(log.contains(LogLevel::Error,
+	                         "Validation: agent body type AGENTBODYTYPE_GAPPY has no height for body state Kneeling"));
+	EXPECT_TRUE(log.contains(LogLevel::Error,
+	                         "Validation: agent body type AGENTBODYTYPE_EMPTY has no height for body state Prone"));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Validation: agent type AGENTTYPE_NOLEGS has no armour for body part Legs"));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Validation: agent type AGENTTYPE_BARE has no armour for body part Body"));
+	EXPECT_EQ(log.count(LogLevel::Error), 4u);
+	// Nothing is filled in.
+	EXPECT_EQ(gappy->height, (std::map<BodyState, int>{{BodyState::Standing, 36}}));
+	EXPECT_TRUE(bare->armor.empty());
 }
 
 } // namespace
