@@ -92,6 +92,36 @@ struct Maze
 	}
 };
 
+// The walker's rules, counting the steps a search tries (one per neighbour looked at by an
+// expansion): the same measure of work for the battle's search and the plain tile search.
+class CountingWalker : public CanEnterTileHelper
+{
+  public:
+	explicit CountingWalker(const CanEnterTileHelper &inner) : inner(inner) {}
+	bool canEnterTile(Tile *from, Tile *to, bool flag1, bool flag2, bool flag3) const override
+	{
+		return inner.canEnterTile(from, to, flag1, flag2, flag3);
+	}
+	bool canEnterTile(Tile *from, Tile *to, bool allowJump, bool &jumped, float &cost, bool &extraOut, bool flag1,
+	                  bool flag2, bool flag3) const override
+	{
+		tried++;
+		return inner.canEnterTile(from, to, allowJump, jumped, cost, extraOut, flag1, flag2, flag3);
+	}
+	float adjustCost(Vec3<int> nextPosition, int z) const override { return inner.adjustCost(nextPosition, z); }
+	float getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const override
+	{
+		return inner.getDistance(from, toStart, toEnd);
+	}
+	float getDistance(Vec3<float> from, Vec3<float> to) const override { return inner.getDistance(from, to); }
+	float getCostDivisor() const override { return inner.getCostDivisor(); }
+	int getPassabilityFlags() const override { return inner.getPassabilityFlags(); }
+	mutable int64_t tried = 0;
+
+  private:
+	const CanEnterTileHelper &inner;
+};
+
 Maze &maze()
 {
 	static Maze *m = new Maze;
@@ -101,30 +131,33 @@ Maze &maze()
 void BM_BattlePathSearch(benchmark::State &s)
 {
 	auto &m = maze();
+	CountingWalker walker(m.walker);
 	double reached = 0, total = 0;
 	for (auto _ : s)
 		for (const auto &[a, g] : m.pairs)
 		{
 			float cost = 0;
-			const auto path = m.battle->findShortestPath(a, g, m.walker, false, false, false, 0, false, false, &cost);
+			const auto path = m.battle->findShortestPath(a, g, walker, false, false, false, 0, false, false, &cost);
 			benchmark::DoNotOptimize(path.size());
 			reached += !path.empty() && path.back() == g;
 			total += cost;
 		}
 	s.counters["reached"] = benchmark::Counter(reached, benchmark::Counter::kAvgIterations);
 	s.counters["cost"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+	s.counters["tried"] = benchmark::Counter(static_cast<double>(walker.tried), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PlainTileSearch(benchmark::State &s)
 {
 	auto &m = maze();
+	CountingWalker walker(m.walker);
 	double reached = 0, total = 0, expanded = 0;
 	for (auto _ : s)
 		for (const auto &[a, g] : m.pairs)
 		{
 			float cost = 0;
 			PathSearchStats stats;
-			const auto path = m.battle->map->findShortestPathToTile(a, g, 100000, m.walker, false, false, false, false,
+			const auto path = m.battle->map->findShortestPathToTile(a, g, 100000, walker, false, false, false, false,
 			                                                       &cost, 0.0f, &stats);
 			benchmark::DoNotOptimize(path.size());
 			reached += !path.empty() && path.back() == g;
@@ -134,6 +167,7 @@ void BM_PlainTileSearch(benchmark::State &s)
 	s.counters["reached"] = benchmark::Counter(reached, benchmark::Counter::kAvgIterations);
 	s.counters["cost"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
 	s.counters["expanded"] = benchmark::Counter(expanded, benchmark::Counter::kAvgIterations);
+	s.counters["tried"] = benchmark::Counter(static_cast<double>(walker.tried), benchmark::Counter::kAvgIterations);
 }
 
 void BM_GenerateMap(benchmark::State &s)

@@ -1,6 +1,7 @@
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
+#include "game/state/battle/losblockbox.h"
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
 #include <cmath>
@@ -271,8 +272,16 @@ std::list<Vec3<int>> Battle::findShortestPathUsingLB(Vec3<int> origin, Vec3<int>
 	if (cost)
 		*cost = 0.0f;
 	float remaining = maxCost;
-	auto segmentLimit = [&](Vec3<int> from, Vec3<int> to) {
-		return static_cast<int>(helper.getDistance(Vec3<float>{from}, Vec3<float>{to}) * 0.25f * 2.0f + 50.0f);
+	// A segment may need to wind as the link between its two blocks did: besides the allowance
+	// for its straight distance it may expand as many tiles as the grown box around both blocks
+	// holds, the bound under which the link was found.
+	auto segmentLimit = [&](Vec3<int> from, Vec3<int> to, int fromBlock, int toBlock) {
+		const int straight =
+		    static_cast<int>(helper.getDistance(Vec3<float>{from}, Vec3<float>{to}) * 0.25f * 2.0f + 50.0f);
+		if (fromBlock < 0 || toBlock < 0 || static_cast<size_t>(fromBlock) >= losBlocks.size() ||
+		    static_cast<size_t>(toBlock) >= losBlocks.size() || !losBlocks[fromBlock] || !losBlocks[toBlock])
+			return straight;
+		return std::max(straight, losBlockPairBox(*losBlocks[fromBlock], *losBlocks[toBlock], size, true).tiles);
 	};
 	while (!blocks.empty())
 	{
@@ -283,7 +292,9 @@ std::list<Vec3<int>> Battle::findShortestPathUsingLB(Vec3<int> origin, Vec3<int>
 		const auto &block = *losBlocks[blockIndex];
 		const Vec3<int> centre = (block.start + block.end) / 2;
 		float segmentCost = 0.0f;
-		auto segment = map->findShortestPath(path.back(), block.start, block.end, segmentLimit(path.back(), centre),
+		const Vec3<int> from = path.back();
+		auto segment = map->findShortestPath(from, block.start, block.end,
+		                                     segmentLimit(from, centre, getLosBlockID(from.x, from.y, from.z), blockIndex),
 		                                     helper, false, flag1, flag2, flag3, &segmentCost, remaining);
 		path.splice(path.end(), segment);
 		if (cost)
@@ -295,9 +306,10 @@ std::list<Vec3<int>> Battle::findShortestPathUsingLB(Vec3<int> origin, Vec3<int>
 			return path;
 	}
 	float segmentCost = 0.0f;
-	auto segment = map->findShortestPath(path.back(), destination, destination + Vec3<int>{1, 1, 1},
-	                                     segmentLimit(path.back(), destination), helper, approachOnly, flag1, flag2,
-	                                     flag3, &segmentCost, remaining);
+	const Vec3<int> from = path.back();
+	auto segment = map->findShortestPath(from, destination, destination + Vec3<int>{1, 1, 1},
+	                                     segmentLimit(from, destination, destinationBlock, destinationBlock), helper,
+	                                     approachOnly, flag1, flag2, flag3, &segmentCost, remaining);
 	path.splice(path.end(), segment);
 	if (cost)
 		*cost += segmentCost;

@@ -2,6 +2,7 @@
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlelimits.h"
+#include "game/state/battle/losblockbox.h"
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
 #include <cstdlib>
@@ -48,6 +49,46 @@ bool findBlockCentre(TileMap &map, const BattleMapSector::LineOfSightBlock &bloc
 	}
 	return false;
 }
+
+// A mover's rules kept inside a box of tiles: a step out of the box is refused, all else is the
+// mover's own. A link between two blocks is searched inside the grown box around both, so that
+// the search can go over every tile there, however the way winds, and still stays bounded.
+class BoxedTileHelper : public CanEnterTileHelper
+{
+  public:
+	BoxedTileHelper(const CanEnterTileHelper &inner, Vec3<int> start, Vec3<int> end)
+	    : inner(inner), start(start), end(end)
+	{
+	}
+	bool canEnterTile(Tile *from, Tile *to, bool flag1, bool flag2, bool flag3) const override
+	{
+		return inside(to) && inner.canEnterTile(from, to, flag1, flag2, flag3);
+	}
+	bool canEnterTile(Tile *from, Tile *to, bool allowJump, bool &jumped, float &cost, bool &extraOut, bool flag1,
+	                  bool flag2, bool flag3) const override
+	{
+		return inside(to) && inner.canEnterTile(from, to, allowJump, jumped, cost, extraOut, flag1, flag2, flag3);
+	}
+	float adjustCost(Vec3<int> nextPosition, int z) const override { return inner.adjustCost(nextPosition, z); }
+	float getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const override
+	{
+		return inner.getDistance(from, toStart, toEnd);
+	}
+	float getDistance(Vec3<float> from, Vec3<float> to) const override { return inner.getDistance(from, to); }
+	float getCostDivisor() const override { return inner.getCostDivisor(); }
+	int getPassabilityFlags() const override { return inner.getPassabilityFlags(); }
+
+  private:
+	bool inside(const Tile *t) const
+	{
+		if (!t)
+			return false;
+		const Vec3<int> p = t->position;
+		return p.x >= start.x && p.y >= start.y && p.z >= start.z && p.x < end.x && p.y < end.y && p.z < end.z;
+	}
+	const CanEnterTileHelper &inner;
+	Vec3<int> start, end;
+};
 
 } // namespace
 
@@ -207,6 +248,7 @@ void Battle::updateLosBlocks(const std::array<const CanEnterTileHelper *, 4> &he
 				budget--;
 			}
 			linkNeedsUpdate[flag] = false;
+			const LosBlockBox box = losBlockPairBox(*losBlocks[i], *losBlocks[j], size, true);
 			for (int k = 0; k < 4; k++)
 			{
 				const auto kind = static_cast<BattleUnitType>(k);
@@ -214,13 +256,17 @@ void Battle::updateLosBlocks(const std::array<const CanEnterTileHelper *, 4> &he
 				int value = -1;
 				if (helpers[k] && blockAvailable[kind][i] && blockAvailable[kind][j])
 				{
+					// The way between two centres may wind far beyond their straight distance (a
+					// maze, a corridor doubling back, a detour over the next blocks or levels): the
+					// search keeps to the box around both blocks grown by a block's size on every
+					// side and may expand every tile of it, with no cost cap, so a link is missing
+					// only when no way inside that box joins the centres.
 					const Vec3<int> a = blockCenterPos[kind][i];
 					const Vec3<int> b = blockCenterPos[kind][j];
-					const int dx = std::abs(a.x - b.x), dy = std::abs(a.y - b.y), dz = std::abs(a.z - b.z);
-					const int h = (std::max({dx, dy, dz}) + dx + dy + dz) / 2;
+					const BoxedTileHelper boxed(*helpers[k], box.start, box.end);
 					float cost = 0.0f;
-					const auto path = map->findShortestPathToTile(a, b, 2 * h, *helpers[k], false, false, false, false,
-					                                              &cost, static_cast<float>(8 * h));
+					const auto path = map->findShortestPathToTile(a, b, box.tiles, boxed, false, false, false, false,
+					                                              &cost, 0.0f);
 					if (!path.empty() && path.back() == b)
 						value = static_cast<int>(cost);
 				}

@@ -1,9 +1,12 @@
 // The battle's routes: the best-first search over the line-of-sight blocks with its tie and limit
 // rules, and the tile routes that go straight or through the blocks of the test battle.
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battlemap.h"
+#include "game/state/battle/battlemappart.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/battle_world.h"
 #include "support/logcapture.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <vector>
@@ -233,6 +236,103 @@ TEST(BattlePathTest, ApproachFromBlockEdgeTriesTheFarSideFirst)
 	const Vec3<int> end = path.back();
 	EXPECT_EQ(end.z, 1);
 	EXPECT_LE(std::max(std::abs(end.x - 8), std::abs(end.y - 4)), 1);
+}
+
+// Three 8 × 8 blocks in a row on one level (x 0 … 7, 8 … 15, 16 … 23). The wall between the first
+// two is open only at y = 0 (unless `sealed`), and the second block is a corridor doubling back:
+// walls along y = 2 (open at x = 15) and y = 4 (open at x = 8), and the way east into the third
+// block closed above y = 4. The way between the first two centres is some 25 steps long, far
+// beyond their straight distance of 8.
+struct WindingMaze
+{
+	sp<Battle> battle = std::make_shared<Battle>();
+	TestSupport::BattleWalkerHelper walker{0};
+
+	explicit WindingMaze(bool sealed)
+	{
+		auto floor = std::make_shared<BattleMapPartType>();
+		floor->type = BattleMapPartType::Type::Ground;
+		floor->floor = true;
+		floor->movement_cost = 4;
+		auto wallX = std::make_shared<BattleMapPartType>();
+		wallX->type = BattleMapPartType::Type::LeftWall;
+		wallX->movement_cost = 255;
+		auto wallY = std::make_shared<BattleMapPartType>(*wallX);
+		wallY->type = BattleMapPartType::Type::RightWall;
+		Battle &b = *battle;
+		b.size = {24, 8, 1};
+		b.map = std::make_unique<TileMap>(b.size, battleVelocityScale(), battleVoxelMapSize(), battleLayerMap());
+		b.map->updatesSuspended = true;
+		auto add = [&](const sp<BattleMapPartType> &type, int x, int y) {
+			auto part = std::make_shared<BattleMapPart>();
+			part->type.obj = type;
+			part->position = Vec3<float>{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f};
+			b.map_parts.push_back(part);
+			b.map->addObjectToMap(part);
+		};
+		for (int y = 0; y < 8; y++)
+			for (int x = 0; x < 24; x++)
+				add(floor, x, y);
+		for (int y = sealed ? 0 : 1; y < 8; y++)
+			add(wallX, 8, y);
+		for (int x = 8; x < 15; x++)
+			add(wallY, x, 2);
+		for (int x = 9; x < 16; x++)
+			add(wallY, x, 4);
+		for (int y = 0; y < 4; y++)
+			add(wallX, 16, y);
+		b.map->updatesSuspended = false;
+		b.map->updateAllBattlescapeParameters();
+		for (int i = 0; i < 3; i++)
+		{
+			auto block = std::make_shared<BattleMapSector::LineOfSightBlock>();
+			block->start = {i * 8, 0, 0};
+			block->end = {i * 8 + 8, 8, 1};
+			b.losBlocks.push_back(block);
+		}
+		BattleMap::initVisibility(battle);
+		b.buildLosBlockTable();
+		b.updateLosBlocks({&walker, nullptr, nullptr, nullptr}, 0);
+	}
+	int link(int from, int to) const
+	{
+		return battle->linkCost.at(BattleUnitType::SmallWalker)[static_cast<size_t>(from) + 3 * to];
+	}
+};
+
+TEST(BattlePathTest, BlocksJoinedByAWindingCorridorAreLinkedAndRoutedAcross)
+{
+	const Vec3<int> origin{1, 6, 0};
+	const Vec3<int> goal{21, 5, 0};
+	{
+		WindingMaze maze(false);
+		// Linked both ways with one cost; the corridor is longer than 16 straight steps of 4.
+		EXPECT_GT(maze.link(0, 1), 64);
+		EXPECT_EQ(maze.link(0, 1), maze.link(1, 0));
+		EXPECT_GT(maze.link(1, 2), 0);
+		EXPECT_EQ(asVector(maze.battle->findLosBlockPath(0, 2, BattleUnitType::SmallWalker, 1000)),
+		          (std::vector<int>{0, 1, 2}));
+		// Far enough (estimate 82 / 4 ≥ 20) for the route to go over the blocks.
+		float cost = 0;
+		const auto path =
+		    maze.battle->findShortestPath(origin, goal, maze.walker, false, false, false, 0, false, false, &cost);
+		ASSERT_FALSE(path.empty());
+		EXPECT_EQ(path.front(), origin);
+		EXPECT_EQ(path.back(), goal);
+		// It goes through the one gap in the first wall.
+		EXPECT_NE(std::find(path.begin(), path.end(), Vec3<int>{8, 0, 0}), path.end());
+		EXPECT_GT(cost, 0.0f);
+	}
+	{
+		// With the gap closed no way inside the two blocks joins them: no link, and no route.
+		WindingMaze maze(true);
+		EXPECT_EQ(maze.link(0, 1), -1);
+		EXPECT_EQ(maze.link(1, 0), -1);
+		EXPECT_GT(maze.link(1, 2), 0);
+		const auto path = maze.battle->findShortestPath(origin, goal, maze.walker);
+		ASSERT_FALSE(path.empty());
+		EXPECT_NE(path.back(), goal);
+	}
 }
 
 } // namespace

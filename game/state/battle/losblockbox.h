@@ -1,0 +1,40 @@
+#pragma once
+
+#include "framework/vec.h"
+#include "game/state/battle/battlelimits.h"
+#include "game/state/battle/battlemapsector.h"
+#include <algorithm>
+#include <cstdint>
+
+namespace Vantorel
+{
+
+// The box of tiles around two line-of-sight blocks (one block given twice: its own box).
+struct LosBlockBox
+{
+	Vec3<int> start;
+	Vec3<int> end;
+	// The tiles in the box, at most BattleLimits::maxLinkSearchTiles.
+	int tiles = 0;
+};
+
+// The smallest box holding both blocks, grown with `grown` on every side by the larger block's
+// extent on that axis, cut to a map of `mapSize`; a block outside the map gives an empty box
+// (0 tiles).
+inline LosBlockBox losBlockPairBox(const BattleMapSector::LineOfSightBlock &a,
+                                   const BattleMapSector::LineOfSightBlock &b, Vec3<int> mapSize, bool grown)
+{
+	LosBlockBox box;
+	int64_t volume = 1;
+	for (int axis = 0; axis < 3; axis++)
+	{
+		const int margin = grown ? std::max({0, a.end[axis] - a.start[axis], b.end[axis] - b.start[axis]}) : 0;
+		box.start[axis] = std::max(0, std::min(a.start[axis], b.start[axis]) - margin);
+		box.end[axis] = std::min(mapSize[axis], std::max(a.end[axis], b.end[axis]) + margin);
+		volume *= std::max(0, box.end[axis] - box.start[axis]);
+	}
+	box.tiles = static_cast<int>(std::min<int64_t>(volume, BattleLimits::maxLinkSearchTiles));
+	return box;
+}
+
+} // namespace Vantorel
