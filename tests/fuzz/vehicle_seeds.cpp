@@ -1,4 +1,5 @@
 #include "support/fuzzing.h"
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,16 +12,22 @@ using namespace Vantorel::TestSupport;
 namespace
 {
 
-// Inputs that once took a minute or more each: orders that finish as they start, each start a
-// path search, restarted by every round of the mover's and the goal search's nested loops.
-// Kept (tests/fuzz/seeds/vehicle) so that the replay shows they end quickly.
+// Inputs fuzzing once found: four that took a minute or more each (orders that finish as they
+// start, each start a path search, restarted by every round of the mover's and the goal search's
+// nested loops) and one whose nearby move summed past the int range. Kept, every file of
+// tests/fuzz/seeds/vehicle in name order, so that the replay shows they end quickly and cleanly.
 std::vector<std::string> slowInputs()
 {
 	std::vector<std::string> inputs;
 	const std::filesystem::path folder = std::filesystem::path(VANTOREL_SOURCE_DIR) / "tests/fuzz/seeds/vehicle";
-	for (int n = 1; n <= 4; n++)
+	std::vector<std::filesystem::path> files;
+	for (const auto &entry : std::filesystem::directory_iterator(folder))
+		if (entry.is_regular_file() && entry.path().extension() == ".bin")
+			files.push_back(entry.path());
+	std::sort(files.begin(), files.end());
+	for (const auto &path : files)
 	{
-		std::ifstream file(folder / ("slow-input-" + std::to_string(n) + ".bin"), std::ios::binary);
+		std::ifstream file(path, std::ios::binary);
 		inputs.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 	}
 	return inputs;

@@ -19,6 +19,7 @@
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Vantorel
@@ -597,8 +598,10 @@ void FlyingVehicleMover::update(GameState &state, unsigned int ticks)
 				    static_cast<unsigned int>(std::clamp(std::floor(d / vehicle.angularVelocity), 0.0f, 1.0e9f));
 				const float speed = length(vehicle.velocity);
 				const float distance = length((vehicle.goalPosition - vehicle.position) * unitsPerTile);
-				const int turnWindow = speed > 0 ? std::max(2, toInt(std::floor(distance / speed * 36.0f)) - 5) : 2;
-				if (turnWindow < static_cast<int>(vehicle.ticksToTurn))
+				// In 64 bits: a distance beyond the int range saturates and must not wrap.
+				const int64_t turnWindow =
+				    speed > 0 ? std::max<int64_t>(2, int64_t{toInt(std::floor(distance / speed * 36.0f))} - 5) : 2;
+				if (turnWindow < static_cast<int64_t>(vehicle.ticksToTurn))
 					vehicle.velocity *= std::abs(vehicle.angularVelocity) * 38.893f;
 			}
 		}

@@ -18,8 +18,10 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_doodad.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 
@@ -493,7 +495,12 @@ void VehicleMission::randomNearbyMove(GameState &state, Vehicle &v)
 {
 	const int dy = static_cast<int>(randomBelow(state.rng, 5));
 	const int dx = static_cast<int>(randomBelow(state.rng, 5));
-	const Vec3<int> target = v.getPreferredPosition(toInt(v.position.x) + dx - 2, toInt(v.position.y) + dy - 2, 0);
+	// Summed in 64 bits: a position from a save may sit at the end of the int range.
+	const auto near = [](float coordinate, int offset) {
+		return static_cast<int>(std::clamp<int64_t>(int64_t{toInt(coordinate)} + offset - 2,
+		                                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+	};
+	const Vec3<int> target = v.getPreferredPosition(near(v.position.x, dx), near(v.position.y, dy), 0);
 	v.addMission(state, gotoLocation(state, v, target, false, false, 20), false);
 }
 
