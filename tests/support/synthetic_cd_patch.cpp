@@ -23,7 +23,11 @@ bool writeStartingPatch(const fs::path &workingDir, const StartingPatch &patch)
 	     << "</value></entry></initial_base_agent_equipment><initial_facilities>";
 	for (const auto &[id, count] : patch.initialFacilities)
 		root << "<entry><key>" << id << "</key><value>" << count << "</value></entry>";
-	root << "</initial_facilities></gamestate>";
+	// The aliens' weekly fleet, which the CD does not hold: a few small craft a week.
+	root << "</initial_facilities><ufo_growth_lists><entry><key>UFO_GROWTH_DEFAULT</key><value><week>0</week>"
+	     << "<vehicleTypeList><entry><first>VEHICLETYPE_ALIEN_PROBE</first><second>2</second></entry>"
+	     << "<entry><first>VEHICLETYPE_ALIEN_SCOUT</first><second>1</second></entry></vehicleTypeList>"
+	     << "</value></entry></ufo_growth_lists></gamestate>";
 	// The access lift every base has: a fixed facility of one cell (without a picture: the
 	// extractor applies the patch without a resource manager).
 	std::ofstream facilities(dir / "gamestate/facility_types.xml");
