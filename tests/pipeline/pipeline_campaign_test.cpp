@@ -13,6 +13,7 @@
 #include "campaign.h"
 #include "saved_world.h"
 #include "support/config.h"
+#include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -98,6 +99,27 @@ TEST_F(PipelineCampaign, EachDifficultyStartsWithTheStartingBaseStaffCraftAndSto
 		    << "stage campaign: starting stores";
 		EXPECT_TRUE(state.validate()) << "stage campaign: the new world has references that do not resolve";
 	}
+}
+
+// What a player meets first: every error of a new campaign's start is shown to them in a box, so
+// the synthetic CD must start one with none; every building can be landed at.
+TEST_F(PipelineCampaign, ANewCampaignStartsWithoutAnErrorAndEveryBuildingHasALandingPad)
+{
+	LogCapture log;
+	Campaign campaign(dataDir, 2);
+	ASSERT_TRUE(campaign.started);
+	// This host has no resource manager, so the images the world names cannot load here.
+	for (const auto &r : log.records())
+		if (r.text.rfind("No resource manager to load ", 0) != 0)
+			EXPECT_NE(r.level, LogLevel::Error) << r.prefix << " " << r.text;
+	size_t buildings = 0;
+	for (const auto &[cityId, city] : campaign.state->cities)
+		for (const auto &building : city->buildings)
+		{
+			buildings++;
+			EXPECT_FALSE(building->landingPadLocations.empty()) << building.id;
+		}
+	EXPECT_GT(buildings, 0u);
 }
 
 TEST_F(PipelineCampaign, TwoDaysOfCityLifeSaveLoadAndGoOnAsTheSameWorld)

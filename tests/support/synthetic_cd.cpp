@@ -464,9 +464,13 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 	fillRun(exe, s + "organisation_names", 0x14AF11, 0x14B02E, orgs, 26, manifest);
 	fillRun(exe, s + "building_names", 0x149DD2, 0x14A66A, numbered("Building", 0, 79), 79, manifest);
 	// The human functions, then the alien ones from 0x14AD23 on (their table is the tail).
+	// Function 37 is the city's spaceport, where the organisations' space liners come and go
+	// (not the last name: that one is padded to fill its run).
 	std::vector<std::string> humanFunctions{"Nothing"};
-	for (auto &n : numbered("Function", 1, 38))
+	for (auto &n : numbered("Function", 1, 36))
 		humanFunctions.push_back(n);
+	humanFunctions.push_back("Space Port");
+	humanFunctions.push_back("Function 38");
 	fillRun(exe, s + "building_function_names", 0x14AB46, 0x14AD22, humanFunctions, 38, manifest);
 	const std::vector<std::string> alienFunctions{"Incubator",   "Spawning Pool", "Food Chamber", "Mega Pod",
 	                                              "Sleep Pod",   "Organ Chamber", "Farm",         "Control",

@@ -229,8 +229,15 @@ Bytes buildingRecord(unsigned name, unsigned x0, unsigned x1, unsigned y0, unsig
 	return r;
 }
 
-// A 100 x 100 x 10 city map: u16 scenery index per cell at 2 * (level * 10000 + row * 100 + col).
-Bytes cityMap(unsigned seed, unsigned sceneryCount)
+// The scenery records that are a landing pad and a car entrance (a road's end), each a part of
+// the building whose bounds cover it.
+constexpr unsigned landingPadRecord = 9, carEntranceRecord = 8;
+
+// A 100 x 100 x 10 city map: u16 scenery index per cell at 2 * (level * 10000 + row * 100 + col),
+// with a landing pad on level 2 at each of `pads` (column, row) and a car entrance on the ground
+// one column west of it: one of each per building, so that every building of the synthetic
+// cities can be flown and driven to.
+Bytes cityMap(unsigned seed, unsigned sceneryCount, const std::vector<std::pair<unsigned, unsigned>> &pads)
 {
 	Bytes map(200000, 0);
 	auto set = [&](unsigned level, unsigned row, unsigned col, unsigned value) {
@@ -246,6 +253,8 @@ Bytes cityMap(unsigned seed, unsigned sceneryCount)
 			if (sceneryCount > 100 && !road && row % 10 >= 3 && row % 10 <= 6 && col % 10 >= 3 && col % 10 <= 6)
 				set(1, row, col, 100 + (row / 10 * 10 + col / 10 + seed) % std::min(sceneryCount - 100, 400u));
 		}
+	for (const auto &[col, row] : pads)
+		set(2, row, col, landingPadRecord), set(0, row, col - 1, carEntranceRecord);
 	set(0, 0, 0, 7);
 	set(9, 99, 99, 1);
 	return map;
@@ -271,6 +280,16 @@ Bytes sceneryData(unsigned count)
 		r[42] = static_cast<uint8_t>(damaged), r[43] = static_cast<uint8_t>(damaged >> 8);
 		r[50] = static_cast<uint8_t>(i), r[51] = static_cast<uint8_t>(i >> 8);
 	}
+	if (count > landingPadRecord)
+	{
+		uint8_t *r = out.data() + static_cast<size_t>(landingPadRecord) * 52;
+		r[10] = 9, r[12] = 6, r[14] = 1, r[15] = 2;
+	}
+	if (count > carEntranceRecord)
+	{
+		uint8_t *r = out.data() + static_cast<size_t>(carEntranceRecord) * 52;
+		r[0] = 1, r[1] = 2, r[2] = 1, r[10] = 0, r[12] = 6, r[15] = 1;
+	}
 	return out;
 }
 
@@ -279,6 +298,15 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 	const std::string c = "ordaxis3/citydata/";
 	const auto colours = asColours(palette);
 	w.file(c + "pal_01.dat", encodeRawPalette(palette));
+	// The city's twilight and night palettes: the day's at three quarters and at half.
+	for (const auto &[file, quarters] : {std::pair{"pal_02.dat", 3}, std::pair{"pal_03.dat", 2}})
+	{
+		std::vector<Triple> dimmed = palette;
+		for (auto &entry : dimmed)
+			for (auto &channel : entry)
+				channel = static_cast<uint8_t>(channel * quarters / 4);
+		w.file(c + file, encodeRawPalette(dimmed));
+	}
 	for (const char *pcx : {"base.pcx", "research.pcx", "researc2.pcx", "vhawk.pcx", "enttact.pcx"})
 		w.pcx(c + pcx, 64, 48, 152, colours);
 	// Equipment screens named by the vehicles (all but the last one, which stays missing).
@@ -288,15 +316,18 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 
 	// Buildings: the alien city's ten functions, and a few per human city.
 	Bytes alien;
+	std::vector<std::pair<unsigned, unsigned>> alienPads;
 	for (unsigned f = 0; f < 10; f++)
 	{
 		const Bytes r = buildingRecord(f, 10 + 8 * f, 14 + 8 * f, 10, 14, f, 1);
 		alien.insert(alien.end(), r.begin(), r.end());
+		alienPads.emplace_back(12 + 8 * f, 12);
 	}
 	w.file(c + "albuild.bld", alien);
 	for (unsigned m = 1; m <= 5; m++)
 	{
 		Bytes human;
+		std::vector<std::pair<unsigned, unsigned>> pads;
 		const unsigned count = w.full ? 40 : 4;
 		for (unsigned b = 0; b < count; b++)
 		{
@@ -304,11 +335,12 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 			const Bytes r = buildingRecord(b % 80, 10 * col + 3, 10 * col + 6, 10 * row + 3, 10 * row + 6,
 			                               1 + (b * 7 + m) % 38, 2 + b % 25);
 			human.insert(human.end(), r.begin(), r.end());
+			pads.emplace_back(10 * col + 4, 10 * row + 4);
 		}
 		w.file(c + "citymap" + std::to_string(m) + ".bld", human);
-		w.file(c + "citymap" + std::to_string(m), cityMap(m, 957));
+		w.file(c + "citymap" + std::to_string(m), cityMap(m, 957, pads));
 	}
-	w.file(c + "alienmap", cityMap(0, w.full ? 520 : 62));
+	w.file(c + "alienmap", cityMap(0, w.full ? 520 : 62, alienPads));
 	w.file(c + "citymap.dat", sceneryData(957));
 	w.file(c + "alienmap.dat", sceneryData(w.full ? 520 : 62));
 	w.manifest["scenery.citymap"] = "957";

@@ -312,9 +312,18 @@ void extract_equipment_layout(GameState &state, const std::shared_ptr<VehicleTyp
 		const int x = layout.u8(at), y = layout.u8(at + 1);
 		cell.bounds = {x, y, x + layout.u8(at + 2), y + layout.u8(at + 3)};
 		const uint8_t item = initialEquipment[static_cast<size_t>(k)];
-		if (item != 0 && item != 255)
-			type->initial_equipment_list.emplace_back(
-			    Vec2<int>{x, y}, StateRef<VEquipmentType>{&state, prefix + toIdString(city.vehicle_equipment_names->get(item))});
+		if (item == 0 || item == 255)
+			continue;
+		// An item the equipment table left out (an unknown user, say) would leave the craft
+		// pointing at nothing, and a new campaign could not be started from these files.
+		const UString itemId = prefix + toIdString(city.vehicle_equipment_names->get(item));
+		if (state.vehicle_equipment.find(itemId) == state.vehicle_equipment.end())
+		{
+			LogWarning("Initial equipment {0} of vehicle {1} is no vehicle equipment type; left out", itemId,
+			           type->name);
+			continue;
+		}
+		type->initial_equipment_list.emplace_back(Vec2<int>{x, y}, StateRef<VEquipmentType>{&state, itemId});
 	}
 }
 

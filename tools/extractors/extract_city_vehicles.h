@@ -25,7 +25,8 @@ void extract_crew(GameState &state, const CrewData &record, std::map<StateRef<Ag
 
 // Appends the layout's slots and the initial equipment placed in them to the type's lists.
 // A slot count above 45 logs an Error and reads 45 slots; bad slot kinds or alignments log an
-// Error and keep the cell's default; initial-equipment bytes 0 and 255 add nothing.
+// Error and keep the cell's default; initial-equipment bytes 0 and 255 add nothing, and an item
+// absent from the state's vehicle equipment is left out with a Warning.
 void extract_equipment_layout(GameState &state, const std::shared_ptr<VehicleType> &type, const CITYP &city,
                               VehicleEquipmentLayout layout,
                               const std::array<uint8_t, maxEquipmentLayoutSlots> &initialEquipment);

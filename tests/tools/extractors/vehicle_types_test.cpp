@@ -26,6 +26,9 @@ const CityExtraction &extracted()
 {
 	static const CityExtraction *result = runCityExtraction(
 	                                          [](InitialGameStateExtractor &x, GameState &s, LogCapture &log) {
+		                                          // Crafts start with items of the equipment table, as
+		                                          // in the extractor's own order.
+		                                          x.extractVehicleEquipment(s);
 		                                          log.clear();
 		                                          x.extractVehicles(s);
 	                                          },
@@ -529,8 +532,10 @@ TEST(VehicleEquipmentLayouts, SlotsTakeTheirKindAlignmentBoundsAndInitialEquipme
 	// Bytes 0 and 255 add nothing; bytes past the slot count are not read.
 	const auto initial = manifestNumbers(manifest().at("city.layout.12.initial"));
 	std::vector<std::pair<Vec2<int>, std::string>> expected;
+	// The record of an unknown user is no equipment type, so no craft starts with it.
+	const long dropped = std::stol(manifest().at("cityp.vequipment.edge.usable_by_4"));
 	for (size_t k = 0; k < initial.size(); k++)
-		if (initial[k] != 0 && initial[k] != 255)
+		if (initial[k] != 0 && initial[k] != 255 && initial[k] != dropped)
 			expected.emplace_back(corners[k],
 			                      "VEQUIPMENTTYPE_" + toIdString(manifest().at("cityp.strtab.vehicle_equipment_names." +
 			                                                                   std::to_string(initial[k]))));
@@ -538,6 +543,26 @@ TEST(VehicleEquipmentLayouts, SlotsTakeTheirKindAlignmentBoundsAndInitialEquipme
 	for (const auto &[position, item] : t.initial_equipment_list)
 		got.emplace_back(position, item.id);
 	EXPECT_EQ(got, expected);
+}
+
+TEST(VehicleEquipmentLayouts, EveryInitialItemIsAnExtractedEquipmentType)
+{
+	const auto &state = extracted().state;
+	const auto dropped = manifest().at("cityp.vequipment.edge.usable_by_4");
+	const UString droppedId =
+	    "VEQUIPMENTTYPE_" + toIdString(manifest().at("cityp.strtab.vehicle_equipment_names." + dropped));
+	size_t items = 0;
+	for (const auto &[typeId, t] : state.vehicle_types)
+		for (const auto &[position, item] : t->initial_equipment_list)
+		{
+			items++;
+			EXPECT_NE(state.vehicle_equipment.find(item.id), state.vehicle_equipment.end()) << typeId << " " << item.id;
+		}
+	EXPECT_GT(items, 0u);
+	int warnings = 0;
+	for (const auto &r : extracted().log)
+		warnings += r.level == LogLevel::Warning && r.text.find("Initial equipment " + droppedId + " of vehicle ") == 0;
+	EXPECT_GT(warnings, 0);
 }
 
 TEST(VehicleEquipmentLayouts, ASlotCountAboveFortyFiveReadsFortyFiveSlots)
