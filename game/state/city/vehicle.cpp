@@ -261,12 +261,15 @@ bool Vehicle::popFinishedMissions(GameState &state)
 namespace
 {
 
-// Whether some general equipment of the vehicle cloaks it, and whether some teleports it: one
-// walk over the equipment, as every tick asks both.
+// What the vehicle's general equipment gives every tick: cloaking, teleporting, whether some
+// item shields at all and how many generate a shield. One walk over the equipment, as every tick
+// asks them all and most vehicles carry no such item.
 struct GeneralAbilities
 {
 	bool cloaking = false;
 	bool teleporting = false;
+	bool shielded = false;
+	int shieldGenerators = 0;
 };
 GeneralAbilities generalAbilities(const Vehicle &v)
 {
@@ -280,19 +283,10 @@ GeneralAbilities generalAbilities(const Vehicle &v)
 			continue;
 		found.cloaking = found.cloaking || type.cloaking;
 		found.teleporting = found.teleporting || type.teleporting;
+		found.shielded = found.shielded || type.shielding != 0;
+		found.shieldGenerators += type.shielding > 0 ? 1 : 0;
 	}
 	return found;
-}
-
-int shieldGeneratorCount(const Vehicle &v)
-{
-	int count = 0;
-	for (const auto &item : v.equipment)
-	{
-		if (item && item->type && item->type->type == EquipmentSlotType::VehicleGeneral && item->type->shielding > 0)
-			++count;
-	}
-	return count;
 }
 
 } // namespace
@@ -351,13 +345,13 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 		return;
 	}
 
-	const int maxShield = getMaxShield();
+	const int maxShield = abilities.shielded ? getMaxShield() : 0;
 	if (maxShield > 0)
 	{
 		shieldRecharge += ticks;
 		if (shieldRecharge > 144)
 		{
-			const int64_t added = static_cast<int64_t>(shieldGeneratorCount(*this)) * (shieldRecharge / 144);
+			const int64_t added = static_cast<int64_t>(abilities.shieldGenerators) * (shieldRecharge / 144);
 			shield = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(shield) + added, maxShield));
 			shieldRecharge %= 144;
 		}
