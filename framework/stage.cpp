@@ -85,7 +85,10 @@ std::shared_ptr<Stage> ScreenStack::getPrevious(std::shared_ptr<Stage> stage) co
 
 void applyStageCommands(ScreenStack &stack, std::list<StageCmd> &pending, bool &quit)
 {
-	const std::list<StageCmd> commands = pending;
+	// The commands of this frame are taken off the list first: those a stage queues while they
+	// are applied (a dialog pushing the next screen from its finish, say) stay for the next frame.
+	std::list<StageCmd> commands;
+	commands.swap(pending);
 	for (const auto &command : commands)
 	{
 		if (quit)
@@ -116,7 +119,9 @@ void applyStageCommands(ScreenStack &stack, std::list<StageCmd> &pending, bool &
 				break;
 		}
 	}
-	pending.clear();
+	// Once the program quits, nothing more is applied.
+	if (quit)
+		pending.clear();
 }
 
 } // namespace Vantorel

@@ -75,9 +75,9 @@ class ScreenStack
 	std::vector<std::shared_ptr<Stage>> stack;
 };
 
-// Applies a frame's pending commands to the stack in order and then empties the list.
-// Walks a copy of the list, stopping as soon as `quit` is set; commands queued while the copy
-// is applied (from begin, pause, resume or finish) are dropped with the rest.
+// Applies a frame's pending commands to the stack in order, stopping as soon as `quit` is set.
+// Commands queued while they are applied (from begin, pause, resume or finish) are left in the
+// list for the next frame, unless the program quits; then the list is emptied.
 void applyStageCommands(ScreenStack &stack, std::list<StageCmd> &pending, bool &quit);
 
 } // namespace Vantorel

@@ -126,7 +126,9 @@ TEST_F(StageStackTest, CommandsAfterQuitAreNotApplied)
 	EXPECT_TRUE(pending.empty());
 }
 
-TEST_F(StageStackTest, CommandsQueuedWhileApplyingAreDropped)
+// A dialog that leads to another pushes it from its own begin or finish: that command is kept
+// for the next frame, not lost.
+TEST_F(StageStackTest, CommandsQueuedWhileApplyingAreAppliedTheNextFrame)
 {
 	fill({"A"});
 	auto next = stage("B");
@@ -136,8 +138,26 @@ TEST_F(StageStackTest, CommandsQueuedWhileApplyingAreDropped)
 	pending.emplace_back(Cmd::Pop);
 	applyStageCommands(stack, pending, quit);
 	EXPECT_EQ(journal, (Journal{"A.pause", "B.begin", "B.finish", "A.resume"}));
-	EXPECT_TRUE(pending.empty());
+	ASSERT_EQ(pending.size(), 1u);
 	EXPECT_EQ(stack.size(), 1u);
+	journal.clear();
+	applyStageCommands(stack, pending, quit);
+	EXPECT_EQ(journal, (Journal{"A.pause", "C.begin"}));
+	EXPECT_TRUE(pending.empty());
+	EXPECT_EQ(stack.size(), 2u);
+}
+
+TEST_F(StageStackTest, CommandsQueuedWhileQuittingAreDropped)
+{
+	fill({"A"});
+	auto next = stage("B");
+	next->onBegin = [this] { pending.emplace_back(Cmd::Push, stage("C")); };
+	pending.emplace_back(Cmd::Push, next);
+	pending.emplace_back(Cmd::Quit);
+	applyStageCommands(stack, pending, quit);
+	EXPECT_TRUE(quit);
+	EXPECT_TRUE(pending.empty());
+	EXPECT_TRUE(stack.isEmpty());
 }
 
 TEST_F(StageStackTest, ClearResumesEachStageBeforeFinishingIt)
