@@ -14,6 +14,7 @@
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_battlehazard.h"
+#include "game/state/tilemap/tileobject_battlemappart.h"
 #include <algorithm>
 #include <vector>
 
@@ -198,6 +199,13 @@ void Battle::pruneDestroyedMapParts()
 				for (const auto &held : door->mapParts)
 					if (held.lock() == part)
 						return false;
+		// A part marked destroyed while still on the map: it and its tile object hold each other.
+		if (part->tileObject)
+		{
+			auto object = part->tileObject;
+			part->tileObject.reset();
+			object->removeFromMap();
+		}
 		return true;
 	});
 }
