@@ -258,6 +258,20 @@ class Battle
 	// Every hazard's tick (real time) or turn (turnBased, only those of the active side); ended
 	// hazards leave `hazards`.
 	void updateHazards(GameState &state, unsigned int ticks, bool turnBased = false);
+	// The vision refresh of the changed tiles: each conscious unit that looks at one of them
+	// refreshes its vision once; the changed tiles are emptied.
+	void updateVision(GameState &state);
+	// Every conscious unit (map order) refreshes its vision, as when a battle is entered or the
+	// rules of sight change; the changed tiles are emptied.
+	void refreshVisionForAllUnits(GameState &state);
+
+	// ---- battle_groupmove.cpp ----
+	// Sends the units to the target: the one that gets closest leads there, the others take the
+	// formation's tiles around where it ends, each checked by a short path search. An empty list
+	// does nothing; one unit simply goes. The last flag is not used.
+	static void groupMove(GameState &state, const std::list<StateRef<BattleUnit>> &selectedUnits,
+	                      Vec3<int> targetLocation, int facingDelta = 0, bool demandGiveWay = false,
+	                      bool useTeleporter = false);
 
 	static constexpr std::string_view schemaName = "Battle";
 	static constexpr auto serializedMembers()

@@ -234,4 +234,21 @@ void Battle::updateHazards(GameState &state, unsigned int ticks, bool turnBased)
 	}
 }
 
+void Battle::updateVision(GameState &state)
+{
+	for (const auto &unit : takeUnitsForVisionRefresh())
+		unit->refreshUnitVision(state);
+}
+
+void Battle::refreshVisionForAllUnits(GameState &state)
+{
+	std::vector<sp<BattleUnit>> conscious;
+	for (const auto &[id, unit] : units)
+		if (unit && unit->isConscious())
+			conscious.push_back(unit);
+	for (const auto &unit : conscious)
+		unit->refreshUnitVision(state);
+	tilesChangedForVision.clear();
+}
+
 } // namespace Vantorel
