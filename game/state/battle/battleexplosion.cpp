@@ -4,7 +4,7 @@
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
-#include "game/state/battle/battleitem_ground.h"
+#include "game/state/battle/battleground_effects.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/city/doodad.h"
@@ -115,8 +115,7 @@ int partBlock(const TileMap &map, Vec3<int> at, Kind kind, DamageType::BlockType
 	{
 		if (object->getType() != static_cast<TileObject::Type>(kind))
 			continue;
-		auto *facts = dynamic_cast<const BattleMapPartTileFacts *>(object.get());
-		auto part = facts ? facts->getOwner() : nullptr;
+		auto part = mapPartOf(object);
 		if (part && part->type)
 			best = std::max(best, blockValue(*part->type, blockType));
 	}
@@ -135,12 +134,6 @@ std::vector<int> spreadOffsets(int d)
 }
 
 int sign(int v) { return (v > 0) - (v < 0); }
-
-bool isMapPartKind(TileObject::Type t)
-{
-	return t == TileObject::Type::Ground || t == TileObject::Type::LeftWall || t == TileObject::Type::RightWall ||
-	       t == TileObject::Type::Feature;
-}
 
 } // namespace
 
@@ -297,42 +290,29 @@ void BattleExplosion::damage(GameState &state, TileMap &map, Vec3<int> p, int po
 		if (object->getOwningTile() != tile)
 			continue;
 		const auto t = object->getType();
-		if (isMapPartKind(t))
+		if (isMapPartObject(t))
 		{
 			if (damageType->effectType == DamageType::EffectType::Fire)
 				continue;
-			auto *facts = dynamic_cast<const BattleMapPartTileFacts *>(object.get());
-			if (auto part = facts ? facts->getOwner() : nullptr)
+			if (auto part = mapPartOf(object))
 				part->applyDamage(state, power, damageType);
 		}
 		else if (t == TileObject::Type::Item)
 		{
 			if (damageType->effectType != DamageType::EffectType::None)
 				continue;
-			auto *facts = dynamic_cast<const BattleItemTileFacts *>(object.get());
-			if (auto item = facts ? facts->getItem() : nullptr)
+			if (auto item = itemOf(object))
 				applyDamage(state, *item, power, damageType);
 		}
 		else if (t == TileObject::Type::Unit)
 		{
-			auto *facts = dynamic_cast<const BattleUnitTileFacts *>(object.get());
-			auto unit = facts ? facts->getUnit() : nullptr;
+			auto unit = unitOf(object);
 			if (!unit)
 				continue;
 			const StateRef<BattleUnit> ref{&state, unit};
 			if (ref.id.empty() || !affectedUnits.insert(ref).second)
 				continue;
-			Vec3<float> r = unit->position - (Vec3<float>{p} + Vec3<float>{0.5f, 0.5f, 0.5f});
-			if (r.x == 0.0f && r.y == 0.0f)
-				r.z = 1.0f;
-			Vec3<float> impact = unit->position;
-			const float height = static_cast<float>(unit->getCurrentHeight());
-			if (std::sqrt(r.x * r.x + r.y * r.y) > std::abs(r.z))
-				impact.z += height * 0.5f / 40.0f;
-			else if (r.z < 0.0f)
-				impact.z += height / 40.0f;
-			const BodyPart part = determineBodyPartHit(*unit, *damageType, impact, r);
-			applyDamage(state, *unit, power, damageType, part, DamageSource::Impact, ownerUnit);
+			hurtUnitInTile(state, *unit, p, power, damageType, DamageSource::Impact, ownerUnit);
 		}
 	}
 }

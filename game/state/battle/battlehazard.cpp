@@ -3,7 +3,7 @@
 #include "framework/logger.h"
 #include "framework/rng.h"
 #include "game/state/battle/battle.h"
-#include "game/state/battle/battleitem_ground.h"
+#include "game/state/battle/battleground_effects.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/city/doodad.h"
@@ -63,18 +63,6 @@ std::vector<std::pair<Vec3<int>, Kind>> hazardBlockRows(Vec3<int> d)
 	return {};
 }
 
-bool isMapPartKind(TileObject::Type t)
-{
-	return t == TileObject::Type::Ground || t == TileObject::Type::LeftWall || t == TileObject::Type::RightWall ||
-	       t == TileObject::Type::Feature;
-}
-
-sp<BattleMapPart> partOf(const sp<TileObject> &object)
-{
-	auto *facts = dynamic_cast<const BattleMapPartTileFacts *>(object.get());
-	return facts ? facts->getOwner() : nullptr;
-}
-
 Vec3<int> tileOf(Vec3<float> p) { return {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)}; }
 
 StateRef<DamageType> smokeType(GameState &state) { return StateRef<DamageType>{&state, UString{"DAMAGETYPE_SMOKE"}}; }
@@ -89,23 +77,6 @@ unsigned int smokeLifetime(GameState &state)
 		return 0;
 	}
 	return smoke->hazardType->getLifetime(state);
-}
-
-// Hurts one unit standing in a hazard or a blast at the tile.
-void hurtUnit(GameState &state, BattleUnit &unit, Vec3<float> tileCorner, int power,
-              const StateRef<DamageType> &damageType, DamageSource source, const StateRef<BattleUnit> &attacker)
-{
-	Vec3<float> r = unit.position - (tileCorner + Vec3<float>{0.5f, 0.5f, 0.5f});
-	if (r.x == 0.0f && r.y == 0.0f)
-		r.z = 1.0f;
-	Vec3<float> impact = unit.position;
-	const float height = static_cast<float>(unit.getCurrentHeight());
-	if (std::sqrt(r.x * r.x + r.y * r.y) > std::abs(r.z))
-		impact.z += height * 0.5f / 40.0f;
-	else if (r.z < 0.0f)
-		impact.z += height / 40.0f;
-	const BodyPart part = determineBodyPartHit(unit, *damageType, impact, r);
-	applyDamage(state, unit, power, damageType, part, source, attacker);
 }
 
 } // namespace
@@ -218,9 +189,9 @@ void BattleHazard::applyEffect(GameState &state)
 		if (object->getOwningTile() != tile)
 			continue;
 		const auto t = object->getType();
-		if (isMapPartKind(t))
+		if (isMapPartObject(t))
 		{
-			auto part = partOf(object);
+			auto part = mapPartOf(object);
 			if (!part)
 				continue;
 			if (effect == DamageType::EffectType::Fire)
@@ -235,15 +206,13 @@ void BattleHazard::applyEffect(GameState &state)
 		{
 			if (effect != DamageType::EffectType::Fire)
 				continue;
-			auto *facts = dynamic_cast<const BattleItemTileFacts *>(object.get());
-			if (auto item = facts ? facts->getItem() : nullptr)
+			if (auto item = itemOf(object))
 				applyDamage(state, *item, 5, damageType);
 		}
 		else if (t == TileObject::Type::Unit)
 		{
-			auto *facts = dynamic_cast<const BattleUnitTileFacts *>(object.get());
-			if (auto unit = facts ? facts->getUnit() : nullptr)
-				hurtUnit(state, *unit, Vec3<float>{tileOf(position)}, power, damageType, DamageSource::Hazard, {});
+			if (auto unit = unitOf(object))
+				hurtUnitInTile(state, *unit, tileOf(position), power, damageType, DamageSource::Hazard, {});
 		}
 	}
 }
@@ -329,7 +298,7 @@ bool BattleHazard::expand(GameState &state, const TileMap &map, Vec3<int> to, un
 		{
 			if (object->getType() != static_cast<TileObject::Type>(kind))
 				continue;
-			auto part = partOf(object);
+			auto part = mapPartOf(object);
 			if (!part || !part->type)
 				continue;
 			const auto it = part->type->block.find(placed->blockType);
@@ -364,7 +333,7 @@ bool BattleHazard::expand(GameState &state, const TileMap &map, Vec3<int> to, un
 		const auto t = object->getType();
 		if (t != TileObject::Type::Ground && t != TileObject::Type::Feature)
 			continue;
-		auto part = partOf(object);
+		auto part = mapPartOf(object);
 		if (!part)
 			continue;
 		if (part->canBurn(static_cast<int>(age)))

@@ -3,6 +3,7 @@
 #include "framework/rng.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battledoor.h"
+#include "game/state/battle/battleground_effects.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/city/doodad.h"
@@ -147,18 +148,13 @@ void BattleMapPart::updateFalling(GameState &state, unsigned int ticks)
 			const auto objectType = object->getType();
 			if (objectType == TileObject::Type::Unit)
 			{
-				auto *facts = dynamic_cast<const BattleUnitTileFacts *>(object.get());
-				auto unit = facts ? facts->getUnit() : nullptr;
-				if (unit)
+				if (auto unit = unitOf(object))
 					::Vantorel::applyDamage(state, *unit, fallingObjectPower,
 					            StateRef<DamageType>{&state, UString{"DAMAGETYPE_FALLING_OBJECT"}}, BodyPart::Helmet,
 					            DamageSource::Impact);
 				continue;
 			}
-			auto *facts = dynamic_cast<const BattleMapPartTileFacts *>(object.get());
-			if (!facts)
-				continue;
-			auto other = facts->getOwner();
+			auto other = mapPartOf(object);
 			if (!other || other.get() == this || !other->isAlive())
 				continue;
 			const Kind otherKind = static_cast<Kind>(objectType);

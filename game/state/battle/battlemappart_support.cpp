@@ -3,7 +3,7 @@
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include "game/state/battle/battleitem.h"
-#include "game/state/battle/battleitem_ground.h"
+#include "game/state/battle/battleground_effects.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
@@ -25,24 +25,13 @@ Vec3<int> truncated(Vec3<float> p)
 	return {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)};
 }
 
-bool isMapPartKind(TileObject::Type t)
-{
-	return t == TileObject::Type::Ground || t == TileObject::Type::LeftWall || t == TileObject::Type::RightWall ||
-	       t == TileObject::Type::Feature;
-}
-
 // The map parts owned by a tile, in the tile's order, with their kinds.
 std::vector<std::pair<sp<BattleMapPart>, Kind>> partsOn(const Tile &tile)
 {
 	std::vector<std::pair<sp<BattleMapPart>, Kind>> parts;
 	for (const auto &object : tile.ownedObjects)
 	{
-		if (!isMapPartKind(object->getType()))
-			continue;
-		auto *facts = dynamic_cast<const BattleMapPartTileFacts *>(object.get());
-		if (!facts)
-			continue;
-		if (auto owner = facts->getOwner())
+		if (auto owner = mapPartOf(object))
 			parts.emplace_back(std::move(owner), static_cast<Kind>(object->getType()));
 	}
 	return parts;

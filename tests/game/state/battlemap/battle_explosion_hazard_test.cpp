@@ -1,6 +1,6 @@
 // Explosions spreading over the battle map and the hazards they and other causes leave: blocking,
 // depletion, the end of a blast, hazard lifetimes, smoke levels, spreading and placement rules.
-#include "battle_ground_support.h"
+#include "support/battle_ground.h"
 #include "game/state/tilemap/tileobject_battlehazard.h"
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
 // Motion scanners of a battle: registered for an item once, they mark movements inside their grid
 // around the holder and ignore those outside it.
-#include "battle_ground_support.h"
+#include "support/battle_ground.h"
 #include "game/state/shared/aequipment.h"
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Battle map parts: what holds them up, the collapse of what they carried, falling into rubble,
 // damage and fire, and the battle dropping destroyed parts.
-#include "battle_ground_support.h"
+#include "support/battle_ground.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
 #include <gtest/gtest.h>
@@ -12,6 +12,14 @@ namespace
 
 using TestGround::Ground;
 using TestGround::Kind;
+
+// A 3 × 3 × 3 battle with a ground type and a left wall type.
+struct GroundAndWall
+{
+	Ground g{{3, 3, 3}};
+	sp<BattleMapPartType> ground = g.partType("BATTLEMAPPART_GROUND", Kind::Ground);
+	sp<BattleMapPartType> wall = g.partType("BATTLEMAPPART_WALL", Kind::LeftWall);
+};
 
 TEST(BattleMapPartSupportTest, LevelZeroAndFloatingPartsStandWithoutASupporter)
 {
@@ -31,10 +39,10 @@ TEST(BattleMapPartSupportTest, LevelZeroAndFloatingPartsStandWithoutASupporter)
 
 TEST(BattleMapPartSupportTest, AWallRestsOnTheGroundOfItsLevelAndAWallBelow)
 {
-	Ground g({3, 3, 3});
-	auto ground = g.partType("BATTLEMAPPART_GROUND", Kind::Ground);
-	auto wall = g.partType("BATTLEMAPPART_WALL", Kind::LeftWall);
-	auto floor = g.add(ground, {1, 1, 1});
+	GroundAndWall w;
+	auto &g = w.g;
+	auto &wall = w.wall;
+	auto floor = g.add(w.ground, {1, 1, 1});
 	auto onFloor = g.add(wall, {1, 1, 1});
 	ASSERT_TRUE(onFloor->findSupport(true));
 	ASSERT_EQ(floor->supportedParts.size(), 1u);
@@ -106,14 +114,14 @@ TEST(BattleMapPartSupportTest, LosingTheSupporterOfAStackStartsCountdownsLevelBy
 
 TEST(BattleMapPartSupportTest, ARescuedPartCancelsTheCountdownsOfWhatItCarries)
 {
-	Ground g({3, 3, 3});
-	auto ground = g.partType("BATTLEMAPPART_GROUND", Kind::Ground);
-	auto wall = g.partType("BATTLEMAPPART_WALL", Kind::LeftWall);
+	GroundAndWall w;
+	auto &g = w.g;
+	auto &wall = w.wall;
 	auto lower = g.add(wall, {1, 1, 0});
 	auto middle = g.add(wall, {1, 1, 1});
 	auto top = g.add(wall, {1, 1, 2});
 	// The middle wall also stands on a floor of its level, which it finds when it looks again.
-	g.add(ground, {0, 1, 1});
+	g.add(w.ground, {0, 1, 1});
 	ASSERT_TRUE(middle->findSupport(true));
 	ASSERT_TRUE(top->findSupport(true));
 	lower->supportedParts.push_back({{1, 1, 1}, Kind::LeftWall});

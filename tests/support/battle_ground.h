@@ -10,6 +10,7 @@
 #include "game/state/shared/damage.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
+#include "support/battle_world.h"
 #include <memory>
 #include <string>
 
@@ -100,12 +101,7 @@ struct Ground
 	}
 	sp<BattleMapPart> add(const sp<BattleMapPartType> &type, Vec3<int> tile)
 	{
-		auto part = std::make_shared<BattleMapPart>();
-		part->type = StateRef<BattleMapPartType>(state.get(), type);
-		part->position = Vec3<float>{tile} + Vec3<float>{0.5f, 0.5f, 0.0f};
-		battle->map_parts.push_back(part);
-		battle->map->addObjectToMap(part);
-		return part;
+		return TestSupport::addMapPart(*state, *battle, type, tile);
 	}
 	// Whether any part of the battle holds an entry for the tile and kind.
 	bool registeredWithSomeone(Vec3<int> tile, Kind kind) const
