@@ -284,23 +284,19 @@ void BattleExplosion::damage(GameState &state, TileMap &map, Vec3<int> p, int po
 	Tile *tile = map.getTile(p);
 	if (!tile)
 		return;
-	const std::vector<sp<TileObject>> objects(tile->ownedObjects.begin(), tile->ownedObjects.end());
-	for (const auto &object : objects)
-	{
-		if (object->getOwningTile() != tile)
-			continue;
+	forEachObjectStillOn(*tile, [&](const sp<TileObject> &object) {
 		const auto t = object->getType();
 		if (isMapPartObject(t))
 		{
 			if (damageType->effectType == DamageType::EffectType::Fire)
-				continue;
+				return;
 			if (auto part = mapPartOf(object))
 				part->applyDamage(state, power, damageType);
 		}
 		else if (t == TileObject::Type::Item)
 		{
 			if (damageType->effectType != DamageType::EffectType::None)
-				continue;
+				return;
 			if (auto item = itemOf(object))
 				applyDamage(state, *item, power, damageType);
 		}
@@ -308,13 +304,13 @@ void BattleExplosion::damage(GameState &state, TileMap &map, Vec3<int> p, int po
 		{
 			auto unit = unitOf(object);
 			if (!unit)
-				continue;
+				return;
 			const StateRef<BattleUnit> ref{&state, unit};
 			if (ref.id.empty() || !affectedUnits.insert(ref).second)
-				continue;
+				return;
 			hurtUnitInTile(state, *unit, p, power, damageType, DamageSource::Impact, ownerUnit);
 		}
-	}
+	});
 }
 
 void BattleExplosion::die(GameState &state)

@@ -4,6 +4,7 @@
 #include "game/state/shared/damage.h"
 #include "game/state/tilemap/tile.h"
 #include <cmath>
+#include <vector>
 
 namespace Vantorel
 {
@@ -20,6 +21,14 @@ sp<BattleMapPart> mapPartOf(const sp<TileObject> &object)
 		return {};
 	auto *facts = dynamic_cast<const BattleMapPartTileFacts *>(object.get());
 	return facts ? facts->getOwner() : nullptr;
+}
+
+void forEachObjectStillOn(Tile &tile, const std::function<void(const sp<TileObject> &)> &visit)
+{
+	const std::vector<sp<TileObject>> objects(tile.ownedObjects.begin(), tile.ownedObjects.end());
+	for (const auto &object : objects)
+		if (object->getOwningTile() == &tile)
+			visit(object);
 }
 
 sp<BattleUnit> unitOf(const sp<TileObject> &object)

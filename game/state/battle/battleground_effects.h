@@ -7,6 +7,7 @@
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/stateobject.h"
 #include "game/state/tilemap/tileobject.h"
+#include <functional>
 #include <memory>
 
 namespace Vantorel
@@ -15,6 +16,7 @@ namespace Vantorel
 class BattleItem;
 class BattleMapPart;
 class BattleUnit;
+class Tile;
 class DamageType;
 class GameState;
 
@@ -22,6 +24,10 @@ class GameState;
 bool isMapPartObject(TileObject::Type type);
 // The map part of a tile object; none for another kind or a part that is gone.
 std::shared_ptr<BattleMapPart> mapPartOf(const std::shared_ptr<TileObject> &object);
+
+// Visits the objects of the tile as they were at the call, skipping those that have left it
+// meanwhile (what a visit does may move or remove others).
+void forEachObjectStillOn(Tile &tile, const std::function<void(const std::shared_ptr<TileObject> &)> &visit);
 
 // The unit or item of a tile object; none for another kind or one that is gone.
 std::shared_ptr<BattleUnit> unitOf(const std::shared_ptr<TileObject> &object);

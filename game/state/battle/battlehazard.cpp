@@ -183,17 +183,13 @@ void BattleHazard::applyEffect(GameState &state)
 		return;
 	const auto effect = damageType->effectType;
 	const auto block = damageType->blockType;
-	const std::vector<sp<TileObject>> objects(tile->ownedObjects.begin(), tile->ownedObjects.end());
-	for (const auto &object : objects)
-	{
-		if (object->getOwningTile() != tile)
-			continue;
+	forEachObjectStillOn(*tile, [&](const sp<TileObject> &object) {
 		const auto t = object->getType();
 		if (isMapPartObject(t))
 		{
 			auto part = mapPartOf(object);
 			if (!part)
-				continue;
+				return;
 			if (effect == DamageType::EffectType::Fire)
 			{
 				if (part->applyBurning(state, static_cast<int>(age)) && power < 0 && age > fireTurnAge)
@@ -205,7 +201,7 @@ void BattleHazard::applyEffect(GameState &state)
 		else if (t == TileObject::Type::Item)
 		{
 			if (effect != DamageType::EffectType::Fire)
-				continue;
+				return;
 			if (auto item = itemOf(object))
 				applyDamage(state, *item, 5, damageType);
 		}
@@ -214,7 +210,7 @@ void BattleHazard::applyEffect(GameState &state)
 			if (auto unit = unitOf(object))
 				hurtUnitInTile(state, *unit, tileOf(position), power, damageType, DamageSource::Hazard, {});
 		}
-	}
+	});
 }
 
 void BattleHazard::grow(GameState &state)

@@ -139,30 +139,26 @@ void BattleMapPart::updateFalling(GameState &state, unsigned int ticks)
 	sp<BattleMapPart> rubbleTarget;
 	if (Tile *tile = tileObject->getMap().getTile(newPosition))
 	{
-		// A copy: hurting a unit may change what stands on the tile.
-		std::vector<sp<TileObject>> objects(tile->ownedObjects.begin(), tile->ownedObjects.end());
-		for (const auto &object : objects)
-		{
-			if (object->getOwningTile() != tile)
-				continue;
+		// Hurting a unit may change what stands on the tile.
+		forEachObjectStillOn(*tile, [&](const sp<TileObject> &object) {
 			const auto objectType = object->getType();
 			if (objectType == TileObject::Type::Unit)
 			{
 				if (auto unit = unitOf(object))
 					::Vantorel::applyDamage(state, *unit, fallingObjectPower,
-					            StateRef<DamageType>{&state, UString{"DAMAGETYPE_FALLING_OBJECT"}}, BodyPart::Helmet,
-					            DamageSource::Impact);
-				continue;
+					                        StateRef<DamageType>{&state, UString{"DAMAGETYPE_FALLING_OBJECT"}},
+					                        BodyPart::Helmet, DamageSource::Impact);
+				return;
 			}
 			auto other = mapPartOf(object);
 			if (!other || other.get() == this || !other->isAlive())
-				continue;
+				return;
 			const Kind otherKind = static_cast<Kind>(objectType);
 			if (otherKind == kind || otherKind == Kind::Ground)
 				landed = true;
 			if ((otherKind == kind && kind != Kind::Ground) || (otherKind == Kind::Feature && kind == Kind::Ground))
 				rubbleTarget = other;
-		}
+		});
 	}
 	if (newPosition.z < 0.0f)
 	{
