@@ -177,14 +177,56 @@ void Battle::notifyBuildingDisabled(GameState &state)
 	state.queueEvent(std::make_unique<GameEvent>(GameEventType::BuildingDisabled));
 }
 
+namespace
+{
+
+bool heldByDoor(const StateRefMap<BattleDoor> &doors, const sp<BattleMapPart> &part)
+{
+	for (const auto &[id, door] : doors)
+		if (door)
+			for (const auto &held : door->mapParts)
+				if (held.lock() == part)
+					return true;
+	return false;
+}
+
+// Takes a destroyed part out for good: it and a tile object it still has hold each other.
+void release(BattleMapPart &part)
+{
+	if (!part.tileObject)
+		return;
+	auto object = part.tileObject;
+	part.tileObject.reset();
+	object->removeFromMap();
+}
+
+} // namespace
+
 void Battle::updateMapParts(GameState &state, unsigned int ticks)
 {
-	// A part's fall may add rubble to the list: the parts of this tick are those there now.
-	std::vector<sp<BattleMapPart>> current(map_parts.begin(), map_parts.end());
-	for (const auto &part : current)
+	if (map_parts.empty())
+		return;
+	// One walk: each part's tick, then out if it is destroyed. Rubble a fall adds goes to the end
+	// of the list and has its first tick next time; a part destroyed by a later part's tick leaves
+	// on the next walk.
+	const auto last = std::prev(map_parts.end());
+	for (auto it = map_parts.begin();;)
+	{
+		const bool atLast = it == last;
+		const sp<BattleMapPart> &part = *it;
 		if (part)
 			part->update(state, ticks);
-	pruneDestroyedMapParts();
+		if (!part || (part->destroyed && !heldByDoor(doors, part)))
+		{
+			if (part)
+				release(*part);
+			it = map_parts.erase(it);
+		}
+		else
+			++it;
+		if (atLast)
+			break;
+	}
 }
 
 void Battle::pruneDestroyedMapParts()
@@ -192,20 +234,9 @@ void Battle::pruneDestroyedMapParts()
 	map_parts.remove_if([this](const sp<BattleMapPart> &part) {
 		if (!part)
 			return true;
-		if (!part->destroyed)
+		if (!part->destroyed || heldByDoor(doors, part))
 			return false;
-		for (const auto &[id, door] : doors)
-			if (door)
-				for (const auto &held : door->mapParts)
-					if (held.lock() == part)
-						return false;
-		// A part marked destroyed while still on the map: it and its tile object hold each other.
-		if (part->tileObject)
-		{
-			auto object = part->tileObject;
-			part->tileObject.reset();
-			object->removeFromMap();
-		}
+		release(*part);
 		return true;
 	});
 }

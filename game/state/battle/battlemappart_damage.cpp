@@ -110,9 +110,9 @@ void BattleMapPart::update(GameState &state, unsigned int ticks)
 		updateFalling(state, ticks);
 		return;
 	}
-	if (doorOf(*this))
+	// Most parts stand still: the door is looked up only for animated ones.
+	if (!type || type->animation_frames.empty() || doorOf(*this))
 		return;
-	if (type && !type->animation_frames.empty())
 	{
 		const int period = static_cast<int>(type->animation_frames.size()) * BattleDoor::ticksPerFrame;
 		animationTicks = (animationTicks + static_cast<int>(ticks)) % period;
