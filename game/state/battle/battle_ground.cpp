@@ -16,6 +16,7 @@
 #include "game/state/tilemap/tileobject_battlehazard.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace Vantorel
@@ -89,7 +90,8 @@ sp<BattleHazard> Battle::placeHazard(GameState &state, const StateRef<Organisati
 	if (fire)
 	{
 		hazard->lifetime = 0;
-		hazard->age = static_cast<unsigned int>(100 - ttl * 6);
+		// Clamped to a fire's life: a long ttl does not wrap into a fire that ends at once.
+		hazard->age = static_cast<unsigned int>(std::clamp(100 - static_cast<int64_t>(ttl) * 6, int64_t{0}, int64_t{130}));
 		hazard->power = 1 + static_cast<int>(randomBelow(state.rng, 2));
 	}
 	else

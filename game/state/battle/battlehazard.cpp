@@ -125,7 +125,8 @@ bool BattleHazard::updateInner(GameState &state, unsigned int ticks)
 		{
 			if (power > 0)
 			{
-				age -= 6;
+				// Saturating: the strongest fires (age below 6) turn rather than wrap and vanish.
+				age = age > 6 ? age - 6 : 0;
 				if (age <= fireTurnAge)
 					power = -power;
 			}

@@ -276,8 +276,8 @@ bool BattleMapPart::applyDamage(GameState &state, int power, const StateRef<Dama
 	int damage = d;
 	if (!damageType->explosive)
 	{
-		// A negative damage would make an empty range: it can do no harm.
-		if (d < 0)
+		// No damage, and no draw, at or below zero (a negative one would make an empty range).
+		if (d <= 0)
 			return false;
 		damage = randBoundsInclusive<int32_t>(state.rng, d / 2, 3 * d / 2);
 	}

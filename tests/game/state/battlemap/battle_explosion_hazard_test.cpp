@@ -291,6 +291,24 @@ TEST(BattleHazardTest, FireGrowsStrongerThenTurnsToDying)
 	fire->updateInner(*g.state, 288);
 	EXPECT_EQ(fire->age, 20u);
 	EXPECT_EQ(fire->power, -4);
+	// The strongest fire does not wrap round: below 6 it reaches 0 and turns.
+	fire->power = 2;
+	fire->age = 4;
+	EXPECT_FALSE(fire->updateInner(*g.state, 288));
+	EXPECT_EQ(fire->age, 0u);
+	EXPECT_EQ(fire->power, -3);
+	EXPECT_TRUE(fire->tileObject);
+}
+
+TEST(BattleHazardTest, AFireOfLongLifeStartsAtTheStrongestAgeRatherThanWrapping)
+{
+	Ground g({1, 1, 1});
+	auto grass = g.partType("BATTLEMAPPART_GRASS", Kind::Ground);
+	grass->height = 2;
+	g.add(grass, {0, 0, 0});
+	auto fire = g.battle->placeHazard(*g.state, g.player, {}, g.fire, {0, 0, 0}, 40, 0);
+	ASSERT_TRUE(fire);
+	EXPECT_EQ(fire->age, 0u);
 }
 
 } // namespace
