@@ -101,6 +101,29 @@ TEST(BattleExplosionTest, GasHitsEveryTileReachedWithItsFullPowerAndLeavesPartsA
 	EXPECT_FALSE(part->damaged);
 }
 
+TEST(BattleExplosionTest, DamageKeptForTheEndHitsPartsOnlyWhenTheBlastDies)
+{
+	Ground g({5, 1, 1});
+	auto crate = g.partType("BATTLEMAPPART_CRATE", Kind::Feature);
+	crate->height = 10;
+	auto part = g.add(crate, {3, 0, 0});
+	auto e = std::make_shared<BattleExplosion>(Vec3<int>{2, 0, 0}, g.blast, 40, 10, true, g.player,
+	                                           StateRef<BattleUnit>{});
+	g.battle->explosions.insert(e);
+	// Two expansions reach the crate's tile; the blast's doodads show as it spreads ...
+	g.battle->updateExplosions(*g.state, 16);
+	ASSERT_FALSE(g.battle->explosions.empty());
+	EXPECT_FALSE(g.battle->doodads.empty());
+	EXPECT_TRUE(part->isAlive());
+	EXPECT_FALSE(e->locationsToDamage.empty());
+	EXPECT_TRUE(g.battle->hazards.empty());
+	// ... the hit (explosive: the crate is left to collapse) and the smoke when it ends.
+	g.runExplosions();
+	EXPECT_TRUE(g.battle->explosions.empty());
+	EXPECT_EQ(part->ticksUntilCollapse, 4u);
+	EXPECT_TRUE(g.hazardAt({2, 0, 0}));
+}
+
 TEST(BattleExplosionTest, AnExplosionOffTheMapOrWithoutADamageTypeIsRefused)
 {
 	Ground g({3, 3, 1});
@@ -152,6 +175,31 @@ TEST(BattleHazardTest, PlacementFollowsTheTileAndWhatLiesThere)
 	EXPECT_FALSE(b.hazards.count(fire));
 	EXPECT_FALSE(fire->tileObject);
 	EXPECT_EQ(g.hazardAt({1, 0, 0}), smoke);
+}
+
+TEST(BattleHazardTest, GasLeavesMapPartsAloneWhereOtherHazardsWearThemDown)
+{
+	struct Case
+	{
+		const char *what;
+		bool gas;
+		bool destroyed;
+	};
+	for (const Case c : {Case{"gas", true, false}, Case{"acid", false, true}})
+	{
+		SCOPED_TRACE(c.what);
+		Ground g({1, 1, 1});
+		auto crate = g.partType("BATTLEMAPPART_CRATE", Kind::Feature);
+		crate->height = 10;
+		crate->constitution = 1;
+		auto part = g.add(crate, {0, 0, 0});
+		auto acid = g.damageType("DAMAGETYPE_ACID", g.hazardType("HAZARD_ACID", 5, false),
+		                         DamageType::BlockType::Physical, DamageType::EffectType::None);
+		auto h = g.battle->placeHazard(*g.state, g.player, {}, c.gas ? g.gas : acid, {0, 0, 0}, 10, 50);
+		ASSERT_TRUE(h);
+		h->applyEffect(*g.state);
+		EXPECT_EQ(part->destroyed, c.destroyed);
+	}
 }
 
 TEST(BattleHazardTest, SmokeThinsTheSightThroughItsTileAsItAges)
