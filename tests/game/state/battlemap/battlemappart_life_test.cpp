@@ -82,6 +82,51 @@ TEST(BattleMapPartSupportTest, AWallLineHeldByTheMapEdgeAndAHardWallRestsOnBothN
 	EXPECT_FALSE(line[0]->findSupport(true));
 }
 
+TEST(BattleMapPartSupportTest, AFeatureHeldFromASideRestsOnTheWallOfThatSide)
+{
+	struct Case
+	{
+		MapDirection side;
+		Kind wallKind;
+		Vec3<int> wallTile;
+	};
+	const Case cases[] = {{MapDirection::North, Kind::RightWall, {1, 1, 1}},
+	                      {MapDirection::East, Kind::LeftWall, {2, 1, 1}},
+	                      {MapDirection::South, Kind::RightWall, {1, 2, 1}},
+	                      {MapDirection::West, Kind::LeftWall, {1, 1, 1}}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(static_cast<int>(c.side));
+		Ground g({3, 3, 2});
+		auto shelf = g.partType("BATTLEMAPPART_SHELF", Kind::Feature);
+		shelf->supportedByDirections = {c.side};
+		auto wallType = g.partType("BATTLEMAPPART_SIDE", c.wallKind);
+		auto wall = g.add(wallType, c.wallTile);
+		auto part = g.add(shelf, {1, 1, 1});
+		ASSERT_TRUE(part->findSupport(true));
+		ASSERT_EQ(wall->supportedParts.size(), 1u);
+		EXPECT_EQ(wall->supportedParts.front().first, (Vec3<int>{1, 1, 1}));
+		EXPECT_EQ(wall->supportedParts.front().second, Kind::Feature);
+	}
+}
+
+TEST(BattleMapPartSupportTest, TheLinkUpFallbackClingsToANeighbourUnlessItMustBeHard)
+{
+	Ground g({3, 3, 4});
+	auto crate = g.partType("BATTLEMAPPART_CRATE", Kind::Feature);
+	auto part = g.add(crate, {1, 1, 1});
+	auto above = g.add(crate, {1, 1, 2});
+	auto top = g.add(crate, {0, 0, 3});
+	ASSERT_FALSE(part->findSupport(true));
+	EXPECT_FALSE(part->attachToNeighbour(false, true));
+	EXPECT_TRUE(part->attachToNeighbour(false, false));
+	ASSERT_EQ(above->supportedParts.size(), 1u);
+	EXPECT_EQ(above->supportedParts.front().first, (Vec3<int>{1, 1, 1}));
+	EXPECT_FALSE(part->providesHardSupport);
+	// The top level always holds.
+	EXPECT_TRUE(top->attachToNeighbour(true, true));
+}
+
 TEST(BattleMapPartSupportTest, LosingTheSupporterOfAStackStartsCountdownsLevelByLevel)
 {
 	Ground g({3, 3, 4});
