@@ -4,6 +4,7 @@
 #include "framework/rng.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battledoor.h"
+#include "game/state/battle/battleground_effects.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/city/doodad.h"
 #include "game/state/gameevent.h"
@@ -192,16 +193,6 @@ bool heldByDoor(const StateRefMap<BattleDoor> &doors, const sp<BattleMapPart> &p
 	return false;
 }
 
-// Takes a destroyed part out for good: it and a tile object it still has hold each other.
-void release(BattleMapPart &part)
-{
-	if (!part.tileObject)
-		return;
-	auto object = part.tileObject;
-	part.tileObject.reset();
-	object->removeFromMap();
-}
-
 } // namespace
 
 void Battle::updateMapParts(GameState &state, unsigned int ticks)
@@ -221,7 +212,7 @@ void Battle::updateMapParts(GameState &state, unsigned int ticks)
 		if (!part || (part->destroyed && !heldByDoor(doors, part)))
 		{
 			if (part)
-				release(*part);
+				takeOffMap(*part);
 			it = map_parts.erase(it);
 		}
 		else
@@ -238,7 +229,7 @@ void Battle::pruneDestroyedMapParts()
 			return true;
 		if (!part->destroyed || heldByDoor(doors, part))
 			return false;
-		release(*part);
+		takeOffMap(*part);
 		return true;
 	});
 }

@@ -1,8 +1,10 @@
 #include "game/state/battle/battleground_effects.h"
 #include "game/state/battle/battleitem.h"
+#include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/shared/damage.h"
 #include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tileobject_battlemappart.h"
 #include <cmath>
 #include <vector>
 
@@ -29,6 +31,15 @@ void forEachObjectStillOn(Tile &tile, const std::function<void(const sp<TileObje
 	for (const auto &object : objects)
 		if (object->getOwningTile() == &tile)
 			visit(object);
+}
+
+void takeOffMap(BattleMapPart &part)
+{
+	if (!part.tileObject)
+		return;
+	auto object = part.tileObject;
+	part.tileObject.reset();
+	object->removeFromMap();
 }
 
 sp<BattleUnit> unitOf(const sp<TileObject> &object)

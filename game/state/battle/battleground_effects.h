@@ -29,6 +29,10 @@ std::shared_ptr<BattleMapPart> mapPartOf(const std::shared_ptr<TileObject> &obje
 // meanwhile (what a visit does may move or remove others).
 void forEachObjectStillOn(Tile &tile, const std::function<void(const std::shared_ptr<TileObject> &)> &visit);
 
+// Takes the part's tile object off the map and lets go of it (the two hold each other); nothing
+// for a part off the map.
+void takeOffMap(BattleMapPart &part);
+
 // The unit or item of a tile object; none for another kind or one that is gone.
 std::shared_ptr<BattleUnit> unitOf(const std::shared_ptr<TileObject> &object);
 std::shared_ptr<BattleItem> itemOf(const std::shared_ptr<TileObject> &object);

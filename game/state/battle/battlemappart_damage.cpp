@@ -47,15 +47,6 @@ void sightChanged(GameState &state, Vec3<int> tile)
 	}
 }
 
-void leaveMap(BattleMapPart &part)
-{
-	if (!part.tileObject)
-		return;
-	auto object = part.tileObject;
-	part.tileObject.reset();
-	object->removeFromMap();
-}
-
 void placeSmoke(GameState &state, const BattleMapPart &part, Vec3<int> tile, int initialAgeDivisor)
 {
 	Battle *battle = battleOf(state);
@@ -218,7 +209,7 @@ void BattleMapPart::die(GameState &state, bool explosive, bool violently)
 	const bool objective = type && type->missionObjective;
 	if (falling)
 	{
-		leaveMap(*this);
+		takeOffMap(*this);
 		destroyed = true;
 	}
 	else
@@ -262,7 +253,7 @@ void BattleMapPart::die(GameState &state, bool explosive, bool violently)
 				queueCollapse(0);
 		}
 		else if (destroyed)
-			leaveMap(*this);
+			takeOffMap(*this);
 	}
 	if (objective && battle)
 		battle->notifyBuildingDisabled(state);
