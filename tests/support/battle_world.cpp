@@ -108,14 +108,19 @@ sp<BattleMapPart> BattleTestWorld::partAt(Vec3<int> tile, BattleMapPartType::Typ
 	return {};
 }
 
-sp<BattleMapPart> BattleTestWorld::addPart(const sp<BattleMapPartType> &type, Vec3<int> tile)
+sp<BattleMapPart> addMapPart(GameState &state, Battle &battle, const sp<BattleMapPartType> &type, Vec3<int> tile)
 {
 	auto part = std::make_shared<BattleMapPart>();
-	part->type = StateRef<BattleMapPartType>(state.get(), type);
+	part->type = StateRef<BattleMapPartType>(&state, type);
 	part->position = Vec3<float>{tile} + Vec3<float>{0.5f, 0.5f, 0.0f};
-	battle->map_parts.push_back(part);
-	battle->map->addObjectToMap(part);
+	battle.map_parts.push_back(part);
+	battle.map->addObjectToMap(part);
 	return part;
+}
+
+sp<BattleMapPart> BattleTestWorld::addPart(const sp<BattleMapPartType> &type, Vec3<int> tile)
+{
+	return addMapPart(*state, *battle, type, tile);
 }
 
 BattleTestWorld makeBattleTestWorld()

@@ -75,6 +75,9 @@ struct BattleTestWorld
 // The world, block tables computed (updateLosBlocks with no limit).
 BattleTestWorld makeBattleTestWorld();
 
+// Adds a part of the type standing at the tile (x and y at its middle) to the battle and its map.
+sp<BattleMapPart> addMapPart(GameState &state, Battle &battle, const sp<BattleMapPartType> &type, Vec3<int> tile);
+
 // What is wrong with a generated sector grid of the map, one line per fault (empty when none):
 // a sector reaching outside the grid, two sectors covering one cell, a cell left uncovered, a
 // sector not of the map, a sector that fits the grid placed fewer than its occurrence_min times

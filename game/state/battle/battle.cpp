@@ -1,4 +1,5 @@
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battleground_effects.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunitanimationpack.h"
@@ -22,11 +23,8 @@ Battle::~Battle()
 {
 	// A map part and its tile object hold each other: the objects are taken off the map and let go.
 	for (auto &part : map_parts)
-		if (part && part->tileObject)
-		{
-			part->tileObject->removeFromMap();
-			part->tileObject.reset();
-		}
+		if (part)
+			takeOffMap(*part);
 }
 
 namespace

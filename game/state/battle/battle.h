@@ -35,6 +35,7 @@ class BattleMap;
 class BattleMapPart;
 class Building;
 class CanEnterTileHelper;
+class DamageType;
 class GameState;
 struct PathSearchStats;
 class TileMap;
@@ -223,6 +224,54 @@ class Battle
 	// The equipment lying at the position as a new item, on the map when there is one and kept in
 	// `items`; no equipment logs an error and gives none.
 	sp<BattleItem> addItem(const sp<AEquipment> &equipment, Vec3<float> position);
+
+	// ---- battle_ground.cpp: explosions, hazards, scanners and the map parts' tick ----
+	// A blast at the tile (Battle::explosions holds it until it dies), with the type's explosion
+	// doodad (or doodadType when given) at the tile's centre. A tile off the map or an empty damage
+	// type logs an error and gives none.
+	sp<BattleExplosion> addExplosion(GameState &state, Vec3<int> position, const StateRef<DoodadType> &doodadType,
+	                                 const StateRef<DamageType> &damageType, int power, int depletionRate,
+	                                 const StateRef<Organisation> &ownerOrganisation,
+	                                 const StateRef<BattleUnit> &ownerUnit = {});
+	// Fire, smoke or gas of the damage type on the tile; none when the tile refuses it (off the
+	// map, nothing to burn for fire, no room for smoke or gas, fire onto fire) or the damage type
+	// has no hazard type. An existing hazard on the tile dies first.
+	sp<BattleHazard> placeHazard(GameState &state, const StateRef<Organisation> &ownerOrganisation,
+	                             const StateRef<BattleUnit> &ownerUnit, const StateRef<DamageType> &damageType,
+	                             Vec3<int> position, int ttl, int power, int initialAgeDivisor = 1,
+	                             bool delayVisibility = false);
+	// Every motion scanner notes a movement at the tile.
+	void notifyScanners(Vec3<int> position);
+	// A motion scanner for the item held by its holder, kept in `scanners`; the item's existing
+	// scanner when it has one.
+	StateRef<BattleScanner> addScanner(GameState &state, AEquipment &item);
+	// Once per battle, when the building can be disabled and neither an objective unit of the
+	// location's owner nor an objective map part stands: BuildingDisabled.
+	void notifyBuildingDisabled(GameState &state);
+	// Every map part's tick, then the destroyed parts leave `map_parts` (a part a door still holds
+	// stays).
+	void updateMapParts(GameState &state, unsigned int ticks);
+	// Drops the destroyed parts from `map_parts`, keeping those a door still refers to.
+	void pruneDestroyedMapParts();
+	// Every explosion's tick (walked over a copy: an explosion leaves the set when it dies).
+	void updateExplosions(GameState &state, unsigned int ticks);
+	// Every hazard's tick (real time) or turn (turnBased, only those of the active side); ended
+	// hazards leave `hazards`.
+	void updateHazards(GameState &state, unsigned int ticks, bool turnBased = false);
+	// The vision refresh of the changed tiles: each conscious unit that looks at one of them
+	// refreshes its vision once; the changed tiles are emptied.
+	void updateVision(GameState &state);
+	// Every conscious unit (map order) refreshes its vision, as when a battle is entered or the
+	// rules of sight change; the changed tiles are emptied.
+	void refreshVisionForAllUnits(GameState &state);
+
+	// ---- battle_groupmove.cpp ----
+	// Sends the units to the target: the one that gets closest leads there, the others take the
+	// formation's tiles around where it ends, each checked by a short path search. An empty list
+	// does nothing; one unit simply goes. The last flag is not used.
+	static void groupMove(GameState &state, const std::list<StateRef<BattleUnit>> &selectedUnits,
+	                      Vec3<int> targetLocation, int facingDelta = 0, bool demandGiveWay = false,
+	                      bool useTeleporter = false);
 
 	static constexpr std::string_view schemaName = "Battle";
 	static constexpr auto serializedMembers()

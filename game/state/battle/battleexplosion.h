@@ -5,6 +5,7 @@
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
 #include <functional>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -16,7 +17,9 @@ namespace Vantorel
 
 class BattleUnit;
 class DamageType;
+class GameState;
 class Organisation;
+class TileMap;
 
 // Orders pairs of a tile and a value by tile (x, y, z), then by value.
 struct TilePairOrder
@@ -32,11 +35,17 @@ struct TilePairOrder
 	}
 };
 
-// An explosion spreading over the battle map. Constructed with zero numbers, every flag false and
-// every container and reference empty.
-class BattleExplosion
+// An explosion spreading over the battle map tile by tile, losing power with every step and at
+// every wall, floor and feature in its way. Default-constructed (for loading) with zero numbers,
+// every flag false and every container and reference empty.
+class BattleExplosion : public std::enable_shared_from_this<BattleExplosion>
 {
   public:
+	BattleExplosion() = default;
+	// A blast at the tile: its first expansion in 8 ticks, the origin the one tile to expand.
+	BattleExplosion(Vec3<int> position, StateRef<DamageType> damageType, int power, int depletionRate,
+	                bool damageInTheEnd, StateRef<Organisation> ownerOrganisation, StateRef<BattleUnit> ownerUnit);
+
 	Vec3<int> position{0, 0, 0};
 	int power = 0;
 	int ticksUntilExpansion = 0;
@@ -51,6 +60,19 @@ class BattleExplosion
 	std::set<StateRef<BattleUnit>> affectedUnits;
 	// Not saved: where the explosion stands in the order of the battle's explosions.
 	CreationSequence creationSequence;
+
+	// ---- battleexplosion.cpp (the battle is the state's current battle; none does nothing) ----
+	// Counts the ticks down; every 8 ticks one expansion; dies when nothing is left to expand.
+	void update(GameState &state, unsigned int ticks);
+	// One expansion step: two sub-steps over the tiles due.
+	void expand(GameState &state);
+	// Carries the blast from a tile to a neighbour with the power, through what blocks it.
+	void expandInto(GameState &state, TileMap &map, Vec3<int> from, Vec3<int> to, int power);
+	// Hurts one tile: hazards, map parts, items and units (each unit once per explosion).
+	void damage(GameState &state, TileMap &map, Vec3<int> position, int power);
+	// Leaves the battle's explosions (held until the end of the call), then deals the damage kept
+	// for the end and wakes the hazards of the tiles visited.
+	void die(GameState &state);
 
 	static constexpr std::string_view schemaName = "BattleExplosion";
 	static constexpr auto serializedMembers()

@@ -378,6 +378,24 @@ void BattleMap::loadTilesets(GameState &state) const
 				LogError("Duplicate tile with ID \"{0}\"", typeId);
 				continue;
 			}
+			// What the part leaves when it is destroyed, and how terrain takes damage.
+			switch (type->type)
+			{
+				case BattleMapPartType::Type::LeftWall:
+					type->rubbleTypes = rubble_left_wall;
+					break;
+				case BattleMapPartType::Type::RightWall:
+					type->rubbleTypes = rubble_right_wall;
+					break;
+				case BattleMapPartType::Type::Ground:
+					type->rubbleTypes = rubble_feature;
+					type->destroyedGroundType = destroyed_ground_tile;
+					break;
+				case BattleMapPartType::Type::Feature:
+					type->rubbleTypes = rubble_feature;
+					break;
+			}
+			type->damageModifier = StateRef<DamageModifier>(&state, UString{"DAMAGEMODIFIER_TERRAIN_1_"});
 			state.battle_map_part_types[typeId] = type;
 			added++;
 		}

@@ -80,6 +80,13 @@ class BattleMapPartType : public StateObject<BattleMapPartType>
 	bool missionObjective = false;
 	bool reinforcementSpawner = false;
 
+	// Not saved: filled when a battle map's tilesets are loaded. The terrain damage modifier; the
+	// rubble a falling part of this kind leaves, lightest first; the ground left when a level-0
+	// ground is destroyed.
+	StateRef<DamageModifier> damageModifier;
+	std::vector<StateRef<BattleMapPartType>> rubbleTypes;
+	StateRef<BattleMapPartType> destroyedGroundType;
+
 	static constexpr std::string_view schemaName = "BattleMapPartType";
 	static constexpr auto serializedMembers()
 	{

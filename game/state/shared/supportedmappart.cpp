@@ -6,45 +6,76 @@
 namespace Vantorel
 {
 
+namespace
+{
+
+// The parts of a set in tile order (bottom up), then by kind, never by address: the same map
+// settles the same way in every run.
+std::vector<SupportedMapPart *> inTileOrder(const std::set<SupportedMapPart *> &parts)
+{
+	std::vector<SupportedMapPart *> ordered;
+	for (SupportedMapPart *part : parts)
+		if (part)
+			ordered.push_back(part);
+	const auto key = [](const SupportedMapPart *part) {
+		const Vec3<int> p = part->getTilePosition();
+		return std::tuple{p.z, p.y, p.x, part->getPartKind()};
+	};
+	std::stable_sort(ordered.begin(), ordered.end(),
+	                 [&](const SupportedMapPart *a, const SupportedMapPart *b) { return key(a) < key(b); });
+	return ordered;
+}
+
+} // namespace
+
 void SupportedMapPart::recheckSupport(const std::shared_ptr<std::set<SupportedMapPart *>> &parts)
 {
 	if (!parts)
 		return;
-	// The parts are tried bottom up in tile order (not in the set's pointer order), so the same
-	// map settles the same way in every run. A part that finds support may hold up others of the
-	// set, so the passes go on until one finds nothing new. Each part's own search decides what
-	// its remembered supporters are still worth.
-	std::vector<SupportedMapPart *> waiting;
-	for (SupportedMapPart *part : *parts)
+	// Every part is in doubt at once; then the passes let each look for support again. A part
+	// that finds none passes its doubt on to the parts it carried, each level of them 4 ticks
+	// later than the one it rests on, and so on until a pass changes nothing.
+	std::vector<SupportedMapPart *> current = inTileOrder(*parts);
+	for (SupportedMapPart *part : current)
 	{
-		if (part)
-			waiting.push_back(part);
+		part->queueCollapse(0);
+		part->detachFromSupporters();
 	}
-	const auto key = [](const SupportedMapPart *part) {
-		const Vec3<int> p = part->getTilePosition();
-		return std::tuple{p.z, p.y, p.x};
-	};
-	std::stable_sort(waiting.begin(), waiting.end(),
-	                 [&](const SupportedMapPart *a, const SupportedMapPart *b) { return key(a) < key(b); });
 	bool changed = true;
-	while (changed && !waiting.empty())
+	while (changed && !current.empty())
 	{
 		changed = false;
-		for (auto it = waiting.begin(); it != waiting.end();)
+		std::set<SupportedMapPart *> next;
+		for (SupportedMapPart *part : current)
 		{
-			if ((*it)->findSupport(true))
+			if (part->getTicksUntilCollapse() == 0)
 			{
-				it = waiting.erase(it);
 				changed = true;
+				continue;
 			}
-			else
-				++it;
+			const auto carried = part->collectSupportedParts();
+			const auto carriedOrdered = inTileOrder(*carried);
+			for (SupportedMapPart *c : carriedOrdered)
+				c->queueCollapse(part->getTicksUntilCollapse());
+			if (part->findSupport(true))
+			{
+				for (SupportedMapPart *c : carriedOrdered)
+					c->cancelCollapse();
+				part->cancelCollapse();
+				changed = true;
+				continue;
+			}
+			for (SupportedMapPart *c : carriedOrdered)
+			{
+				c->detachFromSupporters();
+				next.insert(c);
+			}
+			if (!carriedOrdered.empty())
+				changed = true;
+			next.insert(part);
+			part->dropSupportedParts();
 		}
-	}
-	for (SupportedMapPart *part : waiting)
-	{
-		if (part->getTicksUntilCollapse() == 0)
-			part->queueCollapse(0);
+		current = inTileOrder(next);
 	}
 }
 

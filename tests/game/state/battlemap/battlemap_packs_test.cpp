@@ -2,6 +2,7 @@
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battlemapsector.h"
 #include "game/state/battle/battlemaptileset.h"
+#include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "support/battlemap_packs.h"
@@ -152,6 +153,61 @@ TEST(BattleMapPacksTest, ArchiveWithoutASectorRootLoadsNothing)
 	EXPECT_TRUE(tiles.loadSector(state, path));
 	EXPECT_TRUE(tiles.initial_grounds.empty());
 	EXPECT_TRUE(tiles.losBlocks.empty());
+}
+
+// A host whose virtual "data/" is a directory of the test.
+class DirectoryHost : public GameHost
+{
+  public:
+	explicit DirectoryHost(std::string root) : root(std::move(root)) {}
+	void queueEvent(std::unique_ptr<GameEvent>) override {}
+	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
+	UString resolvePath(const UString &path) const override
+	{
+		const std::string p = path;
+		return p.rfind("data/", 0) == 0 ? root + "/" + p.substr(5) : p;
+	}
+
+  private:
+	std::string root;
+};
+
+TEST(BattleMapPacksTest, LoadedTilesetsGiveTheirPartsTheMapsRubbleAndTheTerrainModifier)
+{
+	TempDir dir;
+	dir.write("tilesets/tiny/tileset.xml",
+	          TestSupport::tilesetDocument({{"BATTLEMAPPART_FLOOR", "Ground", std::nullopt, 10, ""},
+	                                        {"BATTLEMAPPART_WALL", "LeftWall", std::nullopt, 40, ""},
+	                                        {"BATTLEMAPPART_RWALL", "RightWall", std::nullopt, 40, ""},
+	                                        {"BATTLEMAPPART_CRATE", "Feature", std::nullopt, 20, ""}}));
+	DirectoryHost host(dir.path().string());
+	GameState state;
+	state.host = &host;
+	BattleMap map;
+	map.tilesets = {"tiny"};
+	const auto ref = [&](const char *id) { return StateRef<BattleMapPartType>(&state, UString{id}); };
+	map.destroyed_ground_tile = ref("BATTLEMAPPART_CRATER");
+	map.rubble_left_wall = {ref("BATTLEMAPPART_RUBBLE_L1"), ref("BATTLEMAPPART_RUBBLE_L2")};
+	map.rubble_right_wall = {ref("BATTLEMAPPART_RUBBLE_R1")};
+	map.rubble_feature = {ref("BATTLEMAPPART_RUBBLE_F1")};
+	map.loadTilesets(state);
+	ASSERT_EQ(state.battle_map_part_types.size(), 4u);
+	const auto &types = state.battle_map_part_types;
+	const auto ids = [](const std::vector<StateRef<BattleMapPartType>> &list) {
+		std::vector<std::string> out;
+		for (const auto &r : list)
+			out.push_back(r.id);
+		return out;
+	};
+	EXPECT_EQ(ids(types.at("BATTLEMAPPART_WALL")->rubbleTypes),
+	          (std::vector<std::string>{"BATTLEMAPPART_RUBBLE_L1", "BATTLEMAPPART_RUBBLE_L2"}));
+	EXPECT_EQ(ids(types.at("BATTLEMAPPART_RWALL")->rubbleTypes), (std::vector<std::string>{"BATTLEMAPPART_RUBBLE_R1"}));
+	EXPECT_EQ(ids(types.at("BATTLEMAPPART_CRATE")->rubbleTypes), (std::vector<std::string>{"BATTLEMAPPART_RUBBLE_F1"}));
+	EXPECT_EQ(ids(types.at("BATTLEMAPPART_FLOOR")->rubbleTypes), (std::vector<std::string>{"BATTLEMAPPART_RUBBLE_F1"}));
+	EXPECT_EQ(types.at("BATTLEMAPPART_FLOOR")->destroyedGroundType.id, "BATTLEMAPPART_CRATER");
+	EXPECT_TRUE(types.at("BATTLEMAPPART_WALL")->destroyedGroundType.id.empty());
+	for (const auto &[id, type] : types)
+		EXPECT_EQ(type->damageModifier.id, "DAMAGEMODIFIER_TERRAIN_1_") << id;
 }
 
 } // namespace
