@@ -170,11 +170,6 @@ std::shared_ptr<Form> getForm(std::string_view id)
 	return ui().getForm(UString(id));
 }
 
-void notAvailableYet(FormsEvent *e)
-{
-	const UString id = e && e->forms().RaisedBy ? e->forms().RaisedBy->Name : UString("?");
-	LogInfo("City screen: \"{0}\" is not available yet", id);
-}
 } // namespace
 
 std::vector<const FormIdTable *> cityViewFormIdTables()
@@ -300,11 +295,6 @@ void CityView::wireControls()
 	for (int s = 0; s < static_cast<int>(speedButtons.size()); s++)
 		if (const auto &radio = speedButtons[static_cast<size_t>(s)])
 			radio->addCallback(FormEventType::CheckBoxSelected, [this, s](FormsEvent *) { updateSpeed = s; });
-	// The other screens' buttons and the orders are wired as those screens arrive.
-	for (auto id : {"BUTTON_SHOW_ALIEN_INFILTRATION", "BUTTON_SHOW_SCORE", "BUTTON_SHOW_CODEXIUM", "BUTTON_SHOW_OPTIONS",
-	                "BUTTON_SHOW_LOG"})
-		if (auto button = baseForm->findControlTyped<GraphicButton>(id))
-			button->addCallback(FormEventType::ButtonClick, notAvailableYet);
 	if (auto zoom = baseForm->findControlTyped<GraphicButton>("BUTTON_ZOOM_EVENT"))
 	{
 		zoom->addCallback(FormEventType::ButtonClick, [this](FormsEvent *) {
@@ -313,6 +303,7 @@ void CityView::wireControls()
 				zoomLastEvent();
 		});
 	}
+	wireTabControls();
 }
 
 void CityView::begin()
@@ -420,7 +411,7 @@ bool CityView::handleKeyDown(Event *e)
 			setSelectionState(CitySelectionState::Normal);
 			return true;
 		case CityKeyAction::OpenOptions:
-			showNotAvailableYet(tr("Options"));
+			clickBaseFormControl("BUTTON_SHOW_OPTIONS");
 			return true;
 		case CityKeyAction::SetSpeed:
 			setUpdateSpeed(decision.speed);
@@ -459,50 +450,6 @@ void CityView::showNotAvailableYet(const UString &screen)
 		    StageCmd(StageCmd::Command::Push,
 		             makeMessageBox(screen, formatRuntime(tr("The {0} screen is not available yet."), screen),
 		                            MessageBox::Ok)));
-}
-
-bool CityView::handleGameStateEvent(Event *e)
-{
-	auto *event = dynamic_cast<GameEvent *>(e);
-	if (!event)
-	{
-		LogError("Invalid game state event");
-		return true;
-	}
-	const UString message = event->message();
-	if (!message.empty())
-	{
-		state->logEvent(event);
-		if (baseForm)
-			if (auto ticker = baseForm->findControlTyped<Ticker>("NEWS_TICKER"))
-				ticker->addMessage(message);
-	}
-	// The response runs whether or not the event had a message.
-	const CityEventResponse response = cityEventResponse(event->gameEventType);
-	if (response.speed)
-		setUpdateSpeed(*response.speed);
-	if (response.screen != CityEventScreen::None)
-		showNotAvailableYet(tr(cityEventScreenName(response.screen)));
-	return true;
-}
-
-void CityView::refreshBaseView() {}
-
-void CityView::refreshTab(size_t) {}
-
-void CityView::render()
-{
-	if (!Framework::hasInstance() || !Framework::getInstance().renderer)
-		return;
-	auto &r = *Framework::getInstance().renderer;
-	renderCity(r);
-	redrawSurface = false;
-	if (baseForm)
-		baseForm->render();
-	if (overlayTab && overlayTab->Visible)
-		overlayTab->render();
-	if (debugOverlay && debugOverlay->Visible)
-		debugOverlay->render();
 }
 
 std::shared_ptr<Stage> makeCityViewForLoadedGame(std::shared_ptr<GameState> state)
