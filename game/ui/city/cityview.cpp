@@ -8,6 +8,7 @@
 #include "forms/checkbox.h"
 #include "forms/form.h"
 #include "forms/forms_enums.h"
+#include "forms/graphic.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
 #include "forms/listbox.h"
@@ -105,8 +106,23 @@ constexpr FormControlId basesTabControls[] = {
     controlId<GraphicButton>("BUTTON_SHOW_BASE"),
     controlId<GraphicButton>("BUTTON_BUILD_BASE"),
     controlId<Label>("TEXT_BASE_NAME"),
+    controlId<GraphicButton>("BUTTON_BASE_1"),
+    controlId<GraphicButton>("BUTTON_BASE_2"),
+    controlId<GraphicButton>("BUTTON_BASE_3"),
+    controlId<GraphicButton>("BUTTON_BASE_4"),
+    controlId<GraphicButton>("BUTTON_BASE_5"),
+    controlId<GraphicButton>("BUTTON_BASE_6"),
+    controlId<GraphicButton>("BUTTON_BASE_7"),
+    controlId<GraphicButton>("BUTTON_BASE_8"),
 };
 constexpr FormControlId vehiclesTabControls[] = {
+    controlId<ListBox>("OWNED_VEHICLE_LIST"),
+    controlId<Graphic>("VEHICLE_WEAPON_1"),
+    controlId<Graphic>("VEHICLE_WEAPON_2"),
+    controlId<Graphic>("VEHICLE_WEAPON_3"),
+    controlId<Graphic>("VEHICLE_WEAPON_1_AMMO"),
+    controlId<Graphic>("VEHICLE_WEAPON_2_AMMO"),
+    controlId<Graphic>("VEHICLE_WEAPON_3_AMMO"),
     controlId<CheckBox>("VEHICLE_WEAPON_1_DISABLED"),
     controlId<CheckBox>("VEHICLE_WEAPON_2_DISABLED"),
     controlId<CheckBox>("VEHICLE_WEAPON_3_DISABLED"),
@@ -127,14 +143,20 @@ constexpr FormControlId vehiclesTabControls[] = {
     controlId<RadioButton>("BUTTON_ALTITUDE_LOW"),
 };
 constexpr FormControlId soldiersTabControls[] = {
+    controlId<ListBox>("OWNED_AGENT_LIST"),
+    controlId<Label>("TEXT_AGENT_NAME"),
+    controlId<Label>("TEXT_AGENT_ASSIGNMENT"),
     controlId<GraphicButton>("BUTTON_AGENT_BUILDING"),
     controlId<GraphicButton>("BUTTON_EQUIP_AGENT"),
     controlId<GraphicButton>("BUTTON_GOTO_BUILDING"),
     controlId<GraphicButton>("BUTTON_GOTO_BASE"),
-    controlId<GraphicButton>("BUTTON_AGENT_PHYSICAL"),
-    controlId<GraphicButton>("BUTTON_AGENT_PSI"),
+    controlId<CheckBox>("BUTTON_AGENT_PHYSICAL"),
+    controlId<CheckBox>("BUTTON_AGENT_PSI"),
 };
 constexpr FormControlId labTabControls[] = {
+    controlId<ListBox>("OWNED_AGENT_LIST"),
+    controlId<Label>("TEXT_AGENT_NAME"),
+    controlId<Label>("TEXT_AGENT_ASSIGNMENT"),
     controlId<GraphicButton>("BUTTON_RESEARCH"),
 };
 constexpr FormControlId organisationsTabControls[] = {
@@ -146,8 +168,14 @@ constexpr FormControlId organisationsTabControls[] = {
     controlId<RadioButton>("BUTTON_SHOW_HOSTILE"),
     controlId<GraphicButton>("BUTTON_BRIBE"),
     controlId<ListBox>("ORGANISATION_LIST"),
+    controlId<Label>("TEXT_ORG_NAME"),
+    controlId<Label>("TEXT_ORG_RELATION"),
 };
-constexpr FormControlId otherVehiclesTabControls[] = {controlId<ListBox>("HOSTILE_VEHICLE_LIST")};
+constexpr FormControlId otherVehiclesTabControls[] = {
+    controlId<ListBox>("HOSTILE_VEHICLE_LIST"),
+    controlId<Label>("TEXT_VEHICLE_NAME"),
+    controlId<Label>("TEXT_VEHICLE_OWNER"),
+};
 
 const FormIdTable cityTables[] = {
     {"city/city", cityControls},

@@ -74,6 +74,7 @@ enum class CityScreen : int
 	WeeklyFunding,
 	Notification,
 	BattleBriefing,
+	Building,
 };
 // What a screen is opened with; the members a screen does not take stay empty.
 struct CityScreenRequest

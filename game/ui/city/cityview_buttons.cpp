@@ -155,6 +155,8 @@ const char *cityScreenName(CityScreen screen)
 			return "Notification";
 		case CityScreen::BattleBriefing:
 			return "Battle";
+		case CityScreen::Building:
+			return "Building";
 	}
 	return "?";
 }
@@ -183,6 +185,7 @@ std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &, CityVi
 		case CityScreen::WeeklyFunding:
 		case CityScreen::Notification:
 		case CityScreen::BattleBriefing:
+		case CityScreen::Building:
 			return {};
 	}
 	return {};
@@ -236,6 +239,9 @@ void CityView::wireTabControls()
 		onEvent(vehicles, id, FormEventType::CheckBoxSelected, [this, n](FormsEvent *) { setWeaponDisabled(n - 1, true); });
 		onEvent(vehicles, id, FormEventType::CheckBoxDeSelected,
 		        [this, n](FormsEvent *) { setWeaponDisabled(n - 1, false); });
+		// No weapon is shown yet: its box is hidden until one is.
+		if (auto box = vehicles ? vehicles->findControlTyped<CheckBox>(id) : nullptr)
+			box->setVisible(false);
 	}
 	onEvent(vehicles, "BUTTON_EQUIP_VEHICLE", FormEventType::ButtonClick, [this](FormsEvent *) {
 		bool anyOwn = false;

@@ -324,8 +324,13 @@ bool CityView::handleClickedBuilding(StateRef<Building> building, bool rightClic
 		case BuildingClickAction::None:
 			return false;
 		case BuildingClickAction::OpenBuildingScreen:
-			showNotAvailableYet(tr("Building"));
+		{
+			CityScreenRequest request;
+			request.screen = CityScreen::Building;
+			request.building = building;
+			openScreen(request);
 			break;
+		}
 		case BuildingClickAction::OpenBaseOrBuildingScreen:
 			if (building->base)
 			{
@@ -333,10 +338,14 @@ bool CityView::handleClickedBuilding(StateRef<Building> building, bool rightClic
 				if (!uiTabs.empty())
 					if (auto label = uiTabs[0]->findControlTyped<Label>("TEXT_BASE_NAME"))
 						label->setText(building->base->name);
-				showNotAvailableYet(tr("Base"));
 			}
-			else
-				showNotAvailableYet(tr("Building"));
+			{
+				CityScreenRequest request;
+				request.screen = building->base ? CityScreen::Base : CityScreen::Building;
+				request.building = building;
+				request.base = building->base;
+				openScreen(request);
+			}
 			break;
 		case BuildingClickAction::OrderMove:
 			orderMove(building, d.useTeleporter);
@@ -345,8 +354,12 @@ bool CityView::handleClickedBuilding(StateRef<Building> building, bool rightClic
 			orderAttackBuilding(building);
 			break;
 		case BuildingClickAction::OpenOwnerEntry:
+			if (building->owner)
+				tryOpenCodexiumEntry(building->owner->codexium_entry);
+			break;
 		case BuildingClickAction::OpenFunctionEntry:
-			showNotAvailableYet(tr("Codexium"));
+			if (building->function)
+				tryOpenCodexiumEntry(building->function->codexium_entry);
 			break;
 	}
 	if (d.endPrompt)
@@ -377,8 +390,12 @@ bool CityView::handleClickedVehicle(StateRef<Vehicle> vehicle, bool rightClick, 
 				orderFire(vehicle->position);
 			break;
 		case VehicleClickAction::OpenOwnerEntry:
+			if (vehicle && vehicle->owner)
+				tryOpenCodexiumEntry(vehicle->owner->codexium_entry);
+			break;
 		case VehicleClickAction::OpenTypeEntry:
-			showNotAvailableYet(tr("Codexium"));
+			if (vehicle && vehicle->type)
+				tryOpenCodexiumEntry(vehicle->type->codexium_entry);
 			break;
 		case VehicleClickAction::Consumed:
 			break;
