@@ -419,6 +419,8 @@ bool CityView::handleKeyDown(Event *e)
 	const CityKeyContext context{classicControls, selectionState != CitySelectionState::Normal, updateSpeed,
 	                             lastSpeed};
 	const CityKeyDecision decision = decideCityKey(key, context);
+	if (decision.action != CityKeyAction::SetModifier && debugHotkeys && handleDebugKey(key))
+		return true;
 	switch (decision.action)
 	{
 		case CityKeyAction::None:

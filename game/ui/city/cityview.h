@@ -28,6 +28,7 @@ struct CityClickModifiers;
 class Vehicle;
 class VEquipmentType;
 class Image;
+class Scenery;
 class Agent;
 class Base;
 class CodexiumEntry;
@@ -215,6 +216,12 @@ class CityView : public CityTileView
 	void startBuildingBattle(std::shared_ptr<GameState> gameState, StateRef<Building> building,
 	                         std::list<StateRef<Agent>> agents);
 	void startVehicleBattle(StateRef<Vehicle> craft, StateRef<Vehicle> playerCraft);
+	// Debug commands (cityview_debug.cpp), used while the debug hotkeys are on: a key of the debug
+	// table (true when it is one), and the logging of a clicked vehicle or scenery part with, under
+	// the debug combination, its destruction or crash (true: the click ends there).
+	bool handleDebugKey(int key);
+	bool handleDebugVehicleClick(const std::shared_ptr<Vehicle> &vehicle, bool rightClick, bool debugCombination);
+	bool handleDebugSceneryClick(const std::shared_ptr<Scenery> &scenery, bool rightClick, bool debugCombination);
 	// The last screen request (tests and the log read it).
 	const std::optional<CityScreenRequest> &lastScreenRequest() const { return lastRequest; }
 	// Rows made by the list panes since the screen was made.

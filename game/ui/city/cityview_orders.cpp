@@ -277,10 +277,16 @@ bool CityView::handleMouseDown(Event *e)
 	{
 		case TileObject::Type::Vehicle:
 			vehicle = std::static_pointer_cast<TileObjectVehicle>(hit.obj)->getVehicle();
+			if (handleDebugVehicleClick(vehicle, press.rightClick, mods.debug))
+				return true;
 			break;
 		case TileObject::Type::Scenery:
 			if (auto scenery = std::static_pointer_cast<TileObjectScenery>(hit.obj)->getOwner())
+			{
+				if (handleDebugSceneryClick(scenery, press.rightClick, mods.debug))
+					return true;
 				building = scenery->building;
+			}
 			break;
 		case TileObject::Type::Doodad:
 			toPortal = true;

@@ -815,3 +815,58 @@ TEST(CityAnswers, DestroyKeepsOtherCargoAndTheVehicleBattleTakesSoldiersOnly)
 
 } // namespace
 } // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+TEST_F(CityActionsTest, AnEventWithAMessageIsLoggedAndTickedAndOneWithoutIsNot)
+{
+	auto crashed = addVehicle("VEHICLE_UFO", "ORG_ALIEN");
+	auto view = pushedView();
+	auto ticker = control<Ticker>(view->baseForm, "NEWS_TICKER");
+	const size_t logged = state->messages.size();
+	const size_t waiting = ticker->waitingMessages() + (ticker->getText().empty() ? 0 : 1);
+	auto event = std::make_unique<GameVehicleEvent>(GameEventType::UfoCrashed, ref<Vehicle>("VEHICLE_UFO"));
+	ASSERT_FALSE(event->message().empty());
+	Framework::getInstance().queueEvent(std::move(event));
+	harness->step(2);
+	EXPECT_EQ(state->messages.size(), logged + 1);
+	EXPECT_EQ(ticker->waitingMessages() + (ticker->getText().empty() ? 0 : 1), waiting + 1);
+	// A crash opens nothing and leaves the speed.
+	EXPECT_EQ(harness->top(), view);
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	// A score report has no message: nothing logged, its screen still asked for.
+	Framework::getInstance().queueEvent(std::make_unique<GameEvent>(GameEventType::DailyReport));
+	harness->step(2);
+	EXPECT_EQ(state->messages.size(), logged + 1);
+	EXPECT_EQ(view->lastScreenRequest()->screen, CityScreen::Score);
+	(void)crashed;
+}
+
+TEST_F(CityActionsTest, TheDebugKeysAnswerOnlyWhileTheDebugHotkeysAreOn)
+{
+	auto base = std::make_shared<Base>();
+	state->player_bases["BASE_1"] = base;
+	state->current_base = ref<Base>("BASE_1");
+	auto type = std::make_shared<VEquipmentType>();
+	state->vehicle_equipment["VEQUIPMENTTYPE_GUN"] = type;
+	auto doomed = addVehicle("VEHICLE_OWN", "ORG_PLAYER");
+	text.city->cityViewSelectedOwnedVehicles = {ref<Vehicle>("VEHICLE_OWN")};
+	auto view = pushedView();
+	view->debugHotkeys = false;
+	KeyboardEvent key(EventType::KeyDown);
+	key.keyboard().keyCode = SDLK_a;
+	EXPECT_FALSE(view->handleKeyDown(&key));
+	EXPECT_EQ(base->inventoryVehicleEquipment["VEQUIPMENTTYPE_GUN"], 0u);
+	view->debugHotkeys = true;
+	EXPECT_TRUE(view->handleKeyDown(&key));
+	EXPECT_EQ(base->inventoryVehicleEquipment["VEQUIPMENTTYPE_GUN"], 10u);
+	EXPECT_TRUE(view->handleDebugKey(SDLK_MINUS));
+	EXPECT_TRUE(doomed->isDead() || !state->vehicles.count("VEHICLE_OWN"));
+	EXPECT_FALSE(view->handleDebugKey(SDLK_q));
+}
+
+} // namespace
+} // namespace Vantorel
