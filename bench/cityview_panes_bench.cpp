@@ -4,6 +4,7 @@
 // info changed. Baseline: the same update on a tab without rows plus clearing the shown list and
 // making every row anew. Prints ms per frame, rows made per frame and the ratio; aim <= 1/10.
 #include "forms/form.h"
+#include "forms/graphic.h"
 #include "forms/listbox.h"
 #include "framework/framework.h"
 #include "framework/image.h"
@@ -196,6 +197,10 @@ int main(int argc, char **argv)
 	std::printf("City list panes: %d soldiers and %d vehicles, soldier and vehicle tab on alternate frames, %d "
 	            "frames, one soldier changing per frame (aim: time <= 1/10 of rebuilding every row)\n",
 	            Agents, Vehicles, Frames);
-	return Bench::runWithRatios(argc, argv,
-	                            {{"BM_PanesKeptInSync/iterations:1", "BM_PanesRebuiltEveryFrame/iterations:1"}});
+	const int rc = Bench::runWithRatios(
+	    argc, argv, {{"BM_PanesKeptInSync/iterations:1", "BM_PanesRebuiltEveryFrame/iterations:1"}});
+	// The screen and its window go before the framework's statics do.
+	world().view.reset();
+	world().harness.reset();
+	return rc;
 }
