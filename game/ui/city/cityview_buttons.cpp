@@ -21,6 +21,7 @@
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/city/cityview_selection.h"
 #include "game/ui/general/messagebox.h"
 
 namespace Vantorel
@@ -32,32 +33,6 @@ constexpr int BasesTab = 0;
 constexpr int VehicleTab = 1;
 constexpr int SoldierTab = 2;
 constexpr int OrganisationTab = 7;
-
-bool ownedByPlayer(const GameState &state, const StateRef<Organisation> &owner)
-{
-	return owner.id == state.getPlayer().id;
-}
-
-// The selected vehicles of the current city that resolve and that the player owns, in order.
-std::vector<sp<Vehicle>> selectedOwnVehicles(GameState &state)
-{
-	std::vector<sp<Vehicle>> result;
-	if (auto city = state.current_city.getSp())
-		for (const auto &ref : city->cityViewSelectedOwnedVehicles)
-			if (auto v = ref.getSp(); v && ownedByPlayer(state, v->owner))
-				result.push_back(v);
-	return result;
-}
-
-std::vector<sp<Agent>> selectedSoldierList(GameState &state)
-{
-	std::vector<sp<Agent>> result;
-	if (auto city = state.current_city.getSp())
-		for (const auto &ref : city->cityViewSelectedSoldiers)
-			if (auto a = ref.getSp())
-				result.push_back(a);
-	return result;
-}
 
 sp<Facility> firstFacilityOfKind(const sp<Base> &base, FacilityType::Capacity kind)
 {

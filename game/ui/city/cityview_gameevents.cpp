@@ -26,6 +26,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/city/cityview_selection.h"
 #include "game/ui/city/cityview_battle.h"
 #include "game/ui/city/cityview_events.h"
 #include "game/ui/general/mainmenu.h"
@@ -36,11 +37,6 @@ namespace Vantorel
 
 namespace
 {
-bool ownedByPlayer(const GameState &state, const StateRef<Organisation> &owner)
-{
-	return owner.id == state.getPlayer().id;
-}
-
 void pushStage(std::shared_ptr<Stage> stage)
 {
 	if (stage && Framework::hasInstance())

@@ -28,6 +28,7 @@
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include "game/ui/base/basegraphics.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/city/cityview_selection.h"
 #include "game/ui/city/cityview_details.h"
 #include "game/ui/components/controlgenerator.h"
 #include "game/ui/components/listsync.h"
@@ -43,11 +44,6 @@ constexpr size_t OtherVehicleTab = 6;
 constexpr size_t OrganisationTab = 7;
 constexpr int AmmoBarHeight = 32;
 constexpr int AmmoBarWidth = 6;
-
-bool ownedByPlayer(const GameState &state, const StateRef<Organisation> &owner)
-{
-	return owner.id == state.getPlayer().id;
-}
 
 AgentType::Role roleOfTab(size_t tab)
 {
