@@ -870,3 +870,41 @@ TEST_F(CityActionsTest, TheDebugKeysAnswerOnlyWhileTheDebugHotkeysAreOn)
 
 } // namespace
 } // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+TEST_F(CityActionsTest, SpecimensWithoutContainmentAreKeptOrDestroyedByTheAnswer)
+{
+	auto base = std::make_shared<Base>();
+	base->name = "Base One";
+	state->player_bases["BASE_1"] = base;
+	auto building = addBuilding("BUILDING_HOME", {1, 1, 0});
+	building->base = ref<Base>("BASE_1");
+	auto v = addVehicle("VEHICLE_OWN", "ORG_PLAYER");
+	v->currentBuilding = ref<Building>("BUILDING_HOME");
+	Cargo bio, ammo;
+	bio.type = Cargo::Type::Bio;
+	ammo.type = Cargo::Type::VehicleAmmo;
+	v->cargo = {bio, ammo};
+	auto view = pushedView();
+	auto event = std::make_unique<GameVehicleEvent>(GameEventType::VehicleWithAlienLootInBaseWithNoContainment,
+	                                                ref<Vehicle>("VEHICLE_OWN"));
+	ASSERT_FALSE(event->message().empty());
+	Framework::getInstance().queueEvent(std::move(event));
+	harness->step(2);
+	ASSERT_EQ(topBoxTitle(), "NO ALIEN CONTAINMENT FACILITY");
+	auto box = harness->topAs<MessageBox>();
+	auto destroy = box->form()->findControlTyped<Control>("BUTTON_NO");
+	ASSERT_TRUE(destroy);
+	harness->clickControl(destroy);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), view);
+	ASSERT_EQ(v->cargo.size(), 1u);
+	EXPECT_EQ(v->cargo.front().type, Cargo::Type::VehicleAmmo);
+}
+
+} // namespace
+} // namespace Vantorel
