@@ -22,6 +22,7 @@
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/research.h"
+#include "game/state/city/roadnetwork.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gameevent.h"
@@ -904,6 +905,44 @@ TEST_F(CityActionsTest, SpecimensWithoutContainmentAreKeptOrDestroyedByTheAnswer
 	EXPECT_EQ(harness->top(), view);
 	ASSERT_EQ(v->cargo.size(), 1u);
 	EXPECT_EQ(v->cargo.front().type, Cargo::Type::VehicleAmmo);
+}
+
+} // namespace
+} // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+TEST_F(CityActionsTest, TheRoadDebugDisplayLinksSegmentsInBlack)
+{
+	RoadSegment a, b;
+	a.tilePosition = {{2, 4, 0}};
+	a.tileIntact = {true};
+	a.connections = {1};
+	b.tilePosition = {{6, 4, 0}};
+	b.tileIntact = {true};
+	b.connections = {0};
+	text.city->roadSegments = {a, b};
+	auto view = pushedView();
+	// Two segments: labels for 0 … 2.
+	EXPECT_EQ(view->intactSegmentLabels.size(), 3u);
+	const Vec2<float> mid = view->tileToOffsetScreenCoords(Vec3<float>{3.3f, 4.5f, 0.0f});
+	const auto blackNear = [&] {
+		for (int dy = -2; dy <= 2; dy++)
+			for (int dx = -2; dx <= 2; dx++)
+				if (harness->pixel(static_cast<int>(mid.x) + dx, static_cast<int>(mid.y) + dy) ==
+				    Colour(0, 0, 0, 255))
+					return true;
+		return false;
+	};
+	harness->step();
+	EXPECT_FALSE(blackNear());
+	view->debugToggleF2 = true;
+	view->redrawSurface = true;
+	harness->step();
+	EXPECT_TRUE(blackNear()) << harness->saveScreenshot("city_roads").string();
 }
 
 } // namespace
