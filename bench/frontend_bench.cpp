@@ -3,11 +3,15 @@
 //   been drawn a few frames, beside the same program stopped after its first frame (the
 //   framework's own start-up and shutdown), wall time and peak resident memory of each;
 // - a new campaign's task as the difficulty button runs it, split into the rules and mods
-//   load, startGame with initState, and the base placement with the organisations' step.
+//   load, startGame with initState, the base placement with the organisations' step, and the
+//   city screen's construction with its first frame (with an X display).
 //     build/release/bin/frontend_bench
+#include "framework/framework.h"
 #include "game/state/gamestate.h"
+#include "game/ui/city/cityview.h"
 #include "pipeline/campaign.h"
 #include "support/process.h"
+#include "support/screen_harness.h"
 #include "support/synthetic_cd.h"
 #include "support/synthetic_cd_patch.h"
 #include "support/tempdir.h"
@@ -73,15 +77,18 @@ void startupFigures(const std::filesystem::path &root)
 	std::printf("%-44s %10.2f\n", "ratio menu / framework", bare > 0 ? menu / bare : 0.0);
 }
 
-void campaignFigures(const std::filesystem::path &data)
+void campaignFigures(const std::filesystem::path &root)
 {
+	const auto data = root / "data";
 	TestSupport::parseCampaignOptions(data);
 	TestSupport::PipelineHost host(data);
+	std::shared_ptr<GameState> last;
 	constexpr int Runs = 3;
-	double mods = 0, start = 0, place = 0;
+	double mods = 0, start = 0, place = 0, cityScreen = 0;
 	for (int i = 0; i < Runs; i++)
 	{
-		GameState state;
+		auto shared = std::make_shared<GameState>();
+		GameState &state = *shared;
 		state.host = &host;
 		state.difficulty = 2;
 		auto t = std::chrono::steady_clock::now();
@@ -95,18 +102,50 @@ void campaignFigures(const std::filesystem::path &data)
 		const bool placed = started && state.fillPlayerStartingProperty();
 		state.setupNewGameOrganisations();
 		place += secondsSince(t) / Runs;
-		state.host = nullptr;
 		if (!placed)
 		{
+			state.host = nullptr;
 			std::printf("\nthe campaign did not start on the extracted data\n");
 			return;
 		}
+		state.host = nullptr;
+		last = shared;
 	}
-	const double total = mods + start + place;
+	// The city screen needs a window and the forms: a framework on the same CD and data, made
+	// once the campaigns are set up (the game's data is then read through it).
+	std::unique_ptr<TestSupport::ScreenHarness> harness;
+	if (getenv("DISPLAY"))
+	{
+		TestSupport::ScreenHarnessOptions options;
+		options.cd = root / "cd";
+		options.extractedData = data;
+		harness = std::make_unique<TestSupport::ScreenHarness>(options);
+		for (int i = 0; i < Runs; i++)
+		{
+			const auto t = std::chrono::steady_clock::now();
+			auto view = makeCityViewForLoadedGame(last);
+			if (!view)
+			{
+				std::printf("\nthe campaign has no city to show\n");
+				return;
+			}
+			harness->push(view);
+			harness->step(1);
+			cityScreen += secondsSince(t) / Runs;
+			harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			harness->step(1);
+		}
+	}
+	const double total = mods + start + place + cityScreen;
 	std::printf("\n%-44s %10s %8s\n", "a new campaign's task (mean of 3)", "wall (s)", "share");
 	std::printf("%-44s %10.3f %7.0f%%\n", "rules and mods load", mods, 100 * mods / total);
 	std::printf("%-44s %10.3f %7.0f%%\n", "startGame and initState", start, 100 * start / total);
 	std::printf("%-44s %10.3f %7.0f%%\n", "base placement and organisations", place, 100 * place / total);
+	if (harness)
+		std::printf("%-44s %10.3f %7.0f%%\n", "the city screen made and its first frame", cityScreen,
+		            100 * cityScreen / total);
+	else
+		std::printf("%-44s %10s\n", "the city screen made and its first frame", "skipped, no X display");
 	std::printf("%-44s %10.3f          (aim: < 3 s with the city screen)%s\n", "the task", total,
 	            total < 3 ? "" : "  MISSED");
 }
@@ -134,6 +173,6 @@ int main()
 	}
 	std::printf("synthetic CD written and extracted in %.2f s\n\n", extraction.seconds);
 	startupFigures(root);
-	campaignFigures(root / "data");
+	campaignFigures(root);
 	return 0;
 }

@@ -8,6 +8,7 @@
 #include "forms/checkbox.h"
 #include "forms/form.h"
 #include "forms/forms_enums.h"
+#include "forms/graphic.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
 #include "forms/listbox.h"
@@ -105,8 +106,23 @@ constexpr FormControlId basesTabControls[] = {
     controlId<GraphicButton>("BUTTON_SHOW_BASE"),
     controlId<GraphicButton>("BUTTON_BUILD_BASE"),
     controlId<Label>("TEXT_BASE_NAME"),
+    controlId<GraphicButton>("BUTTON_BASE_1"),
+    controlId<GraphicButton>("BUTTON_BASE_2"),
+    controlId<GraphicButton>("BUTTON_BASE_3"),
+    controlId<GraphicButton>("BUTTON_BASE_4"),
+    controlId<GraphicButton>("BUTTON_BASE_5"),
+    controlId<GraphicButton>("BUTTON_BASE_6"),
+    controlId<GraphicButton>("BUTTON_BASE_7"),
+    controlId<GraphicButton>("BUTTON_BASE_8"),
 };
 constexpr FormControlId vehiclesTabControls[] = {
+    controlId<ListBox>("OWNED_VEHICLE_LIST"),
+    controlId<Graphic>("VEHICLE_WEAPON_1"),
+    controlId<Graphic>("VEHICLE_WEAPON_2"),
+    controlId<Graphic>("VEHICLE_WEAPON_3"),
+    controlId<Graphic>("VEHICLE_WEAPON_1_AMMO"),
+    controlId<Graphic>("VEHICLE_WEAPON_2_AMMO"),
+    controlId<Graphic>("VEHICLE_WEAPON_3_AMMO"),
     controlId<CheckBox>("VEHICLE_WEAPON_1_DISABLED"),
     controlId<CheckBox>("VEHICLE_WEAPON_2_DISABLED"),
     controlId<CheckBox>("VEHICLE_WEAPON_3_DISABLED"),
@@ -127,14 +143,20 @@ constexpr FormControlId vehiclesTabControls[] = {
     controlId<RadioButton>("BUTTON_ALTITUDE_LOW"),
 };
 constexpr FormControlId soldiersTabControls[] = {
+    controlId<ListBox>("OWNED_AGENT_LIST"),
+    controlId<Label>("TEXT_AGENT_NAME"),
+    controlId<Label>("TEXT_AGENT_ASSIGNMENT"),
     controlId<GraphicButton>("BUTTON_AGENT_BUILDING"),
     controlId<GraphicButton>("BUTTON_EQUIP_AGENT"),
     controlId<GraphicButton>("BUTTON_GOTO_BUILDING"),
     controlId<GraphicButton>("BUTTON_GOTO_BASE"),
-    controlId<GraphicButton>("BUTTON_AGENT_PHYSICAL"),
-    controlId<GraphicButton>("BUTTON_AGENT_PSI"),
+    controlId<CheckBox>("BUTTON_AGENT_PHYSICAL"),
+    controlId<CheckBox>("BUTTON_AGENT_PSI"),
 };
 constexpr FormControlId labTabControls[] = {
+    controlId<ListBox>("OWNED_AGENT_LIST"),
+    controlId<Label>("TEXT_AGENT_NAME"),
+    controlId<Label>("TEXT_AGENT_ASSIGNMENT"),
     controlId<GraphicButton>("BUTTON_RESEARCH"),
 };
 constexpr FormControlId organisationsTabControls[] = {
@@ -146,8 +168,14 @@ constexpr FormControlId organisationsTabControls[] = {
     controlId<RadioButton>("BUTTON_SHOW_HOSTILE"),
     controlId<GraphicButton>("BUTTON_BRIBE"),
     controlId<ListBox>("ORGANISATION_LIST"),
+    controlId<Label>("TEXT_ORG_NAME"),
+    controlId<Label>("TEXT_ORG_RELATION"),
 };
-constexpr FormControlId otherVehiclesTabControls[] = {controlId<ListBox>("HOSTILE_VEHICLE_LIST")};
+constexpr FormControlId otherVehiclesTabControls[] = {
+    controlId<ListBox>("HOSTILE_VEHICLE_LIST"),
+    controlId<Label>("TEXT_VEHICLE_NAME"),
+    controlId<Label>("TEXT_VEHICLE_OWNER"),
+};
 
 const FormIdTable cityTables[] = {
     {"city/city", cityControls},
@@ -170,11 +198,6 @@ std::shared_ptr<Form> getForm(std::string_view id)
 	return ui().getForm(UString(id));
 }
 
-void notAvailableYet(FormsEvent *e)
-{
-	const UString id = e && e->forms().RaisedBy ? e->forms().RaisedBy->Name : UString("?");
-	LogInfo("City screen: \"{0}\" is not available yet", id);
-}
 } // namespace
 
 std::vector<const FormIdTable *> cityViewFormIdTables()
@@ -300,11 +323,6 @@ void CityView::wireControls()
 	for (int s = 0; s < static_cast<int>(speedButtons.size()); s++)
 		if (const auto &radio = speedButtons[static_cast<size_t>(s)])
 			radio->addCallback(FormEventType::CheckBoxSelected, [this, s](FormsEvent *) { updateSpeed = s; });
-	// The other screens' buttons and the orders are wired as those screens arrive.
-	for (auto id : {"BUTTON_SHOW_ALIEN_INFILTRATION", "BUTTON_SHOW_SCORE", "BUTTON_SHOW_CODEXIUM", "BUTTON_SHOW_OPTIONS",
-	                "BUTTON_SHOW_LOG"})
-		if (auto button = baseForm->findControlTyped<GraphicButton>(id))
-			button->addCallback(FormEventType::ButtonClick, notAvailableYet);
 	if (auto zoom = baseForm->findControlTyped<GraphicButton>("BUTTON_ZOOM_EVENT"))
 	{
 		zoom->addCallback(FormEventType::ButtonClick, [this](FormsEvent *) {
@@ -313,6 +331,7 @@ void CityView::wireControls()
 				zoomLastEvent();
 		});
 	}
+	wireTabControls();
 }
 
 void CityView::begin()
@@ -400,6 +419,8 @@ bool CityView::handleKeyDown(Event *e)
 	const CityKeyContext context{classicControls, selectionState != CitySelectionState::Normal, updateSpeed,
 	                             lastSpeed};
 	const CityKeyDecision decision = decideCityKey(key, context);
+	if (decision.action != CityKeyAction::SetModifier && debugHotkeys && handleDebugKey(key))
+		return true;
 	switch (decision.action)
 	{
 		case CityKeyAction::None:
@@ -420,7 +441,7 @@ bool CityView::handleKeyDown(Event *e)
 			setSelectionState(CitySelectionState::Normal);
 			return true;
 		case CityKeyAction::OpenOptions:
-			showNotAvailableYet(tr("Options"));
+			clickBaseFormControl("BUTTON_SHOW_OPTIONS");
 			return true;
 		case CityKeyAction::SetSpeed:
 			setUpdateSpeed(decision.speed);
@@ -459,50 +480,6 @@ void CityView::showNotAvailableYet(const UString &screen)
 		    StageCmd(StageCmd::Command::Push,
 		             makeMessageBox(screen, formatRuntime(tr("The {0} screen is not available yet."), screen),
 		                            MessageBox::Ok)));
-}
-
-bool CityView::handleGameStateEvent(Event *e)
-{
-	auto *event = dynamic_cast<GameEvent *>(e);
-	if (!event)
-	{
-		LogError("Invalid game state event");
-		return true;
-	}
-	const UString message = event->message();
-	if (!message.empty())
-	{
-		state->logEvent(event);
-		if (baseForm)
-			if (auto ticker = baseForm->findControlTyped<Ticker>("NEWS_TICKER"))
-				ticker->addMessage(message);
-	}
-	// The response runs whether or not the event had a message.
-	const CityEventResponse response = cityEventResponse(event->gameEventType);
-	if (response.speed)
-		setUpdateSpeed(*response.speed);
-	if (response.screen != CityEventScreen::None)
-		showNotAvailableYet(tr(cityEventScreenName(response.screen)));
-	return true;
-}
-
-void CityView::refreshBaseView() {}
-
-void CityView::refreshTab(size_t) {}
-
-void CityView::render()
-{
-	if (!Framework::hasInstance() || !Framework::getInstance().renderer)
-		return;
-	auto &r = *Framework::getInstance().renderer;
-	renderCity(r);
-	redrawSurface = false;
-	if (baseForm)
-		baseForm->render();
-	if (overlayTab && overlayTab->Visible)
-		overlayTab->render();
-	if (debugOverlay && debugOverlay->Visible)
-		debugOverlay->render();
 }
 
 std::shared_ptr<Stage> makeCityViewForLoadedGame(std::shared_ptr<GameState> state)

@@ -2,7 +2,12 @@
 
 #include "game/state/stateobject.h"
 #include "framework/ustring.h"
+#include "game/state/city/facility.h"
+#include "game/state/gameeventtype.h"
+#include "game/state/shared/agent.h"
 #include "game/ui/tileview/citytileview.h"
+#include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -23,6 +28,18 @@ struct CityClickModifiers;
 class Vehicle;
 class VEquipmentType;
 class Image;
+class Scenery;
+class Agent;
+class Base;
+class CodexiumEntry;
+class Facility;
+class Organisation;
+class ListBox;
+class Control;
+struct AgentInfo;
+struct VehicleInfo;
+struct OrganisationInfo;
+template <typename Object, typename Info> class ListSync;
 
 // What the next map click means on the city screen.
 enum class CitySelectionState : int
@@ -34,6 +51,53 @@ enum class CitySelectionState : int
 	AttackBuilding = 4,
 	ManualControl = 5
 };
+
+// The screens the city screen opens. Each is made by one table (makeCityScreen); a screen not
+// built yet is named in a notice box instead.
+enum class CityScreen : int
+{
+	Infiltration = 0,
+	Score,
+	Codexium,
+	CodexiumEntry,
+	Options,
+	MessageLog,
+	Base,
+	BaseSelect,
+	VehicleEquip,
+	AgentEquip,
+	Location,
+	Research,
+	Bribe,
+	BaseDefense,
+	Alert,
+	Treaty,
+	WeeklyFunding,
+	Notification,
+	BattleBriefing,
+	Building,
+};
+// What a screen is opened with; the members a screen does not take stay empty.
+struct CityScreenRequest
+{
+	CityScreen screen = CityScreen::Score;
+	StateRef<Vehicle> vehicle;
+	StateRef<Agent> agent;
+	std::shared_ptr<Facility> facility;
+	StateRef<Base> base;
+	StateRef<Building> building;
+	StateRef<Organisation> organisation;
+	StateRef<CodexiumEntry> entry;
+	UString message;
+	GameEventType eventType = GameEventType::None;
+	Vec3<float> centre{0, 0, 0};
+};
+// The screen's name as the player reads it ("Score", "Research", …).
+const char *cityScreenName(CityScreen screen);
+class CityView;
+// The stage for a request; empty while that screen is not part of the game yet.
+std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &state, CityView &view,
+                                      const CityScreenRequest &request);
 
 struct FormIdTable;
 // Form ids of the screen: the main form (holding the eight tab subforms "SUBFORM_TAB_1" to
@@ -121,6 +185,48 @@ class CityView : public CityTileView
 	// Whether tab index (0 … 7) is the one shown.
 	bool isTabActive(int index) const;
 
+	// Buttons (cityview_buttons.cpp). Opens a screen over the city (or the not-available box).
+	void openScreen(const CityScreenRequest &request);
+	// The weapon slot (0 … 2) of the vehicle tab's shown vehicle on or off; other slots and a
+	// vehicle with fewer weapons change only the shown flag.
+	void setWeaponDisabled(int slot, bool disabled);
+	// The training boxes of the soldier tab: the box of the assignment was clicked while it showed
+	// wasChecked.
+	void trainingSwitch(TrainingAssignment mode, bool wasChecked);
+	// The lab facility a research button opens (empty when there is none of the kind).
+	std::shared_ptr<Facility> findLabFacility(AgentType::Role role, FacilityType::Capacity kind);
+
+	// Rows (cityview_rows.cpp): selection through the lists; both always report true.
+	bool handleClickedAgent(StateRef<Agent> agent, bool rightClick);
+	void selectAgent(StateRef<Agent> agent, bool deselect, bool additive);
+	bool handleClickedOrganisation(StateRef<Organisation> organisation, bool rightClick);
+	// A press on a base button of the bases tab showing that base.
+	void clickBaseButton(const std::shared_ptr<Base> &base);
+	// A press on a list row of tab 1 … 7 (the row's object) with the mouse buttons held.
+	void clickVehicleRow(const std::shared_ptr<Vehicle> &vehicle, int buttons, bool ownTab);
+	void clickAgentRow(const std::shared_ptr<Agent> &agent, int buttons);
+	// The selected biochemists, physicists and engineers, in that order (rebuilt on each agent
+	// selection; not saved).
+	const std::vector<StateRef<Agent>> &selectedLabStaff() const { return labStaffSelection; }
+
+	// Events (cityview_events.cpp): the encyclopaedia at an entry when its research is done.
+	void tryOpenCodexiumEntry(StateRef<CodexiumEntry> entry);
+	// The battles started from the city: the briefing replaces every stage once battle creation
+	// is part of the game; until then the player is told it is not available (the game stays).
+	void startBuildingBattle(std::shared_ptr<GameState> gameState, StateRef<Building> building,
+	                         std::list<StateRef<Agent>> agents);
+	void startVehicleBattle(StateRef<Vehicle> craft, StateRef<Vehicle> playerCraft);
+	// Debug commands (cityview_debug.cpp), used while the debug hotkeys are on: a key of the debug
+	// table (true when it is one), and the logging of a clicked vehicle or scenery part with, under
+	// the debug combination, its destruction or crash (true: the click ends there).
+	bool handleDebugKey(int key);
+	bool handleDebugVehicleClick(const std::shared_ptr<Vehicle> &vehicle, bool rightClick, bool debugCombination);
+	bool handleDebugSceneryClick(const std::shared_ptr<Scenery> &scenery, bool rightClick, bool debugCombination);
+	// The last screen request (tests and the log read it).
+	const std::optional<CityScreenRequest> &lastScreenRequest() const { return lastRequest; }
+	// Rows made by the list panes since the screen was made.
+	size_t listRowsMade() const;
+
 	int getUpdateSpeed() const { return updateSpeed; }
 	int getLastSpeed() const { return lastSpeed; }
 	CitySelectionState getSelectionState() const { return selectionState; }
@@ -169,6 +275,17 @@ class CityView : public CityTileView
 	void showNotAvailableYet(const UString &screen);
 	// The refresh of tabs 1 to 7 (the list panes).
 	void refreshTab(size_t index);
+	// Attaches the buttons of the tab forms (cityview_buttons.cpp).
+	void wireTabControls();
+	// Tab 1's altitude, attack-mode and weapon controls of the shown vehicle.
+	void refreshVehicleControls();
+	// The detail labels of tabs 2 … 7.
+	void refreshDetails(size_t index);
+	// The vehicle the vehicle tab shows settings of: the first selected when the player owns it,
+	// else the second, else none.
+	std::shared_ptr<Vehicle> shownOwnVehicle() const;
+	void rebuildLabStaffSelection();
+	void renderDebugDisplays();
 	// Whether the view leaves this city this frame; the city change itself.
 	bool changeCityIfDue(unsigned dayBefore);
 	void followSelection();
@@ -178,6 +295,18 @@ class CityView : public CityTileView
 	// Controls of baseForm the frame touches, looked up once (empty when the form lacks them).
 	std::vector<std::shared_ptr<RadioButton>> speedButtons;
 	std::shared_ptr<Label> clockLabel;
+
+	// The list panes (cityview_panes.cpp), made on the first refresh of their tab.
+	struct ListPanes;
+	std::shared_ptr<ListPanes> panes;
+	std::vector<StateRef<Agent>> labStaffSelection;
+	// The building each organisation's cycle showed last (by organisation id; not saved).
+	std::map<UString, size_t> buildingCycleIndex;
+	// The base buttons that got their click callback.
+	std::vector<std::shared_ptr<GraphicButton>> wiredBaseButtons;
+	// The number of bases the base buttons were last laid out for.
+	size_t baseButtonsLaidOutFor = SIZE_MAX;
+	std::optional<CityScreenRequest> lastRequest;
 };
 
 // The city screen for a game that was loaded (from a saved game): a CityView when the game has

@@ -9,6 +9,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/city/cityview_selection.h"
 #include "game/ui/city/cityview_clicks.h"
 #include "framework/event.h"
 #include "framework/strings.h"
@@ -31,31 +32,6 @@ namespace
 constexpr int VehicleTab = 1;
 constexpr int SoldierTab = 2;
 
-// The selected vehicles that resolve and belong to the player, in selection order.
-std::vector<sp<Vehicle>> ownSelectedVehicles(GameState &state)
-{
-	std::vector<sp<Vehicle>> result;
-	auto city = state.current_city.getSp();
-	if (!city)
-		return result;
-	for (const auto &ref : city->cityViewSelectedOwnedVehicles)
-		if (auto v = ref.getSp(); v && v->owner.id == state.getPlayer().id)
-			result.push_back(v);
-	return result;
-}
-
-std::vector<sp<Agent>> selectedSoldiers(GameState &state)
-{
-	std::vector<sp<Agent>> result;
-	auto city = state.current_city.getSp();
-	if (!city)
-		return result;
-	for (const auto &ref : city->cityViewSelectedSoldiers)
-		if (auto a = ref.getSp())
-			result.push_back(a);
-	return result;
-}
-
 Vec3<int> toTile(Vec3<float> p)
 {
 	return {static_cast<int>(std::trunc(p.x)), static_cast<int>(std::trunc(p.y)), static_cast<int>(std::trunc(p.z))};
@@ -74,7 +50,7 @@ void CityView::orderMove(StateRef<Building> target, bool useTeleporter)
 	const bool allowTeleporter = useTeleporter && config().getBool("Vantorel.NewFeature.AllowManualCityTeleporters");
 	if (isTabActive(VehicleTab))
 	{
-		for (auto &v : ownSelectedVehicles(*state))
+		for (auto &v : selectedOwnVehicles(*state))
 		{
 			LogInfo("Vehicle \"{0}\" goto building \"{1}\"", v->name, target->name);
 			v->setMission(*state, VehicleMission::gotoBuilding(*state, *v, target, allowTeleporter));
@@ -83,7 +59,7 @@ void CityView::orderMove(StateRef<Building> target, bool useTeleporter)
 	else if (isTabActive(SoldierTab))
 	{
 		const bool allowTaxi = !useTeleporter && config().getBool("Vantorel.NewFeature.AllowSoldierTaxiUse");
-		for (auto &a : selectedSoldiers(*state))
+		for (auto &a : selectedSoldierList(*state))
 		{
 			if (!a->type || a->type->role != AgentType::Role::Soldier)
 				continue;
@@ -99,7 +75,7 @@ void CityView::orderMove(Vec3<float> position, bool useTeleporter, bool toPortal
 		return;
 	const bool allowTeleporter = useTeleporter && config().getBool("Vantorel.NewFeature.AllowManualCityTeleporters");
 	const Vec3<int> tile = toTile(position);
-	for (auto &v : ownSelectedVehicles(*state))
+	for (auto &v : selectedOwnVehicles(*state))
 	{
 		// Each vehicle heads for the point itself (the nearest free tile to it when taken).
 		if (toPortal)
@@ -113,7 +89,7 @@ void CityView::orderGoToBase()
 {
 	if (isTabActive(VehicleTab))
 	{
-		for (auto &v : ownSelectedVehicles(*state))
+		for (auto &v : selectedOwnVehicles(*state))
 		{
 			LogInfo("Goto base for vehicle \"{0}\"", v->name);
 			if (!v->homeBuilding)
@@ -131,7 +107,7 @@ void CityView::orderGoToBase()
 	}
 	else if (isTabActive(SoldierTab))
 	{
-		for (auto &a : selectedSoldiers(*state))
+		for (auto &a : selectedSoldierList(*state))
 		{
 			if (!a->homeBuilding)
 			{
@@ -147,7 +123,7 @@ void CityView::orderAttackBuilding(StateRef<Building> target)
 {
 	if (!target || !isTabActive(VehicleTab))
 		return;
-	for (auto &v : ownSelectedVehicles(*state))
+	for (auto &v : selectedOwnVehicles(*state))
 		v->setMission(*state, VehicleMission::attackBuilding(*state, *v, target));
 }
 
@@ -155,7 +131,7 @@ void CityView::orderFollow(StateRef<Vehicle> target)
 {
 	if (!target || !isTabActive(VehicleTab))
 		return;
-	for (auto &v : ownSelectedVehicles(*state))
+	for (auto &v : selectedOwnVehicles(*state))
 		if (v != target.getSp())
 			v->setMission(*state, VehicleMission::followVehicle(*state, *v, target));
 }
@@ -174,7 +150,7 @@ void CityView::orderAttackVehicle(StateRef<Vehicle> target, bool forced)
 	facts.targetDown = target->crashed || target->falling || target->sliding;
 	facts.notHostile = player && player->isRelatedTo(target->owner) != Organisation::Relation::Hostile;
 	facts.targetIsAliens = target->owner.id == state->getAliens().id;
-	for (auto &v : ownSelectedVehicles(*state))
+	for (auto &v : selectedOwnVehicles(*state))
 	{
 		if (v == target.getSp())
 			continue;
@@ -203,7 +179,7 @@ void CityView::orderFire(Vec3<float> position)
 {
 	if (!isTabActive(VehicleTab))
 		return;
-	for (auto &v : ownSelectedVehicles(*state))
+	for (auto &v : selectedOwnVehicles(*state))
 		v->setManualFirePosition(position);
 }
 
@@ -277,10 +253,16 @@ bool CityView::handleMouseDown(Event *e)
 	{
 		case TileObject::Type::Vehicle:
 			vehicle = std::static_pointer_cast<TileObjectVehicle>(hit.obj)->getVehicle();
+			if (handleDebugVehicleClick(vehicle, press.rightClick, mods.debug))
+				return true;
 			break;
 		case TileObject::Type::Scenery:
 			if (auto scenery = std::static_pointer_cast<TileObjectScenery>(hit.obj)->getOwner())
+			{
+				if (handleDebugSceneryClick(scenery, press.rightClick, mods.debug))
+					return true;
 				building = scenery->building;
+			}
 			break;
 		case TileObject::Type::Doodad:
 			toPortal = true;
@@ -324,8 +306,13 @@ bool CityView::handleClickedBuilding(StateRef<Building> building, bool rightClic
 		case BuildingClickAction::None:
 			return false;
 		case BuildingClickAction::OpenBuildingScreen:
-			showNotAvailableYet(tr("Building"));
+		{
+			CityScreenRequest request;
+			request.screen = CityScreen::Building;
+			request.building = building;
+			openScreen(request);
 			break;
+		}
 		case BuildingClickAction::OpenBaseOrBuildingScreen:
 			if (building->base)
 			{
@@ -333,10 +320,14 @@ bool CityView::handleClickedBuilding(StateRef<Building> building, bool rightClic
 				if (!uiTabs.empty())
 					if (auto label = uiTabs[0]->findControlTyped<Label>("TEXT_BASE_NAME"))
 						label->setText(building->base->name);
-				showNotAvailableYet(tr("Base"));
 			}
-			else
-				showNotAvailableYet(tr("Building"));
+			{
+				CityScreenRequest request;
+				request.screen = building->base ? CityScreen::Base : CityScreen::Building;
+				request.building = building;
+				request.base = building->base;
+				openScreen(request);
+			}
 			break;
 		case BuildingClickAction::OrderMove:
 			orderMove(building, d.useTeleporter);
@@ -345,8 +336,12 @@ bool CityView::handleClickedBuilding(StateRef<Building> building, bool rightClic
 			orderAttackBuilding(building);
 			break;
 		case BuildingClickAction::OpenOwnerEntry:
+			if (building->owner)
+				tryOpenCodexiumEntry(building->owner->codexium_entry);
+			break;
 		case BuildingClickAction::OpenFunctionEntry:
-			showNotAvailableYet(tr("Codexium"));
+			if (building->function)
+				tryOpenCodexiumEntry(building->function->codexium_entry);
 			break;
 	}
 	if (d.endPrompt)
@@ -377,8 +372,12 @@ bool CityView::handleClickedVehicle(StateRef<Vehicle> vehicle, bool rightClick, 
 				orderFire(vehicle->position);
 			break;
 		case VehicleClickAction::OpenOwnerEntry:
+			if (vehicle && vehicle->owner)
+				tryOpenCodexiumEntry(vehicle->owner->codexium_entry);
+			break;
 		case VehicleClickAction::OpenTypeEntry:
-			showNotAvailableYet(tr("Codexium"));
+			if (vehicle && vehicle->type)
+				tryOpenCodexiumEntry(vehicle->type->codexium_entry);
 			break;
 		case VehicleClickAction::Consumed:
 			break;

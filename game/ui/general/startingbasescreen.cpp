@@ -76,6 +76,7 @@ void StartingBaseScreen::update()
 {
 	if (menuform)
 		menuform->update();
+	applyScrollButtonVisibility();
 }
 
 void StartingBaseScreen::render()
@@ -95,12 +96,44 @@ void StartingBaseScreen::showScrollButtons(const std::shared_ptr<ListBox> &list,
 {
 	if (!menuform)
 		return;
+	scrolledList = list;
+	scrollUpId = upId;
+	scrollDownId = downId;
 	menuform->update();
+	applyScrollButtonVisibility();
+}
+
+void StartingBaseScreen::applyScrollButtonVisibility()
+{
+	if (!menuform || scrollUpId.empty())
+		return;
+	const auto list = scrolledList.lock();
 	const auto scroller = list ? list->getScroller() : nullptr;
 	const bool scrolls = scroller && scroller->getMinimum() < scroller->getMaximum();
-	for (const auto &id : {upId, downId})
-		if (auto control = menuform->findControl(id))
+	for (const auto &id : {scrollUpId, scrollDownId})
+		if (auto control = menuform->findControl(id); control && control->Visible != scrolls)
 			control->setVisible(scrolls);
+}
+
+void StartingBaseScreen::linkScrollButtons(const std::shared_ptr<ListBox> &list, const UString &upId,
+                                           const UString &downId)
+{
+	if (!menuform || !list)
+		return;
+	// The list's scroll bar is looked up when pressed: the list may make its own later.
+	std::weak_ptr<ListBox> weak = list;
+	for (const bool up : {true, false})
+		if (auto button = menuform->findControl(up ? upId : downId))
+			button->addCallback(FormEventType::ButtonClick, [weak, up](FormsEvent *) {
+				auto l = weak.lock();
+				auto scroller = l ? l->getScroller() : nullptr;
+				if (!scroller)
+					return;
+				if (up)
+					scroller->scrollPrev();
+				else
+					scroller->scrollNext();
+			});
 }
 
 // --- The location screen ---
@@ -113,6 +146,7 @@ StartingBaseLocationScreen::StartingBaseLocationScreen(std::shared_ptr<GameState
 	buildings = menuform->findControlTyped<ListBox>("BUILDINGS");
 	scrollUp = menuform->findControl("BUILDINGS_SCROLL_UP");
 	scrollDown = menuform->findControl("BUILDINGS_SCROLL_DOWN");
+	linkScrollButtons(buildings, "BUILDINGS_SCROLL_UP", "BUILDINGS_SCROLL_DOWN");
 	std::vector<std::pair<UString, UString>> rows;
 	for (const auto &building : this->state->getValidStartingBaseBuildings())
 		rows.emplace_back(tr(building->name), building.id);
@@ -212,6 +246,7 @@ StartingBaseEditor::StartingBaseEditor(std::shared_ptr<GameState> state, Startin
 			name->setText(tr(this->site.building->name));
 	}
 	roomList = menuform->findControlTyped<ListBox>("ROOMS");
+	linkScrollButtons(roomList, "ROOMS_SCROLL_UP", "ROOMS_SCROLL_DOWN");
 	if (roomList)
 	{
 		auto font = ui().getFont("smalfont");

@@ -54,8 +54,16 @@ class StartingBaseScreen : public Stage
 
 	// Locks and pops the screen.
 	void close();
-	// Shows the two scroll buttons only when the list can scroll.
+	// Shows the two scroll buttons only when the list can scroll; kept so on every update, as
+	// the list learns its range when it is laid out.
 	void showScrollButtons(const std::shared_ptr<ListBox> &list, const UString &upId, const UString &downId);
+	// The two scroll buttons step the list's scroll bar by one page back or on.
+	void linkScrollButtons(const std::shared_ptr<ListBox> &list, const UString &upId, const UString &downId);
+
+  private:
+	std::weak_ptr<ListBox> scrolledList;
+	UString scrollUpId, scrollDownId;
+	void applyScrollButtonVisibility();
 };
 
 // Chooses the building of the first base among the valid ones, or "Random".

@@ -2,6 +2,8 @@
 // extracted synthetic CD: start-up with and without the intro, the main menu, a new campaign
 // from the difficulty menu (standard, failing, with a hand-made layout) and loading a save.
 #include "forms/label.h"
+#include "forms/listbox.h"
+#include "forms/scrollbar.h"
 #include "forms/textbutton.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
@@ -220,7 +222,30 @@ TEST_F(FrontEndScreens, ACustomLayoutOnARandomSiteLeavesTheGeneratorAsTheRandomP
 	auto reference = std::make_shared<GameState>();
 	harness->framework().queueStageCommand(
 	    StageCmd(StageCmd::Command::ReplaceAll, makeNewGameLoadingScreen(reference, true, false)));
-	ASSERT_TRUE(stepUntilTop<StartingBaseLocationScreen>(120));
+	auto location = stepUntilTop<StartingBaseLocationScreen>(120);
+	ASSERT_TRUE(location);
+	// The site list's scroll buttons show only when it scrolls, and step its scroll bar.
+	{
+		harness->step(2);
+		auto list = ScreenHarness::control<ListBox>(location->getForm(), "BUILDINGS");
+		auto down = ScreenHarness::control<Control>(location->getForm(), "BUILDINGS_SCROLL_DOWN");
+		auto up = ScreenHarness::control<Control>(location->getForm(), "BUILDINGS_SCROLL_UP");
+		ASSERT_TRUE(list && down && up && list->getScroller());
+		auto scroller = list->getScroller();
+		const bool scrolls = scroller->getMinimum() < scroller->getMaximum();
+		EXPECT_EQ(down->Visible, scrolls);
+		EXPECT_EQ(up->Visible, scrolls);
+		if (scrolls)
+		{
+			const int top = scroller->getValue();
+			harness->clickControl(down);
+			harness->step(2);
+			EXPECT_GT(scroller->getValue(), top);
+			harness->clickControl(up);
+			harness->step(2);
+			EXPECT_EQ(scroller->getValue(), top);
+		}
+	}
 
 	// A custom layout only: the editor opens on a randomly picked, unnamed building, and the
 	// game's generator is as before the pick.
