@@ -3,6 +3,8 @@
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
+// The agent and vehicle equipment screens.
+#include "game/ui/general/aequipscreen.h"
 
 namespace Vantorel
 {
@@ -16,6 +18,8 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &campaignOptionsFormIds(),
 	    &startingBaseLocationFormIds(),
 	    &startingBaseLayoutFormIds(),
+	    // The agent and vehicle equipment screens.
+	    &aequipScreenFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);
