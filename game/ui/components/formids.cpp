@@ -4,6 +4,7 @@
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
 // The agent and vehicle equipment screens.
+#include "game/ui/base/vequipscreen.h"
 #include "game/ui/general/aequipscreen.h"
 
 namespace Vantorel
@@ -20,6 +21,7 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &startingBaseLayoutFormIds(),
 	    // The agent and vehicle equipment screens.
 	    &aequipScreenFormIds(),
+	    &vequipScreenFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);
