@@ -23,6 +23,7 @@
 #include "game/state/city/vehicletype.h"
 #include "game/state/gamestate.h"
 #include "game/ui/components/equipmentpaperdoll.h"
+#include "game/ui/components/equipscreenparts.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/components/vehiclesheet.h"
 #include "game/ui/general/menu_events.h"
@@ -182,19 +183,18 @@ VEquipScreen::VEquipScreen(std::shared_ptr<GameState> gameState) : state(std::mo
 			break;
 		}
 	}
-	if (statsView)
-	{
-		connectControl<TextEdit>(statsView, "TEXT_VEHICLE_NAME", FormEventType::TextEditFinish, [this](FormsEvent *e) {
-			auto edit = std::dynamic_pointer_cast<TextEdit>(e->forms().RaisedBy);
-			if (edit && selectedVehicle)
-				selectedVehicle->name = edit->getText();
-		});
-		connectControl<TextEdit>(statsView, "TEXT_VEHICLE_NAME", FormEventType::TextEditCancel, [this](FormsEvent *e) {
-			auto edit = std::dynamic_pointer_cast<TextEdit>(e->forms().RaisedBy);
-			if (edit && selectedVehicle)
-				edit->setText(selectedVehicle->name);
-		});
-	}
+	connectNameEdit(
+	    statsView, "TEXT_VEHICLE_NAME",
+	    [this](const UString &name) {
+		    if (selectedVehicle)
+			    selectedVehicle->name = name;
+		    return static_cast<bool>(selectedVehicle);
+	    },
+	    [this](UString &name) {
+		    if (selectedVehicle)
+			    name = selectedVehicle->name;
+		    return static_cast<bool>(selectedVehicle);
+	    });
 	if (paperDoll)
 		paperDoll->setNonHighlightColour(PulseDark);
 	setHighlightedSlotType(EquipmentSlotType::VehicleWeapon);
@@ -325,12 +325,8 @@ void VEquipScreen::eventOccurred(Event *e)
 {
 	if (!e)
 		return;
-	if (!form)
-	{
-		if (isKeyDown(e, SDLK_ESCAPE))
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	if (popOnEscapeWithoutForm(form, e))
 		return;
-	}
 	form->eventOccured(e);
 	if (e->type() == EventType::KeyDown || e->type() == EventType::KeyUp)
 	{
@@ -566,12 +562,7 @@ void VEquipScreen::render()
 	{
 		Vec2<int> p = pointer + draggedEquipmentOffset;
 		if (paperDoll)
-		{
-			const Vec2<int> doll = paperDoll->resolvedLocation;
-			const Vec2<int> cell{cellOf(p.x - doll.x), cellOf(p.y - doll.y)};
-			if (cell.x >= 0 && cell.x <= 15 && cell.y >= 0 && cell.y <= 15)
-				p = doll + cell * CellPixels;
-		}
+			p = snapToPaperDoll(p, paperDoll->resolvedLocation);
 		renderer.draw(draggedEquipment->equipscreen_sprite, p);
 	}
 }

@@ -800,39 +800,33 @@ int AEquipInventory::storeFloorItems()
 		positionItems.clear();
 		return 0;
 	}
+	// A floor whose holder or destination is gone loses its items, logged.
+	auto shipOrLose = [&ship](std::list<std::shared_ptr<AEquipment>> &items, const char *kind, const UString &id,
+	                          std::list<Cargo> *cargo, const StateRef<Building> &destination) {
+		if (items.empty())
+			return;
+		if (!cargo || !destination)
+		{
+			LogError("Items left in {0} \"{1}\" have nowhere to go; they are lost", kind, id);
+			items.clear();
+			return;
+		}
+		ship(items, *cargo, destination);
+	};
 	for (auto &[id, items] : vehicleItems)
 	{
 		StateRef<Vehicle> vehicle(&state, id);
-		if (items.empty())
-			continue;
-		if (!vehicle)
-		{
-			LogError("Items left in vehicle \"{0}\", which is gone; they are lost", id);
-			items.clear();
-			continue;
-		}
-		ship(items, vehicle->cargo, vehicle->homeBuilding);
+		shipOrLose(items, "vehicle", id, vehicle ? &vehicle->cargo : nullptr,
+		           vehicle ? vehicle->homeBuilding : StateRef<Building>{});
 	}
 	for (auto &[buildingId, items] : buildingItems)
 	{
 		const UString id = buildingId;
 		StateRef<Building> building(&state, id);
-		if (items.empty())
-			continue;
-		if (!building)
-		{
-			LogError("Items left in building \"{0}\", which is gone; they are lost", id);
-			items.clear();
-			continue;
-		}
-		auto destination = homeFor([this, &id](const Agent &agent) { return getAgentBuilding(agent).id == id; });
-		if (!destination)
-		{
-			LogError("Items left in building \"{0}\" have no home to go to; they are lost", id);
-			items.clear();
-			continue;
-		}
-		ship(items, building->cargo, destination);
+		const auto destination =
+		    items.empty() ? StateRef<Building>{}
+		                  : homeFor([this, &id](const Agent &agent) { return getAgentBuilding(agent).id == id; });
+		shipOrLose(items, "building", id, building ? &building->cargo : nullptr, destination);
 	}
 	for (auto &[position, items] : positionItems)
 	{

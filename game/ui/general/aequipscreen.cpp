@@ -32,6 +32,7 @@
 #include "game/ui/components/agentsheet.h"
 #include "game/ui/components/controlgenerator.h"
 #include "game/ui/components/equipmentpaperdoll.h"
+#include "game/ui/components/equipscreenparts.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/menu_events.h"
 #include "game/ui/general/messagebox.h"
@@ -143,19 +144,18 @@ AEquipScreen::AEquipScreen(std::shared_ptr<GameState> gameState, std::shared_ptr
 		                                    selectAgent(picked, Event::isPressed(e->forms().MouseInfo.button, 3),
 		                                                modifierLCtrl || modifierRCtrl);
 	                                    });
-	if (formAgentProfile)
-	{
-		connectControl<TextEdit>(formAgentProfile, "AGENT_NAME", FormEventType::TextEditFinish, [this](FormsEvent *e) {
-			auto edit = std::dynamic_pointer_cast<TextEdit>(e->forms().RaisedBy);
-			if (edit && currentAgent())
-				currentAgent()->name = edit->getText();
-		});
-		connectControl<TextEdit>(formAgentProfile, "AGENT_NAME", FormEventType::TextEditCancel, [this](FormsEvent *e) {
-			auto edit = std::dynamic_pointer_cast<TextEdit>(e->forms().RaisedBy);
-			if (edit && currentAgent())
-				edit->setText(currentAgent()->name);
-		});
-	}
+	connectNameEdit(
+	    formAgentProfile, "AGENT_NAME",
+	    [this](const UString &name) {
+		    if (auto agent = currentAgent())
+			    agent->name = name;
+		    return static_cast<bool>(currentAgent());
+	    },
+	    [this](UString &name) {
+		    if (auto agent = currentAgent())
+			    name = agent->name;
+		    return static_cast<bool>(currentAgent());
+	    });
 	connectControl<CheckBox>(form, "BUTTON_TOGGLE_STATS", FormEventType::CheckBoxChange,
 	                         [this](FormsEvent *) { switchStatsView(); });
 	woundImage = data.loadImage("PCK:ordaxis3/tacdata/icons.pck:ordaxis3/tacdata/icons.tab:258:ordaxis3/tacdata/"
@@ -407,12 +407,8 @@ void AEquipScreen::eventOccurred(Event *e)
 {
 	if (!e)
 		return;
-	if (!form)
-	{
-		if (isKeyDown(e, SDLK_ESCAPE))
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	if (popOnEscapeWithoutForm(form, e))
 		return;
-	}
 	form->eventOccured(e);
 
 	if (e->type() == EventType::KeyDown || e->type() == EventType::KeyUp)
@@ -876,12 +872,7 @@ void AEquipScreen::render()
 	{
 		Vec2<int> p = pointer + draggedEquipmentOffset;
 		if (paperDoll)
-		{
-			const Vec2<int> dollScreen = paperDoll->resolvedLocation;
-			const Vec2<int> cell{cellOf(p.x - dollScreen.x), cellOf(p.y - dollScreen.y)};
-			if (cell.x >= 0 && cell.x <= 15 && cell.y >= 0 && cell.y <= 15)
-				p = dollScreen + cell * CellPixels;
-		}
+			p = snapToPaperDoll(p, paperDoll->resolvedLocation);
 		renderer.draw(dragged->type->equipscreen_sprite, p);
 	}
 }

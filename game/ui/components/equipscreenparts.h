@@ -1,0 +1,27 @@
+#pragma once
+
+#include "framework/ustring.h"
+#include "framework/vec.h"
+#include <functional>
+#include <memory>
+
+namespace Vantorel
+{
+
+class Control;
+class Event;
+
+// Pieces the agent and vehicle equipment screens share.
+
+// For a screen whose form did not load: Escape pops it. True when the form is missing (the
+// event is then taken).
+bool popOnEscapeWithoutForm(const std::shared_ptr<Control> &form, Event *e);
+// Wires the name edit of the id below root: finishing the edit renames (when rename has
+// something to rename), cancelling puts back the current name (when currentName gives one).
+void connectNameEdit(const std::shared_ptr<Control> &root, const UString &id,
+                     std::function<bool(const UString &)> rename, std::function<bool(UString &)> currentName);
+// Where a dragged picture at p is drawn over a paper doll at dollScreen: snapped to its 16-pixel
+// cell while over the first 16 x 16 cells, else at p.
+Vec2<int> snapToPaperDoll(Vec2<int> p, Vec2<int> dollScreen);
+
+} // namespace Vantorel
