@@ -523,15 +523,10 @@ void VEquipScreen::layOutStock()
 
 void VEquipScreen::render()
 {
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-	if (!form || !fw.renderer)
+	auto *drawing = renderOverStageBelow(shared_from_this(), palette, form);
+	if (!drawing)
 		return;
-	auto &renderer = *fw.renderer;
-	if (palette)
-		renderer.setPalette(palette);
-	form->render();
+	auto &renderer = *drawing;
 	layOutStock();
 	const auto base = selectedVehicle ? vehicleBase(*selectedVehicle) : StateRef<Base>{};
 	for (const auto &[bounds, type] : inventoryItems)

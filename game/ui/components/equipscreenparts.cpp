@@ -3,6 +3,7 @@
 #include "forms/textedit.h"
 #include "framework/event.h"
 #include "framework/framework.h"
+#include "framework/renderer.h"
 #include "game/ui/components/formids.h"
 #include <SDL_keycode.h>
 
@@ -33,6 +34,20 @@ void connectNameEdit(const std::shared_ptr<Control> &root, const UString &id,
 		if (edit && currentName(name))
 			edit->setText(name);
 	});
+}
+
+Renderer *renderOverStageBelow(const std::shared_ptr<Stage> &screen, const std::shared_ptr<Palette> &palette,
+                               const std::shared_ptr<Control> &form)
+{
+	auto &fw = Framework::getInstance();
+	if (auto below = fw.previousStage(screen))
+		below->render();
+	if (!form || !fw.renderer)
+		return nullptr;
+	if (palette)
+		fw.renderer->setPalette(palette);
+	form->render();
+	return fw.renderer.get();
 }
 
 Vec2<int> snapToPaperDoll(Vec2<int> p, Vec2<int> dollScreen)

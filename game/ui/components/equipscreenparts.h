@@ -10,6 +10,9 @@ namespace Vantorel
 
 class Control;
 class Event;
+class Palette;
+class Renderer;
+class Stage;
 
 // Pieces the agent and vehicle equipment screens share.
 
@@ -20,6 +23,10 @@ bool popOnEscapeWithoutForm(const std::shared_ptr<Control> &form, Event *e);
 // something to rename), cancelling puts back the current name (when currentName gives one).
 void connectNameEdit(const std::shared_ptr<Control> &root, const UString &id,
                      std::function<bool(const UString &)> rename, std::function<bool(UString &)> currentName);
+// Draws the stage below the screen, then the form in the palette; the renderer for the rest, or
+// null without a form or a renderer (nothing more to draw).
+Renderer *renderOverStageBelow(const std::shared_ptr<Stage> &screen, const std::shared_ptr<Palette> &palette,
+                               const std::shared_ptr<Control> &form);
 // Where a dragged picture at p is drawn over a paper doll at dollScreen: snapped to its 16-pixel
 // cell while over the first 16 x 16 cells, else at p.
 Vec2<int> snapToPaperDoll(Vec2<int> p, Vec2<int> dollScreen);

@@ -473,9 +473,14 @@ bool AEquipInventory::pickUpInventoryEntry(const AEquipStripEntry &entry, bool *
 			*alienArtifact = true;
 		return false;
 	}
-	if (!removeItemFromInventory(entry.item))
+	return pickUpInventoryItem(entry.item);
+}
+
+bool AEquipInventory::pickUpInventoryItem(const std::shared_ptr<AEquipment> &item)
+{
+	if (!removeItemFromInventory(item))
 		return false;
-	draggedEquipment = entry.item;
+	draggedEquipment = item;
 	draggedEquipmentOrigin = noOrigin;
 	draggedEquipmentAlternativePickup = false;
 	return true;
@@ -488,14 +493,7 @@ bool AEquipInventory::pickUpItemOfType(const StateRef<AEquipmentType> &type)
 	for (const auto &entry : listInventory(type && type->type == AEquipmentType::Type::Armor))
 	{
 		if (entry.item->type == type)
-		{
-			if (!removeItemFromInventory(entry.item))
-				return false;
-			draggedEquipment = entry.item;
-			draggedEquipmentOrigin = noOrigin;
-			draggedEquipmentAlternativePickup = false;
-			return true;
-		}
+			return pickUpInventoryItem(entry.item);
 	}
 	return false;
 }

@@ -148,6 +148,9 @@ class AEquipInventory
 	void addItemToBattle(std::shared_ptr<AEquipment> item);
 	bool removeItemFromBattle(const std::shared_ptr<AEquipment> &item);
 	bool spendPickupTU(Agent &agent, bool *insufficientTU);
+	// Takes the item out of the stock into the dragged slot, from the strip; false when the
+	// stock no longer holds it.
+	bool pickUpInventoryItem(const std::shared_ptr<AEquipment> &item);
 	void loadIntoWeapon(AEquipment &weapon, AEquipment &clip);
 };
 

@@ -820,15 +820,10 @@ void AEquipScreen::closeScreen()
 
 void AEquipScreen::render()
 {
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-	if (!form || !fw.renderer)
+	auto *drawing = renderOverStageBelow(shared_from_this(), pal, form);
+	if (!drawing)
 		return;
-	auto &renderer = *fw.renderer;
-	if (pal)
-		renderer.setPalette(pal);
-	form->render();
+	auto &renderer = *drawing;
 	const auto agent = currentAgent();
 	if (!agent)
 		return;
