@@ -15,6 +15,7 @@
 #include "game/state/shared/agentequippable.h"
 #include "game/ui/general/aequipinventory.h"
 #include "support/config.h"
+#include "support/battleunit_world.h"
 #include "support/logcapture.h"
 #include "aequip_world.h"
 #include <gtest/gtest.h>
@@ -535,6 +536,125 @@ TEST_F(EquipWorld, TemplatesNeedABase)
 	EXPECT_TRUE(state.agentEquipmentTemplates[1].equipment.empty());
 	EXPECT_FALSE(inventory.applyTemplate(1, {agent}));
 	EXPECT_EQ(agent->equipment.size(), 1u);
+}
+
+// A turn-based battle in which the agent's unit stands on the map at (2, 3, 0).
+class BattleEquipWorld : public EquipWorld
+{
+  protected:
+	std::unique_ptr<TileMap> map;
+	sp<Agent> agent;
+	sp<BattleUnit> unit;
+
+	void SetUp() override
+	{
+		EquipWorld::SetUp();
+		agent = makeAgent("AGENT_1");
+		auto battle = std::make_shared<Battle>();
+		battle->mode = Battle::Mode::TurnBased;
+		battle->currentPlayer = state.player;
+		battle->currentActiveOrganisation = state.player;
+		state.current_battle = battle;
+		unit = std::make_shared<BattleUnit>();
+		unit->owner = state.player;
+		unit->agent = StateRef<Agent>(&state, "AGENT_1");
+		unit->initialTU = 57;
+		unit->position = {2.5f, 3.5f, 0.5f};
+		battle->units["BATTLEUNIT_1"] = unit;
+		agent->unit = StateRef<BattleUnit>(&state, "BATTLEUNIT_1");
+		agent->modified_stats.health = 50;
+		agent->current_stats.health = 50;
+		map = std::make_unique<TileMap>(Vec3<int>{4, 4, 1}, Vec3<float>{1, 1, 1}, Vec3<int>{1, 1, 1},
+		                                std::vector<std::set<TileObject::Type>>{{TileObject::Type::Unit}});
+		unit->tileObject = std::make_shared<TestSupport::LiveUnitObject>(*map, unit);
+	}
+	void TearDown() override { unit->tileObject.reset(); }
+};
+
+TEST_F(BattleEquipWorld, FloorItemsCostATenthOfTheInitialTimeUnits)
+{
+	AEquipInventory inventory(state);
+	inventory.setCurrentAgent(agent);
+	ASSERT_EQ(inventory.getMode(), AEquipScreenMode::Battle);
+	EXPECT_EQ(inventory.getPickupTUCost(*agent), 5) << "57 / 10, rounded toward zero";
+
+	// Dropped from the agent: on the floor under the unit, for free.
+	agent->modified_stats.time_units = 7;
+	agent->addEquipment(state, {2, 6}, item(grenade));
+	ASSERT_TRUE(inventory.pickUpItemFromAgent(*agent, {2, 6}, false, nullptr));
+	inventory.dropDraggedEquipment();
+	ASSERT_EQ(state.current_battle->items.size(), 1u);
+	EXPECT_EQ(state.current_battle->items.front()->position, unit->position);
+	EXPECT_EQ(agent->modified_stats.time_units, 7);
+
+	// Picked up from the floor: 5 time units, then too few for a second time.
+	auto strip = inventory.listInventory(false);
+	ASSERT_EQ(strip.size(), 1u);
+	ASSERT_TRUE(inventory.pickUpInventoryEntry(strip[0], nullptr));
+	EXPECT_TRUE(state.current_battle->items.empty());
+	bool tu = false;
+	EXPECT_TRUE(inventory.placeItemOnAgent(*agent, {0, 5}, &tu, nullptr));
+	EXPECT_FALSE(tu);
+	EXPECT_EQ(agent->modified_stats.time_units, 2);
+	// A move within the doll costs nothing.
+	ASSERT_TRUE(inventory.pickUpItemFromAgent(*agent, {0, 5}, false, nullptr));
+	EXPECT_TRUE(inventory.placeItemOnAgent(*agent, {1, 5}, &tu, nullptr));
+	EXPECT_EQ(agent->modified_stats.time_units, 2);
+	ASSERT_TRUE(inventory.pickUpItemFromAgent(*agent, {1, 5}, false, nullptr));
+	inventory.dropDraggedEquipment();
+	strip = inventory.listInventory(false);
+	ASSERT_EQ(strip.size(), 1u);
+	ASSERT_TRUE(inventory.pickUpInventoryEntry(strip[0], nullptr));
+	EXPECT_FALSE(inventory.placeItemOnAgent(*agent, {0, 5}, &tu, nullptr));
+	EXPECT_TRUE(tu);
+	EXPECT_TRUE(agent->equipment.empty());
+	EXPECT_EQ(state.current_battle->items.size(), 1u) << "back on the floor";
+
+	// In real time nothing is charged.
+	state.current_battle->mode = Battle::Mode::RealTime;
+	EXPECT_EQ(inventory.getPickupTUCost(*agent), 0);
+	strip = inventory.listInventory(false);
+	ASSERT_TRUE(inventory.pickUpInventoryEntry(strip[0], nullptr));
+	EXPECT_TRUE(inventory.placeItemOnAgent(*agent, {0, 5}, nullptr, nullptr));
+	EXPECT_EQ(agent->modified_stats.time_units, 2);
+}
+
+TEST_F(BattleEquipWorld, UnresearchedFloorItemsMayBeTakenInBattleButNotUnloaded)
+{
+	AEquipInventory inventory(state);
+	inventory.setCurrentAgent(agent);
+	agent->modified_stats.time_units = 50;
+	auto alien = item(alienGun);
+	state.current_battle->addItem(alien, unit->position);
+	auto strip = inventory.listInventory(false);
+	ASSERT_EQ(strip.size(), 1u);
+	ASSERT_TRUE(inventory.pickUpInventoryEntry(strip[0], nullptr));
+	EXPECT_TRUE(inventory.placeItemOnAgent(*agent, {0, 0}, nullptr, nullptr));
+	alien->payloadType = ref(clip->id);
+	alien->ammo = 3;
+	bool artifact = false;
+	EXPECT_FALSE(inventory.pickUpItemFromAgent(*agent, {0, 0}, true, &artifact)) << "the alternative needs research";
+	EXPECT_TRUE(artifact);
+	EXPECT_TRUE(inventory.pickUpItemFromAgent(*agent, {0, 0}, false, nullptr));
+	inventory.dropDraggedEquipment();
+}
+
+TEST_F(BattleEquipWorld, AnEnemyUnitIsOnlyLookedAt)
+{
+	state.organisations["ORG_ALIEN"] = std::make_shared<Organisation>();
+	unit->owner = StateRef<Organisation>(&state, "ORG_ALIEN");
+	AEquipInventory inventory(state);
+	inventory.setCurrentAgent(agent);
+	EXPECT_EQ(inventory.getMode(), AEquipScreenMode::Enemy);
+	EXPECT_TRUE(inventory.listInventory(false).empty());
+	LogCapture log;
+	inventory.addItemToInventory(item(grenade));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Trying to add item to inventory in enemy screen!?"));
+	EXPECT_TRUE(state.current_battle->items.empty());
+	// A unit taken off the map gives the mode of where its agent is.
+	unit->owner = state.player;
+	unit->tileObject.reset();
+	EXPECT_EQ(inventory.getMode(), AEquipScreenMode::Base);
 }
 
 // Random pick-ups, drops, clip loads, quick moves and template applications among three agents
