@@ -9,8 +9,8 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/general/aequipinventory.h"
-#include "support/config.h"
-#include <gtest/gtest.h>
+#include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -138,15 +138,32 @@ class EquipWorldBuilder
 	}
 };
 
-class EquipWorld : public ::testing::Test, public EquipWorldBuilder
+
+// Items of every type (rounds for ammunition, loaded rounds by their clip type) in the stores,
+// on the agents and in the dragged slot.
+[[maybe_unused]] std::map<UString, long long> census(const Base &base, const std::list<sp<Agent>> &agents,
+                                    const sp<AEquipment> &dragged)
 {
-  protected:
-	void SetUp() override
-	{
-		ASSERT_FALSE(TestSupport::parseTestOptions());
-		build();
-	}
-};
+	std::map<UString, long long> sum;
+	for (const auto &[id, count] : base.inventoryAgentEquipment)
+		sum[id] += count;
+	auto countItem = [&sum](const AEquipment &item) {
+		if (item.type->type == AEquipmentType::Type::Ammo)
+			sum[item.type.id] += item.ammo;
+		else
+			sum[item.type.id] += 1;
+		if (item.payloadType && item.type->type != AEquipmentType::Type::Ammo)
+			sum[item.payloadType.id] += item.ammo;
+	};
+	for (const auto &agent : agents)
+		for (const auto &item : agent->equipment)
+			countItem(*item);
+	if (dragged)
+		countItem(*dragged);
+	for (auto it = sum.begin(); it != sum.end();)
+		it = it->second == 0 ? sum.erase(it) : std::next(it);
+	return sum;
+}
 
 } // namespace
 } // namespace Vantorel

@@ -29,31 +29,15 @@ namespace
 
 using TestSupport::LogCapture;
 
-// Items of every type (rounds for ammunition, loaded rounds by their clip type) in the stores,
-// on the agents and in the dragged slot.
-std::map<UString, long long> census(const Base &base, const std::list<sp<Agent>> &agents,
-                                    const sp<AEquipment> &dragged)
+class EquipWorld : public ::testing::Test, public EquipWorldBuilder
 {
-	std::map<UString, long long> sum;
-	for (const auto &[id, count] : base.inventoryAgentEquipment)
-		sum[id] += count;
-	auto countItem = [&sum](const AEquipment &item) {
-		if (item.type->type == AEquipmentType::Type::Ammo)
-			sum[item.type.id] += item.ammo;
-		else
-			sum[item.type.id] += 1;
-		if (item.payloadType && item.type->type != AEquipmentType::Type::Ammo)
-			sum[item.payloadType.id] += item.ammo;
-	};
-	for (const auto &agent : agents)
-		for (const auto &item : agent->equipment)
-			countItem(*item);
-	if (dragged)
-		countItem(*dragged);
-	for (auto it = sum.begin(); it != sum.end();)
-		it = it->second == 0 ? sum.erase(it) : std::next(it);
-	return sum;
-}
+  protected:
+	void SetUp() override
+	{
+		ASSERT_FALSE(TestSupport::parseTestOptions());
+		build();
+	}
+};
 
 TEST_F(EquipWorld, ModeFollowsWhereTheAgentIs)
 {
