@@ -10,6 +10,11 @@
 #include "game/state/shared/agent.h"
 #include "game/ui/components/equipmentpaperdoll.h"
 #include "game/ui/general/aequipscreen.h"
+#include "forms/graphic.h"
+#include "forms/listbox.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit.h"
+#include "support/battleunit_world.h"
 #include "support/screen_harness.h"
 #include "aequip_world.h"
 #include <SDL_keycode.h>
@@ -193,6 +198,41 @@ TEST_F(AEquipScreenTest, ClosingWithItemsOnTheFloorAsksFirst)
 	ASSERT_GE(stages.size(), 2u);
 	EXPECT_NE(stages.back(), screen) << "the warning is on top";
 	EXPECT_EQ(stages[stages.size() - 2], screen);
+}
+
+TEST_F(AEquipScreenTest, AProbedEnemyIsOnlyLookedAt)
+{
+	// An alien on the battle map, opened through a mind probe.
+	state.organisations["ORG_ALIEN"] = std::make_shared<Organisation>();
+	auto battle = std::make_shared<Battle>();
+	battle->currentPlayer = state.player;
+	state.current_battle = battle;
+	auto alien = makeAgent("AGENT_ALIEN");
+	alien->owner = StateRef<Organisation>(&state, "ORG_ALIEN");
+	alien->addEquipment(state, {2, 6}, item(grenade));
+	auto unit = std::make_shared<BattleUnit>();
+	unit->owner = alien->owner;
+	unit->agent = StateRef<Agent>(&state, "AGENT_ALIEN");
+	battle->units["BATTLEUNIT_1"] = unit;
+	alien->unit = StateRef<BattleUnit>(&state, "BATTLEUNIT_1");
+	TileMap map({4, 4, 1}, {1, 1, 1}, {1, 1, 1}, {{TileObject::Type::Unit}});
+	unit->tileObject = std::make_shared<TestSupport::LiveUnitObject>(map, unit);
+
+	auto screen = open(alien);
+	EXPECT_EQ(screen->getMode(), AEquipScreenMode::Enemy);
+	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "EQUIP_AGENT")->getText(), "MIND PROBE");
+	EXPECT_FALSE(ScreenHarness::control<Graphic>(screen->getForm(), "DOLLAR")->Visible) << "no funds in a battle";
+	auto list = ScreenHarness::control<ListBox>(screen->getForm(), "AGENT_SELECT_BOX");
+	ASSERT_NE(list, nullptr);
+	EXPECT_EQ(list->getSelectedItem(), nullptr);
+	EXPECT_TRUE(screen->getInventoryItems().empty());
+	drag(cell(*screen, {2, 6}), {100, 400});
+	EXPECT_EQ(alien->equipment.size(), 1u) << "nothing is taken from an enemy";
+	EXPECT_TRUE(battle->items.empty());
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_NE(harness->top(), screen);
+	unit->tileObject.reset();
 }
 
 } // namespace
