@@ -323,11 +323,8 @@ std::shared_ptr<VEquipment> VEquipScreen::equipmentAt(Vec2<int> position) const
 
 void VEquipScreen::eventOccurred(Event *e)
 {
-	if (!e)
+	if (!handToFormFirst(form, e))
 		return;
-	if (popOnEscapeWithoutForm(form, e))
-		return;
-	form->eventOccured(e);
 	if (e->type() == EventType::KeyDown || e->type() == EventType::KeyUp)
 	{
 		const bool down = e->type() == EventType::KeyDown;

@@ -10,13 +10,18 @@
 namespace Vantorel
 {
 
-bool popOnEscapeWithoutForm(const std::shared_ptr<Control> &form, Event *e)
+bool handToFormFirst(const std::shared_ptr<Control> &form, Event *e)
 {
-	if (form)
+	if (!e)
 		return false;
-	if (e && e->type() == EventType::KeyDown && static_cast<KeyboardEvent *>(e)->keyboard().keyCode == SDLK_ESCAPE)
+	if (form)
+	{
+		form->eventOccured(e);
+		return true;
+	}
+	if (e->type() == EventType::KeyDown && static_cast<KeyboardEvent *>(e)->keyboard().keyCode == SDLK_ESCAPE)
 		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
-	return true;
+	return false;
 }
 
 void connectNameEdit(const std::shared_ptr<Control> &root, const UString &id,

@@ -16,9 +16,9 @@ class Stage;
 
 // Pieces the agent and vehicle equipment screens share.
 
-// For a screen whose form did not load: Escape pops it. True when the form is missing (the
-// event is then taken).
-bool popOnEscapeWithoutForm(const std::shared_ptr<Control> &form, Event *e);
+// Hands the event to the form first; false when the screen has nothing more to do with it: no
+// event, or a form that did not load (Escape then pops the screen).
+bool handToFormFirst(const std::shared_ptr<Control> &form, Event *e);
 // Wires the name edit of the id below root: finishing the edit renames (when rename has
 // something to rename), cancelling puts back the current name (when currentName gives one).
 void connectNameEdit(const std::shared_ptr<Control> &root, const UString &id,

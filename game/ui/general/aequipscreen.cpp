@@ -405,11 +405,8 @@ void AEquipScreen::refreshInventoryItems()
 
 void AEquipScreen::eventOccurred(Event *e)
 {
-	if (!e)
+	if (!handToFormFirst(form, e))
 		return;
-	if (popOnEscapeWithoutForm(form, e))
-		return;
-	form->eventOccured(e);
 
 	if (e->type() == EventType::KeyDown || e->type() == EventType::KeyUp)
 	{

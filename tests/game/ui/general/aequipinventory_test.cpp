@@ -20,6 +20,7 @@
 #include "aequip_world.h"
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <random>
 
 namespace Vantorel
@@ -36,6 +37,15 @@ class EquipWorld : public ::testing::Test, public EquipWorldBuilder
 	{
 		ASSERT_FALSE(TestSupport::parseTestOptions());
 		build();
+	}
+
+	// The inventory of one opening of the screen, for the agent.
+	std::optional<AEquipInventory> opened;
+	AEquipInventory &inventoryFor(const sp<Agent> &agent)
+	{
+		opened.emplace(state);
+		opened->setCurrentAgent(agent);
+		return *opened;
 	}
 };
 
@@ -81,8 +91,7 @@ TEST_F(EquipWorld, SelectableAgentsAreTheOwnersSoldiersWithDirectControl)
 TEST_F(EquipWorld, BaseStripCountsClipsAndPickUpTakesAFullClip)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	base->inventoryAgentEquipment[clip->id] = 25;
 	base->inventoryAgentEquipment[laser->id] = 2;
 	base->inventoryAgentEquipment[armour->id] = 1;
@@ -118,8 +127,7 @@ TEST_F(EquipWorld, BaseStripCountsClipsAndPickUpTakesAFullClip)
 TEST_F(EquipWorld, PickUpFromAnEmptyStockDoesNothing)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	base->inventoryAgentEquipment[clip->id] = 10;
 	base->inventoryAgentEquipment[gun->id] = 1;
 	const auto strip = inventory.listInventory(false);
@@ -136,8 +144,7 @@ TEST_F(EquipWorld, PickUpFromAnEmptyStockDoesNothing)
 TEST_F(EquipWorld, AmmunitionWithoutRoundsCountsOneAClipLoggedOnce)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	auto broken = addType("AEQUIPMENTTYPE_BROKENCLIP", AEquipmentType::Type::Ammo, {1, 1});
 	broken->max_ammo = 0;
 	base->inventoryAgentEquipment[broken->id] = 4;
@@ -154,8 +161,7 @@ TEST_F(EquipWorld, AmmunitionWithoutRoundsCountsOneAClipLoggedOnce)
 TEST_F(EquipWorld, WeaponLoadsFromTheLastStockedClipTypeAndUnloadsOnReturn)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	base->inventoryAgentEquipment[gun->id] = 1;
 	base->inventoryAgentEquipment[clip->id] = 30;
 	base->inventoryAgentEquipment[bigClip->id] = 7;
@@ -180,8 +186,7 @@ TEST_F(EquipWorld, WeaponLoadsFromTheLastStockedClipTypeAndUnloadsOnReturn)
 TEST_F(EquipWorld, ClipDroppedOnAWeaponLoadsItAndLeftoverRoundsGoBack)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	auto weapon = item(gun, 6);
 	weapon->payloadType = ref(clip->id);
 	agent->addEquipment(state, {0, 0}, weapon);
@@ -207,8 +212,7 @@ TEST_F(EquipWorld, ClipDroppedOnAWeaponLoadsItAndLeftoverRoundsGoBack)
 TEST_F(EquipWorld, ClipOfAnotherTypeSwapsWithTheLoadedRounds)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	auto weapon = item(gun, 5);
 	weapon->payloadType = ref(clip->id);
 	agent->addEquipment(state, {0, 0}, weapon);
@@ -224,8 +228,7 @@ TEST_F(EquipWorld, ClipOfAnotherTypeSwapsWithTheLoadedRounds)
 TEST_F(EquipWorld, DropOneCellOffTriesTheNeighboursInOrder)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	struct Case
 	{
 		Vec2<int> drop;
@@ -265,8 +268,7 @@ TEST_F(EquipWorld, DropOneCellOffTriesTheNeighboursInOrder)
 TEST_F(EquipWorld, UnresearchedItemsCannotBePickedUpOutsideABattle)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	base->inventoryAgentEquipment[alienGun->id] = 1;
 	bool artifact = false;
 	EXPECT_FALSE(inventory.pickUpInventoryEntry(*entryOf(inventory.listInventory(false), alienGun), &artifact));
@@ -283,8 +285,7 @@ TEST_F(EquipWorld, UnresearchedItemsCannotBePickedUpOutsideABattle)
 TEST_F(EquipWorld, AlternativePickUpTakesOnlyTheClip)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	auto weapon = item(gun, 7);
 	weapon->payloadType = ref(clip->id);
 	agent->addEquipment(state, {0, 0}, weapon);
@@ -309,8 +310,7 @@ TEST_F(EquipWorld, AlternativePickUpTakesOnlyTheClip)
 TEST_F(EquipWorld, QuickMovePutsItemsInTheirFirstSlot)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	base->inventoryAgentEquipment[laser->id] = 1;
 	base->inventoryAgentEquipment[armour->id] = 1;
 	base->inventoryAgentEquipment[grenade->id] = 1;
@@ -337,8 +337,7 @@ TEST_F(EquipWorld, FloorsKeepTheItemsPutDownOutsideABase)
 	auto agent = makeAgent("AGENT_1");
 	state.buildings["BUILDING_SHOP"] = std::make_shared<Building>();
 	agent->currentBuilding = StateRef<Building>(&state, "BUILDING_SHOP");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	auto weapon = item(gun, 4);
 	weapon->payloadType = ref(clip->id);
 	agent->addEquipment(state, {0, 0}, weapon);
@@ -364,8 +363,7 @@ TEST_F(EquipWorld, ClosingSendsFloorItemsHomeAsCargo)
 	state.vehicles["VEHICLE_1"] = vehicle;
 	auto shop = std::make_shared<Building>();
 	state.buildings["BUILDING_SHOP"] = shop;
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 
 	// A loaded weapon and a clip of 7 left in the vehicle.
 	agent->currentBuilding.clear();
@@ -406,8 +404,7 @@ TEST_F(EquipWorld, StreetItemsOutsideEveryBuildingAreLost)
 	auto agent = makeAgent("AGENT_1");
 	agent->currentBuilding.clear();
 	agent->position = {50.5f, 60.5f, 2.0f};
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	agent->addEquipment(state, {2, 6}, item(grenade));
 	ASSERT_TRUE(inventory.pickUpItemFromAgent(*agent, {2, 6}, false, nullptr));
 	inventory.dropDraggedEquipment();
@@ -461,8 +458,7 @@ TEST_F(EquipWorld, TemplatesStoreAndApplyWithStockAccounting)
 TEST_F(EquipWorld, TemplateGivesAsManyRoundsAsTheStoresHold)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	state.agentEquipmentTemplates[1].equipment = {{{0, 5}, ref(clip->id), {}}};
 	state.agentEquipmentTemplates[2].equipment = {{{0, 0}, ref(gun->id), ref(clip->id)}};
 	base->inventoryAgentEquipment[clip->id] = 7;
@@ -489,8 +485,7 @@ TEST_F(EquipWorld, TemplateGivesAsManyRoundsAsTheStoresHold)
 TEST_F(EquipWorld, BrokenTemplatesAreSkippedWithAWarning)
 {
 	auto agent = makeAgent("AGENT_1");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	base->inventoryAgentEquipment[grenade->id] = 3;
 	state.agentEquipmentTemplates[4].equipment = {{{0, 5}, ref("AEQUIPMENTTYPE_GONE"), {}},
 	                                              {{1, 5}, ref(grenade->id), {}},
@@ -514,8 +509,7 @@ TEST_F(EquipWorld, TemplatesNeedABase)
 	state.buildings["BUILDING_SHOP"] = std::make_shared<Building>();
 	agent->currentBuilding = StateRef<Building>(&state, "BUILDING_SHOP");
 	agent->addEquipment(state, {2, 6}, item(grenade));
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	EXPECT_FALSE(inventory.storeTemplate(1));
 	EXPECT_TRUE(state.agentEquipmentTemplates[1].equipment.empty());
 	EXPECT_FALSE(inventory.applyTemplate(1, {agent}));
@@ -557,8 +551,7 @@ class BattleEquipWorld : public EquipWorld
 
 TEST_F(BattleEquipWorld, FloorItemsCostATenthOfTheInitialTimeUnits)
 {
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	ASSERT_EQ(inventory.getMode(), AEquipScreenMode::Battle);
 	EXPECT_EQ(inventory.getPickupTUCost(*agent), 5) << "57 / 10, rounded toward zero";
 
@@ -605,8 +598,7 @@ TEST_F(BattleEquipWorld, FloorItemsCostATenthOfTheInitialTimeUnits)
 
 TEST_F(BattleEquipWorld, UnresearchedFloorItemsMayBeTakenInBattleButNotUnloaded)
 {
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	agent->modified_stats.time_units = 50;
 	auto alien = item(alienGun);
 	state.current_battle->addItem(alien, unit->position);
@@ -627,8 +619,7 @@ TEST_F(BattleEquipWorld, AnEnemyUnitIsOnlyLookedAt)
 {
 	state.organisations["ORG_ALIEN"] = std::make_shared<Organisation>();
 	unit->owner = StateRef<Organisation>(&state, "ORG_ALIEN");
-	AEquipInventory inventory(state);
-	inventory.setCurrentAgent(agent);
+	auto &inventory = inventoryFor(agent);
 	EXPECT_EQ(inventory.getMode(), AEquipScreenMode::Enemy);
 	EXPECT_TRUE(inventory.listInventory(false).empty());
 	LogCapture log;
