@@ -3,6 +3,7 @@
 // agents and closing.
 #include "forms/form.h"
 #include "forms/label.h"
+#include "forms/textedit.h"
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "game/state/gamestate.h"
@@ -88,6 +89,14 @@ TEST_F(AEquipScreenTest, EquipsAnAgentFromTheBaseAndLoadsItsWeapon)
 	ASSERT_EQ(harness->top(), screen);
 	EXPECT_EQ(screen->getMode(), AEquipScreenMode::Base);
 	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "EQUIP_AGENT")->getText(), "EQUIP AGENT");
+	// The agent's sheet: the name in the profile and a bar in each statistics row.
+	auto profile = ScreenHarness::control<Form>(screen->getForm(), "AGENT_PROFILE_VIEW");
+	EXPECT_EQ(ScreenHarness::control<TextEdit>(profile, "AGENT_NAME")->getText(), agent->name);
+	auto statsView = ScreenHarness::control<Form>(screen->getForm(), "AGENT_STATS_VIEW");
+	EXPECT_TRUE(statsView->Visible);
+	for (int row = 1; row <= 10; row++)
+		EXPECT_NE(ScreenHarness::control<Graphic>(statsView, "VALUE_" + std::to_string(row))->getImage(), nullptr)
+		    << row;
 
 	// The gun from the strip into the right hand.
 	const auto *gunEntry = stripEntry(*screen, gun);
