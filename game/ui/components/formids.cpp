@@ -3,6 +3,9 @@
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
+// The agent and vehicle equipment screens.
+#include "game/ui/base/vequipscreen.h"
+#include "game/ui/general/aequipscreen.h"
 
 namespace Vantorel
 {
@@ -16,6 +19,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &campaignOptionsFormIds(),
 	    &startingBaseLocationFormIds(),
 	    &startingBaseLayoutFormIds(),
+	    // The agent and vehicle equipment screens.
+	    &aequipScreenFormIds(),
+	    &vequipScreenFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);
