@@ -3,6 +3,11 @@
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
+// The city's dialogs and reports.
+#include "game/ui/city/alertscreen.h"
+#include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/scorescreen.h"
+#include "game/ui/city/weeklyfundingscreen.h"
 
 namespace Vantorel
 {
@@ -18,6 +23,10 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &startingBaseLayoutFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
+		tables.push_back(table);
+	// The city's dialogs and reports.
+	for (const auto *table : {&buildingScreenFormIds(), &alertScreenFormIds(), &scoreScreenFormIds(),
+	                          &weeklyFundingScreenFormIds()})
 		tables.push_back(table);
 	return tables;
 }
