@@ -78,7 +78,9 @@ void WeeklyFundingScreen::begin()
 {
 	if (state->fundingTerminated)
 	{
-		pop();
+		// Closed on the first update: the stage commands a stage queues while it is being pushed
+		// are not applied.
+		closePending = true;
 		return;
 	}
 	setLabel("TEXT_FUNDS", state->getPlayerBalanceText());
@@ -99,15 +101,29 @@ void WeeklyFundingScreen::begin()
 	state->weekScore = CampaignScore();
 }
 
-void WeeklyFundingScreen::finish()
+void WeeklyFundingScreen::update()
 {
+	CityDialog::update();
+	if (closePending)
+	{
+		closePending = false;
+		close();
+	}
+}
+
+void WeeklyFundingScreen::close()
+{
+	if (closed)
+		return;
+	closed = true;
+	pop();
 	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Push, makeScoreScreen(state, true)));
 }
 
 void WeeklyFundingScreen::buttonClicked(const UString &id)
 {
 	if (id == "BUTTON_OK")
-		pop();
+		close();
 }
 
 std::shared_ptr<Stage> makeWeeklyFundingScreen(std::shared_ptr<GameState> state)

@@ -34,7 +34,7 @@ WeeklyFundingAssessment assessWeeklyFunding(const GameState &state);
 
 // "WEEKLY FUNDING ASSESSMENT" at a week's end: shows the assessment and starts a new week of
 // scoring; when it closes the score screen follows on its finance page. With funding
-// terminated it closes at once, leaving the week's score as it is.
+// terminated it closes on its first update, leaving the week's score as it is.
 class WeeklyFundingScreen : public CityDialog
 {
   public:
@@ -42,9 +42,14 @@ class WeeklyFundingScreen : public CityDialog
 	~WeeklyFundingScreen() override;
 
 	void begin() override;
-	void finish() override;
+	void update() override;
 
   private:
+	bool closePending = false;
+	bool closed = false;
+
+	// Pops the screen and pushes the score screen on its finance page, once.
+	void close();
 	void buttonClicked(const UString &id) override;
 };
 

@@ -1,0 +1,297 @@
+// The city's dialogs under Xvfb on the project's forms, driven by synthetic events through the
+// real stage stack: a building's search and raid, the alien alert's dispatch, the score screen's
+// pages and the weekly sequence of the funding screen and the score screen.
+#include "city_dialogs_fixture.h"
+#include "forms/form.h"
+#include "forms/graphicbutton.h"
+#include "forms/label.h"
+#include "forms/radiobutton.h"
+#include "forms/textbutton.h"
+#include "forms/ui.h"
+#include "framework/framework.h"
+#include "game/state/city/vehiclemission.h"
+#include "game/ui/city/alertscreen.h"
+#include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/scorescreen.h"
+#include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/general/messagebox.h"
+#include "support/screen_harness.h"
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+using TestSupport::CityDialogWorld;
+using TestSupport::ScreenHarness;
+
+// What the briefing stands in for: the stage a battle request replaces the stack with.
+class BriefingStandIn : public Stage
+{
+};
+
+class CityDialogsScreens : public TestSupport::ScreenTest
+{
+  protected:
+	std::unique_ptr<CityDialogWorld> world;
+	std::shared_ptr<GameState> state;
+	// The screen the dialogs open over: a plain form in one colour.
+	std::shared_ptr<TestSupport::FormStage> below;
+	std::vector<CityBattleRequest> battles;
+	CityUnitSelection selection;
+
+	void SetUp() override
+	{
+		ScreenTest::SetUp();
+		if (IsSkipped())
+			return;
+		world = std::make_unique<CityDialogWorld>();
+		// The world's state is shared with the dialogs, which keep it alive for as long as they live.
+		state = std::shared_ptr<GameState>(world->c.state, world->state);
+		below = std::make_shared<TestSupport::FormStage>(std::make_shared<Form>());
+		below->form->Size = {640, 480};
+		below->form->BackgroundColour = Colour(0, 200, 0, 255);
+		harness->push(below);
+	}
+	void TearDown() override
+	{
+		harness.reset();
+		world.reset();
+	}
+
+	CityDialogHooks hooks()
+	{
+		CityDialogHooks h;
+		h.selection = [this](const StateRef<Building> &) { return selection; };
+		h.battle = [this](std::shared_ptr<GameState>, CityBattleRequest request) -> std::shared_ptr<Stage> {
+			battles.push_back(std::move(request));
+			return std::make_shared<BriefingStandIn>();
+		};
+		return h;
+	}
+
+	template <typename T> std::shared_ptr<T> control(const std::shared_ptr<Form> &form, const char *id)
+	{
+		return ScreenHarness::control<T>(form, id);
+	}
+	void click(const std::shared_ptr<Form> &form, const char *id)
+	{
+		harness->clickControl(control<Control>(form, id));
+		harness->step(2);
+	}
+	UString text(const std::shared_ptr<Form> &form, const char *id)
+	{
+		auto label = control<Label>(form, id);
+		return label ? label->getText() : UString();
+	}
+};
+
+TEST_F(CityDialogsScreens, ABuildingIsSearchedAndRaidedOverTheCityScreen)
+{
+	auto screen = std::make_shared<BuildingScreen>(state, world->civilian, hooks());
+	harness->push(screen);
+	harness->step(2);
+	const auto form = screen->getForm();
+	ASSERT_TRUE(form);
+	EXPECT_EQ(text(form, "TEXT_BUILDING_NAME"), "Acme Towers");
+	EXPECT_EQ(text(form, "TEXT_OWNER_NAME"), "Civilian Holdings");
+	EXPECT_EQ(text(form, "TEXT_BUILDING_FUNCTION"), "Warehouse");
+	// Drawn over the screen below: its colour shows beside the dialog, the dialog's own inside.
+	EXPECT_EQ(harness->pixel(5, 5), Colour(0, 200, 0, 255));
+	EXPECT_NE(harness->pixel(320, 240), Colour(0, 200, 0, 255));
+
+	// No agents: refused in a box over the dialog.
+	click(form, "BUTTON_EXTERMINATE");
+	auto box = harness->topAs<MessageBox>();
+	ASSERT_TRUE(box);
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_EQ(harness->top(), screen);
+
+	// A search with agents and no aliens costs the owner 5 + difficulty and says so.
+	const auto soldier = world->agent("AGENT_SOLDIER", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	selection.agents = {soldier};
+	state->difficulty = 2;
+	click(form, "BUTTON_EXTERMINATE");
+	box = harness->topAs<MessageBox>();
+	ASSERT_TRUE(box);
+	EXPECT_FLOAT_EQ(world->owner->getRelationTo(state->player), -7.0f);
+	EXPECT_TRUE(battles.empty());
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+
+	// Aliens in the building: the search battle replaces the whole stack with the briefing.
+	world->civilian->current_crew[StateRef<AgentType>(world->state, "AGENTTYPE_ALIEN")] = 2;
+	auto car = world->parked("VEHICLETYPE_CAR", 'A');
+	selection.currentVehicle = StateRef<Vehicle>(world->state, car);
+	click(form, "BUTTON_EXTERMINATE");
+	ASSERT_EQ(battles.size(), 1u);
+	EXPECT_FALSE(battles[0].raid);
+	EXPECT_EQ(battles[0].opponent, state->aliens);
+	EXPECT_EQ(battles[0].building, StateRef<Building>(world->state, world->civilian));
+	EXPECT_EQ(battles[0].agents, std::list<StateRef<Agent>>{soldier});
+	EXPECT_EQ(battles[0].playerVehicle, selection.currentVehicle);
+	ASSERT_EQ(harness->stages().size(), 1u);
+	EXPECT_TRUE(harness->topAs<BriefingStandIn>());
+}
+
+TEST_F(CityDialogsScreens, ARaidIsAgainstTheOwnerAndWithoutABattleToStartItIsReported)
+{
+	selection.agents = {world->agent("AGENT_SOLDIER", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian)};
+	auto screen = std::make_shared<BuildingScreen>(state, world->civilian, hooks());
+	harness->push(screen);
+	harness->step(2);
+	click(screen->getForm(), "BUTTON_RAID");
+	ASSERT_EQ(battles.size(), 1u);
+	EXPECT_TRUE(battles[0].raid);
+	EXPECT_EQ(battles[0].opponent.id, "ORG_CIVILIAN");
+	EXPECT_TRUE(harness->topAs<BriefingStandIn>());
+
+	// Opened without a battle to hand, the raid is refused in a box and the dialog stays.
+	auto bare = hooks();
+	bare.battle = nullptr;
+	auto again = std::make_shared<BuildingScreen>(state, world->civilian, bare);
+	harness->push(again);
+	harness->step(2);
+	ScreenHarness::log().clear();
+	click(again->getForm(), "BUTTON_RAID");
+	EXPECT_TRUE(harness->topAs<MessageBox>());
+	EXPECT_TRUE(ScreenHarness::log().containsText("No tactical battle can be started"));
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), again);
+	// Escape closes the dialog.
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_TRUE(harness->topAs<BriefingStandIn>());
+}
+
+TEST_F(CityDialogsScreens, AnAlertSendsTheSelectedUnitsToInvestigateAndReportsAnAgentThatCannotReach)
+{
+	world->civilian->current_crew[StateRef<AgentType>(world->state, "AGENTTYPE_ALIEN")] = 4;
+	auto screen = std::make_shared<AlertScreen>(state, world->civilian, hooks());
+	harness->push(screen);
+	harness->step(2);
+	const auto form = screen->getForm();
+	EXPECT_EQ(text(form, "TEXT_OWNER_NAME"), "Civilian Holdings");
+	EXPECT_EQ(text(form, "TEXT_FUNDS"), state->getPlayerBalanceText());
+
+	// A game event of an agent that cannot reach the building is reported while the alert is up.
+	harness->framework().queueEvent(std::make_unique<GameEvent>(GameEventType::AgentUnableToReach));
+	harness->step(2);
+	ASSERT_TRUE(harness->topAs<MessageBox>());
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_EQ(harness->top(), screen);
+
+	auto car = world->parked("VEHICLETYPE_CAR", 'B');
+	const auto walker = world->agent("AGENT_WALKER", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->own);
+	const auto rider = world->agent("AGENT_RIDER", "AGENTTYPE_SOLDIER", "ORG_PLAYER", nullptr);
+	rider->currentVehicle = StateRef<Vehicle>(world->state, car);
+	selection.vehicles = {StateRef<Vehicle>(world->state, car)};
+	selection.agents = {walker, rider};
+	world->civilian->pendingInvestigatorCount = 9;
+	click(form, "BUTTON_EXTERMINATE");
+	EXPECT_EQ(world->civilian->pendingInvestigatorCount, 2);
+	ASSERT_FALSE(car->missions.empty());
+	EXPECT_EQ(car->missions.back().type, VehicleMission::MissionType::InvestigateBuilding);
+	ASSERT_FALSE(walker->missions.empty());
+	EXPECT_EQ(walker->missions.front().targetBuilding, StateRef<Building>(world->state, world->civilian));
+	EXPECT_TRUE(rider->missions.empty());
+	// The alert has closed; the screen below shows the units on their way.
+	EXPECT_EQ(harness->top(), below);
+	EXPECT_TRUE(battles.empty());
+}
+
+TEST_F(CityDialogsScreens, TheScoreScreenOpensOnItsPageAndKeepsItsSnapshot)
+{
+	state->weekScore.tacticalMissions = 12;
+	state->totalScore.cityDamage = -40;
+	auto screen = std::make_shared<ScoreScreen>(state, false);
+	harness->push(screen);
+	harness->step(2);
+	const auto form = screen->getForm();
+	auto scoreView = control<Form>(form, "SCORE_VIEW");
+	auto financeView = control<Form>(form, "FINANCE_VIEW");
+	ASSERT_TRUE(scoreView && financeView);
+	EXPECT_TRUE(scoreView->Visible);
+	EXPECT_FALSE(financeView->Visible);
+	EXPECT_TRUE(control<RadioButton>(form, "BUTTON_SCORE")->isChecked());
+	EXPECT_EQ(text(form, "TITLE"), "SCORE");
+	EXPECT_EQ(text(form, "TACTICAL_W"), "12");
+	EXPECT_EQ(text(form, "DAMAGE_T"), "-40");
+	EXPECT_EQ(text(form, "TOTAL_T"), "-40");
+
+	click(form, "BUTTON_FINANCE");
+	EXPECT_EQ(text(form, "TITLE"), "FINANCE");
+	EXPECT_FALSE(scoreView->Visible);
+	EXPECT_TRUE(financeView->Visible);
+	// Back on the score page, the values are the ones taken when it was first shown.
+	state->weekScore.tacticalMissions = 99;
+	click(form, "BUTTON_SCORE");
+	EXPECT_EQ(text(form, "TACTICAL_W"), "12");
+	for (auto key : {SDLK_ESCAPE, SDLK_RETURN, SDLK_KP_ENTER})
+	{
+		auto again = std::make_shared<ScoreScreen>(state, false);
+		harness->push(again);
+		harness->step(2);
+		harness->press(key);
+		harness->step(2);
+		EXPECT_EQ(harness->top(), screen) << key;
+	}
+	click(form, "BUTTON_OK");
+	EXPECT_EQ(harness->top(), below);
+}
+
+TEST_F(CityDialogsScreens, AtAWeeksEndTheFundingScreenClearsTheWeekAndTheScoreScreenFollowsOnItsFinancePage)
+{
+	state->previousWeekIncome = 1000;
+	state->government->balance = 100000;
+	state->weekScore.researchCompleted = 30;
+	state->totalScore.researchCompleted = -2400;
+	auto funding = std::make_shared<WeeklyFundingScreen>(state);
+	harness->push(funding);
+	harness->step(2);
+	const auto form = funding->getForm();
+	EXPECT_EQ(text(form, "TITLE"), "WEEKLY FUNDING ASSESSMENT");
+	EXPECT_EQ(text(form, "FUNDING_CURRENT"), "Current income> $1,000");
+	EXPECT_EQ(state->weekScore.getTotal(), 0);
+	click(form, "BUTTON_OK");
+	auto score = harness->topAs<ScoreScreen>();
+	ASSERT_TRUE(score);
+	EXPECT_TRUE(score->showsFinance());
+	EXPECT_TRUE(control<RadioButton>(score->getForm(), "BUTTON_FINANCE")->isChecked());
+	EXPECT_EQ(harness->stages().size(), 2u);
+
+	// A total one point lower ends funding: the next week's assessment says so, with $0.
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	state->weekScore.researchCompleted = 5;
+	state->totalScore.researchCompleted = -2401;
+	auto ended = std::make_shared<WeeklyFundingScreen>(state);
+	harness->push(ended);
+	harness->step(2);
+	EXPECT_EQ(text(ended->getForm(), "FUNDING_CURRENT"), "Current income> $0");
+	EXPECT_EQ(text(ended->getForm(), "SENATE_RATING").substr(0, 28), "The Senate considers the per");
+	EXPECT_EQ(text(ended->getForm(), "FUNDING_NEW"), "Income for next week> -");
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	ASSERT_TRUE(harness->topAs<ScoreScreen>());
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+
+	// With funding terminated the screen, pushed as the city screen pushes it, closes at once, the
+	// week stays, and the score follows.
+	state->fundingTerminated = true;
+	state->weekScore.researchCompleted = 5;
+	auto terminated = std::make_shared<WeeklyFundingScreen>(state);
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Push, terminated));
+	harness->step(3);
+	ASSERT_TRUE(harness->topAs<ScoreScreen>());
+	EXPECT_EQ(state->weekScore.researchCompleted, 5);
+	EXPECT_EQ(text(terminated->getForm(), "FUNDING_CURRENT"), "");
+}
+
+} // namespace
+} // namespace Vantorel
