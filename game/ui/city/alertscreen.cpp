@@ -85,7 +85,7 @@ void AlertScreen::buttonClicked(const UString &id)
 		return;
 	}
 	// The pane is bound to no place: units anywhere in the city can be sent.
-	const auto selection = hooks.selection ? hooks.selection(StateRef<Building>()) : CityUnitSelection{};
+	const auto selection = selectionAt(hooks, CityUnitPlace{});
 	if (id == "BUTTON_EQUIPAGENT")
 		openAgentEquipment(hooks, state, selection);
 	else if (id == "BUTTON_EQUIPVEHICLE")

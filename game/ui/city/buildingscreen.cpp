@@ -150,11 +150,11 @@ void BuildingScreen::buttonClicked(const UString &id)
 	}
 	if (!building)
 		return;
-	const StateRef<Building> place(state.get(), building);
+	const CityUnitPlace place{StateRef<Building>(state.get(), building), {}, {}};
 	if (id == "BUTTON_EQUIPAGENT")
-		openAgentEquipment(hooks, state, hooks.selection ? hooks.selection(place) : CityUnitSelection{});
+		openAgentEquipment(hooks, state, selectionAt(hooks, place));
 	else if (id == "BUTTON_EQUIPVEHICLE")
-		openVehicleEquipment(hooks, state, hooks.selection ? hooks.selection(place) : CityUnitSelection{});
+		openVehicleEquipment(hooks, state, selectionAt(hooks, place));
 	else if (id == "BUTTON_RAID")
 		mission(BuildingMissionKind::Raid);
 	else if (id == "BUTTON_EXTERMINATE")
@@ -164,7 +164,7 @@ void BuildingScreen::buttonClicked(const UString &id)
 void BuildingScreen::mission(BuildingMissionKind kind)
 {
 	const StateRef<Building> place(state.get(), building);
-	const auto selection = hooks.selection ? hooks.selection(place) : CityUnitSelection{};
+	const auto selection = selectionAt(hooks, CityUnitPlace{place, {}, {}});
 	const auto outcome = decideBuildingMission(*state, *building, kind, !selection.agents.empty(),
 	                                           Options::raidHostileActionOption.get());
 	if (!outcome.startsBattle)

@@ -76,6 +76,11 @@ void CityDialog::showMessage(const UString &title, const UString &text)
 
 void CityDialog::pop() { Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop)); }
 
+CityUnitSelection CityDialog::selectionAt(const CityDialogHooks &hooks, const CityUnitPlace &place)
+{
+	return hooks.selection ? hooks.selection(place) : CityUnitSelection{};
+}
+
 UString organisationName(const StateRef<Organisation> &org) { return org ? org->name : UString(); }
 
 } // namespace Vantorel

@@ -29,6 +29,15 @@ struct CityUnitSelection
 	StateRef<Vehicle> currentVehicle;
 };
 
+// The place an assignment pane is bound to: a building, else an agent or a vehicle in the open;
+// all empty for the whole city.
+struct CityUnitPlace
+{
+	StateRef<Building> building;
+	StateRef<Agent> agent;
+	StateRef<Vehicle> vehicle;
+};
+
 // What a battle to be started from a city dialog needs: the opposing organisation, the
 // building fought in, whether it is a raid, the agents (in selection order) and the player's
 // vehicle (possibly empty).
@@ -46,9 +55,9 @@ struct CityBattleRequest
 // be started is reported in a message box instead.
 struct CityDialogHooks
 {
-	// The units picked in the dialog's assignment pane; the dialog asks it on every use. The
-	// pane is bound to the place the dialog names (a building, or nothing for the whole city).
-	std::function<CityUnitSelection(const StateRef<Building> &place)> selection;
+	// The units picked in the dialog's assignment pane, bound to the place; the dialog asks it
+	// on every use.
+	std::function<CityUnitSelection(const CityUnitPlace &place)> selection;
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>, StateRef<Agent>)> agentEquipment;
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>, StateRef<Vehicle>)> vehicleEquipment;
 	// Starts loading the battle and gives the screen (the briefing) that replaces the stack.
@@ -89,6 +98,8 @@ class CityDialog : public Stage
 	virtual void buttonClicked(const UString &id) = 0;
 	// Events that are neither keys nor clicks (game events).
 	virtual void otherEvent(Event *) {}
+	// The pane's selection at the place, empty without a pane.
+	static CityUnitSelection selectionAt(const CityDialogHooks &hooks, const CityUnitPlace &place);
 
   private:
 	UString closeButtonId;

@@ -5,7 +5,9 @@
 #include "game/ui/general/startingbasescreen.h"
 // The city's dialogs and reports.
 #include "game/ui/city/alertscreen.h"
+#include "game/ui/city/basedefensescreen.h"
 #include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
 
@@ -26,7 +28,7 @@ std::vector<const FormIdTable *> allFormIdTables()
 		tables.push_back(table);
 	// The city's dialogs and reports.
 	for (const auto *table : {&buildingScreenFormIds(), &alertScreenFormIds(), &scoreScreenFormIds(),
-	                          &weeklyFundingScreenFormIds()})
+	                          &weeklyFundingScreenFormIds(), &locationScreenFormIds(), &baseDefenseScreenFormIds()})
 		tables.push_back(table);
 	return tables;
 }

@@ -3,15 +3,19 @@
 // pages and the weekly sequence of the funding screen and the score screen.
 #include "city_dialogs_fixture.h"
 #include "forms/form.h"
+#include "forms/graphic.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
 #include "forms/radiobutton.h"
 #include "forms/textbutton.h"
 #include "forms/ui.h"
 #include "framework/framework.h"
+#include "game/state/city/base.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/ui/city/alertscreen.h"
+#include "game/ui/city/basedefensescreen.h"
 #include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
 #include "game/ui/general/messagebox.h"
@@ -40,6 +44,8 @@ class CityDialogsScreens : public TestSupport::ScreenTest
 	std::shared_ptr<TestSupport::FormStage> below;
 	std::vector<CityBattleRequest> battles;
 	CityUnitSelection selection;
+	// The places the dialogs bound their panes to, in the order asked.
+	std::vector<CityUnitPlace> places;
 
 	void SetUp() override
 	{
@@ -63,7 +69,10 @@ class CityDialogsScreens : public TestSupport::ScreenTest
 	CityDialogHooks hooks()
 	{
 		CityDialogHooks h;
-		h.selection = [this](const StateRef<Building> &) { return selection; };
+		h.selection = [this](const CityUnitPlace &at) {
+			places.push_back(at);
+			return selection;
+		};
 		h.battle = [this](std::shared_ptr<GameState>, CityBattleRequest request) -> std::shared_ptr<Stage> {
 			battles.push_back(std::move(request));
 			return std::make_shared<BriefingStandIn>();
@@ -291,6 +300,86 @@ TEST_F(CityDialogsScreens, AtAWeeksEndTheFundingScreenClearsTheWeekAndTheScoreSc
 	ASSERT_TRUE(harness->topAs<ScoreScreen>());
 	EXPECT_EQ(state->weekScore.researchCompleted, 5);
 	EXPECT_EQ(text(terminated->getForm(), "FUNDING_CURRENT"), "");
+}
+
+TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
+{
+	const auto inside = world->agent("AGENT_INSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	const auto outside = world->agent("AGENT_OUTSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", nullptr);
+	auto flyer = world->onMap("VEHICLETYPE_FLYER", {5.5f, 1.5f, 3.5f});
+	struct Case
+	{
+		const char *name;
+		std::shared_ptr<LocationScreen> screen;
+		UString caption;
+		UString owner;
+	};
+	const Case cases[] = {
+	    {"an agent in a building shows the building's owner",
+	     std::make_shared<LocationScreen>(state, inside.getSp(), hooks()), "AGENT LOCATION", "Civilian Holdings"},
+	    {"an agent in the open shows its own organisation",
+	     std::make_shared<LocationScreen>(state, outside.getSp(), hooks()), "AGENT LOCATION", "Ordaxis"},
+	    {"a vehicle in flight is bound as itself",
+	     std::make_shared<LocationScreen>(state, flyer, hooks()), "VEHICLE LOCATION", "Ordaxis"},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		harness->push(c.screen);
+		harness->step(2);
+		EXPECT_EQ(text(c.screen->getForm(), "CAPTION"), c.caption);
+		EXPECT_EQ(text(c.screen->getForm(), "TEXT_OWNER_NAME"), c.owner);
+		// The equipment button asks the pane at the bound place; without a current agent it opens nothing.
+		places.clear();
+		click(c.screen->getForm(), "BUTTON_EQUIPAGENT");
+		ASSERT_EQ(places.size(), 1u);
+		EXPECT_EQ(places[0].building, c.screen->getPlace().building);
+		EXPECT_EQ(harness->top(), c.screen);
+		harness->press(SDLK_ESCAPE);
+		harness->step(2);
+		EXPECT_EQ(harness->top(), below);
+	}
+	EXPECT_EQ(cases[0].screen->getPlace().building, StateRef<Building>(world->state, world->civilian));
+	EXPECT_EQ(cases[1].screen->getPlace().agent, outside);
+	EXPECT_EQ(cases[2].screen->getPlace().vehicle, StateRef<Vehicle>(world->state, flyer));
+	// With nothing to show, the screen says so in the log and binds nothing.
+	ScreenHarness::log().clear();
+	harness->push(std::make_shared<LocationScreen>(state, std::shared_ptr<Agent>(), hooks()));
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Nothing set as owner in LocationScreen?"));
+}
+
+TEST_F(CityDialogsScreens, EscapeDoesNotDismissABaseDefenceItStartsIt)
+{
+	auto base = std::make_shared<Base>();
+	base->name = "Northside";
+	base->building = StateRef<Building>(world->state, world->own);
+	state->player_bases["BASE_NORTH"] = base;
+	auto h = hooks();
+	int equipped = 0;
+	h.agentEquipment = [&](std::shared_ptr<GameState>, StateRef<Agent> agent) -> std::shared_ptr<Stage> {
+		equipped++;
+		EXPECT_FALSE(agent);
+		return std::make_shared<TestSupport::FormStage>(std::make_shared<Form>());
+	};
+	auto screen = std::make_shared<BaseDefenseScreen>(state, StateRef<Base>(world->state, "BASE_NORTH"),
+	                                                  world->state->aliens, h);
+	harness->push(screen);
+	harness->step(2);
+	EXPECT_EQ(text(screen->getForm(), "BASE_NAME"), "Northside");
+	// Equipping first returns to the notice.
+	click(screen->getForm(), "BUTTON_EQUIPAGENT");
+	EXPECT_EQ(equipped, 1);
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	harness->step(2);
+	ASSERT_EQ(harness->top(), screen);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	ASSERT_EQ(battles.size(), 1u);
+	EXPECT_EQ(battles[0].opponent, state->aliens);
+	EXPECT_EQ(battles[0].building, StateRef<Building>(world->state, world->own));
+	EXPECT_FALSE(battles[0].raid);
+	EXPECT_TRUE(battles[0].agents.empty());
+	EXPECT_TRUE(harness->topAs<BriefingStandIn>());
 }
 
 } // namespace
