@@ -6,6 +6,7 @@
 // The city's dialogs and reports.
 #include "game/ui/city/alertscreen.h"
 #include "game/ui/city/basedefensescreen.h"
+#include "game/ui/city/baseselectscreen.h"
 #include "game/ui/city/buildingscreen.h"
 #include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
@@ -28,7 +29,8 @@ std::vector<const FormIdTable *> allFormIdTables()
 		tables.push_back(table);
 	// The city's dialogs and reports.
 	for (const auto *table : {&buildingScreenFormIds(), &alertScreenFormIds(), &scoreScreenFormIds(),
-	                          &weeklyFundingScreenFormIds(), &locationScreenFormIds(), &baseDefenseScreenFormIds()})
+	                          &weeklyFundingScreenFormIds(), &locationScreenFormIds(), &baseDefenseScreenFormIds(),
+	                          &baseSelectScreenFormIds()})
 		tables.push_back(table);
 	return tables;
 }

@@ -10,10 +10,14 @@
 #include "forms/textbutton.h"
 #include "forms/ui.h"
 #include "framework/framework.h"
+#include "framework/image.h"
+#include "framework/voxel.h"
 #include "game/state/city/base.h"
+#include "game/state/city/city.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/ui/city/alertscreen.h"
 #include "game/ui/city/basedefensescreen.h"
+#include "game/ui/city/baseselectscreen.h"
 #include "game/ui/city/buildingscreen.h"
 #include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
@@ -380,6 +384,106 @@ TEST_F(CityDialogsScreens, EscapeDoesNotDismissABaseDefenceItStartsIt)
 	EXPECT_FALSE(battles[0].raid);
 	EXPECT_TRUE(battles[0].agents.empty());
 	EXPECT_TRUE(harness->topAs<BriefingStandIn>());
+}
+
+// The purchase screen's stand-in: drawn over the screen below, as the real one is.
+class PurchaseStandIn : public Stage
+{
+  public:
+	explicit PurchaseStandIn(StateRef<Building> building) : building(std::move(building)) {}
+	StateRef<Building> building;
+	void render() override
+	{
+		if (auto below = Framework::getInstance().previousStage(shared_from_this()))
+			below->render();
+	}
+};
+
+TEST_F(CityDialogsScreens, ASecondBaseSiteIsBoughtOnTheCityViewAndOnlyTheGovernmentsSitesOpenThePurchase)
+{
+	auto layout = std::make_shared<BaseLayout>();
+	state->base_layouts["BASELAYOUT_1"] = layout;
+	auto site = world->civilian;
+	site->base_layout = StateRef<BaseLayout>(world->state, "BASELAYOUT_1");
+	site->owner = state->government;
+	world->own->base_layout = StateRef<BaseLayout>(world->state, "BASELAYOUT_1");
+	state->current_city = StateRef<City>(world->state, world->c.city->id);
+	// Solid parts in one grey, so that a click hits what is drawn.
+	const auto voxels = world->c.city->map->voxelMapSize;
+	auto slice = std::make_shared<VoxelSlice>(Vec2<int>{voxels.x, voxels.y});
+	for (int y = 0; y < voxels.y; y++)
+		for (int x = 0; x < voxels.x; x++)
+			slice->setBit({x, y}, true);
+	auto solid = std::make_shared<VoxelMap>(voxels);
+	for (int z = 0; z < voxels.z; z++)
+		solid->setSlice(z, slice);
+	for (auto &[id, type] : state->scenery_tile_types)
+	{
+		type->strategySprite = std::make_shared<RGBImage>(Vec2<unsigned>{8u, 8u}, Colour(40, 40, 40, 255));
+		type->voxelMap = solid;
+	}
+	std::vector<StateRef<Building>> opened;
+	auto screen = std::make_shared<BaseSelectScreen>(
+	    state, Vec3<float>{6.0f, 1.5f, 1.0f}, [&](std::shared_ptr<GameState>, StateRef<Building> building) {
+		    opened.push_back(building);
+		    return std::make_shared<PurchaseStandIn>(building);
+	    });
+	harness->push(screen);
+	harness->step(2);
+	EXPECT_EQ(screen->getViewMode(), TileViewMode::Strategy);
+	EXPECT_EQ(text(screen->getForm(), "TEXT_FUNDS"), state->getPlayerBalanceText());
+
+	// The site is outlined in its pulse; the player's own building is not.
+	const auto outlineAt = [&](const Building &b) {
+		const auto a = screen->tileToOffsetScreenCoords(Vec3<float>{float(b.bounds.p0.x), float(b.bounds.p0.y), 0.0f});
+		const auto c = screen->tileToOffsetScreenCoords(Vec3<float>{float(b.bounds.p1.x), float(b.bounds.p1.y), 0.0f});
+		return baseSiteOutline(a, c, screen->blinkCounter);
+	};
+	const Colour outline(160, 236, 252, 255);
+	for (int frame = 0; frame < 2; frame++)
+	{
+		const auto [at, size] = outlineAt(*site);
+		const int midY = static_cast<int>(at.y + size.y / 2);
+		EXPECT_EQ(harness->pixel(static_cast<int>(at.x), midY), outline) << "frame " << screen->blinkCounter;
+		const auto [ownAt, ownSize] = outlineAt(*world->own);
+		EXPECT_NE(harness->pixel(static_cast<int>(ownAt.x), static_cast<int>(ownAt.y + ownSize.y / 2)), outline);
+		// Half a cycle later the outline is 2 pixels out on every side.
+		harness->step(25);
+	}
+
+	// A left click on the site opens the purchase over the view, which is shaded beneath it.
+	const auto centre = screen->tileToOffsetScreenCoords(Vec3<float>{1.5f, 0.5f, 0.0f});
+	const Vec2<int> click{static_cast<int>(centre.x), static_cast<int>(centre.y)};
+	ASSERT_EQ(screen->buildingAt(click), StateRef<Building>(world->state, site));
+	const Colour before = harness->pixel(click.x, click.y);
+	harness->click(click.x, click.y);
+	harness->step(2);
+	ASSERT_EQ(opened.size(), 1u);
+	EXPECT_EQ(opened[0], StateRef<Building>(world->state, site));
+	ASSERT_TRUE(harness->topAs<PurchaseStandIn>());
+	const Colour shaded = harness->pixel(click.x, click.y);
+	EXPECT_LT(shaded.r + shaded.g + shaded.b, before.r + before.g + before.b);
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	harness->step(2);
+
+	// A site of a commercial owner is outlined but opens nothing; the player's own building neither.
+	site->owner = StateRef<Organisation>(world->state, "ORG_CIVILIAN");
+	harness->click(click.x, click.y);
+	harness->step(2);
+	const auto ownCentre = screen->tileToOffsetScreenCoords(Vec3<float>{10.5f, 0.5f, 0.0f});
+	harness->click(static_cast<int>(ownCentre.x), static_cast<int>(ownCentre.y));
+	harness->step(2);
+	EXPECT_EQ(opened.size(), 1u);
+	EXPECT_EQ(harness->top(), screen);
+
+	// A middle click recentres the view without choosing anything.
+	harness->click(click.x, click.y, 2);
+	harness->step(2);
+	EXPECT_NEAR(screen->getScreenCenterTile().x, 1.5f, 0.2f);
+	EXPECT_EQ(opened.size(), 1u);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), below);
 }
 
 } // namespace
