@@ -7,7 +7,9 @@
 #include "game/ui/city/alertscreen.h"
 #include "game/ui/city/basedefensescreen.h"
 #include "game/ui/city/baseselectscreen.h"
+#include "game/ui/city/bribescreen.h"
 #include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/infiltrationscreen.h"
 #include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
@@ -30,7 +32,8 @@ std::vector<const FormIdTable *> allFormIdTables()
 	// The city's dialogs and reports.
 	for (const auto *table : {&buildingScreenFormIds(), &alertScreenFormIds(), &scoreScreenFormIds(),
 	                          &weeklyFundingScreenFormIds(), &locationScreenFormIds(), &baseDefenseScreenFormIds(),
-	                          &baseSelectScreenFormIds()})
+	                          &baseSelectScreenFormIds(), &infiltrationScreenFormIds(), &bribeScreenFormIds(),
+	                          &diplomaticTreatyScreenFormIds()})
 		tables.push_back(table);
 	return tables;
 }

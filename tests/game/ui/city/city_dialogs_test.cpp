@@ -6,10 +6,14 @@
 #include "game/state/city/facility.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/ui/city/alertscreen.h"
+#include "game/ui/city/bribescreen.h"
 #include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/infiltrationscreen.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
+#include "framework/image.h"
 #include "support/config.h"
+#include "support/logcapture.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -266,6 +270,118 @@ TEST(WeeklyFunding, TheSenatesVerdict)
 		EXPECT_EQ(a.nextIncome, c.next);
 		EXPECT_EQ(a.moveUp, c.moveUp);
 	}
+}
+
+// --- Infiltration, bribe ---
+
+sp<Organisation> addOrganisation(CityDialogWorld &w, const UString &id, int infiltration)
+{
+	auto org = std::make_shared<Organisation>();
+	org->name = id;
+	org->infiltrationValue = infiltration;
+	w.state->organisations[id] = org;
+	return org;
+}
+
+TEST(Infiltration, TheDefaultTenAreTheMostInfiltratedLeavingOutThePlayerTheAliensAndTheExtremes)
+{
+	CityDialogWorld w;
+	// The player's and the aliens' organisations by their references, whatever their ids' case.
+	w.state->organisations.at("ORG_PLAYER")->infiltrationValue = 150;
+	w.state->organisations.at("ORG_ALIEN")->infiltrationValue = 199;
+	addOrganisation(w, "ORG_ZERO", 0);
+	addOrganisation(w, "ORG_FULL", 200);
+	for (int i = 0; i < 11; i++)
+		addOrganisation(w, format("ORG_{0}", char('A' + i)), i == 4 || i == 7 ? 80 : 10 + i);
+	const auto top = pickTopTenOrganisations(*w.state);
+	std::vector<UString> ids;
+	for (const auto &org : top)
+		ids.push_back(org.id);
+	// E and H tie at 80 and keep id order; then the values downwards; A (10) is the eleventh.
+	const std::vector<UString> expected{"ORG_E", "ORG_H", "ORG_K", "ORG_J", "ORG_I",
+	                                    "ORG_G", "ORG_F", "ORG_D", "ORG_C", "ORG_B"};
+	EXPECT_EQ(ids, expected);
+}
+
+TEST(Infiltration, ALineRunsFromTheCurrentValueOnTheRightThroughTheHistoryToTheLeftEdge)
+{
+	TestSupport::LogCapture log;
+	CityDialogWorld w;
+	auto org = addOrganisation(w, "ORG_A", 50);
+	// 150 is drawn at the top; -10 below the bottom edge is warned of and drawn on it.
+	org->infiltrationHistory = {60, 150, -10};
+	// A second line level at 20 across the whole graph.
+	auto other = addOrganisation(w, "ORG_B", 20);
+	other->infiltrationHistory.assign(41, 20);
+	// A 43 x 101 image: W = 42 and H = 100, so each of the 42 points is one pixel left of the last,
+	// from x = 41, and a value v lies at y = 100 - v.
+	auto image = std::make_shared<RGBImage>(Vec2<unsigned>{43u, 101u});
+	const Colour red(195, 47, 47, 255), green(235, 79, 27, 255), none(0, 0, 0, 0);
+	drawOrgLine(*image, *org, infiltrationSlotColour(0), 42);
+	drawOrgLine(*image, *other, infiltrationSlotColour(1), 42);
+	EXPECT_EQ(infiltrationSlotColour(0), red);
+	EXPECT_EQ(infiltrationSlotColour(1), green);
+	RGBImageLock lock(image);
+	struct Pixel
+	{
+		unsigned x, y;
+		Colour colour;
+	};
+	const Pixel pixels[] = {
+	    {41, 50, red}, {40, 40, red}, {39, 0, red}, {38, 100, red}, {0, 100, red}, {42, 50, none},
+	    {41, 80, green}, {20, 80, green}, {0, 80, green}, {20, 50, none},
+	};
+	for (const auto &p : pixels)
+		EXPECT_EQ(lock.get({p.x, p.y}), p.colour) << p.x << "," << p.y;
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Point {38,110} out of bounds for image of size {43,101}"));
+
+	// A history longer than 41 values uses its first 41 only; a graph under 2 pixels draws nothing.
+	org->infiltrationHistory.assign(60, 30);
+	org->infiltrationHistory.back() = 100;
+	auto wide = std::make_shared<RGBImage>(Vec2<unsigned>{43u, 101u});
+	drawOrgLine(*wide, *org, red, 42);
+	RGBImageLock wideLock(wide);
+	EXPECT_EQ(wideLock.get({0, 70}), red);
+	EXPECT_EQ(wideLock.get({0, 0}), none);
+	for (const Vec2<unsigned> size : {Vec2<unsigned>{1u, 50u}, Vec2<unsigned>{50u, 1u}})
+	{
+		auto thin = std::make_shared<RGBImage>(size);
+		drawOrgLine(*thin, *org, red, 42);
+		RGBImageLock thinLock(thin);
+		EXPECT_EQ(thinLock.get({0, 0}), none);
+	}
+}
+
+TEST(Bribe, TheOfferFollowsTheAttitudeAndIsWithdrawnForTheAlliedAndTheAliensFriends)
+{
+	CityDialogWorld w;
+	TestSupport::parseTestOptions();
+	auto &org = *w.owner;
+	org.setRelationTo(w.state->player, -80.0f);
+	auto o = bribeOffer(*w.state, org);
+	EXPECT_EQ(o.relation, "Civilian Holdings: hostile towards: Ordaxis");
+	EXPECT_GT(o.price, 0);
+	EXPECT_EQ(o.offer, "It will cost: $" + formatAsCurrency(o.price) + " to improve relations to: UNFRIENDLY");
+	org.setRelationTo(w.state->player, 30.0f);
+	o = bribeOffer(*w.state, org);
+	EXPECT_EQ(o.relation, "Civilian Holdings: friendly with: Ordaxis");
+	EXPECT_NE(o.offer.find("to: ALLIED"), UString::npos);
+	org.setRelationTo(w.state->player, 90.0f);
+	o = bribeOffer(*w.state, org);
+	EXPECT_EQ(o.offer, "Ordaxis is ALLIED with this organization. The relationship cannot be improved.");
+	EXPECT_EQ(o.price, 0);
+	// Allied with the aliens, or under their control: no negotiation, whatever the attitude.
+	org.setRelationTo(w.state->player, -30.0f);
+	org.setRelationTo(w.state->aliens, 80.0f);
+	o = bribeOffer(*w.state, org);
+	EXPECT_EQ(o.relation, "Civilian Holdings: unfriendly towards: Ordaxis");
+	EXPECT_EQ(o.offer.substr(0, 44), "Whilst Ordaxis continue to oppose our Alien ");
+	EXPECT_EQ(o.price, 0);
+	org.takenOver = true;
+	o = bribeOffer(*w.state, org);
+	EXPECT_EQ(o.offer, "This organization is under Alien control.The Alien race will not enter negotiations with "
+	                   "Ordaxis.");
+	EXPECT_EQ(o.price, 0);
 }
 
 } // namespace
