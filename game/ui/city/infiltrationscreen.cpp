@@ -3,6 +3,7 @@
 #include "forms/graphic.h"
 #include "forms/label.h"
 #include "forms/listbox.h"
+#include "framework/event.h"
 #include "framework/format.h"
 #include "framework/image.h"
 #include "framework/logger.h"
@@ -10,6 +11,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/linesegment.h"
 #include "game/ui/components/formids.h"
+#include "game/ui/general/menu_events.h"
 #include <algorithm>
 
 namespace Vantorel
@@ -112,10 +114,8 @@ InfiltrationScreen::InfiltrationScreen(std::shared_ptr<GameState> state)
 {
 	if (!menuform)
 		return;
-	list = connectControl<ListBox>(menuform, "ORG_SELECT_BOX", FormEventType::MouseClick, [this](FormsEvent *) {
-		if (auto org = rows ? rows->selected() : nullptr)
-			toggle(StateRef<Organisation>(this->state.get(), org));
-	});
+	// A click in the list is taken from the queue, after the list has selected the row clicked.
+	list = menuform->findControlTyped<ListBox>("ORG_SELECT_BOX");
 	rows = std::make_unique<ListSync<Organisation, OrganisationInfo>>(
 	    list, [this](const std::shared_ptr<Organisation> &, const OrganisationInfo &info) -> std::shared_ptr<Control> {
 		    return ControlGenerator::createOrganisationRowControlFromInfo(*this->state, info);
@@ -206,6 +206,15 @@ void InfiltrationScreen::updateGraph()
 		if (graphSlots[i])
 			drawOrgLine(*image, *graphSlots[i], infiltrationSlotColour(static_cast<int>(i)), graphValues);
 	graph->setImage(image);
+}
+
+void InfiltrationScreen::otherEvent(Event *e)
+{
+	auto *fe = formEventOfType(e, FormEventType::MouseClick);
+	if (!fe || !list || fe->forms().RaisedBy != list)
+		return;
+	if (auto org = rows ? rows->selected() : nullptr)
+		toggle(StateRef<Organisation>(state.get(), org));
 }
 
 void InfiltrationScreen::buttonClicked(const UString &id)

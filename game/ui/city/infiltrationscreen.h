@@ -64,6 +64,7 @@ class InfiltrationScreen : public CityDialog
 	void fillOrganisationList();
 	void updateGraph();
 	void buttonClicked(const UString &id) override;
+	void otherEvent(Event *e) override;
 };
 
 std::shared_ptr<Stage> makeInfiltrationScreen(std::shared_ptr<GameState> state);

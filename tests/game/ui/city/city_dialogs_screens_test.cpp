@@ -6,6 +6,7 @@
 #include "forms/graphic.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
+#include "forms/listbox.h"
 #include "forms/radiobutton.h"
 #include "forms/textbutton.h"
 #include "forms/ui.h"
@@ -18,7 +19,9 @@
 #include "game/ui/city/alertscreen.h"
 #include "game/ui/city/basedefensescreen.h"
 #include "game/ui/city/baseselectscreen.h"
+#include "game/ui/city/bribescreen.h"
 #include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/infiltrationscreen.h"
 #include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
@@ -484,6 +487,150 @@ TEST_F(CityDialogsScreens, ASecondBaseSiteIsBoughtOnTheCityViewAndOnlyTheGovernm
 	harness->press(SDLK_ESCAPE);
 	harness->step(2);
 	EXPECT_EQ(harness->top(), below);
+}
+
+TEST_F(CityDialogsScreens, TheInfiltrationGraphDrawsTwoOrganisationsAndTheListAddsAndRemovesLines)
+{
+	for (const auto &[id, value] : {std::pair<UString, int>{"ORG_MEGAPOL", 60}, {"ORG_MARSEC", 30},
+	                                {"ORG_CYBERWEB", 0}, {"ORG_SOLMINE", 200}})
+	{
+		auto org = std::make_shared<Organisation>();
+		org->name = id;
+		org->infiltrationValue = value;
+		org->infiltrationHistory.assign(41, value);
+		state->organisations[id] = org;
+	}
+	auto screen = std::make_shared<InfiltrationScreen>(state);
+	harness->push(screen);
+	harness->step(2);
+	const auto form = screen->getForm();
+	ASSERT_EQ(screen->getShown().size(), 2u);
+	EXPECT_EQ(screen->getSlots()[0].id, "ORG_MEGAPOL");
+	EXPECT_EQ(screen->getSlots()[1].id, "ORG_MARSEC");
+	EXPECT_EQ(text(form, "ORG_NAME_0"), "ORG_MEGAPOL");
+	EXPECT_EQ(text(form, "ORG_NAME_2"), "");
+
+	// Both lines on the window: level lines at their values, in their slots' colours.
+	auto graph = control<Graphic>(form, "GRAPH");
+	ASSERT_TRUE(graph);
+	const auto at = graph->resolvedLocation;
+	const float h = static_cast<float>(graph->Size.y - 1);
+	const int x = at.x + graph->Size.x / 2;
+	const int y60 = at.y + static_cast<int>(h - h / 100.0f * 60.0f);
+	const int y30 = at.y + static_cast<int>(h - h / 100.0f * 30.0f);
+	EXPECT_EQ(harness->pixel(x, y60), infiltrationSlotColour(0));
+	EXPECT_EQ(harness->pixel(x, y30), infiltrationSlotColour(1));
+
+	// The list holds the listed organisations the game has; a click on a row toggles its line.
+	auto list = control<ListBox>(form, "ORG_SELECT_BOX");
+	ASSERT_TRUE(list);
+	const auto rowOf = [&](const UString &id) -> std::shared_ptr<Control> {
+		for (const auto &row : list->Controls)
+			if (auto org = row->getData<Organisation>(); org && org == state->organisations.at(id))
+				return row;
+		return nullptr;
+	};
+	ASSERT_TRUE(rowOf("ORG_CYBERWEB"));
+	harness->clickControl(rowOf("ORG_MEGAPOL"));
+	harness->step(2);
+	ASSERT_EQ(screen->getShown().size(), 1u);
+	EXPECT_FALSE(screen->getSlots()[0]);
+	EXPECT_EQ(text(form, "ORG_NAME_0"), "");
+	EXPECT_NE(harness->pixel(x, y60), infiltrationSlotColour(0));
+	EXPECT_EQ(harness->pixel(x, y30), infiltrationSlotColour(1));
+	// The next one added takes the freed slot and its colour.
+	harness->clickControl(rowOf("ORG_SOLMINE"));
+	harness->step(2);
+	EXPECT_EQ(screen->getSlots()[0].id, "ORG_SOLMINE");
+	EXPECT_EQ(screen->getSlots()[1].id, "ORG_MARSEC");
+	// Ten lines at most: an eleventh changes nothing.
+	const auto &ids = infiltrationListOrganisations();
+	for (size_t i = 10; i < 20; i++)
+	{
+		auto org = std::make_shared<Organisation>();
+		org->name = ids[i];
+		state->organisations[ids[i]] = org;
+		screen->toggle(StateRef<Organisation>(world->state, ids[i]));
+	}
+	ASSERT_EQ(screen->getShown().size(), 10u);
+	EXPECT_EQ(screen->getSlots()[9].id, ids[17]);
+	EXPECT_FALSE(std::count(screen->getShown().begin(), screen->getShown().end(),
+	                        StateRef<Organisation>(world->state, ids[18])));
+	// The top ten come back with the button.
+	click(form, "BUTTON_TOPTEN");
+	EXPECT_EQ(screen->getSlots()[0].id, "ORG_MEGAPOL");
+	EXPECT_EQ(screen->getShown().size(), 2u);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), below);
+}
+
+TEST_F(CityDialogsScreens, ABribeRaisesAHostileOrganisationOneStepWhenThePlayerCanPay)
+{
+	state->current_city = StateRef<City>(world->state, world->c.city->id);
+	world->c.city->cityViewSelectedOrganisation = StateRef<Organisation>(world->state, "ORG_CIVILIAN");
+	world->owner->setRelationTo(state->player, -80.0f);
+	auto player = state->player.getSp();
+	player->balance = 0;
+	auto screen = std::make_shared<BribeScreen>(state);
+	harness->push(screen);
+	harness->step(2);
+	const auto form = screen->getForm();
+	EXPECT_EQ(text(form, "TEXT_RELATION"), "Civilian Holdings: hostile towards: Ordaxis");
+	const int price = screen->getPrice();
+	ASSERT_GT(price, 0);
+	// Too poor: the offer stays as it was.
+	click(form, "BUTTON_BRIBE");
+	EXPECT_EQ(text(form, "TEXT_RELATION"), "Civilian Holdings: hostile towards: Ordaxis");
+	player->balance = price + 500;
+	click(form, "BUTTON_BRIBE");
+	EXPECT_EQ(text(form, "TEXT_RELATION"), "Civilian Holdings: unfriendly towards: Ordaxis");
+	EXPECT_EQ(player->balance, 500);
+	EXPECT_EQ(text(form, "TEXT_FUNDS"), state->getPlayerBalanceText());
+	EXPECT_NE(text(form, "TEXT_OFFER").find("to: NEUTRAL"), UString::npos);
+	harness->press(SDLK_KP_ENTER);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), below);
+}
+
+TEST_F(CityDialogsScreens, ATreatyIsPaidOnlyWithMoreThanThePriceAndEscapeRefuses)
+{
+	world->owner->setRelationTo(state->player, -40.0f);
+	auto player = state->player.getSp();
+	auto screen = std::make_shared<DiplomaticTreatyScreen>(state, StateRef<Organisation>(world->state, "ORG_CIVILIAN"));
+	harness->push(screen);
+	harness->step(2);
+	const auto form = screen->getForm();
+	const int price = screen->getPrice();
+	ASSERT_GT(price, 0);
+	EXPECT_EQ(text(form, "TEXT_ORGANISATION"), "Civilian Holdings");
+	EXPECT_EQ(text(form, "TEXT_RIFT_BRIBE"), "Pay: $ " + formatAsCurrency(price) + " ?");
+	EXPECT_EQ(text(form, "TEXT_OFFER").substr(0, 40), "We are unhappy with the recent activity ");
+	// A balance equal to the price is not enough.
+	player->balance = price;
+	const int ownerBalance = world->owner->balance;
+	click(form, "BUTTON_BRIBE");
+	EXPECT_EQ(harness->top(), screen);
+	EXPECT_EQ(player->balance, price);
+	player->balance = price + 1;
+	click(form, "BUTTON_BRIBE");
+	EXPECT_EQ(harness->top(), below);
+	EXPECT_EQ(player->balance, 1);
+	EXPECT_EQ(world->owner->balance, ownerBalance + price);
+	EXPECT_GT(world->owner->getRelationTo(state->player), -40.0f);
+
+	// A friendly organisation asks nothing, so paying does nothing; Escape refuses.
+	world->owner->setRelationTo(state->player, 30.0f);
+	auto friendly = std::make_shared<DiplomaticTreatyScreen>(state, StateRef<Organisation>(world->state, "ORG_CIVILIAN"));
+	harness->push(friendly);
+	harness->step(2);
+	EXPECT_EQ(friendly->getPrice(), 0);
+	click(friendly->getForm(), "BUTTON_BRIBE");
+	EXPECT_EQ(harness->top(), friendly);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), below);
+	EXPECT_FLOAT_EQ(world->owner->getRelationTo(state->player), 30.0f);
 }
 
 } // namespace
