@@ -3,7 +3,7 @@
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
-// The city's dialogs and reports.
+// The city's dialogs and reports and the encyclopaedia.
 #include "game/ui/city/alertscreen.h"
 #include "game/ui/city/basedefensescreen.h"
 #include "game/ui/city/baseselectscreen.h"
@@ -13,6 +13,7 @@
 #include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/codexium/codexiumcategoryview.h"
 
 namespace Vantorel
 {
@@ -29,11 +30,11 @@ std::vector<const FormIdTable *> allFormIdTables()
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);
-	// The city's dialogs and reports.
+	// The city's dialogs and reports and the encyclopaedia.
 	for (const auto *table : {&buildingScreenFormIds(), &alertScreenFormIds(), &scoreScreenFormIds(),
 	                          &weeklyFundingScreenFormIds(), &locationScreenFormIds(), &baseDefenseScreenFormIds(),
 	                          &baseSelectScreenFormIds(), &infiltrationScreenFormIds(), &bribeScreenFormIds(),
-	                          &diplomaticTreatyScreenFormIds()})
+	                          &diplomaticTreatyScreenFormIds(), &codexiumCategoryViewFormIds(), &codexiumViewFormIds()})
 		tables.push_back(table);
 	return tables;
 }
