@@ -68,11 +68,7 @@ AlertScreen::AlertScreen(std::shared_ptr<GameState> state, std::shared_ptr<Build
     : CityDialog("city/alert", std::move(state), "BUTTON_QUIT"), building(std::move(building)),
       hooks(std::move(hooks))
 {
-	setLabel("TEXT_FUNDS", this->state->getPlayerBalanceText());
-	if (!this->building)
-		return;
-	setLabel("TEXT_OWNER_NAME", organisationName(this->building->owner));
-	setLabel("TEXT_BUILDING_FUNCTION", this->building->function ? this->building->function->name : UString());
+	setBuildingLabels(this->building.get());
 }
 
 AlertScreen::~AlertScreen() = default;

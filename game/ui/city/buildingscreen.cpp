@@ -131,12 +131,9 @@ BuildingScreen::BuildingScreen(std::shared_ptr<GameState> state, std::shared_ptr
     : CityDialog("city/building", std::move(state), "BUTTON_QUIT"), building(std::move(building)),
       hooks(std::move(hooks))
 {
-	setLabel("TEXT_FUNDS", this->state->getPlayerBalanceText());
-	if (!this->building)
-		return;
-	setLabel("TEXT_BUILDING_NAME", this->building->name);
-	setLabel("TEXT_OWNER_NAME", organisationName(this->building->owner));
-	setLabel("TEXT_BUILDING_FUNCTION", this->building->function ? this->building->function->name : UString());
+	setBuildingLabels(this->building.get());
+	if (this->building)
+		setLabel("TEXT_BUILDING_NAME", this->building->name);
 }
 
 BuildingScreen::~BuildingScreen() = default;

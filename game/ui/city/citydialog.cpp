@@ -6,7 +6,9 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
+#include "game/state/gamestate.h"
 #include "game/ui/general/menu_events.h"
 #include "game/ui/general/messagebox.h"
 #include <SDL_keycode.h>
@@ -35,13 +37,12 @@ void CityDialog::eventOccurred(Event *e)
 		if (button)
 			button->click();
 		else
-			buttonClicked(closeButtonId);
+			controlClicked(closeButtonId, nullptr);
 		return;
 	}
-	const UString id = clickedButtonId(e);
-	if (!id.empty())
+	if (auto *click = formEventOfType(e, FormEventType::ButtonClick))
 	{
-		buttonClicked(id);
+		controlClicked(click->forms().RaisedBy->Name, click->forms().RaisedBy);
 		return;
 	}
 	otherEvent(e);
@@ -66,6 +67,15 @@ void CityDialog::setLabel(const UString &id, const UString &text)
 {
 	if (auto label = menuform ? menuform->findControlTyped<Label>(id) : nullptr)
 		label->setText(text);
+}
+
+void CityDialog::setBuildingLabels(const Building *building)
+{
+	setLabel("TEXT_FUNDS", state->getPlayerBalanceText());
+	if (!building)
+		return;
+	setLabel("TEXT_OWNER_NAME", organisationName(building->owner));
+	setLabel("TEXT_BUILDING_FUNCTION", building->function ? building->function->name : UString());
 }
 
 void CityDialog::showMessage(const UString &title, const UString &text)

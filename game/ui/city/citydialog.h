@@ -13,6 +13,7 @@ namespace Vantorel
 
 class Agent;
 class Building;
+class Control;
 class Form;
 class GameState;
 class Organisation;
@@ -64,8 +65,9 @@ struct CityDialogHooks
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>, CityBattleRequest)> battle;
 };
 
-// The shared frame of the city's dialogs: a form drawn over the screen below, which gets every
-// event first; Escape, Return and keypad Enter click the dialog's close button.
+// The shared frame of the city's dialogs and the encyclopaedia's pages: a form drawn over the
+// screen below, which gets every event first; Escape, Return and keypad Enter click the dialog's
+// close button.
 class CityDialog : public Stage
 {
   public:
@@ -90,12 +92,16 @@ class CityDialog : public Stage
 
 	// Sets the label's text; a missing label is logged by the lookup and skipped.
 	void setLabel(const UString &id, const UString &text);
+	// The player's funds, and the owner and function of the building (nothing of a null one).
+	void setBuildingLabels(const Building *building);
 	// Pushes an OK box with the translated title and text over this dialog.
 	void showMessage(const UString &title, const UString &text);
 	// Queues the pop of this dialog.
 	void pop();
 	// A button click of the form after the keys were handled: the button's id.
-	virtual void buttonClicked(const UString &id) = 0;
+	virtual void buttonClicked(const UString &) {}
+	// The same with the button itself, for dialogs that read its data; gives the id to buttonClicked.
+	virtual void controlClicked(const UString &id, const std::shared_ptr<Control> &) { buttonClicked(id); }
 	// Events that are neither keys nor clicks (game events).
 	virtual void otherEvent(Event *) {}
 	// The pane's selection at the place, empty without a pane.

@@ -47,26 +47,6 @@ constexpr FormIdTable titleTable{"codexiumtitle", titleControls};
 
 bool visible(const StateRef<CodexiumEntry> &entry) { return entry && entry->isVisible(); }
 
-bool isCloseKey(Event *e)
-{
-	return isKeyDown(e, SDLK_ESCAPE) || isKeyDown(e, SDLK_RETURN) || isKeyDown(e, SDLK_KP_ENTER);
-}
-
-void clickOrPop(const std::shared_ptr<Form> &form)
-{
-	if (auto quit = form ? form->findControl("BUTTON_QUIT") : nullptr)
-		quit->click();
-	else
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
-}
-
-void renderOverBelow(const std::shared_ptr<Stage> &self, const std::shared_ptr<Form> &form)
-{
-	if (auto below = Framework::getInstance().previousStage(self))
-		below->render();
-	if (form)
-		form->render();
-}
 } // namespace
 
 const FormIdTable &codexiumCategoryViewFormIds() { return categoryTable; }
@@ -104,10 +84,8 @@ StateRef<CodexiumCategory> adjacentCodexiumCategory(const GameState &state, cons
 
 CodexiumCategoryView::CodexiumCategoryView(std::shared_ptr<GameState> state, std::shared_ptr<CodexiumCategory> category,
                                            std::shared_ptr<CodexiumEntry> entry)
-    : menuform(ui().getForm("codexium")), state(std::move(state)), category(std::move(category))
+    : CityDialog("codexium", std::move(state), "BUTTON_QUIT"), category(std::move(category))
 {
-	if (!menuform)
-		LogError("Failed to load the form \"codexium\"");
 	if (!this->category)
 	{
 		// Without a category there is nothing to step through: an empty chapter of its own.
@@ -294,17 +272,8 @@ void CodexiumCategoryView::showShortcut(const std::shared_ptr<Control> &shortcut
 	setFormData();
 }
 
-void CodexiumCategoryView::eventOccurred(Event *e)
+void CodexiumCategoryView::otherEvent(Event *e)
 {
-	if (!e)
-		return;
-	if (menuform)
-		menuform->eventOccured(e);
-	if (isCloseKey(e))
-	{
-		clickOrPop(menuform);
-		return;
-	}
 	if (isKeyDown(e, SDLK_RIGHT))
 		setNextTopic();
 	else if (isKeyDown(e, SDLK_LEFT))
@@ -313,13 +282,12 @@ void CodexiumCategoryView::eventOccurred(Event *e)
 		setNextSection();
 	else if (isKeyDown(e, SDLK_DOWN))
 		setPreviousSection();
-	auto *click = formEventOfType(e, FormEventType::ButtonClick);
-	if (!click)
-		return;
-	const auto &source = click->forms().RaisedBy;
-	const UString id = source->Name;
+}
+
+void CodexiumCategoryView::controlClicked(const UString &id, const std::shared_ptr<Control> &source)
+{
 	if (id == "BUTTON_QUIT")
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		pop();
 	else if (id == "BUTTON_NEXT_TOPIC")
 		setNextTopic();
 	else if (id == "BUTTON_PREVIOUS_TOPIC")
@@ -335,38 +303,18 @@ void CodexiumCategoryView::eventOccurred(Event *e)
 			panel->setVisible(!panel->Visible);
 }
 
-void CodexiumCategoryView::update()
-{
-	if (menuform)
-		menuform->update();
-}
-
-void CodexiumCategoryView::render() { renderOverBelow(shared_from_this(), menuform); }
-
 CodexiumView::CodexiumView(std::shared_ptr<GameState> state)
-    : menuform(ui().getForm("codexiumtitle")), state(std::move(state))
+    : CityDialog("codexiumtitle", std::move(state), "BUTTON_QUIT")
 {
-	if (!menuform)
-		LogError("Failed to load the form \"codexiumtitle\"");
 }
 
 CodexiumView::~CodexiumView() = default;
 
-void CodexiumView::eventOccurred(Event *e)
+void CodexiumView::buttonClicked(const UString &id)
 {
-	if (!e)
-		return;
-	if (menuform)
-		menuform->eventOccured(e);
-	if (isCloseKey(e))
-	{
-		clickOrPop(menuform);
-		return;
-	}
-	const UString id = clickedButtonId(e);
 	if (id == "BUTTON_QUIT")
 	{
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		pop();
 		return;
 	}
 	if (id.substr(0, 7) != "BUTTON_")
@@ -380,14 +328,6 @@ void CodexiumView::eventOccurred(Event *e)
 			return;
 		}
 }
-
-void CodexiumView::update()
-{
-	if (menuform)
-		menuform->update();
-}
-
-void CodexiumView::render() { renderOverBelow(shared_from_this(), menuform); }
 
 std::shared_ptr<Stage> makeCodexiumView(std::shared_ptr<GameState> state)
 {

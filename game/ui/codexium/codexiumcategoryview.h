@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/stage.h"
 #include "framework/ustring.h"
 #include "game/state/stateobject.h"
+#include "game/ui/city/citydialog.h"
 #include <list>
 #include <memory>
 #include <vector>
@@ -36,7 +36,7 @@ StateRef<CodexiumCategory> adjacentCodexiumCategory(const GameState &state, cons
 
 // One category of the encyclopaedia: its introduction page or one of its entries, with the
 // background, title, description, statistics block and shortcuts to the visible entries.
-class CodexiumCategoryView : public Stage
+class CodexiumCategoryView : public CityDialog
 {
   public:
 	// An entry that is not in the category is logged and the introduction page shown.
@@ -45,24 +45,17 @@ class CodexiumCategoryView : public Stage
 	~CodexiumCategoryView() override;
 
 	void begin() override;
-	void eventOccurred(Event *e) override;
-	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
 
 	void setNextTopic();
 	void setPreviousTopic();
 	void setNextSection();
 	void setPreviousSection();
 
-	const std::shared_ptr<Form> &getForm() const { return menuform; }
 	const std::shared_ptr<CodexiumCategory> &getCategory() const { return category; }
 	// The entry shown; empty on the introduction page.
 	StateRef<CodexiumEntry> currentEntry() const;
 
   private:
-	std::shared_ptr<Form> menuform;
-	std::shared_ptr<GameState> state;
 	std::shared_ptr<CodexiumCategory> category;
 	std::vector<std::shared_ptr<Label>> orgLabels, orgValues, statsLabels, statsValues;
 	std::shared_ptr<Label> infoLabel;
@@ -74,26 +67,21 @@ class CodexiumCategoryView : public Stage
 	void setFormStats();
 	void showShortcut(const std::shared_ptr<Control> &shortcut);
 	void replaceBySection(bool next);
+	void controlClicked(const UString &id, const std::shared_ptr<Control> &source) override;
+	// The arrow keys.
+	void otherEvent(Event *e) override;
 };
 
 // The title page of the encyclopaedia: one button per category ("BUTTON_" and the category's
 // identifier) opening its page view, and a quit button.
-class CodexiumView : public Stage
+class CodexiumView : public CityDialog
 {
   public:
 	explicit CodexiumView(std::shared_ptr<GameState> state);
 	~CodexiumView() override;
 
-	void eventOccurred(Event *e) override;
-	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
-
-	const std::shared_ptr<Form> &getForm() const { return menuform; }
-
   private:
-	std::shared_ptr<Form> menuform;
-	std::shared_ptr<GameState> state;
+	void buttonClicked(const UString &id) override;
 };
 
 // What the city screen and the base screens open: the title page, or a category's page on an
