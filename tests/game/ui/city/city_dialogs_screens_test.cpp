@@ -309,6 +309,26 @@ TEST_F(CityDialogsScreens, AtAWeeksEndTheFundingScreenClearsTheWeekAndTheScoreSc
 	EXPECT_EQ(text(terminated->getForm(), "FUNDING_CURRENT"), "");
 }
 
+TEST_F(CityDialogsScreens, WithoutAVerdictTheAdjustmentAndNextIncomeMoveUpIntoTheMessagesRoom)
+{
+	state->previousWeekIncome = 1000;
+	state->government->balance = 100000;
+	state->weekly_rating_rules = {{100, 4}};
+	state->weekScore.researchCompleted = 100;
+	const auto formAt = [](const char *id) { return ui().getForm("city/weekly_funding")->findControl(id)->Location.y; };
+	const int adjustmentY = formAt("FUNDING_ADJUSTMENT"), nextY = formAt("FUNDING_NEW");
+	auto funding = std::make_shared<WeeklyFundingScreen>(state);
+	harness->push(funding);
+	harness->step(2);
+	const auto form = funding->getForm();
+	EXPECT_EQ(text(form, "SENATE_RATING"), "");
+	EXPECT_EQ(control<Label>(form, "FUNDING_ADJUSTMENT")->Location.y, adjustmentY - 44);
+	EXPECT_EQ(control<Label>(form, "FUNDING_NEW")->Location.y, nextY - 44);
+	// A week at the threshold has no rating: no adjustment.
+	EXPECT_EQ(text(form, "FUNDING_ADJUSTMENT"), "Funding adjustment> $0");
+	EXPECT_EQ(text(form, "FUNDING_NEW"), "Income for next week> $1,000");
+}
+
 TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 {
 	const auto inside = world->agent("AGENT_INSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
