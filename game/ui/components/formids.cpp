@@ -6,6 +6,17 @@
 // The agent and vehicle equipment screens.
 #include "game/ui/base/vequipscreen.h"
 #include "game/ui/general/aequipscreen.h"
+// The city's dialogs and reports and the encyclopaedia.
+#include "game/ui/city/alertscreen.h"
+#include "game/ui/city/basedefensescreen.h"
+#include "game/ui/city/baseselectscreen.h"
+#include "game/ui/city/bribescreen.h"
+#include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/infiltrationscreen.h"
+#include "game/ui/city/locationscreen.h"
+#include "game/ui/city/scorescreen.h"
+#include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/codexium/codexiumcategoryview.h"
 
 namespace Vantorel
 {
@@ -24,6 +35,12 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &vequipScreenFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
+		tables.push_back(table);
+	// The city's dialogs and reports and the encyclopaedia.
+	for (const auto *table : {&buildingScreenFormIds(), &alertScreenFormIds(), &scoreScreenFormIds(),
+	                          &weeklyFundingScreenFormIds(), &locationScreenFormIds(), &baseDefenseScreenFormIds(),
+	                          &baseSelectScreenFormIds(), &infiltrationScreenFormIds(), &bribeScreenFormIds(),
+	                          &diplomaticTreatyScreenFormIds(), &codexiumCategoryViewFormIds(), &codexiumViewFormIds()})
 		tables.push_back(table);
 	return tables;
 }

@@ -1,0 +1,174 @@
+// The city's dialogs over the city screen of a new campaign on the extracted synthetic CD: the
+// week's end sequence of the funding and score screens (a campaign total of -2400 against
+// -2401, funding terminated), and an alert answered by the player's own agents on foot.
+#include "forms/label.h"
+#include "forms/radiobutton.h"
+#include "framework/framework.h"
+#include "framework/logger.h"
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
+#include "game/ui/city/alertscreen.h"
+#include "game/ui/city/cityview.h"
+#include "game/ui/city/scorescreen.h"
+#include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/general/mainmenu.h"
+#include "game/ui/general/newgame.h"
+#include "support/screen_harness.h"
+#include <SDL_keycode.h>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace Vantorel
+{
+namespace
+{
+using TestSupport::ScreenHarness;
+
+class CityDialogsCampaign : public ::testing::Test
+{
+  protected:
+	std::unique_ptr<ScreenHarness> harness;
+	std::shared_ptr<GameState> state = std::make_shared<GameState>();
+	std::shared_ptr<CityView> city;
+
+	void SetUp() override
+	{
+		if (!ScreenHarness::displayAvailable())
+			GTEST_SKIP() << "needs an X display (Xvfb)";
+		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(
+		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
+		     "--Vantorel.NewFeature.SeedRng=0"}));
+		harness->framework().setupModDataPaths();
+		harness->push(std::make_shared<MainMenu>());
+		harness->framework().queueStageCommand(
+		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
+		city = stepUntilTop<CityView>(120);
+		ASSERT_TRUE(city) << "the campaign did not reach its city screen";
+		harness->step(2);
+	}
+	void TearDown() override
+	{
+		if (HasFailure() && harness)
+			for (const auto &r : ScreenHarness::log().records())
+				if (r.level == LogLevel::Error)
+					std::cerr << r.text << "\n";
+		city.reset();
+		harness.reset();
+	}
+	template <typename T> std::shared_ptr<T> stepUntilTop(double seconds)
+	{
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+		while (std::chrono::steady_clock::now() < deadline)
+		{
+			if (auto top = harness->topAs<T>())
+				return top;
+			if (!harness->step())
+				break;
+		}
+		return harness->topAs<T>();
+	}
+	UString text(const std::shared_ptr<Form> &form, const char *id)
+	{
+		auto label = ScreenHarness::control<Label>(form, id);
+		return label ? label->getText() : UString();
+	}
+	void press(SDL_Keycode key)
+	{
+		harness->press(key);
+		harness->step(2);
+	}
+};
+
+TEST_F(CityDialogsCampaign, AtAWeeksEndTheFundingVerdictFollowsTheCampaignTotalAndTheScoreScreenFollows)
+{
+	// Funding with a campaign total of exactly -2400 goes on; the finance page follows, with the
+	// overheads just paid added back to the initial funds.
+	state->totalScore = CampaignScore{};
+	state->totalScore.tacticalMissions = -2400;
+	state->weekScore = CampaignScore{};
+	state->weekScore.alienIncidents = -5;
+	const int income = state->previousWeekIncome;
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Push, makeWeeklyFundingScreen(state)));
+	auto funding = stepUntilTop<WeeklyFundingScreen>(5);
+	ASSERT_TRUE(funding);
+	const auto form = funding->getForm();
+	EXPECT_EQ(text(form, "TITLE"), "WEEKLY FUNDING ASSESSMENT");
+	EXPECT_NE(text(form, "FUNDING_CURRENT"), "Current income> $0") << "income was " << income;
+	EXPECT_EQ(state->weekScore.getTotal(), 0);
+	press(SDLK_RETURN);
+	auto score = stepUntilTop<ScoreScreen>(5);
+	ASSERT_TRUE(score);
+	EXPECT_TRUE(score->showsFinance());
+	// The week's overheads were paid: what remains is the balance now.
+	EXPECT_EQ(text(score->getForm(), "REMAINING"), "Remaining funds> $" + formatAsCurrency(state->getPlayer()->balance));
+	press(SDLK_ESCAPE);
+	EXPECT_EQ(harness->top(), city);
+
+	// One point lower: the Senate stops the funding, with an income of $0.
+	state->totalScore.tacticalMissions = -2401;
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Push, makeWeeklyFundingScreen(state)));
+	funding = stepUntilTop<WeeklyFundingScreen>(5);
+	ASSERT_TRUE(funding);
+	EXPECT_EQ(text(funding->getForm(), "FUNDING_CURRENT"), "Current income> $0");
+	EXPECT_EQ(text(funding->getForm(), "SENATE_RATING"),
+	          "The Senate considers the performance of Ordaxis to be so abysmal that it will cease funding from now "
+	          "on.");
+	press(SDLK_ESCAPE);
+	ASSERT_TRUE(stepUntilTop<ScoreScreen>(5));
+	press(SDLK_ESCAPE);
+
+	// Funding terminated: the screen closes by itself, the week's score stays, the score follows.
+	state->fundingTerminated = true;
+	state->weekScore.alienIncidents = -7;
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Push, makeWeeklyFundingScreen(state)));
+	score = stepUntilTop<ScoreScreen>(5);
+	ASSERT_TRUE(score);
+	EXPECT_EQ(state->weekScore.alienIncidents, -7);
+	press(SDLK_ESCAPE);
+	EXPECT_EQ(harness->top(), city);
+}
+
+TEST_F(CityDialogsCampaign, AnAlertSendsThePlayersAgentsOnFootToTheBuilding)
+{
+	ASSERT_FALSE(state->player_bases.empty());
+	const auto base = state->player_bases.begin()->second;
+	CityUnitSelection selection;
+	for (const auto &[id, agent] : state->agents)
+		if (agent->owner == state->getPlayer() && agent->currentBuilding && !agent->currentVehicle)
+			selection.agents.insert(StateRef<Agent>(state.get(), id));
+	ASSERT_FALSE(selection.agents.empty()) << "the campaign starts with agents in its base";
+	// Another organisation's building in the same city.
+	sp<Building> target;
+	for (const auto &[id, building] : state->buildings)
+		if (building->owner && building->owner != state->getPlayer() && building->city == base->building->city &&
+		    building != base->building.getSp())
+		{
+			target = building;
+			break;
+		}
+	ASSERT_TRUE(target);
+	CityDialogHooks hooks;
+	hooks.selection = [&](const CityUnitPlace &) { return selection; };
+	harness->framework().queueStageCommand(
+	    StageCmd(StageCmd::Command::Push, makeAlertScreen(state, target, hooks)));
+	auto alert = stepUntilTop<AlertScreen>(5);
+	ASSERT_TRUE(alert);
+	EXPECT_EQ(text(alert->getForm(), "TEXT_OWNER_NAME"), target->owner->name);
+	harness->clickControl(ScreenHarness::control<Control>(alert->getForm(), "BUTTON_EXTERMINATE"));
+	harness->step(2);
+	EXPECT_EQ(harness->top(), city);
+	EXPECT_EQ(target->pendingInvestigatorCount, static_cast<int>(selection.agents.size()));
+	for (const auto &agent : selection.agents)
+	{
+		ASSERT_FALSE(agent->missions.empty());
+		EXPECT_EQ(agent->missions.back().targetBuilding, StateRef<Building>(state.get(), target));
+	}
+}
+
+} // namespace
+} // namespace Vantorel
