@@ -15,13 +15,26 @@
 #include "framework/strings.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
+#include "game/state/city/codexium.h"
 #include "game/state/city/city.h"
 #include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
+#include "game/ui/base/vequipscreen.h"
+#include "game/ui/city/alertscreen.h"
+#include "game/ui/city/basedefensescreen.h"
+#include "game/ui/city/baseselectscreen.h"
+#include "game/ui/city/bribescreen.h"
+#include "game/ui/city/buildingscreen.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/city/cityview_selection.h"
+#include "game/ui/city/infiltrationscreen.h"
+#include "game/ui/city/locationscreen.h"
+#include "game/ui/city/scorescreen.h"
+#include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/codexium/codexiumcategoryview.h"
+#include "game/ui/general/aequipscreen.h"
 #include "game/ui/general/messagebox.h"
 
 namespace Vantorel
@@ -136,31 +149,72 @@ const char *cityScreenName(CityScreen screen)
 	return "?";
 }
 
-// One line per screen: a screen that joins the game is made here from the request.
-std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &, CityView &, const CityScreenRequest &request)
+namespace
 {
+
+// What the city's dialogs open but do not own: the equipment screens. Units picked in a dialog
+// and battles started from one are not part of the game yet (the dialog says so).
+CityDialogHooks cityDialogHooks()
+{
+	CityDialogHooks hooks;
+	hooks.agentEquipment = [](std::shared_ptr<GameState> state, StateRef<Agent> agent) {
+		return makeAEquipScreen(state, agent.getSp());
+	};
+	hooks.vehicleEquipment = [](std::shared_ptr<GameState> state, StateRef<Vehicle> vehicle) {
+		return makeVEquipScreen(state, vehicle.getSp());
+	};
+	return hooks;
+}
+
+} // namespace
+
+// One line per screen: a screen that joins the game is made here from the request.
+std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &state, CityView &,
+                                      const CityScreenRequest &request)
+{
+	if (!state)
+		return {};
 	switch (request.screen)
 	{
 		case CityScreen::Infiltration:
+			return makeInfiltrationScreen(state);
 		case CityScreen::Score:
+			return makeScoreScreen(state);
 		case CityScreen::Codexium:
+			return makeCodexiumView(state);
 		case CityScreen::CodexiumEntry:
+			return request.entry ? makeCodexiumEntryView(state, request.entry) : nullptr;
+		case CityScreen::BaseSelect:
+			return makeBaseSelectScreen(state, request.centre);
+		case CityScreen::VehicleEquip:
+			return request.vehicle ? makeVEquipScreen(state, request.vehicle.getSp()) : nullptr;
+		case CityScreen::AgentEquip:
+			return request.agent ? makeAEquipScreen(state, request.agent.getSp()) : nullptr;
+		case CityScreen::Location:
+			if (request.agent)
+				return makeAgentLocationScreen(state, request.agent.getSp(), cityDialogHooks());
+			if (request.vehicle)
+				return makeVehicleLocationScreen(state, request.vehicle.getSp(), cityDialogHooks());
+			return {};
+		case CityScreen::Bribe:
+			return makeBribeScreen(state);
+		case CityScreen::BaseDefense:
+			return makeBaseDefenseScreen(state, request.base, request.organisation, cityDialogHooks());
+		case CityScreen::Alert:
+			return request.building ? makeAlertScreen(state, request.building.getSp(), cityDialogHooks()) : nullptr;
+		case CityScreen::Treaty:
+			return makeDiplomaticTreatyScreen(state, request.organisation);
+		case CityScreen::WeeklyFunding:
+			return makeWeeklyFundingScreen(state);
+		case CityScreen::Building:
+			return request.building ? makeBuildingScreen(state, request.building.getSp(), cityDialogHooks())
+			                        : nullptr;
 		case CityScreen::Options:
 		case CityScreen::MessageLog:
 		case CityScreen::Base:
-		case CityScreen::BaseSelect:
-		case CityScreen::VehicleEquip:
-		case CityScreen::AgentEquip:
-		case CityScreen::Location:
 		case CityScreen::Research:
-		case CityScreen::Bribe:
-		case CityScreen::BaseDefense:
-		case CityScreen::Alert:
-		case CityScreen::Treaty:
-		case CityScreen::WeeklyFunding:
 		case CityScreen::Notification:
 		case CityScreen::BattleBriefing:
-		case CityScreen::Building:
 			return {};
 	}
 	return {};
