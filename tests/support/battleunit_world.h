@@ -5,6 +5,9 @@
 
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/city/projectile.h"
+#include "game/state/tilemap/tileobject_battleitem.h"
+#include "game/state/tilemap/tileobject_projectile.h"
 #include "framework/sample.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/city/organisation.h"
@@ -91,7 +94,8 @@ class BattleUnitWorld
 
 	GameState state;
 	sp<Battle> battle = std::make_shared<Battle>();
-	std::unique_ptr<TileMap> map;
+	// The battle's own map (the battle holds it, as a running battle does).
+	TileMap *map = nullptr;
 	RecordingHost host;
 	StateRef<Organisation> us, them;
 	sp<Sample> gravliftSound = std::make_shared<Sample>();
@@ -104,7 +108,8 @@ class BattleUnitWorld
 		state.host = &host;
 		state.current_battle = battle;
 		battle->size = mapSize;
-		map = std::make_unique<TileMap>(mapSize, battleVelocityScale(), battleVoxelMapSize(), battleLayerMap());
+		battle->map = std::make_unique<TileMap>(mapSize, battleVelocityScale(), battleVoxelMapSize(), battleLayerMap());
+		map = battle->map.get();
 		map->updatesSuspended = true;
 		for (auto &tile : map->tiles)
 		{
@@ -216,6 +221,19 @@ class BattleUnitWorld
 		}
 		for (auto &[id, agent] : state.agents)
 			agent->unit.clear();
+		// Shots and items in flight leave the map before it goes.
+		for (auto &shot : battle->projectiles)
+			if (shot && shot->tileObject)
+			{
+				shot->tileObject->removeFromMap();
+				shot->tileObject.reset();
+			}
+		for (auto &item : battle->items)
+			if (item && item->tileObject)
+			{
+				item->tileObject->removeFromMap();
+				item->tileObject.reset();
+			}
 		state.current_battle.reset();
 	}
 };

@@ -224,6 +224,16 @@ class Battle
 	// `items`; no equipment logs an error and gives none.
 	sp<BattleItem> addItem(const sp<AEquipment> &equipment, Vec3<float> position);
 
+	// ---- battle_projectilehit.cpp: shots in flight and where they land ----
+	// Moves every shot (creation order) and lands each that met a unit, a map part or an item on
+	// the way: the thing met takes the shot's damage, then the shot ends (checkHit).
+	void updateProjectiles(GameState &state, unsigned int ticks);
+	// A shot's end in battle: its doodad and impact sound (when asked), its explosion for an
+	// explosive damage type, and it leaves `projectiles`. A shot that is not in the set (landed
+	// already this tick) does nothing; battle shots do not split.
+	void handleProjectileHit(GameState &state, sp<Projectile> projectile, bool displayDoodad, bool playSound,
+	                         bool split);
+
 	static constexpr std::string_view schemaName = "Battle";
 	static constexpr auto serializedMembers()
 	{

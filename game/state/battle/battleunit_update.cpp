@@ -480,8 +480,6 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 
 // --- Steps of later work: each keeps the unit as it is, so the tick above runs unchanged. ---
 
-// Attacking with the held weapons (targets, line of fire, firing).
-void BattleUnit::updateAttacking(GameState &, unsigned int) {}
 // The cloaking clock.
 void BattleUnit::updateCloak(GameState &, unsigned int) {}
 // Morale and panic.
@@ -505,13 +503,6 @@ void BattleUnit::checkInitialFalling(GameState &) {}
 // Vision: what the unit sees and who sees it.
 void BattleUnit::refreshUnitVision(GameState &) {}
 void BattleUnit::refreshOthersVisionOfUnit(GameState &) {}
-void BattleUnit::stopAttacking()
-{
-	weaponStatus = WeaponStatus::NotFiring;
-	targetingMode = TargetingMode::NoTarget;
-	targetUnit.clear();
-	ticksUntillNextTargetCheck = 0;
-}
 // Death and collapse.
 void BattleUnit::die(GameState &, bool)
 {

@@ -1,0 +1,134 @@
+// Battle shots in flight and their impacts. The least design: each tick every shot moves, a shot
+// whose last step met something is landed on it (a unit takes the hit through its damage rules,
+// a map part through the part's damage seam below, an item through the item's damage rules),
+// then the shot ends with its doodad and sound; an explosive shot leaves its explosion through
+// the explosion seam below.
+#include "framework/logger.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battle_projectilehit.h"
+#include "game/state/battle/battleitem_map.h"
+#include "game/state/battle/battlemappart.h"
+#include "game/state/battle/battleunit_damage.h"
+#include "game/state/city/doodad.h"
+#include "game/state/city/projectile.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/damage.h"
+#include "game/state/tilemap/collision.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject.h"
+#include "game/state/tilemap/tileobject_battlemappart.h"
+#include <vector>
+
+namespace Vantorel
+{
+
+bool damageMapPartByShot(GameState &state, BattleMapPart &part, const Projectile &projectile)
+{
+	if (!part.isAlive() || !part.type)
+		return false;
+	const auto type = projectile.damageType ? projectile.damageType.getSp() : nullptr;
+	// Psionic, brainsucker and other non-physical hits leave the map as it stands.
+	if (!type || type->effectType != DamageType::EffectType::None)
+		return false;
+	if (projectile.damage <= part.type->constitution)
+		return false;
+	if (part.type->damaged_map_part && !part.damaged)
+	{
+		part.type = part.type->damaged_map_part;
+		part.damaged = true;
+	}
+	else
+	{
+		part.destroyed = true;
+		if (part.tileObject)
+		{
+			part.tileObject->removeFromMap();
+			part.tileObject.reset();
+		}
+	}
+	if (state.current_battle)
+	{
+		const Vec3<int> tile{static_cast<int>(part.position.x), static_cast<int>(part.position.y),
+		                     static_cast<int>(part.position.z)};
+		state.current_battle->queueVisionRefresh(tile);
+		state.current_battle->markLosBlockChanged(tile);
+	}
+	return true;
+}
+
+void explodeShot(GameState &, Battle &, const Projectile &) {}
+
+bool landShot(GameState &state, Collision &collision)
+{
+	if (!collision.obj || !collision.projectile)
+		return false;
+	const auto &shot = *collision.projectile;
+	switch (collision.obj->getType())
+	{
+		case TileObject::Type::Unit:
+		{
+			const auto *facts = dynamic_cast<const BattleUnitTileFacts *>(collision.obj.get());
+			auto unit = facts ? facts->getUnit() : nullptr;
+			// A personal shield that took the whole hit makes its own show: no doodad.
+			return unit && handleCollision(state, *unit, collision);
+		}
+		case TileObject::Type::Ground:
+		case TileObject::Type::LeftWall:
+		case TileObject::Type::RightWall:
+		case TileObject::Type::Feature:
+		{
+			const auto *facts = dynamic_cast<const BattleMapPartTileFacts *>(collision.obj.get());
+			auto part = facts ? facts->getOwner() : nullptr;
+			if (part)
+				damageMapPartByShot(state, *part, shot);
+			return false;
+		}
+		case TileObject::Type::Item:
+		{
+			const auto *facts = dynamic_cast<const BattleItemTileFacts *>(collision.obj.get());
+			auto item = facts ? facts->getItem() : nullptr;
+			if (item)
+				applyItemDamage(state, *item, shot.damage, shot.damageType);
+			return false;
+		}
+		default:
+			return false;
+	}
+}
+
+void Battle::updateProjectiles(GameState &state, unsigned int ticks)
+{
+	// A shot may land, and leave the set, while the others move.
+	const std::vector<sp<Projectile>> shots(projectiles.begin(), projectiles.end());
+	for (const auto &shot : shots)
+	{
+		if (!projectiles.contains(shot))
+			continue;
+		shot->update(state, ticks);
+		if (!projectiles.contains(shot) || !map)
+			continue;
+		Collision collision = shot->checkProjectileCollision(*map);
+		if (!collision)
+			continue;
+		const bool absorbed = landShot(state, collision);
+		shot->checkHit(state, !absorbed, true, false);
+	}
+}
+
+void Battle::handleProjectileHit(GameState &state, sp<Projectile> projectile, bool displayDoodad, bool playSound,
+                                 bool)
+{
+	if (!projectile || !projectiles.contains(projectile))
+		return;
+	if (displayDoodad && projectile->doodadType)
+		placeDoodad(projectile->doodadType, projectile->position);
+	if (playSound && projectile->impactSfx)
+		state.playSample(projectile->impactSfx, projectile->position, 1.0f);
+	const auto type = projectile->damageType ? projectile->damageType.getSp() : nullptr;
+	if (type && type->explosive)
+		explodeShot(state, *this, *projectile);
+	projectiles.erase(projectile);
+}
+
+} // namespace Vantorel

@@ -1,0 +1,217 @@
+#include "game/state/battle/battleunit_attack.h"
+#include "framework/logger.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battleitem_fire.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_damage.h"
+#include "game/state/battle/battleunit_detail.h"
+#include "game/state/city/organisation.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/state/tilemap/tileobject.h"
+#include <algorithm>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+bool busyAnimating(const BattleUnit &u)
+{
+	return u.firing_animation_ticks_remaining > 0 || u.hand_animation_ticks_remaining > 0 ||
+	       u.body_animation_ticks_remaining > 0;
+}
+
+bool hostileTo(const BattleUnit &u, const BattleUnit &target)
+{
+	if (!u.owner || !target.owner)
+		return false;
+	return u.owner->isRelatedTo(target.owner) == Organisation::Relation::Hostile;
+}
+
+bool seenBySide(const GameState &state, const BattleUnit &u, const StateRef<BattleUnit> &target)
+{
+	if (!state.current_battle)
+		return false;
+	const auto it = state.current_battle->visibleEnemies.find(u.owner);
+	return it != state.current_battle->visibleEnemies.end() && it->second.contains(target);
+}
+
+// Whether the unit's body may hold its weapons up in the movement state.
+bool mayAimWhile(const BattleUnit &u, MovementState movement)
+{
+	if (!u.agent || !u.agent->type || !u.agent->type->bodyType)
+		return false;
+	return u.agent->type->bodyType->allowed_fire_movement_states.contains(movement);
+}
+
+} // namespace
+
+Vec3<float> getAttackTargetPosition(const BattleUnit &u)
+{
+	const Vec3<float> centre{u.targetTile.x + 0.5f, u.targetTile.y + 0.5f, static_cast<float>(u.targetTile.z)};
+	switch (u.targetingMode)
+	{
+		case BattleUnit::TargetingMode::Unit:
+			if (u.targetUnit && u.targetUnit->tileObject)
+				return u.targetUnit->tileObject->getVoxelCentre();
+			return centre + Vec3<float>{0.0f, 0.0f, 0.5f};
+		case BattleUnit::TargetingMode::TileCenter:
+		{
+			const Vec3<float> muzzle = getMuzzleLocation(u);
+			return {centre.x, centre.y, centre.z + (muzzle.z - static_cast<float>(static_cast<int>(muzzle.z)))};
+		}
+		case BattleUnit::TargetingMode::TileGround:
+			return centre + Vec3<float>{0.0f, 0.0f, 0.25f};
+		case BattleUnit::TargetingMode::NoTarget:
+			break;
+	}
+	LogError("Invalid targeting mode NoTarget while targeting");
+	return u.position;
+}
+
+void BattleUnit::updateAttacking(GameState &state, unsigned int ticks)
+{
+	if (weaponStatus != WeaponStatus::NotFiring)
+	{
+		if (!missions.empty() && missions.front() && missions.front()->type == BattleUnitMission::Type::AcquireTU)
+			missions.front()->cancelled = true;
+		const Vec3<float> targetPosition = getAttackTargetPosition(*this);
+		sp<AEquipment> right = agent ? agent->getFirstItemInSlot(EquipmentSlotType::RightHand) : nullptr;
+		sp<AEquipment> left = agent ? agent->getFirstItemInSlot(EquipmentSlotType::LeftHand) : nullptr;
+		if (weaponStatus == WeaponStatus::FiringLeftHand)
+			right.reset();
+		if (weaponStatus == WeaponStatus::FiringRightHand)
+			left.reset();
+		for (auto *weapon : {&right, &left})
+		{
+			if (!*weapon)
+				continue;
+			if ((*weapon)->needsReload())
+				(*weapon)->loadAmmo(state);
+			if (!(*weapon)->canFire(state))
+				weapon->reset();
+		}
+		if (checkAttackValid(state, *this, ticks, right, left, targetPosition))
+			updateFiring(state, *this, left, right, targetPosition);
+		else
+			stopAttacking();
+		return;
+	}
+	residual_aiming_ticks_remaining -= std::min(residual_aiming_ticks_remaining, ticks);
+	if (residual_aiming_ticks_remaining == 0 && !busyAnimating(*this) && target_hand_state != HandState::AtEase)
+		beginHandStateChange(HandState::AtEase);
+}
+
+void BattleUnit::stopAttacking()
+{
+	weaponStatus = WeaponStatus::NotFiring;
+	targetingMode = TargetingMode::NoTarget;
+	targetUnit.clear();
+	ticksUntillNextTargetCheck = 0;
+}
+
+bool checkAttackValid(GameState &state, BattleUnit &u, unsigned int ticks, sp<AEquipment> &rightWeapon,
+                      sp<AEquipment> &leftWeapon, Vec3<float> targetPosition)
+{
+	const bool atUnit = u.targetingMode == BattleUnit::TargetingMode::Unit;
+	if (atUnit)
+		u.ticksUntillNextTargetCheck -= std::min(u.ticksUntillNextTargetCheck, ticks);
+	if (!rightWeapon && !leftWeapon)
+		return false;
+	if (u.ticksUntillNextTargetCheck > 0)
+	{
+		for (auto *weapon : {&rightWeapon, &leftWeapon})
+			if (*weapon && (*weapon)->readyToFire && !canFireAtInBattle(state, **weapon, targetPosition))
+				weapon->reset();
+		return true;
+	}
+	u.ticksUntillNextTargetCheck = AttackCheckLimits::recheckTicks;
+	if (atUnit)
+	{
+		auto target = u.targetUnit ? u.targetUnit.getSp() : nullptr;
+		if (!target || !target->isConscious())
+			return false;
+		if (u.moraleState != MoraleState::Berserk && !hostileTo(u, *target))
+			return false;
+		if (!seenBySide(state, u, u.targetUnit) || !hasLineToUnit(u, u.targetUnit, false))
+		{
+			if (++u.timesTargetMIA > AttackCheckLimits::mostTimesMissing)
+				return false;
+		}
+		else
+			u.timesTargetMIA = 0;
+		u.targetTile = target->tilePosition();
+	}
+	for (auto *weapon : {&rightWeapon, &leftWeapon})
+		if (*weapon && !canFireAtInBattle(state, **weapon, targetPosition))
+			weapon->reset();
+	if (!rightWeapon && !leftWeapon)
+		return false;
+	if (u.isMoving())
+		return true;
+	const Vec3<float> tileCentre{u.targetTile.x + 0.5f, u.targetTile.y + 0.5f, u.position.z};
+	// The turn keeps the attack going (a turn order of the player's would end it).
+	const bool turning = std::any_of(u.missions.begin(), u.missions.end(), [](const auto &m) {
+		return m && m->type == BattleUnitMission::Type::Turn;
+	});
+	if (!turning && BattleUnitMission::getFacing(u, tileCentre) != u.facing)
+		u.addMissionAndStart(state, BattleUnitMission::turn(u, u.targetTile));
+	return true;
+}
+
+void updateFiring(GameState &state, BattleUnit &u, sp<AEquipment> leftWeapon, sp<AEquipment> rightWeapon,
+                  Vec3<float> targetPosition)
+{
+	const bool realTime = BattleUnitDetail::realTime(state);
+	if (!busyAnimating(u) && u.target_hand_state != HandState::Aiming && mayAimWhile(u, u.current_movement_state))
+	{
+		const bool pronelyMoving = u.current_body_state == BodyState::Prone && u.isMoving();
+		if (u.current_body_state != BodyState::Throwing && u.current_body_state != BodyState::Jumping &&
+		    !pronelyMoving)
+			u.beginHandStateChange(HandState::Aiming);
+	}
+	if (u.target_hand_state == HandState::Aiming)
+		for (auto *weapon : {&rightWeapon, &leftWeapon})
+			if (*weapon && !(*weapon)->readyToFire && (*weapon)->weapon_fire_ticks_remaining == 0)
+				(*weapon)->startFiring(u.fire_aiming_mode, !realTime);
+	if (u.firing_animation_ticks_remaining > 0 || u.current_hand_state != HandState::Aiming)
+		return;
+	// The right hand fires first when both are ready; the left one on a later tick.
+	sp<AEquipment> weapon = rightWeapon && rightWeapon->readyToFire ? rightWeapon : sp<AEquipment>{};
+	if (!weapon && leftWeapon && leftWeapon->readyToFire)
+		weapon = leftWeapon;
+	if (!weapon)
+		return;
+	if (!realTime)
+	{
+		const int cost = weapon->getFireCost(u.fire_aiming_mode, u.initialTU);
+		if (!u.spendTU(state, cost, false, true))
+		{
+			u.stopAttacking();
+			return;
+		}
+	}
+	const bool atUnit = u.targetingMode == BattleUnit::TargetingMode::Unit;
+	fireWeapon(state, *weapon, targetPosition, atUnit ? u.targetUnit : StateRef<BattleUnit>{});
+	if (u.agent && u.agent->type && !u.agent->type->inventory)
+		u.displayedItem = weapon->type;
+	u.setHandState(HandState::Firing);
+	if (u.weaponStatus == WeaponStatus::NotFiring)
+	{
+		LogError("Weapon fired while not firing!?");
+		return;
+	}
+	if (u.moraleState == MoraleState::Berserk || (realTime && atUnit))
+		return;
+	const bool firedRight = weapon == rightWeapon;
+	const sp<AEquipment> &other = firedRight ? leftWeapon : rightWeapon;
+	if (u.weaponStatus == WeaponStatus::FiringBothHands && other)
+		u.weaponStatus = firedRight ? WeaponStatus::FiringLeftHand : WeaponStatus::FiringRightHand;
+	else
+		u.stopAttacking();
+}
+
+} // namespace Vantorel

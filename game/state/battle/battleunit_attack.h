@@ -1,0 +1,45 @@
+#pragma once
+
+// Attacking with held weapons: the target and weapon checks and the firing step that
+// BattleUnit::updateAttacking runs each tick. Free functions over a unit, so the unit's class
+// stays as saved.
+
+#include "framework/vec.h"
+#include "game/state/stateobject.h"
+
+namespace Vantorel
+{
+
+class AEquipment;
+class BattleUnit;
+class GameState;
+
+// How often (ticks) an attack on a unit re-checks its target, and how many re-checks in a row
+// may find it out of sight or out of line before the attack ends.
+struct AttackCheckLimits
+{
+	static constexpr unsigned int recheckTicks = 36;
+	static constexpr unsigned int mostTimesMissing = 8;
+};
+
+// Whether the attack goes on: the target re-check (every recheckTicks in targeting mode Unit:
+// an unconscious target, one not hostile to a unit that is not berserk, or one missing for more
+// than mostTimesMissing checks ends it) and the weapons' reach; a weapon that cannot fire at the
+// target is set to null for this tick. A standing unit not facing the target is given a Turn.
+bool checkAttackValid(GameState &state, BattleUnit &u, unsigned int ticks, sp<AEquipment> &rightWeapon,
+                      sp<AEquipment> &leftWeapon, Vec3<float> targetPosition);
+
+// Raises the weapons, starts their firing clocks and fires a ready one at the target position;
+// afterwards (turn-based, or a tile target) the attack narrows to the hand whose weapon has not
+// fired yet and ends when there is none. In turn-based mode a shot the unit cannot pay for in
+// time units ends the attack.
+void updateFiring(GameState &state, BattleUnit &u, sp<AEquipment> leftWeapon, sp<AEquipment> rightWeapon,
+                  Vec3<float> targetPosition);
+
+// Where the unit aims in its targeting mode: the target unit's voxel centre, the target tile's
+// centre at the muzzle's height fraction, or its ground (+0.25). NoTarget logs "Invalid
+// targeting mode NoTarget while targeting" and gives the unit's own position; a target unit that
+// is gone or off the map gives its tile's centre.
+Vec3<float> getAttackTargetPosition(const BattleUnit &u);
+
+} // namespace Vantorel
