@@ -4,6 +4,7 @@
 // then the shot ends with its doodad and sound; an explosive shot leaves its explosion through
 // the explosion seam below.
 #include "framework/logger.h"
+#include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battle_projectilehit.h"
 #include "game/state/battle/battleitem_map.h"
@@ -57,7 +58,38 @@ bool damageMapPartByShot(GameState &state, BattleMapPart &part, const Projectile
 	return true;
 }
 
-void explodeShot(GameState &, Battle &, const Projectile &) {}
+void placeExplosion(GameState &state, Vec3<int> position, const StateRef<DamageType> &damageType, int power,
+                    int depletionRate, const StateRef<Organisation> &ownerOrganisation,
+                    const StateRef<BattleUnit> &ownerUnit)
+{
+	auto type = damageType ? damageType.getSp() : nullptr;
+	if (!state.current_battle || !type)
+	{
+		LogError("No explosion at {0}: no battle or no damage type", position);
+		return;
+	}
+	auto explosion = std::make_shared<BattleExplosion>();
+	explosion->position = position;
+	explosion->power = power;
+	explosion->depletionRate = depletionRate;
+	explosion->damageType = damageType;
+	explosion->ownerOrganisation = ownerOrganisation;
+	explosion->ownerUnit = ownerUnit;
+	explosion->locationsToExpand.push_back({{position, Vec2<int>{0, 0}}});
+	state.current_battle->explosions.insert(explosion);
+	if (type->explosionDoodad)
+		state.current_battle->placeDoodad(type->explosionDoodad,
+		                                  {position.x + 0.5f, position.y + 0.5f, position.z + 0.5f});
+}
+
+void explodeShot(GameState &state, Battle &, const Projectile &projectile)
+{
+	const Vec3<int> tile{static_cast<int>(projectile.position.x), static_cast<int>(projectile.position.y),
+	                     static_cast<int>(projectile.position.z)};
+	const StateRef<Organisation> owner = projectile.firerUnit ? projectile.firerUnit->owner : StateRef<Organisation>{};
+	placeExplosion(state, tile, projectile.damageType, projectile.damage, projectile.depletionRate, owner,
+	               projectile.firerUnit);
+}
 
 bool landShot(GameState &state, Collision &collision)
 {

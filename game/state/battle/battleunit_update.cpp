@@ -503,11 +503,25 @@ void BattleUnit::checkInitialFalling(GameState &) {}
 // Vision: what the unit sees and who sees it.
 void BattleUnit::refreshUnitVision(GameState &) {}
 void BattleUnit::refreshOthersVisionOfUnit(GameState &) {}
-// Death and collapse.
-void BattleUnit::die(GameState &, bool)
+void BattleUnitDetail::leaveOthersSight(GameState &state, BattleUnit &u)
 {
-	destroyed = true;
-	BattleUnitDetail::takeOffMap(*this);
+	auto &battle = state.current_battle;
+	if (!battle)
+		return;
+	const StateRef<BattleUnit> self(&state, u.id);
+	for (auto &[org, units] : battle->visibleUnits)
+		if (org != u.owner)
+			units.erase(self);
+	for (auto &[org, units] : battle->visibleEnemies)
+		if (org != u.owner)
+			units.erase(self);
+	for (auto &[otherId, other] : battle->units)
+	{
+		if (!other || other.get() == &u || other->owner == u.owner)
+			continue;
+		other->visibleUnits.erase(self);
+		other->visibleEnemies.erase(self);
+	}
 }
 
 bool BattleUnitDetail::realTime(const GameState &state)
