@@ -11,6 +11,7 @@
 #include "framework/sample.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/city/organisation.h"
+#include "game/state/gameevent.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
@@ -18,6 +19,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject.h"
 #include "support/config.h"
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,8 @@ class LiveUnitObject : public TileObject, public BattleUnitTileFacts
 		auto u = unit.lock();
 		return u ? u->position : Vec3<float>{0, 0, 0};
 	}
+	// Half a tile above the unit's feet: where shots and sight lines aim.
+	Vec3<float> getVoxelCentre() const override { return getPosition() + Vec3<float>{0.0f, 0.0f, 0.4f}; }
 	sp<BattleUnit> getUnit() const override { return unit.lock(); }
 	bool isConscious() const override
 	{
@@ -66,7 +70,16 @@ class LiveUnitObject : public TileObject, public BattleUnitTileFacts
 class RecordingHost : public GameHost
 {
   public:
-	void queueEvent(std::unique_ptr<GameEvent>) override {}
+	void queueEvent(std::unique_ptr<GameEvent> event) override
+	{
+		if (event)
+			events.push_back(event->gameEventType);
+	}
+	size_t countEvents(GameEventType type) const
+	{
+		return static_cast<size_t>(std::count(events.begin(), events.end(), type));
+	}
+	std::vector<GameEventType> events;
 	void playSample(const std::shared_ptr<Sample> &sample, Vec3<float>, float gain) override
 	{
 		played.push_back({sample, gain});

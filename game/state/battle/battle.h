@@ -224,6 +224,10 @@ class Battle
 	// `items`; no equipment logs an error and gives none.
 	sp<BattleItem> addItem(const sp<AEquipment> &equipment, Vec3<float> position);
 
+	// Not saved: the game tick at which each side last lost sight of a unit (a side's HostileSpotted
+	// notice waits 576 ticks after it); after loading, every unit counts as long unseen.
+	std::map<StateRef<Organisation>, std::map<StateRef<BattleUnit>, uint64_t>> unitLastSeenTick;
+
 	// ---- battle_projectilehit.cpp: shots in flight and where they land ----
 	// Moves every shot (creation order) and lands each that met a unit, a map part or an item on
 	// the way: the thing met takes the shot's damage, then the shot ends (checkHit).

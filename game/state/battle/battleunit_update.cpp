@@ -500,9 +500,6 @@ void BattleUnit::updateMovementJumping(GameState &state, unsigned int &moveTicks
 }
 // The support check at the unit's tile (falling, or flying without ground).
 void BattleUnit::checkInitialFalling(GameState &) {}
-// Vision: what the unit sees and who sees it.
-void BattleUnit::refreshUnitVision(GameState &) {}
-void BattleUnit::refreshOthersVisionOfUnit(GameState &) {}
 void BattleUnitDetail::leaveOthersSight(GameState &state, BattleUnit &u)
 {
 	auto &battle = state.current_battle;

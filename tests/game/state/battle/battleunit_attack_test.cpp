@@ -25,7 +25,7 @@ using TestSupport::BattleUnitWorld;
 using TestSupport::LiveUnitObject;
 
 // A unit's object that shots can hit: one solid tile-sized block over its position, owned by the
-// unit's side, aimed at half a tile above its feet.
+// unit's side.
 class SolidUnitObject : public LiveUnitObject
 {
   public:
@@ -48,7 +48,6 @@ class SolidUnitObject : public LiveUnitObject
 	}
 	bool hasVoxelMap(bool) const override { return true; }
 	Vec3<float> getVoxelOffset() const override { return {0.5f, 0.5f, 0.0f}; }
-	Vec3<float> getVoxelCentre() const override { return getPosition() + Vec3<float>{0.0f, 0.0f, 0.4f}; }
 	UString getOwnerOrganisationId() const override
 	{
 		auto u = unit.lock();
