@@ -48,7 +48,7 @@ bool damageMapPartByShot(GameState &state, BattleMapPart &part, const Projectile
 			part.tileObject.reset();
 		}
 	}
-	if (state.current_battle)
+	if (state.current_battle && !state.current_battle->tileToLosBlock.empty())
 	{
 		const Vec3<int> tile{static_cast<int>(part.position.x), static_cast<int>(part.position.y),
 		                     static_cast<int>(part.position.z)};

@@ -256,7 +256,8 @@ bool findThrowArc(const BattleUnit *thrower, const TileMap &map, int strength, i
 	// vertical speed falls by gravityPerTick (× 20 per tile) every tick.
 	const Vec2<float> toCentre{target.x + 0.5f - start.x, target.y + 0.5f - start.y};
 	const float run = std::sqrt(toCentre.x * toCentre.x + toCentre.y * toCentre.y);
-	const float rise = static_cast<float>(target.z) + 0.5f - start.z;
+	// The arc comes down on the floor of the target tile at its centre.
+	const float rise = static_cast<float>(target.z) - start.z;
 	const sp<TileObject> ignored = thrower ? thrower->tileObject : nullptr;
 	float speed = velocityXY > 0.0f ? velocityXY : ThrowArcLimits::firstSpeed;
 	for (; speed >= ThrowArcLimits::minSpeed; speed -= ThrowArcLimits::speedStep)

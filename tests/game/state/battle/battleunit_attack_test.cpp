@@ -304,18 +304,18 @@ TEST_F(BattleUnitAttackTest, ShotsLandOnItemsAndMapPartsThroughTheirRules)
 	auto brokenType = std::make_shared<BattleMapPartType>();
 	wallType->constitution = 10;
 	brokenType->constitution = 10;
-	w.state.battle_map_part_types["BATTLEMAPPARTTYPE_WALL"] = wallType;
-	w.state.battle_map_part_types["BATTLEMAPPARTTYPE_BROKEN"] = brokenType;
-	wallType->damaged_map_part = {&w.state, UString("BATTLEMAPPARTTYPE_BROKEN")};
+	w.state.battle_map_part_types["BATTLEMAPPART_WALL"] = wallType;
+	w.state.battle_map_part_types["BATTLEMAPPART_BROKEN"] = brokenType;
+	wallType->damaged_map_part = {&w.state, UString("BATTLEMAPPART_BROKEN")};
 	BattleMapPart part;
-	part.type = {&w.state, UString("BATTLEMAPPARTTYPE_WALL")};
+	part.type = {&w.state, UString("BATTLEMAPPART_WALL")};
 	Projectile shot;
 	shot.damageType = {&w.state, UString("DAMAGETYPE_PLAIN")};
 	shot.damage = 10;
 	EXPECT_FALSE(damageMapPartByShot(w.state, part, shot)) << "at the constitution the part holds";
 	shot.damage = 11;
 	EXPECT_TRUE(damageMapPartByShot(w.state, part, shot));
-	EXPECT_EQ(part.type.id, "BATTLEMAPPARTTYPE_BROKEN");
+	EXPECT_EQ(part.type.id, "BATTLEMAPPART_BROKEN");
 	EXPECT_TRUE(part.damaged);
 	EXPECT_TRUE(damageMapPartByShot(w.state, part, shot));
 	EXPECT_TRUE(part.destroyed);
@@ -335,6 +335,47 @@ TEST_F(BattleUnitAttackTest, AnEnemysItemDestroyedOnTheMapCostsNoScore)
 		removeItem(w.state, *item, false, true);
 	}
 	EXPECT_EQ(w.battle->score.equipmentLost, -7) << "only the player's item counts";
+}
+
+TEST_F(BattleUnitAttackTest, ALauncherThrowsAFreshRoundForEachShotOfItsBurst)
+{
+	auto round = std::make_shared<AEquipmentType>();
+	round->type = AEquipmentType::Type::Ammo;
+	round->damage_type = {&w.state, UString("DAMAGETYPE_BLAST")};
+	w.state.agent_equipment["AEQUIPMENTTYPE_ROUND"] = round;
+	auto launcherType = weaponType(100, 2);
+	launcherType->launcher = true;
+	auto launcher = giveWeapon(*shooter, launcherType, 3);
+	launcher->type->ammo_types = {{&w.state, UString("AEQUIPMENTTYPE_ROUND")}};
+	launcher->payloadType = {&w.state, UString("AEQUIPMENTTYPE_ROUND")};
+	launcher->readyToFire = true;
+	fireWeapon(w.state, *launcher, {4.5f, 7.5f, 0.0f}, {});
+	ASSERT_EQ(w.battle->items.size(), 2u);
+	const auto &first = w.battle->items.front();
+	const auto &second = w.battle->items.back();
+	EXPECT_NE(first->item, second->item) << "one round never flies as two items";
+	for (const auto &item : w.battle->items)
+	{
+		EXPECT_TRUE(item->falling);
+		EXPECT_TRUE(item->item->primed);
+		EXPECT_EQ(item->item->type.id, "AEQUIPMENTTYPE_ROUND");
+		EXPECT_GT(item->velocity.y, 0.0f) << "towards the target in the south";
+	}
+	EXPECT_EQ(launcher->ammo, 1);
+	EXPECT_TRUE(w.battle->projectiles.empty());
+}
+
+TEST_F(BattleUnitAttackTest, ALauncherWithoutAnArcFiresNothing)
+{
+	auto launcherType = weaponType(100, 1);
+	launcherType->launcher = true;
+	auto launcher = giveWeapon(*shooter, launcherType, 3);
+	launcher->readyToFire = true;
+	TestSupport::LogCapture log;
+	fireWeapon(w.state, *launcher, {40.5f, 2.5f, 0.0f}, {});
+	EXPECT_TRUE(log.containsText("Firing a launcher with no valid trajectory?"));
+	EXPECT_EQ(launcher->ammo, 3);
+	EXPECT_TRUE(w.battle->items.empty());
 }
 
 // --- The attack order carried out by the unit's tick. ---
