@@ -184,7 +184,8 @@ class BattleUnitWorld
 		tile(hole).solidGround = tile(hole).canStand = false;
 	}
 
-	// A unit of `owner` standing at the tile's resting position, facing south, in squad -1.
+	// A unit of `owner` standing at the tile's resting position, facing south, in squad -1, with
+	// morale 100.
 	sp<BattleUnit> addUnit(Vec3<int> at, StateRef<Organisation> owner = {}, int timeUnits = 50)
 	{
 		const int n = static_cast<int>(battle->units.size()) + 1;
@@ -195,6 +196,8 @@ class BattleUnitWorld
 		agent->current_stats.stamina = agent->modified_stats.stamina = 2000;
 		agent->current_stats.speed = agent->modified_stats.speed = timeUnits;
 		agent->modified_stats.time_units = timeUnits;
+		// Calm: a unit of the world never panics unless a test lowers its morale.
+		agent->current_stats.morale = agent->modified_stats.morale = 100;
 		agent->owner = owner ? owner : us;
 		const UString agentId = format("AGENT_{0}", n);
 		state.agents[agentId] = agent;

@@ -480,26 +480,8 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 
 // --- Steps of later work: each keeps the unit as it is, so the tick above runs unchanged. ---
 
-// The cloaking clock.
-void BattleUnit::updateCloak(GameState &, unsigned int) {}
-// Morale and panic.
-void BattleUnit::updateMorale(GameState &, unsigned int) {}
 // A brainsucker on the unit's head.
 void BattleUnit::updateBrainsucker(GameState &, unsigned int) {}
-// A falling unit lands where it stands until falls are built.
-void BattleUnit::updateMovementFalling(GameState &, unsigned int &moveTicksRemaining)
-{
-	falling = false;
-	moveTicksRemaining = 0;
-}
-// A jumping unit lands where it stands until jumps are built.
-void BattleUnit::updateMovementJumping(GameState &state, unsigned int &moveTicksRemaining)
-{
-	setBodyState(state, BodyState::Standing);
-	moveTicksRemaining = 0;
-}
-// The support check at the unit's tile (falling, or flying without ground).
-void BattleUnit::checkInitialFalling(GameState &) {}
 void BattleUnitDetail::leaveOthersSight(GameState &state, BattleUnit &u)
 {
 	auto &battle = state.current_battle;
