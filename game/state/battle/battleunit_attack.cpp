@@ -1,8 +1,10 @@
 #include "game/state/battle/battleunit_attack.h"
 #include "framework/logger.h"
+#include "framework/rng.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem_fire.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/battle/battleunit_detail.h"
 #include "game/state/city/organisation.h"
@@ -212,6 +214,92 @@ void updateFiring(GameState &state, BattleUnit &u, sp<AEquipment> leftWeapon, sp
 		u.weaponStatus = firedRight ? WeaponStatus::FiringLeftHand : WeaponStatus::FiringRightHand;
 	else
 		u.stopAttacking();
+}
+
+bool prepareAttack(GameState &state, BattleUnit &u, WeaponStatus weaponStatus)
+{
+	const auto right = u.agent ? u.agent->getFirstItemInSlot(EquipmentSlotType::RightHand) : nullptr;
+	const auto left = u.agent ? u.agent->getFirstItemInSlot(EquipmentSlotType::LeftHand) : nullptr;
+	const Vec3<float> tile{u.targetTile.x + 0.5f, u.targetTile.y + 0.5f, u.targetTile.z + 0.5f};
+	const auto reaches = [&](const sp<AEquipment> &weapon) { return weapon && canFireAtInBattle(state, *weapon, tile); };
+	const auto accept = [&](WeaponStatus chosen) {
+		u.weaponStatus = chosen;
+		u.ticksUntillNextTargetCheck = 0;
+		u.timesTargetMIA = 0;
+		return true;
+	};
+	if (BattleUnitDetail::realTime(state))
+	{
+		if ((u.weaponStatus == WeaponStatus::FiringLeftHand && weaponStatus == WeaponStatus::FiringRightHand) ||
+		    (u.weaponStatus == WeaponStatus::FiringRightHand && weaponStatus == WeaponStatus::FiringLeftHand))
+			weaponStatus = WeaponStatus::FiringBothHands;
+		switch (weaponStatus)
+		{
+			case WeaponStatus::FiringLeftHand:
+				return reaches(left) && accept(weaponStatus);
+			case WeaponStatus::FiringRightHand:
+				return reaches(right) && accept(weaponStatus);
+			case WeaponStatus::FiringBothHands:
+				return (reaches(left) || reaches(right)) && accept(weaponStatus);
+			case WeaponStatus::NotFiring:
+				return accept(weaponStatus);
+		}
+		return false;
+	}
+	if (u.moraleState != MoraleState::Normal)
+		return accept(weaponStatus);
+	if (weaponStatus == WeaponStatus::FiringBothHands)
+		weaponStatus = right && right->canFire(state) ? WeaponStatus::FiringRightHand : WeaponStatus::FiringLeftHand;
+	if (weaponStatus == WeaponStatus::NotFiring)
+		return accept(weaponStatus);
+	const auto &weapon = weaponStatus == WeaponStatus::FiringRightHand ? right : left;
+	if (!reaches(weapon))
+		return false;
+	if (u.isConscious() && u.agent &&
+	    weapon->getFireCost(u.fire_aiming_mode, u.initialTU) > u.agent->modified_stats.time_units)
+		return false;
+	return accept(weaponStatus);
+}
+
+bool startAttackingTile(GameState &state, BattleUnit &u, Vec3<int> tile, WeaponStatus weaponStatus, bool atGround)
+{
+	u.targetTile = tile;
+	if (!prepareAttack(state, u, weaponStatus))
+		return false;
+	u.targetingMode = atGround ? BattleUnit::TargetingMode::TileGround : BattleUnit::TargetingMode::TileCenter;
+	return true;
+}
+
+bool startAttackPsiInternal(GameState &state, BattleUnit &u, StateRef<BattleUnit> target, PsiStatus status,
+                            StateRef<AEquipmentType> item)
+{
+	if (u.agent)
+	{
+		const auto pack = u.agent->getAnimationPack();
+		if (pack && pack->useFiringAnimationForPsi)
+			u.setHandState(HandState::Firing);
+	}
+	const int chance = getPsiChanceForEquipment(u, target, status, item);
+	const int roll = static_cast<int>(randomBelow(state.rng, 100));
+	const bool success = roll < chance;
+	LogWarning("Psi Attack #{0} Roll {1} Chance {2} {3} Attacker {4} Target {5}", static_cast<int>(status), roll,
+	           chance, success ? "SUCCESS" : "FAILURE", u.id, target.id);
+	if (!success)
+		return false;
+	if (!u.psiTarget.id.empty() && state.current_battle && state.current_battle->units.contains(u.psiTarget.id))
+		stopAttackPsi(state, u);
+	auto victim = state.current_battle && state.current_battle->units.contains(target.id)
+	                  ? state.current_battle->units.at(target.id)
+	                  : nullptr;
+	if (!victim)
+		return false;
+	u.psiTarget = target;
+	u.psiStatus = status;
+	u.psiItem = item;
+	victim->psiAttackers[u.id] = status;
+	u.ticksAccumulatedToNextPsiCheck = 0;
+	applyPsiAttack(state, *victim, u, status, item, true);
+	return true;
 }
 
 } // namespace Vantorel

@@ -5,12 +5,15 @@
 // stays as saved.
 
 #include "framework/vec.h"
+#include "game/state/battle/battleunitenums.h"
+#include "game/state/shared/unitstate.h"
 #include "game/state/stateobject.h"
 
 namespace Vantorel
 {
 
 class AEquipment;
+class AEquipmentType;
 class BattleUnit;
 class GameState;
 
@@ -41,5 +44,23 @@ void updateFiring(GameState &state, BattleUnit &u, sp<AEquipment> leftWeapon, sp
 // targeting mode NoTarget while targeting" and gives the unit's own position; a target unit that
 // is gone or off the map gives its tile's centre.
 Vec3<float> getAttackTargetPosition(const BattleUnit &u);
+
+// Chooses the hands that attack targetTile and stores the choice (weaponStatus, with a fresh
+// target check): in real time a second hand asked for joins the first, and each hand needs a
+// weapon that can fire at the tile; turn-based only one hand attacks (the right while it can
+// fire) and a conscious unit must afford the shot, but a unit out of its normal morale is taken
+// at its word. False leaves everything as it was.
+bool prepareAttack(GameState &state, BattleUnit &u, WeaponStatus weaponStatus);
+
+// Attacks the tile (its ground with atGround, else its centre) with the hands prepareAttack
+// accepts; false when it refuses (the new targetTile stays).
+bool startAttackingTile(GameState &state, BattleUnit &u, Vec3<int> tile, WeaponStatus weaponStatus,
+                        bool atGround = false);
+
+// Rolls a psionic attack of the status with the item type on the target (a roll of 0 … 99 below
+// the chance succeeds; the roll is logged at Warning); on success any earlier psionic attack of
+// the unit ends and the target suffers this one at once. False on failure, with nothing changed.
+bool startAttackPsiInternal(GameState &state, BattleUnit &u, StateRef<BattleUnit> target, PsiStatus status,
+                            StateRef<AEquipmentType> item);
 
 } // namespace Vantorel

@@ -475,6 +475,50 @@ TEST_F(BattleUnitAttackTest, HandsStayRaisedUntilTheResidualAimingRunsOut)
 	EXPECT_EQ(shooter->target_hand_state, HandState::AtEase);
 }
 
+TEST_F(BattleUnitAttackTest, InRealTimeASecondHandOrderedJoinsTheFirst)
+{
+	giveWeapon(*shooter, weaponType(100, 1), 5);
+	giveWeapon(*shooter, weaponType(100, 1), 5, EquipmentSlotType::LeftHand);
+	ASSERT_TRUE(startAttackingTile(w.state, *shooter, {6, 2, 0}, WeaponStatus::FiringRightHand));
+	EXPECT_EQ(shooter->targetingMode, BattleUnit::TargetingMode::TileCenter);
+	ASSERT_TRUE(startAttackingTile(w.state, *shooter, {6, 2, 0}, WeaponStatus::FiringLeftHand, true));
+	EXPECT_EQ(shooter->weaponStatus, WeaponStatus::FiringBothHands);
+	EXPECT_EQ(shooter->targetingMode, BattleUnit::TargetingMode::TileGround);
+	shooter->stopAttacking();
+	EXPECT_FALSE(prepareAttack(w.state, *target, WeaponStatus::FiringRightHand)) << "no weapon";
+	EXPECT_EQ(target->weaponStatus, WeaponStatus::NotFiring);
+}
+
+TEST_F(BattleUnitAttackTest, InTurnsOneHandAttacksAndTheShotMustBeAffordable)
+{
+	w.battle->mode = Battle::Mode::TurnBased;
+	auto right = giveWeapon(*shooter, weaponType(100, 1), 0);
+	giveWeapon(*shooter, weaponType(100, 1), 5, EquipmentSlotType::LeftHand);
+	shooter->targetTile = {6, 2, 0};
+	ASSERT_TRUE(prepareAttack(w.state, *shooter, WeaponStatus::FiringBothHands));
+	EXPECT_EQ(shooter->weaponStatus, WeaponStatus::FiringLeftHand) << "the right hand has no rounds";
+	right->ammo = 5;
+	shooter->stopAttacking();
+	ASSERT_TRUE(prepareAttack(w.state, *shooter, WeaponStatus::FiringBothHands));
+	EXPECT_EQ(shooter->weaponStatus, WeaponStatus::FiringRightHand);
+	shooter->stopAttacking();
+	// A shot of fire delay 16 (aimed) costs 50 × 4 / 100 = 2 TU.
+	shooter->agent->modified_stats.time_units = 1;
+	EXPECT_FALSE(prepareAttack(w.state, *shooter, WeaponStatus::FiringRightHand));
+	EXPECT_EQ(shooter->weaponStatus, WeaponStatus::NotFiring);
+	shooter->moraleState = MoraleState::Berserk;
+	EXPECT_TRUE(prepareAttack(w.state, *shooter, WeaponStatus::FiringRightHand)) << "a berserker is not held back";
+}
+
+TEST_F(BattleUnitAttackTest, AFailedPsionicRollChangesNothing)
+{
+	TestSupport::LogCapture log;
+	EXPECT_FALSE(startAttackPsiInternal(w.state, *shooter, {&w.state, target->id}, PsiStatus::Control, {}));
+	EXPECT_TRUE(log.containsText("FAILURE"));
+	EXPECT_EQ(shooter->psiStatus, PsiStatus::NotEngaged);
+	EXPECT_TRUE(target->psiAttackers.empty());
+}
+
 TEST_F(BattleUnitAttackTest, TargetingModeNoTargetIsLogged)
 {
 	shooter->targetingMode = BattleUnit::TargetingMode::NoTarget;
