@@ -14,6 +14,7 @@
 #include "game/state/gameevent.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
@@ -215,6 +216,35 @@ class BattleUnitWorld
 		unit->resetGoal();
 		unit->initialTU = timeUnits;
 		return unit;
+	}
+
+	// A new item type of the kind, registered in the state under the next free identifier.
+	StateRef<AEquipmentType> addItemType(AEquipmentType::Type kind)
+	{
+		auto type = std::make_shared<AEquipmentType>();
+		type->type = kind;
+		const UString id = format("AEQUIPMENTTYPE_{0}", state.agent_equipment.size() + 1);
+		state.agent_equipment[id] = type;
+		return {&state, id};
+	}
+
+	// A new item of the type carried by the unit's agent (and its unit) in the slot; a hand slot
+	// also fills that hand.
+	sp<AEquipment> giveItem(BattleUnit &unit, StateRef<AEquipmentType> type,
+	                        EquipmentSlotType slot = EquipmentSlotType::General)
+	{
+		auto item = std::make_shared<AEquipment>();
+		item->type = type;
+		item->equippedSlotType = slot;
+		item->ownerAgent = unit.agent;
+		item->ownerUnit = StateRef<BattleUnit>(&state, unit.id);
+		item->ownerOrganisation = unit.owner;
+		unit.agent->equipment.push_back(item);
+		if (slot == EquipmentSlotType::RightHand)
+			unit.agent->rightHandItem = item;
+		if (slot == EquipmentSlotType::LeftHand)
+			unit.agent->leftHandItem = item;
+		return item;
 	}
 
 	// Ticks the units in identifier order, one tick at a time.

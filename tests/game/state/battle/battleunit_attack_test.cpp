@@ -112,15 +112,8 @@ class BattleUnitAttackTest : public ::testing::Test
 	sp<AEquipment> giveWeapon(BattleUnit &unit, StateRef<AEquipmentType> type, int ammo,
 	                          EquipmentSlotType slot = EquipmentSlotType::RightHand)
 	{
-		auto item = std::make_shared<AEquipment>();
-		item->type = type;
+		auto item = w.giveItem(unit, type, slot);
 		item->ammo = ammo;
-		item->equippedSlotType = slot;
-		item->ownerAgent = unit.agent;
-		item->ownerUnit = {&w.state, unit.id};
-		item->ownerOrganisation = unit.owner;
-		unit.agent->equipment.push_back(item);
-		(slot == EquipmentSlotType::RightHand ? unit.agent->rightHandItem : unit.agent->leftHandItem) = item;
 		return item;
 	}
 

@@ -41,18 +41,11 @@ class BattleUnitDeathTest : public ::testing::Test
 
 	sp<AEquipment> carry(BattleUnit &unit, AEquipmentType::Type kind)
 	{
-		auto type = std::make_shared<AEquipmentType>();
-		type->type = kind;
+		auto type = w.addItemType(kind);
 		type->damage = 80;
 		type->explosion_depletion_rate = 5;
 		type->damage_type = {&w.state, UString("DAMAGETYPE_BLAST")};
-		const UString id = format("AEQUIPMENTTYPE_{0}", w.state.agent_equipment.size() + 1);
-		w.state.agent_equipment[id] = type;
-		auto item = std::make_shared<AEquipment>();
-		item->type = {&w.state, id};
-		item->ownerAgent = unit.agent;
-		unit.agent->equipment.push_back(item);
-		return item;
+		return w.giveItem(unit, type);
 	}
 
 	StateRef<BattleUnit> ref(const sp<BattleUnit> &u) { return {&w.state, u->id}; }

@@ -27,17 +27,7 @@ class BattleUnitFallTest : public ::testing::Test
 
 	sp<AEquipment> hold(BattleUnit &unit, AEquipmentType::Type kind, EquipmentSlotType slot)
 	{
-		auto type = std::make_shared<AEquipmentType>();
-		type->type = kind;
-		const UString id = format("AEQUIPMENTTYPE_{0}", w.state.agent_equipment.size() + 1);
-		w.state.agent_equipment[id] = type;
-		auto item = std::make_shared<AEquipment>();
-		item->type = {&w.state, id};
-		item->equippedSlotType = slot;
-		item->ownerAgent = unit.agent;
-		unit.agent->equipment.push_back(item);
-		(slot == EquipmentSlotType::RightHand ? unit.agent->rightHandItem : unit.agent->leftHandItem) = item;
-		return item;
+		return w.giveItem(unit, w.addItemType(kind), slot);
 	}
 
 	void fall(BattleUnit &unit, unsigned int ticks)

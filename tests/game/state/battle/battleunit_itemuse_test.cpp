@@ -19,16 +19,7 @@ class BattleUnitItemUseTest : public ::testing::Test
 
 	sp<AEquipment> hold(AEquipmentType::Type kind, EquipmentSlotType slot = EquipmentSlotType::RightHand)
 	{
-		auto type = std::make_shared<AEquipmentType>();
-		type->type = kind;
-		const UString id = format("AEQUIPMENTTYPE_{0}", w.state.agent_equipment.size() + 1);
-		w.state.agent_equipment[id] = type;
-		auto item = std::make_shared<AEquipment>();
-		item->type = {&w.state, id};
-		item->equippedSlotType = slot;
-		item->ownerAgent = unit->agent;
-		unit->agent->equipment.push_back(item);
-		return item;
+		return w.giveItem(*unit, w.addItemType(kind), slot);
 	}
 
 	int tu() const { return unit->agent->modified_stats.time_units; }
