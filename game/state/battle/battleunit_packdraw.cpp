@@ -1,7 +1,7 @@
 #include "game/state/battle/battleunit_packdraw.h"
 #include "framework/logger.h"
-#include "framework/renderer.h"
 #include "game/state/battle/battleunitimagepack.h"
+#include "game/state/tilemap/tileobject.h"
 
 namespace Vantorel
 {
@@ -37,7 +37,7 @@ void drawPart(Renderer &r, Vec2<float> screenPosition, const BattleUnitImagePack
 	if (!pack || part.index < 0 || static_cast<size_t>(part.index) >= pack->images.size() ||
 	    !pack->images[part.index])
 		return;
-	r.draw(pack->images[part.index], screenPosition + part.offset - pack->image_offset);
+	TileObject::drawImage(r, pack->images[part.index], screenPosition + part.offset - pack->image_offset);
 }
 
 const Entry::Frame *frameOrLog(const BattleUnitAnimationPack &pack, const UnitDrawState &s)

@@ -37,7 +37,8 @@ using UnitImageParts = std::map<BattleUnitAnimationPack::AnimationEntry::Frame::
 const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const BattleUnitAnimationPack &pack,
                                                                       const UnitDrawState &state);
 
-// Draws the frame's parts but the shadow in its draw order, each the image of its index in the
+// Draws (through the tile objects' drawing hook) the frame's parts but the shadow in its draw
+// order, each the image of its index in the
 // part's image pack at screenPosition + the part's offset − the pack's image offset; parts without
 // a pack or image are left out. A state without a frame logs "Body {0} {1} Hands {2} {3} Movement
 // {4} Frame missing!" and draws nothing.

@@ -1,7 +1,9 @@
 // Drawing units from their animation and image packs, recorded by a renderer.
 #include "game/state/battle/battleunit_packdraw.h"
 #include "framework/image.h"
+#include "framework/renderer.h"
 #include "game/state/battle/battleunitimagepack.h"
+#include "game/state/tilemap/tileobject.h"
 #include "support/form_recording_renderer.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
@@ -19,6 +21,10 @@ class UnitAnimationPackDraw : public ::testing::Test
   protected:
 	UnitAnimationPackDraw()
 	{
+		// The tile view's hook, drawing plainly.
+		TileObject::setColourDraw([](Renderer &renderer, const sp<Image> &image, Vec2<float> position, const Colour *) {
+			renderer.draw(image, position);
+		});
 		for (auto *p : {&body, &legs, &shadow})
 			for (int i = 0; i < 2; i++)
 				p->images.push_back(std::make_shared<PaletteImage>(Vec2<unsigned>{4, 4}));
@@ -37,6 +43,8 @@ class UnitAnimationPackDraw : public ::testing::Test
 		pack.standart_animations[{ItemWieldMode::None, HandState::AtEase, MovementState::None, BodyState::Standing}]
 		                        [{0, 1}] = entry;
 	}
+
+	~UnitAnimationPackDraw() override { TileObject::setColourDraw(nullptr); }
 
 	BattleUnitAnimationPack pack;
 	BattleUnitImagePack body, legs, shadow;
