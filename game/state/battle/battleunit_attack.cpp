@@ -302,4 +302,62 @@ bool startAttackPsiInternal(GameState &state, BattleUnit &u, StateRef<BattleUnit
 	return true;
 }
 
+bool startAttacking(GameState &state, BattleUnit &u, BattleUnit &target, WeaponStatus weaponStatus)
+{
+	if (!target.isConscious())
+		return startAttackingTile(state, u, target.tilePosition(), weaponStatus, true);
+	if (target.owner == u.owner)
+		return startAttackingTile(state, u, target.tilePosition(), weaponStatus, false);
+	u.targetTile = target.tilePosition();
+	if (!prepareAttack(state, u, weaponStatus))
+		return false;
+	u.targetUnit = StateRef<BattleUnit>(&state, target.id);
+	u.targetingMode = BattleUnit::TargetingMode::Unit;
+	return true;
+}
+
+WeaponStatus canAttackTarget(GameState &state, const BattleUnit &u, const BattleUnit &target)
+{
+	if (!u.agent || !target.tileObject)
+		return WeaponStatus::NotFiring;
+	const Vec3<float> aim = target.tileObject->getVoxelCentre();
+	const bool turnBased = !BattleUnitDetail::realTime(state);
+	const auto usable = [&](EquipmentSlotType slot) {
+		const auto weapon = u.agent->getFirstItemInSlot(slot);
+		if (!weapon || !canFireAtInBattle(state, *weapon, aim))
+			return false;
+		return !turnBased ||
+		       weapon->getFireCost(u.fire_aiming_mode, u.initialTU) <= u.agent->modified_stats.time_units;
+	};
+	const bool right = usable(EquipmentSlotType::RightHand);
+	const bool left = usable(EquipmentSlotType::LeftHand);
+	return right && left ? WeaponStatus::FiringBothHands
+	       : right       ? WeaponStatus::FiringRightHand
+	       : left        ? WeaponStatus::FiringLeftHand
+	                     : WeaponStatus::NotFiring;
+}
+
+bool startAttackPsi(GameState &state, BattleUnit &u, StateRef<BattleUnit> target, PsiStatus status,
+                    StateRef<AEquipmentType> item)
+{
+	if (!u.agent)
+		return false;
+	const int cost = getPsiCost(status);
+	if (u.agent->modified_stats.psi_energy < cost)
+		return false;
+	const bool success = startAttackPsiInternal(state, u, target, status, item);
+	u.agent->modified_stats.psi_energy -= cost;
+	if (success && !BattleUnitDetail::realTime(state))
+	{
+		auto victim = state.current_battle && state.current_battle->units.contains(target.id)
+		                  ? state.current_battle->units.at(target.id)
+		                  : nullptr;
+		if (victim)
+			applyPsiAttack(state, *victim, u, status, item, false);
+		if (status != PsiStatus::Control)
+			stopAttackPsi(state, u);
+	}
+	return success;
+}
+
 } // namespace Vantorel

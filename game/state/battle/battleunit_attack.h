@@ -57,6 +57,20 @@ bool prepareAttack(GameState &state, BattleUnit &u, WeaponStatus weaponStatus);
 bool startAttackingTile(GameState &state, BattleUnit &u, Vec3<int> tile, WeaponStatus weaponStatus,
                         bool atGround = false);
 
+// Attacks the target unit: an unconscious one on its tile's ground, one of the unit's own side at
+// its tile's centre, any other as a unit when prepareAttack accepts the hands. Whether an attack
+// was set.
+bool startAttacking(GameState &state, BattleUnit &u, BattleUnit &target, WeaponStatus weaponStatus);
+
+// Which held weapons can fire at the target's position (in turn-based mode also affordable).
+WeaponStatus canAttackTarget(GameState &state, const BattleUnit &u, const BattleUnit &target);
+
+// The unit's psionic order: refused without the psi energy for the status; else the roll
+// (startAttackPsiInternal) and its cost, and in turn-based mode a success strikes once more at once
+// as a sustained step and ends, unless it is Control. Whether the attack succeeded.
+bool startAttackPsi(GameState &state, BattleUnit &u, StateRef<BattleUnit> target, PsiStatus status,
+                    StateRef<AEquipmentType> item);
+
 // Rolls a psionic attack of the status with the item type on the target (a roll of 0 … 99 below
 // the chance succeeds; the roll is logged at Warning); on success any earlier psionic attack of
 // the unit ends and the target suffers this one at once. False on failure, with nothing changed.

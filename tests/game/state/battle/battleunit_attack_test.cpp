@@ -503,6 +503,32 @@ TEST_F(BattleUnitAttackTest, InTurnsOneHandAttacksAndTheShotMustBeAffordable)
 	EXPECT_TRUE(prepareAttack(w.state, *shooter, WeaponStatus::FiringRightHand)) << "a berserker is not held back";
 }
 
+TEST_F(BattleUnitAttackTest, AttackingAUnitDependsOnItsStateAndSide)
+{
+	giveWeapon(*shooter, weaponType(100, 1), 5);
+	giveWeapon(*shooter, weaponType(100, 1), 5, EquipmentSlotType::LeftHand);
+	EXPECT_EQ(canAttackTarget(w.state, *shooter, *target), WeaponStatus::FiringBothHands);
+	ASSERT_TRUE(startAttacking(w.state, *shooter, *target, WeaponStatus::FiringRightHand));
+	EXPECT_EQ(shooter->targetingMode, BattleUnit::TargetingMode::Unit);
+	EXPECT_EQ(shooter->targetUnit.id, target->id);
+	auto mate = addUnit({2, 6, 0}, w.us);
+	shooter->stopAttacking();
+	ASSERT_TRUE(startAttacking(w.state, *shooter, *mate, WeaponStatus::FiringRightHand));
+	EXPECT_EQ(shooter->targetingMode, BattleUnit::TargetingMode::TileCenter) << "a friend is a place, not a target";
+	EXPECT_FALSE(shooter->targetUnit);
+	target->stunDamage = 1000;
+	shooter->stopAttacking();
+	ASSERT_TRUE(startAttacking(w.state, *shooter, *target, WeaponStatus::FiringRightHand));
+	EXPECT_EQ(shooter->targetingMode, BattleUnit::TargetingMode::TileGround) << "the body on the ground";
+}
+
+TEST_F(BattleUnitAttackTest, APsionicOrderNeedsTheEnergyForIt)
+{
+	shooter->agent->modified_stats.psi_energy = 0;
+	EXPECT_FALSE(startAttackPsi(w.state, *shooter, {&w.state, target->id}, PsiStatus::Panic, {}));
+	EXPECT_EQ(shooter->agent->modified_stats.psi_energy, 0) << "refused before any roll";
+}
+
 TEST_F(BattleUnitAttackTest, AFailedPsionicRollChangesNothing)
 {
 	TestSupport::LogCapture log;
