@@ -5,16 +5,22 @@
 
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/city/projectile.h"
+#include "game/state/tilemap/tileobject_battleitem.h"
+#include "game/state/tilemap/tileobject_projectile.h"
 #include "framework/sample.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/city/organisation.h"
+#include "game/state/gameevent.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject.h"
 #include "support/config.h"
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,6 +41,8 @@ class LiveUnitObject : public TileObject, public BattleUnitTileFacts
 		auto u = unit.lock();
 		return u ? u->position : Vec3<float>{0, 0, 0};
 	}
+	// Half a tile above the unit's feet: where shots and sight lines aim.
+	Vec3<float> getVoxelCentre() const override { return getPosition() + Vec3<float>{0.0f, 0.0f, 0.4f}; }
 	sp<BattleUnit> getUnit() const override { return unit.lock(); }
 	bool isConscious() const override
 	{
@@ -63,7 +71,16 @@ class LiveUnitObject : public TileObject, public BattleUnitTileFacts
 class RecordingHost : public GameHost
 {
   public:
-	void queueEvent(std::unique_ptr<GameEvent>) override {}
+	void queueEvent(std::unique_ptr<GameEvent> event) override
+	{
+		if (event)
+			events.push_back(event->gameEventType);
+	}
+	size_t countEvents(GameEventType type) const
+	{
+		return static_cast<size_t>(std::count(events.begin(), events.end(), type));
+	}
+	std::vector<GameEventType> events;
 	void playSample(const std::shared_ptr<Sample> &sample, Vec3<float>, float gain) override
 	{
 		played.push_back({sample, gain});
@@ -91,7 +108,8 @@ class BattleUnitWorld
 
 	GameState state;
 	sp<Battle> battle = std::make_shared<Battle>();
-	std::unique_ptr<TileMap> map;
+	// The battle's own map (the battle holds it, as a running battle does).
+	TileMap *map = nullptr;
 	RecordingHost host;
 	StateRef<Organisation> us, them;
 	sp<Sample> gravliftSound = std::make_shared<Sample>();
@@ -104,7 +122,8 @@ class BattleUnitWorld
 		state.host = &host;
 		state.current_battle = battle;
 		battle->size = mapSize;
-		map = std::make_unique<TileMap>(mapSize, battleVelocityScale(), battleVoxelMapSize(), battleLayerMap());
+		battle->map = std::make_unique<TileMap>(mapSize, battleVelocityScale(), battleVoxelMapSize(), battleLayerMap());
+		map = battle->map.get();
 		map->updatesSuspended = true;
 		for (auto &tile : map->tiles)
 		{
@@ -166,7 +185,8 @@ class BattleUnitWorld
 		tile(hole).solidGround = tile(hole).canStand = false;
 	}
 
-	// A unit of `owner` standing at the tile's resting position, facing south, in squad -1.
+	// A unit of `owner` standing at the tile's resting position, facing south, in squad -1, with
+	// morale 100.
 	sp<BattleUnit> addUnit(Vec3<int> at, StateRef<Organisation> owner = {}, int timeUnits = 50)
 	{
 		const int n = static_cast<int>(battle->units.size()) + 1;
@@ -177,6 +197,8 @@ class BattleUnitWorld
 		agent->current_stats.stamina = agent->modified_stats.stamina = 2000;
 		agent->current_stats.speed = agent->modified_stats.speed = timeUnits;
 		agent->modified_stats.time_units = timeUnits;
+		// Calm: a unit of the world never panics unless a test lowers its morale.
+		agent->current_stats.morale = agent->modified_stats.morale = 100;
 		agent->owner = owner ? owner : us;
 		const UString agentId = format("AGENT_{0}", n);
 		state.agents[agentId] = agent;
@@ -194,6 +216,35 @@ class BattleUnitWorld
 		unit->resetGoal();
 		unit->initialTU = timeUnits;
 		return unit;
+	}
+
+	// A new item type of the kind, registered in the state under the next free identifier.
+	StateRef<AEquipmentType> addItemType(AEquipmentType::Type kind)
+	{
+		auto type = std::make_shared<AEquipmentType>();
+		type->type = kind;
+		const UString id = format("AEQUIPMENTTYPE_{0}", state.agent_equipment.size() + 1);
+		state.agent_equipment[id] = type;
+		return {&state, id};
+	}
+
+	// A new item of the type carried by the unit's agent (and its unit) in the slot; a hand slot
+	// also fills that hand.
+	sp<AEquipment> giveItem(BattleUnit &unit, StateRef<AEquipmentType> type,
+	                        EquipmentSlotType slot = EquipmentSlotType::General)
+	{
+		auto item = std::make_shared<AEquipment>();
+		item->type = type;
+		item->equippedSlotType = slot;
+		item->ownerAgent = unit.agent;
+		item->ownerUnit = StateRef<BattleUnit>(&state, unit.id);
+		item->ownerOrganisation = unit.owner;
+		unit.agent->equipment.push_back(item);
+		if (slot == EquipmentSlotType::RightHand)
+			unit.agent->rightHandItem = item;
+		if (slot == EquipmentSlotType::LeftHand)
+			unit.agent->leftHandItem = item;
+		return item;
 	}
 
 	// Ticks the units in identifier order, one tick at a time.
@@ -216,6 +267,19 @@ class BattleUnitWorld
 		}
 		for (auto &[id, agent] : state.agents)
 			agent->unit.clear();
+		// Shots and items in flight leave the map before it goes.
+		for (auto &shot : battle->projectiles)
+			if (shot && shot->tileObject)
+			{
+				shot->tileObject->removeFromMap();
+				shot->tileObject.reset();
+			}
+		for (auto &item : battle->items)
+			if (item && item->tileObject)
+			{
+				item->tileObject->removeFromMap();
+				item->tileObject.reset();
+			}
 		state.current_battle.reset();
 	}
 };

@@ -272,6 +272,19 @@ class Battle
 	static void groupMove(GameState &state, const std::list<StateRef<BattleUnit>> &selectedUnits,
 	                      Vec3<int> targetLocation, int facingDelta = 0, bool demandGiveWay = false,
 	                      bool useTeleporter = false);
+	// Not saved: the game tick at which each side last lost sight of a unit (a side's HostileSpotted
+	// notice waits 576 ticks after it); after loading, every unit counts as long unseen.
+	std::map<StateRef<Organisation>, std::map<StateRef<BattleUnit>, uint64_t>> unitLastSeenTick;
+
+	// ---- battle_projectilehit.cpp: shots in flight and where they land ----
+	// Moves every shot (creation order) and lands each that met a unit, a map part or an item on
+	// the way: the thing met takes the shot's damage, then the shot ends (checkHit).
+	void updateProjectiles(GameState &state, unsigned int ticks);
+	// A shot's end in battle: its doodad and impact sound (when asked), its explosion for an
+	// explosive damage type, and it leaves `projectiles`. A shot that is not in the set (landed
+	// already this tick) does nothing; battle shots do not split.
+	void handleProjectileHit(GameState &state, sp<Projectile> projectile, bool displayDoodad, bool playSound,
+	                         bool split);
 
 	static constexpr std::string_view schemaName = "Battle";
 	static constexpr auto serializedMembers()

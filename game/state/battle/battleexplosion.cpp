@@ -5,6 +5,7 @@
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleground_effects.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/city/doodad.h"
@@ -298,7 +299,7 @@ void BattleExplosion::damage(GameState &state, TileMap &map, Vec3<int> p, int po
 			if (damageType->effectType != DamageType::EffectType::None)
 				return;
 			if (auto item = itemOf(object))
-				applyDamage(state, *item, power, damageType);
+				applyItemDamage(state, *item, power, damageType);
 		}
 		else if (t == TileObject::Type::Unit)
 		{

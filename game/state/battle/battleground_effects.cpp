@@ -54,14 +54,6 @@ sp<BattleItem> itemOf(const sp<TileObject> &object)
 	return facts ? facts->getItem() : nullptr;
 }
 
-void startFallingIfUnsupported(BattleItem &item)
-{
-	if (!item.falling)
-		item.falling = true;
-}
-
-bool applyDamage(GameState &, BattleItem &, int, const StateRef<DamageType> &) { return false; }
-
 void hurtUnitInTile(GameState &state, BattleUnit &unit, Vec3<int> tile, int power,
                     const StateRef<DamageType> &damageType, DamageSource source, const StateRef<BattleUnit> &attacker)
 {

@@ -37,14 +37,6 @@ void takeOffMap(BattleMapPart &part);
 std::shared_ptr<BattleUnit> unitOf(const std::shared_ptr<TileObject> &object);
 std::shared_ptr<BattleItem> itemOf(const std::shared_ptr<TileObject> &object);
 
-// The part under the item is gone: an item at rest starts to fall (its own update settles it
-// again where something holds it). A falling item is left alone.
-void startFallingIfUnsupported(BattleItem &item);
-
-// Blast or fire reaches the item. Items on the ground are not worn down by it yet: the call
-// changes nothing and answers false (the item was not destroyed).
-bool applyDamage(GameState &state, BattleItem &item, int power, const StateRef<DamageType> &damageType);
-
 // A blast or hazard on the tile hurts the unit: the body part struck is found from where the unit
 // stands against the tile's centre (a unit right at it is struck from below).
 void hurtUnitInTile(GameState &state, BattleUnit &unit, Vec3<int> tile, int power,

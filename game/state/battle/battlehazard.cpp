@@ -4,6 +4,7 @@
 #include "framework/rng.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleground_effects.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/city/doodad.h"
@@ -204,7 +205,7 @@ void BattleHazard::applyEffect(GameState &state)
 			if (effect != DamageType::EffectType::Fire)
 				return;
 			if (auto item = itemOf(object))
-				applyDamage(state, *item, 5, damageType);
+				applyItemDamage(state, *item, 5, damageType);
 		}
 		else if (t == TileObject::Type::Unit)
 		{

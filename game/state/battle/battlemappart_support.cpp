@@ -4,6 +4,7 @@
 #include "framework/strings.h"
 #include "game/state/battle/battleitem.h"
 #include "game/state/battle/battleground_effects.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"

@@ -7,6 +7,7 @@
 #include "framework/rng.h"
 #include "game/state/battle/ai/unitai.h"
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit_death.h"
 #include "game/state/battle/battleunit_detail.h"
 #include "game/state/city/doodad.h"
 #include "game/state/city/organisation.h"
@@ -96,13 +97,7 @@ int defendedChance(int64_t a, int64_t d)
 }
 
 // The knock-out of a unit whose stun has just reached its health: it drops where it stands.
-void knockOut(GameState &state, BattleUnit &u)
-{
-	u.cancelMissions(state, true);
-	u.stopAttacking();
-	if (u.isBodyStateAllowed(BodyState::Downed))
-		u.setBodyState(state, BodyState::Downed);
-}
+void knockOut(GameState &state, BattleUnit &u) { dropDown(state, u); }
 
 // Ticks between two burning damage steps and two enzyme steps.
 constexpr unsigned int burnStepTicks = 144;
@@ -438,9 +433,8 @@ void applyDamageDirect(GameState &state, BattleUnit &u, int damage, bool generat
 
 	if (u.isDead())
 	{
-		// The attacker is the death's business; an unresolved one counts as none.
-		(void)attacker;
-		u.die(state, violent);
+		// An attacker that does not resolve counts as none (killUnit checks).
+		killUnit(state, u, attacker, violent);
 		return;
 	}
 	if (wasConscious && !u.isConscious())

@@ -10,6 +10,8 @@ namespace Vantorel::BattleUnitDetail
 // Whether the battle runs in real time (also without a battle).
 bool realTime(const GameState &state);
 
+// Removes the unit from what every other side, and each of their units, sees.
+void leaveOthersSight(GameState &state, BattleUnit &u);
 // Takes the unit's object and shadow off the tile map and lets go of them.
 void takeOffMap(BattleUnit &u);
 

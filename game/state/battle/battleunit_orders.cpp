@@ -212,22 +212,7 @@ bool BattleUnit::requestGiveWay(GameState &state, const BattleUnit &requester,
 void BattleUnit::retreat(GameState &state)
 {
 	auto &battle = state.current_battle;
-	if (battle)
-	{
-		for (auto &[org, units] : battle->visibleUnits)
-			if (org != owner)
-				units.erase(StateRef<BattleUnit>(&state, id));
-		for (auto &[org, units] : battle->visibleEnemies)
-			if (org != owner)
-				units.erase(StateRef<BattleUnit>(&state, id));
-		for (auto &[otherId, other] : battle->units)
-		{
-			if (!other || other.get() == this || other->owner == owner)
-				continue;
-			other->visibleUnits.erase(StateRef<BattleUnit>(&state, id));
-			other->visibleEnemies.erase(StateRef<BattleUnit>(&state, id));
-		}
-	}
+	BattleUnitDetail::leaveOthersSight(state, *this);
 	BattleUnitDetail::takeOffMap(*this);
 	stopAttacking();
 	retreated = true;

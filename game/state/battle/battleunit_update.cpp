@@ -480,43 +480,27 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 
 // --- Steps of later work: each keeps the unit as it is, so the tick above runs unchanged. ---
 
-// Attacking with the held weapons (targets, line of fire, firing).
-void BattleUnit::updateAttacking(GameState &, unsigned int) {}
-// The cloaking clock.
-void BattleUnit::updateCloak(GameState &, unsigned int) {}
-// Morale and panic.
-void BattleUnit::updateMorale(GameState &, unsigned int) {}
 // A brainsucker on the unit's head.
 void BattleUnit::updateBrainsucker(GameState &, unsigned int) {}
-// A falling unit lands where it stands until falls are built.
-void BattleUnit::updateMovementFalling(GameState &, unsigned int &moveTicksRemaining)
+void BattleUnitDetail::leaveOthersSight(GameState &state, BattleUnit &u)
 {
-	falling = false;
-	moveTicksRemaining = 0;
-}
-// A jumping unit lands where it stands until jumps are built.
-void BattleUnit::updateMovementJumping(GameState &state, unsigned int &moveTicksRemaining)
-{
-	setBodyState(state, BodyState::Standing);
-	moveTicksRemaining = 0;
-}
-// The support check at the unit's tile (falling, or flying without ground).
-void BattleUnit::checkInitialFalling(GameState &) {}
-// Vision: what the unit sees and who sees it.
-void BattleUnit::refreshUnitVision(GameState &) {}
-void BattleUnit::refreshOthersVisionOfUnit(GameState &) {}
-void BattleUnit::stopAttacking()
-{
-	weaponStatus = WeaponStatus::NotFiring;
-	targetingMode = TargetingMode::NoTarget;
-	targetUnit.clear();
-	ticksUntillNextTargetCheck = 0;
-}
-// Death and collapse.
-void BattleUnit::die(GameState &, bool)
-{
-	destroyed = true;
-	BattleUnitDetail::takeOffMap(*this);
+	auto &battle = state.current_battle;
+	if (!battle)
+		return;
+	const StateRef<BattleUnit> self(&state, u.id);
+	for (auto &[org, units] : battle->visibleUnits)
+		if (org != u.owner)
+			units.erase(self);
+	for (auto &[org, units] : battle->visibleEnemies)
+		if (org != u.owner)
+			units.erase(self);
+	for (auto &[otherId, other] : battle->units)
+	{
+		if (!other || other.get() == &u || other->owner == u.owner)
+			continue;
+		other->visibleUnits.erase(self);
+		other->visibleEnemies.erase(self);
+	}
 }
 
 bool BattleUnitDetail::realTime(const GameState &state)

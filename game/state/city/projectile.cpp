@@ -216,7 +216,7 @@ void Projectile::checkHit(GameState &state, bool displayDoodad, bool playSound, 
 		}
 	}
 	else if (state.current_battle)
-		state.current_battle->projectiles.erase(self);
+		state.current_battle->handleProjectileHit(state, self, displayDoodad, playSound, split);
 	if (tileObject)
 	{
 		tileObject->removeFromMap();

@@ -114,8 +114,8 @@ class Projectile : public std::enable_shared_from_this<Projectile>
 	// without a tile object. The firer is not hit while ownerInvulnerableTicks lasts.
 	Collision checkProjectileCollision(TileMap &map);
 	// Ends the shot: a shot fired by a vehicle makes its impact in the current city
-	// (City::handleProjectileHit); any other leaves the current battle's projectiles (the battle's
-	// own impact is not built yet). Then its tile object leaves the map.
+	// (City::handleProjectileHit); any other makes its impact in the current battle
+	// (Battle::handleProjectileHit). Then its tile object leaves the map.
 	void checkHit(GameState &state, bool displayDoodad, bool playSound, bool split);
 	// Not saved: where the shot stands in the order of the sets that hold it.
 	CreationSequence creationSequence;

@@ -1,0 +1,94 @@
+// Drawing units from their animation and image packs, recorded by a renderer.
+#include "game/state/battle/battleunit_packdraw.h"
+#include "framework/image.h"
+#include "framework/renderer.h"
+#include "game/state/battle/battleunitimagepack.h"
+#include "game/state/tilemap/tileobject.h"
+#include "support/form_recording_renderer.h"
+#include "support/logcapture.h"
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using Part = BattleUnitAnimationPack::AnimationEntry::Frame::UnitImagePart;
+using TestSupport::FormRecordingRenderer;
+
+class UnitAnimationPackDraw : public ::testing::Test
+{
+  protected:
+	UnitAnimationPackDraw()
+	{
+		// The tile view's hook, drawing plainly.
+		TileObject::setColourDraw([](Renderer &renderer, const sp<Image> &image, Vec2<float> position, const Colour *) {
+			renderer.draw(image, position);
+		});
+		for (auto *p : {&body, &legs, &shadow})
+			for (int i = 0; i < 2; i++)
+				p->images.push_back(std::make_shared<PaletteImage>(Vec2<unsigned>{4, 4}));
+		body.image_offset = {2.0f, 3.0f};
+		auto entry = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+		for (int f = 0; f < 2; f++)
+		{
+			BattleUnitAnimationPack::AnimationEntry::Frame frame;
+			frame.unit_image_parts[Part::Body] = {f, {10.0f, 0.0f}};
+			frame.unit_image_parts[Part::Legs] = {f, {0.0f, 5.0f}};
+			frame.unit_image_parts[Part::Shadow] = {0, {1.0f, 1.0f}};
+			frame.unit_image_draw_order = {Part::Shadow, Part::Legs, Part::Body};
+			entry->frames.push_back(frame);
+		}
+		entry->frame_count = 2;
+		pack.standart_animations[{ItemWieldMode::None, HandState::AtEase, MovementState::None, BodyState::Standing}]
+		                        [{0, 1}] = entry;
+	}
+
+	~UnitAnimationPackDraw() override { TileObject::setColourDraw(nullptr); }
+
+	BattleUnitAnimationPack pack;
+	BattleUnitImagePack body, legs, shadow;
+	UnitImageParts parts{{Part::Body, &body}, {Part::Legs, &legs}};
+	FormRecordingRenderer r;
+};
+
+TEST_F(UnitAnimationPackDraw, TheSteadyFrameIsDrawnPartByPartInItsOrder)
+{
+	UnitDrawState state;
+	state.steadyTicks = 8; // the second frame
+	drawUnit(r, {100.0f, 50.0f}, pack, parts, state);
+	ASSERT_EQ(r.calls.size(), 2u) << "the shadow is not part of the unit";
+	EXPECT_EQ(r.calls[0].image, legs.images[1]);
+	EXPECT_EQ(r.calls[0].position, (Vec2<float>{100.0f, 55.0f}));
+	EXPECT_EQ(r.calls[1].image, body.images[1]);
+	EXPECT_EQ(r.calls[1].position, (Vec2<float>{108.0f, 47.0f})) << "part offset less the pack's offset";
+	r.reset();
+	state.steadyTicks = 16; // loops back to the first
+	drawUnit(r, {100.0f, 50.0f}, pack, parts, state);
+	EXPECT_EQ(r.calls[1].image, body.images[0]);
+}
+
+TEST_F(UnitAnimationPackDraw, TheShadowIsDrawnAlone)
+{
+	drawShadow(r, {100.0f, 50.0f}, pack, shadow, {});
+	ASSERT_EQ(r.calls.size(), 1u);
+	EXPECT_EQ(r.calls[0].image, shadow.images[0]);
+	EXPECT_EQ(r.calls[0].position, (Vec2<float>{101.0f, 51.0f}));
+}
+
+TEST_F(UnitAnimationPackDraw, AStateThePackLacksLogsFrameMissingAndDrawsNothing)
+{
+	UnitDrawState kneeling;
+	kneeling.currentBody = kneeling.targetBody = BodyState::Kneeling;
+	TestSupport::LogCapture log;
+	drawUnit(r, {0.0f, 0.0f}, pack, parts, kneeling);
+	drawShadow(r, {0.0f, 0.0f}, pack, shadow, kneeling);
+	EXPECT_TRUE(r.calls.empty());
+	EXPECT_TRUE(log.containsText("Body 2 2 Hands 0 0 Movement 0 Frame missing!"));
+	UnitDrawState facingAway;
+	facingAway.facing = {1, 0};
+	EXPECT_EQ(chooseUnitFrame(pack, facingAway), nullptr) << "no entry for that facing";
+}
+
+} // namespace
+} // namespace Vantorel
