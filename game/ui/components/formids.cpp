@@ -3,6 +3,8 @@
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
+// The game's menus: save menu, options, notifications, message log, credits, debug tools.
+#include "game/ui/general/gamemenus_formids.h"
 
 namespace Vantorel
 {
@@ -18,6 +20,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &startingBaseLayoutFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
+		tables.push_back(table);
+	// The game's menus: save menu, options, notifications, message log, credits, debug tools.
+	for (const auto *table : gameMenusFormIdTables())
 		tables.push_back(table);
 	return tables;
 }

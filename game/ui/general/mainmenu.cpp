@@ -10,6 +10,7 @@
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu_actions.h"
 #include "game/ui/general/menu_events.h"
+#include "game/ui/general/savemenu.h"
 #include "version.h"
 
 namespace Vantorel
@@ -96,10 +97,11 @@ void MainMenu::eventOccurred(Event *e)
 		case MainMenuAction::NewGame:
 			fw.queueStageCommand(StageCmd(StageCmd::Command::Push, std::make_shared<DifficultyMenu>()));
 			return;
-		// Their screens are not in the game yet.
 		case MainMenuAction::LoadGame:
-			LogInfo("The save menu is not available yet");
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Push,
+			                              std::make_shared<SaveMenu>(static_cast<int>(SaveMenuAction::Load), nullptr)));
 			return;
+		// Their screens are not in the game yet.
 		case MainMenuAction::Credits:
 			LogInfo("The credits are not available yet");
 			return;
