@@ -1,4 +1,9 @@
 #include "game/ui/general/gamemenus_formids.h"
+#include "game/ui/general/cheatoptions.h"
+#include "game/ui/general/eventnotificationscreen.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/messagelogscreen.h"
+#include "game/ui/general/moreoptions.h"
 #include "game/ui/general/savemenu.h"
 
 namespace Vantorel
@@ -7,7 +12,8 @@ namespace Vantorel
 std::vector<const FormIdTable *> gameMenusFormIdTables()
 {
 	return {
-	    &saveMenuFormIds(),
+	    &saveMenuFormIds(),     &inGameOptionsFormIds(),     &moreOptionsFormIds(),
+	    &cheatOptionsFormIds(), &eventNotificationFormIds(), &messageLogFormIds(),
 	};
 }
 
