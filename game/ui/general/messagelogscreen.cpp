@@ -55,8 +55,8 @@ MessageLogScreen::MessageLogScreen(std::shared_ptr<GameState> state, const std::
 		for (const auto &message : this->state->messages)
 			list->addItem(createMessageRow(message, this->state, weakView));
 	menuform->update();
-	if (auto scroller = list->getScroller())
-		scroller->setValue(scroller->getMaximum());
+	// The list's range is known once it has been laid out, on its first drawing.
+	scrollToEnd = true;
 }
 
 MessageLogScreen::~MessageLogScreen() = default;
@@ -129,8 +129,15 @@ void MessageLogScreen::render()
 	auto &fw = Framework::getInstance();
 	if (auto below = fw.previousStage(shared_from_this()))
 		below->render();
-	if (menuform)
-		menuform->render();
+	if (!menuform)
+		return;
+	menuform->render();
+	if (!scrollToEnd)
+		return;
+	scrollToEnd = false;
+	if (auto list = menuform->findControlTyped<ListBox>("LISTBOX_MESSAGES"))
+		if (auto scroller = list->getScroller())
+			scroller->setValue(scroller->getMaximum());
 }
 
 std::shared_ptr<Stage> makeMessageLogScreen(std::shared_ptr<GameState> state, const std::shared_ptr<TileView> &view)

@@ -23,7 +23,7 @@ bool messageHasLocation(const EventMessage &message);
 
 // The game's message log over the city or battle screen: date, time and text of every message,
 // with a button on those that have a place, which centres the view there and closes the log.
-// Opens scrolled to its end.
+// Shows its end from the second frame on (the list is laid out when first drawn).
 class MessageLogScreen : public Stage
 {
   public:
@@ -47,6 +47,8 @@ class MessageLogScreen : public Stage
   private:
 	std::shared_ptr<Form> menuform;
 	std::shared_ptr<GameState> state;
+	// Scrolls the list to its end after its first layout.
+	bool scrollToEnd = false;
 };
 
 // The log the city's message button opens.
