@@ -1,5 +1,7 @@
 #include "game/ui/general/gamemenus_formids.h"
 #include "game/ui/general/cheatoptions.h"
+#include "game/ui/general/creditsmenu.h"
+#include "game/ui/general/debugmenu.h"
 #include "game/ui/general/eventnotificationscreen.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagelogscreen.h"
@@ -14,6 +16,7 @@ std::vector<const FormIdTable *> gameMenusFormIdTables()
 	return {
 	    &saveMenuFormIds(),     &inGameOptionsFormIds(),     &moreOptionsFormIds(),
 	    &cheatOptionsFormIds(), &eventNotificationFormIds(), &messageLogFormIds(),
+	    &creditsMenuFormIds(),  &debugMenuFormIds(),
 	};
 }
 

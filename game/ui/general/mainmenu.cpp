@@ -7,6 +7,8 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/sound.h"
+#include "game/ui/general/creditsmenu.h"
+#include "game/ui/general/debugmenu.h"
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu_actions.h"
 #include "game/ui/general/menu_events.h"
@@ -101,12 +103,11 @@ void MainMenu::eventOccurred(Event *e)
 			fw.queueStageCommand(StageCmd(StageCmd::Command::Push,
 			                              std::make_shared<SaveMenu>(static_cast<int>(SaveMenuAction::Load), nullptr)));
 			return;
-		// Their screens are not in the game yet.
 		case MainMenuAction::Credits:
-			LogInfo("The credits are not available yet");
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Push, std::make_shared<CreditsMenu>()));
 			return;
 		case MainMenuAction::DebugMenu:
-			LogInfo("The debug menu is not available yet");
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Push, std::make_shared<DebugMenu>()));
 			return;
 	}
 }

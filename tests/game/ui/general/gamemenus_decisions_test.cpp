@@ -4,6 +4,8 @@
 #include "game/state/gameeventtype.h"
 #include "game/state/gamestate.h"
 #include "game/ui/general/cheatoptions.h"
+#include "game/ui/general/creditsmenu.h"
+#include "game/ui/general/debugmenu.h"
 #include "game/ui/general/eventnotificationscreen.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagelogscreen.h"
@@ -226,6 +228,40 @@ TEST(MessageLogRows, LongTextsTakeTwoLinesAndOnlyPlacedMessagesAButton)
 	EXPECT_TRUE(messageHasLocation(message));
 	message.location = {-1, -1, 0};
 	EXPECT_TRUE(messageHasLocation(message));
+}
+
+TEST(SpritePackExport, PathsKeepToTheExportDirectory)
+{
+	EXPECT_EQ(spritePackExportList().size(), 24u);
+	EXPECT_EQ(spritePackExportList().front(), "ordaxis3/citydata/agntico.pck");
+	EXPECT_EQ(spritePackExportList().back(), "ordaxis3/citydata/vs_obs.pck");
+	EXPECT_EQ(spritePackPalettes().size(), 7u);
+	EXPECT_EQ(spritePackTable("ordaxis3/citydata/newbut.pck"), "ordaxis3/citydata/newbut.tab");
+	EXPECT_EQ(spritePackImagePath("ordaxis3/citydata/newbut.pck", 12), "Extracted/ordaxis3/citydata/newbut.pck/12.png");
+	EXPECT_EQ(spritePackPaletteImagePath("ordaxis3/citydata/newbut.pck", 3, 6),
+	          "extracted/ordaxis3/citydata/newbut.pck/3_pal6.png");
+	for (const auto &pack : spritePackExportList())
+	{
+		EXPECT_EQ(pack.find(".."), std::string::npos);
+		EXPECT_NE(pack.front(), '/');
+	}
+}
+
+TEST(CreditsRows, SixSectionsOfSixtyNineEntriesMakeSeventySevenRows)
+{
+	const auto &sections = creditsSections();
+	ASSERT_EQ(sections.size(), 6u);
+	const size_t sizes[] = {12, 35, 8, 6, 2, 6};
+	size_t rows = 1 + 1;
+	for (size_t i = 0; i < sections.size(); i++)
+	{
+		EXPECT_EQ(sections[i].entries.size(), sizes[i]) << sections[i].heading;
+		EXPECT_EQ(sections[i].entries.back(), "") << sections[i].heading;
+		rows += 1 + sections[i].entries.size();
+	}
+	EXPECT_EQ(rows, 77u);
+	EXPECT_EQ(sections[0].heading, "- Lead Team, Developers and Programming -\n");
+	EXPECT_EQ(sections[2].heading, "- Testing -\n");
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "game/state/gamestate.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/general/cheatoptions.h"
+#include "game/ui/general/creditsmenu.h"
+#include "game/ui/general/debugmenu.h"
 #include "game/ui/general/eventnotificationscreen.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/mainmenu.h"
@@ -27,6 +29,8 @@
 #include "game/ui/general/newgame.h"
 #include "game/ui/general/savemenu.h"
 #include "support/screen_harness.h"
+#include "support/tempdir.h"
+#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -464,6 +468,74 @@ TEST_F(GameMenuScreens, ANotificationStoresWhetherToStopAgain)
 	EXPECT_EQ(harness->top(), city);
 	EXPECT_EQ(city->getUpdateSpeed(), 0);
 	EXPECT_FALSE(config().getBool("Notifications.City.CommenceInvestigation"));
+}
+
+TEST_F(GameMenuScreens, TheMainMenuOpensTheCreditsAndTheDebugTools)
+{
+	startCampaign();
+	auto mainMenu = std::make_shared<MainMenu>();
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::ReplaceAll, mainMenu));
+	harness->step(3);
+	click(mainMenu->getForm(), "BUTTON_CREDITS");
+	auto credits = harness->topAs<CreditsMenu>();
+	ASSERT_TRUE(credits);
+	auto rows = itemsOf<Label>(credits->getForm(), "LISTBOX_CREDITS");
+	ASSERT_EQ(rows.size(), 77u);
+	EXPECT_EQ(rows[1]->getText(), "- Lead Team, Developers and Programming -\n");
+	EXPECT_EQ(rows[1]->Size.y, 2 * ScreenHarness::control<ListBox>(credits->getForm(), "LISTBOX_CREDITS")->ItemSize);
+	harness->press(SDLK_RETURN);
+	harness->step(3);
+	ASSERT_EQ(harness->top(), mainMenu);
+
+	harness->press(SDLK_d);
+	harness->step(3);
+	auto debug = harness->topAs<DebugMenu>();
+	ASSERT_TRUE(debug);
+	click(debug->getForm(), "BUTTON_FORMPREVIEW");
+	auto preview = harness->topAs<FormPreview>();
+	ASSERT_TRUE(preview);
+	EXPECT_TRUE(ScreenHarness::control<ListBox>(preview->getChooser(), "FORM_LIST"));
+	preview->show("savemenu");
+	harness->step(2);
+	ASSERT_TRUE(preview->getShownForm());
+	const auto before = preview->getShownForm();
+	click(preview->getChooser(), "FORM_RELOAD");
+	EXPECT_EQ(preview->getShownId(), "savemenu");
+	ASSERT_TRUE(preview->getShownForm());
+	EXPECT_NE(preview->getShownForm(), before) << "reloaded from the file";
+	harness->press(SDLK_ESCAPE);
+	harness->step(3);
+	ASSERT_EQ(harness->top(), debug);
+	click(debug->getForm(), "BUTTON_IMAGEPREVIEW");
+	ASSERT_TRUE(harness->topAs<ImagePreview>());
+	harness->press(SDLK_ESCAPE);
+	harness->step(3);
+	ASSERT_EQ(harness->top(), debug);
+	harness->press(SDLK_ESCAPE);
+	harness->step(3);
+	EXPECT_EQ(harness->top(), mainMenu);
+}
+
+TEST_F(GameMenuScreens, TheSpritePackExportWritesOnlyBelowItsDirectory)
+{
+	startCampaign();
+	TestSupport::TempDir root;
+	auto debug = open(std::make_shared<DebugMenu>(root.path()));
+	click(debug->getForm(), "BUTTON_DUMPPCK");
+	size_t files = 0;
+	for (const auto &entry : std::filesystem::recursive_directory_iterator(root.path()))
+	{
+		if (!entry.is_regular_file())
+			continue;
+		files++;
+		const auto relative = std::filesystem::relative(entry.path(), root.path()).string();
+		EXPECT_TRUE(relative.rfind("Extracted/ordaxis3/citydata/", 0) == 0 ||
+		            relative.rfind("extracted/ordaxis3/citydata/", 0) == 0)
+		    << relative;
+		EXPECT_EQ(entry.path().extension(), ".png") << relative;
+	}
+	EXPECT_GT(files, 0u) << "the synthetic CD's packs give pictures";
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Info, "Processing ordaxis3/citydata/newbut.pck"));
 }
 
 } // namespace
