@@ -92,10 +92,8 @@ bool moveClockBeforeMidnight(GameClock &clock, unsigned targetMonthDay)
 	return true;
 }
 
-CheatOptions::CheatOptions(std::shared_ptr<GameState> state) : menuform(ui().getForm("cheatoptions")), state(std::move(state))
+CheatOptions::CheatOptions(std::shared_ptr<GameState> state) : DialogStage("cheatoptions"), state(std::move(state))
 {
-	if (!menuform)
-		LogError("Failed to load the form \"cheatoptions\"");
 }
 
 CheatOptions::~CheatOptions() = default;
@@ -158,17 +156,12 @@ void CheatOptions::eventOccurred(Event *e)
 		return;
 	if (menuform)
 		menuform->eventOccured(e);
-	if (isKeyDown(e, SDLK_ESCAPE) || isKeyDown(e, SDLK_RETURN) || isKeyDown(e, SDLK_KP_ENTER))
-	{
-		auto ok = menuform ? menuform->findControlTyped<TextButton>("BUTTON_OK") : nullptr;
-		if (!ok || !ok->click())
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	if (clickOnConfirmKeys(e))
 		return;
-	}
 	const UString clicked = clickedButtonId(e);
 	if (clicked == "BUTTON_OK")
 	{
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		popStage();
 		return;
 	}
 	if (!clicked.empty())
@@ -264,21 +257,6 @@ void CheatOptions::buttonClicked(const UString &id)
 		game.gameTime.addTicks(GameClock::TICKS_PER_WEEK);
 		LogWarning("Scheduling end of week");
 	}
-}
-
-void CheatOptions::update()
-{
-	if (menuform)
-		menuform->update();
-}
-
-void CheatOptions::render()
-{
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-	if (menuform)
-		menuform->render();
 }
 
 } // namespace Vantorel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include "framework/ustring.h"
 #include <memory>
 
@@ -26,7 +26,7 @@ bool moveClockBeforeMidnight(GameClock &clock, unsigned targetMonthDay);
 // The cheats of a running game, drawn over the screen below: infinite ammunition and four
 // multipliers (read on opening, written on closing), and one-shot changes to the campaign:
 // all research, everyone's relations, funds and the clock.
-class CheatOptions : public Stage
+class CheatOptions : public DialogStage
 {
   public:
 	// A missing form "cheatoptions" is logged; the screen then only closes on Escape.
@@ -36,14 +36,8 @@ class CheatOptions : public Stage
 	void begin() override;
 	void finish() override;
 	void eventOccurred(Event *e) override;
-	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
-
-	std::shared_ptr<Form> getForm() const { return menuform; }
 
   private:
-	std::shared_ptr<Form> menuform;
 	std::shared_ptr<GameState> state;
 
 	void updateMultiplierText(const char *scrollBarId);

@@ -55,10 +55,8 @@ const UString &creditsDedication()
 	return dedication;
 }
 
-CreditsMenu::CreditsMenu() : menuform(ui().getForm("creditsmenu"))
+CreditsMenu::CreditsMenu() : DialogStage("creditsmenu")
 {
-	if (!menuform)
-		LogError("Failed to load the form \"creditsmenu\"");
 }
 
 CreditsMenu::~CreditsMenu() = default;
@@ -97,30 +95,10 @@ void CreditsMenu::eventOccurred(Event *e)
 		return;
 	if (menuform)
 		menuform->eventOccured(e);
-	if (isKeyDown(e, SDLK_ESCAPE) || isKeyDown(e, SDLK_RETURN) || isKeyDown(e, SDLK_KP_ENTER))
-	{
-		auto ok = menuform ? menuform->findControlTyped<TextButton>("BUTTON_OK") : nullptr;
-		if (!ok || !ok->click())
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	if (clickOnConfirmKeys(e))
 		return;
-	}
 	if (clickedButtonId(e) == "BUTTON_OK")
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
-}
-
-void CreditsMenu::update()
-{
-	if (menuform)
-		menuform->update();
-}
-
-void CreditsMenu::render()
-{
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-	if (menuform)
-		menuform->render();
+		popStage();
 }
 
 } // namespace Vantorel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include "framework/ustring.h"
 #include <memory>
 #include <vector>
@@ -26,7 +26,7 @@ const UString &creditsDedication();
 
 // The credits over the main menu: one scrolling list of headings and names; OK, Escape or
 // Return closes it.
-class CreditsMenu : public Stage
+class CreditsMenu : public DialogStage
 {
   public:
 	// A missing form "creditsmenu" is logged; the screen then only closes on Escape.
@@ -35,14 +35,8 @@ class CreditsMenu : public Stage
 
 	void begin() override;
 	void eventOccurred(Event *e) override;
-	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
-
-	std::shared_ptr<Form> getForm() const { return menuform; }
 
   private:
-	std::shared_ptr<Form> menuform;
 };
 
 } // namespace Vantorel

@@ -51,13 +51,10 @@ std::optional<UString> notificationOptionKey(GameEventType type)
 
 EventNotificationScreen::EventNotificationScreen(std::shared_ptr<GameState> state, const std::shared_ptr<CityView> &view,
                                                  const UString &text, GameEventType type)
-    : menuform(ui().getForm("notification")), eventType(type), state(std::move(state))
+    : DialogStage("notification"), eventType(type), state(std::move(state))
 {
 	if (!menuform)
-	{
-		LogError("Failed to load the form \"notification\"");
 		return;
-	}
 	if (auto label = menuform->findControlTyped<Label>("TEXT_NOTIFICATION"))
 		label->setText(text);
 	const std::weak_ptr<CityView> weakView = view;
@@ -68,7 +65,7 @@ EventNotificationScreen::EventNotificationScreen(std::shared_ptr<GameState> stat
 				city->zoomLastEvent();
 				city->setUpdateSpeed(0);
 			}
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			popStage();
 		});
 }
 
@@ -80,7 +77,7 @@ void EventNotificationScreen::begin()
 		return;
 	if (auto resumeButton = menuform->findControlTyped<TextButton>("BUTTON_RESUME"))
 		resumeButton->addCallback(FormEventType::ButtonClick, [](FormsEvent *) {
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			popStage();
 		});
 	if (auto box = menuform->findControlTyped<CheckBox>("CHECKBOX_ALWAYS_PAUSE"))
 		box->setChecked(true);
@@ -91,7 +88,7 @@ void EventNotificationScreen::resume()
 	const auto key = notificationOptionKey(eventType);
 	if (!key || !menuform || config().getBool(*key))
 		return;
-	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	popStage();
 	if (auto box = menuform->findControlTyped<CheckBox>("CHECKBOX_ALWAYS_PAUSE"))
 		box->setChecked(false);
 }
@@ -117,7 +114,7 @@ void EventNotificationScreen::eventOccurred(Event *e)
 	{
 		case SDLK_ESCAPE:
 			if (!menuform)
-				Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+				popStage();
 			click(menuform, "BUTTON_RESUME");
 			return;
 		case SDLK_SPACE:
@@ -130,21 +127,6 @@ void EventNotificationScreen::eventOccurred(Event *e)
 		default:
 			return;
 	}
-}
-
-void EventNotificationScreen::update()
-{
-	if (menuform)
-		menuform->update();
-}
-
-void EventNotificationScreen::render()
-{
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-	if (menuform)
-		menuform->render();
 }
 
 std::shared_ptr<Stage> makeEventNotificationScreen(std::shared_ptr<GameState> state, const std::shared_ptr<CityView> &view,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include "framework/ustring.h"
 #include "game/state/gameeventtype.h"
 #include <memory>
@@ -25,7 +25,7 @@ std::optional<UString> notificationOptionKey(GameEventType type);
 // The box the city screen pushes when an event stops the game: its message, "pause" (the view
 // centred on the event, the game paused) or "resume", and whether to stop for this kind again.
 // (Named apart from the NotificationScreen that tells the city's options from the battle's.)
-class EventNotificationScreen : public Stage
+class EventNotificationScreen : public DialogStage
 {
   public:
 	// The view is the city screen below; one gone when "pause" is pressed is skipped. A missing
@@ -39,14 +39,8 @@ class EventNotificationScreen : public Stage
 	// Stores the check box as the type's option.
 	void finish() override;
 	void eventOccurred(Event *e) override;
-	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
-
-	std::shared_ptr<Form> getForm() const { return menuform; }
 
   private:
-	std::shared_ptr<Form> menuform;
 	GameEventType eventType;
 	std::shared_ptr<GameState> state;
 };

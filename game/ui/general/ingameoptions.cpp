@@ -85,10 +85,8 @@ bool toolTipsShownFor(int delayMilliseconds) { return delayMilliseconds > 0; }
 int toolTipDelayFor(bool shown) { return shown ? 500 : 0; }
 
 InGameOptions::InGameOptions(std::shared_ptr<GameState> state)
-    : menuform(ui().getForm("ingameoptions")), state(std::move(state))
+    : DialogStage("ingameoptions"), state(std::move(state))
 {
-	if (!menuform)
-		LogError("Failed to load the form \"ingameoptions\"");
 }
 
 InGameOptions::~InGameOptions() = default;
@@ -168,13 +166,8 @@ void InGameOptions::eventOccurred(Event *e)
 		return;
 	if (menuform)
 		menuform->eventOccured(e);
-	if (isKeyDown(e, SDLK_ESCAPE) || isKeyDown(e, SDLK_RETURN) || isKeyDown(e, SDLK_KP_ENTER))
-	{
-		auto ok = menuform ? menuform->findControlTyped<TextButton>("BUTTON_OK") : nullptr;
-		if (!ok || !ok->click())
-			queue(StageCmd(StageCmd::Command::Pop));
+	if (clickOnConfirmKeys(e))
 		return;
-	}
 	if (auto *change = formEventOfType(e, FormEventType::ScrollBarChange))
 	{
 		gainChanged(change->forms().RaisedBy->Name);
@@ -227,21 +220,6 @@ void InGameOptions::buttonClicked(const UString &id)
 		queue(StageCmd(StageCmd::Command::Push,
 		               makeMessageBox(id == "BUTTON_SKIRMISH" ? tr("Skirmish") : tr("Abort Mission"),
 		                              tr("Not available yet."), MessageBox::Ok)));
-}
-
-void InGameOptions::update()
-{
-	if (menuform)
-		menuform->update();
-}
-
-void InGameOptions::render()
-{
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-	if (menuform)
-		menuform->render();
 }
 
 std::shared_ptr<Stage> makeInGameOptions(std::shared_ptr<GameState> state)

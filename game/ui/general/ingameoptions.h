@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include "framework/ustring.h"
 #include <memory>
 
@@ -21,7 +21,7 @@ int toolTipDelayFor(bool shown);
 // The options screen of a running game, drawn over the screen below: sound volumes (applied at
 // once, stored on closing), play options, the notification switches of the city or the battle,
 // and the way to the save menu, the further and cheat options, the main menu and out.
-class InGameOptions : public Stage
+class InGameOptions : public DialogStage
 {
   public:
 	// A missing form "ingameoptions" is logged; the screen then only closes on Escape.
@@ -33,14 +33,8 @@ class InGameOptions : public Stage
 	// Writes the controls back to their options.
 	void finish() override;
 	void eventOccurred(Event *e) override;
-	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
-
-	std::shared_ptr<Form> getForm() const { return menuform; }
 
   private:
-	std::shared_ptr<Form> menuform;
 	std::shared_ptr<GameState> state;
 
 	void fillNotificationList();

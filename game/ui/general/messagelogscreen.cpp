@@ -40,13 +40,10 @@ int messageRowHeight(const EventMessage &message) { return message.text.size() <
 bool messageHasLocation(const EventMessage &message) { return message.location != Vec3<int>{-1, -1, -1}; }
 
 MessageLogScreen::MessageLogScreen(std::shared_ptr<GameState> state, const std::shared_ptr<TileView> &view)
-    : menuform(ui().getForm("messagelog")), state(std::move(state))
+    : DialogStage("messagelog"), state(std::move(state))
 {
 	if (!menuform)
-	{
-		LogError("Failed to load the form \"messagelog\"");
 		return;
-	}
 	auto list = menuform->findControlTyped<ListBox>("LISTBOX_MESSAGES");
 	if (!list)
 		return;
@@ -89,7 +86,7 @@ std::shared_ptr<Control> MessageLogScreen::createMessageRow(const EventMessage &
 	button->addCallback(FormEventType::ButtonClick, [view, location](FormsEvent *) {
 		if (auto shown = view.lock())
 			shown->setScreenCenterTile(location);
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		popStage();
 	});
 	return row;
 }
@@ -107,32 +104,16 @@ void MessageLogScreen::eventOccurred(Event *e)
 		return;
 	if (menuform)
 		menuform->eventOccured(e);
-	if (isKeyDown(e, SDLK_ESCAPE) || isKeyDown(e, SDLK_RETURN) || isKeyDown(e, SDLK_KP_ENTER))
-	{
-		auto ok = menuform ? menuform->findControlTyped<TextButton>("BUTTON_OK") : nullptr;
-		if (!ok || !ok->click())
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	if (clickOnConfirmKeys(e))
 		return;
-	}
 	if (clickedButtonId(e) == "BUTTON_OK")
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
-}
-
-void MessageLogScreen::update()
-{
-	if (menuform)
-		menuform->update();
+		popStage();
 }
 
 void MessageLogScreen::render()
 {
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-	if (!menuform)
-		return;
-	menuform->render();
-	if (!scrollToEnd)
+	DialogStage::render();
+	if (!menuform || !scrollToEnd)
 		return;
 	scrollToEnd = false;
 	if (auto list = menuform->findControlTyped<ListBox>("LISTBOX_MESSAGES"))

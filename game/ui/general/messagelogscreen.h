@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include <memory>
 
 namespace Vantorel
@@ -24,7 +24,7 @@ bool messageHasLocation(const EventMessage &message);
 // The game's message log over the city or battle screen: date, time and text of every message,
 // with a button on those that have a place, which centres the view there and closes the log.
 // Shows its end from the second frame on (the list is laid out when first drawn).
-class MessageLogScreen : public Stage
+class MessageLogScreen : public DialogStage
 {
   public:
 	// The view is the screen below that the place buttons centre; one gone by then is skipped.
@@ -38,14 +38,9 @@ class MessageLogScreen : public Stage
 
 	void begin() override;
 	void eventOccurred(Event *e) override;
-	void update() override;
 	void render() override;
-	bool isTransition() override { return false; }
-
-	std::shared_ptr<Form> getForm() const { return menuform; }
 
   private:
-	std::shared_ptr<Form> menuform;
 	std::shared_ptr<GameState> state;
 	// Scrolls the list to its end after its first layout.
 	bool scrollToEnd = false;

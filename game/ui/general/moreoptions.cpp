@@ -133,10 +133,8 @@ const std::vector<std::pair<UString, UString>> &moreOptionsBattleList()
 
 UString MoreOptions::getOptionFullName(const UString &section, const UString &name) { return section + "." + name; }
 
-MoreOptions::MoreOptions(std::shared_ptr<GameState> state) : menuform(ui().getForm("moreoptions")), state(std::move(state))
+MoreOptions::MoreOptions(std::shared_ptr<GameState> state) : DialogStage("moreoptions"), state(std::move(state))
 {
-	if (!menuform)
-		LogError("Failed to load the form \"moreoptions\"");
 }
 
 MoreOptions::~MoreOptions() = default;
@@ -312,32 +310,10 @@ void MoreOptions::eventOccurred(Event *e)
 					editing = true;
 	if (menuform)
 		menuform->eventOccured(e);
-	if (isKeyDown(e, SDLK_ESCAPE) || isKeyDown(e, SDLK_RETURN) || isKeyDown(e, SDLK_KP_ENTER))
-	{
-		if (editing)
-			return;
-		auto ok = menuform ? menuform->findControlTyped<TextButton>("BUTTON_OK") : nullptr;
-		if (!ok || !ok->click())
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	if (!editing && clickOnConfirmKeys(e))
 		return;
-	}
 	if (clickedButtonId(e) == "BUTTON_OK")
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
-}
-
-void MoreOptions::update()
-{
-	if (menuform)
-		menuform->update();
-}
-
-void MoreOptions::render()
-{
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-	if (menuform)
-		menuform->render();
+		popStage();
 }
 
 } // namespace Vantorel

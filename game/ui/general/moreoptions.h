@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include "framework/ustring.h"
 #include <memory>
 #include <utility>
@@ -25,7 +25,7 @@ const std::vector<std::pair<UString, UString>> &moreOptionsBattleList();
 // The further options of a running game, drawn over the screen below: seven fixed switches and
 // two lists (city, battle) of switches and numeric fields, read on opening and written on
 // closing (the mouse capture applied at once).
-class MoreOptions : public Stage
+class MoreOptions : public DialogStage
 {
   public:
 	// A missing form "moreoptions" is logged; the screen then only closes on Escape.
@@ -35,20 +35,14 @@ class MoreOptions : public Stage
 	void begin() override;
 	void finish() override;
 	void eventOccurred(Event *e) override;
-	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
 
-	std::shared_ptr<Form> getForm() const { return menuform; }
 
 	// Writes the lists back, then builds them again from the options.
 	void loadLists();
 
 	// "section.name".
 	static UString getOptionFullName(const UString &section, const UString &name);
-
   private:
-	std::shared_ptr<Form> menuform;
 	std::shared_ptr<GameState> state;
 
 	void saveLists();

@@ -121,11 +121,9 @@ SaveMenu::SaveMenu(int action, std::shared_ptr<GameState> state)
 }
 
 SaveMenu::SaveMenu(int action, std::shared_ptr<GameState> state, SaveManager manager)
-    : menuform(ui().getForm("savemenu")), currentState(std::move(state)), currentAction(action),
+    : DialogStage("savemenu"), currentState(std::move(state)), currentAction(action),
       saveManager(std::move(manager))
 {
-	if (!menuform)
-		LogError("Failed to load the form \"savemenu\"");
 }
 
 SaveMenu::~SaveMenu() = default;
@@ -182,15 +180,8 @@ void SaveMenu::eventOccurred(Event *e)
 		menuform->eventOccured(e);
 	if (e->type() == EventType::KeyDown)
 	{
-		if (editing)
-			return;
-		const int key = static_cast<KeyboardEvent *>(e)->keyboard().keyCode;
-		if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER)
-		{
-			auto quit = menuform ? menuform->findControlTyped<TextButton>("BUTTON_QUIT") : nullptr;
-			if (!quit || !quit->click())
-				queue(StageCmd(StageCmd::Command::Pop));
-		}
+		if (!editing)
+			clickOnConfirmKeys(e, "BUTTON_QUIT");
 		return;
 	}
 	if (auto *click = formEventOfType(e, FormEventType::ButtonClick))
@@ -244,17 +235,10 @@ void SaveMenu::rowClicked(const std::shared_ptr<Control> &row)
 	}
 }
 
-void SaveMenu::update()
-{
-	if (menuform)
-		menuform->update();
-}
-
 void SaveMenu::render()
 {
+	renderBelow();
 	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
 	if (fw.renderer)
 		fw.renderer->drawFilledRect({0, 0}, Vec2<float>(fw.windowSize()), Colour(0, 0, 0, 128));
 	if (menuform)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include "framework/ustring.h"
 #include "game/state/savemanager.h"
 #include <cstdint>
@@ -44,7 +44,7 @@ UString saveDateText(int64_t secondsSinceEpoch);
 // The saved games of the save directory for loading, saving or deleting, drawn over the
 // darkened screen below. Questions are message boxes; a load goes through the loading screen
 // and, when it fails, back to the main menu with a box saying so.
-class SaveMenu : public Stage
+class SaveMenu : public DialogStage
 {
   public:
 	// action: a SaveMenuAction value (another shows no title and rows do nothing); the state
@@ -57,15 +57,11 @@ class SaveMenu : public Stage
 
 	void begin() override;
 	void eventOccurred(Event *e) override;
-	void update() override;
 	void render() override;
-	bool isTransition() override { return false; }
 
-	std::shared_ptr<Form> getForm() const { return menuform; }
 	std::shared_ptr<TextEdit> getActiveEdit() const { return activeTextEdit; }
 
   private:
-	std::shared_ptr<Form> menuform;
 	std::shared_ptr<GameState> currentState;
 	int currentAction;
 	SaveManager saveManager;

@@ -28,6 +28,7 @@
 #include "game/ui/general/moreoptions.h"
 #include "game/ui/general/newgame.h"
 #include "game/ui/general/savemenu.h"
+#include "menu_screen_fixture.h"
 #include "support/screen_harness.h"
 #include "support/tempdir.h"
 #include <filesystem>
@@ -64,56 +65,17 @@ class GainRecordingBackend final : public SoundBackend
 	AudioFormat format = {22050, 2, AudioFormat::SampleFormat::PCM_SINT16};
 };
 
-class GameMenuScreens : public ::testing::Test
+class GameMenuScreens : public TestSupport::MenuScreenTest
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
 	std::shared_ptr<GameState> campaign;
 	std::shared_ptr<CityView> city;
 
-	void SetUp() override
-	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-	}
-	void TearDown() override
-	{
-		if (HasFailure() && harness)
-		{
-			for (const auto &r : ScreenHarness::log().records())
-				if (r.level == LogLevel::Error || r.level == LogLevel::Warning)
-					std::cerr << r.text << "\n";
-			for (const auto &stage : harness->stages())
-			{
-				const Stage &shown = *stage;
-				std::cerr << "stage: " << typeid(shown).name() << "\n";
-			}
-		}
-		harness.reset();
-	}
-
-	template <typename T> std::shared_ptr<T> stepUntilTop(double seconds = 60.0)
-	{
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		while (std::chrono::steady_clock::now() < deadline)
-		{
-			if (auto top = harness->topAs<T>())
-				return top;
-			if (!harness->step())
-				break;
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
-		}
-		return harness->topAs<T>();
-	}
 
 	// A new campaign in its city screen, the game's speed at 0 so that nothing moves meanwhile.
 	void startCampaign(std::vector<std::string> options = {})
 	{
-		std::vector<std::string> all = {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		                                "--Vantorel.NewFeature.SeedRng=0"};
-		all.insert(all.end(), options.begin(), options.end());
-		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(all));
-		harness->framework().setupModDataPaths();
+		startHarness(options);
 		campaign = std::make_shared<GameState>();
 		harness->push(std::make_shared<MainMenu>());
 		harness->framework().queueStageCommand(

@@ -19,9 +19,11 @@
 #include "game/ui/general/messagebox.h"
 #include "game/ui/general/newgame.h"
 #include "game/ui/general/savemenu.h"
+#include "menu_screen_fixture.h"
 #include "support/screen_harness.h"
 #include "support/tempdir.h"
 #include <SDL_clipboard.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -100,56 +102,24 @@ TEST(SaveMenuDecisions, NamesKeepToLettersDigitsAndFivePunctuationMarks)
 	EXPECT_EQ(filterTextInput(std::u32string(40, U'a'), allowed, MaxSaveNameLength).size(), 32u);
 }
 
-class SaveMenuScreens : public ::testing::Test
+class SaveMenuScreens : public TestSupport::MenuScreenTest
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
 	TestSupport::TempDir scratch;
 	fs::path saveDir;
 	std::shared_ptr<GameState> campaign;
 
 	void SetUp() override
 	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
+		MenuScreenTest::SetUp();
+		if (IsSkipped())
+			return;
 		saveDir = scratch.path() / "saves";
 		fs::create_directories(saveDir);
-		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(
-		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		     "--Vantorel.NewFeature.SeedRng=0", "--Game.Save.Directory=" + saveDir.string()}));
-		harness->framework().setupModDataPaths();
-	}
-	void TearDown() override
-	{
-		if (HasFailure() && harness)
-		{
-			for (const auto &r : ScreenHarness::log().records())
-				if (r.level == LogLevel::Error || r.level == LogLevel::Warning)
-					std::cerr << r.text << "\n";
-			for (const auto &stage : harness->stages())
-			{
-				const Stage &shown = *stage;
-				std::cerr << "stage: " << typeid(shown).name() << "\n";
-			}
-		}
-		harness.reset();
+		startHarness({"--Game.Save.Directory=" + saveDir.string()});
 	}
 
 	SaveManager manager() const { return SaveManager(saveDir.string()); }
-
-	template <typename T> std::shared_ptr<T> stepUntilTop(double seconds = 60.0)
-	{
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		while (std::chrono::steady_clock::now() < deadline)
-		{
-			if (auto top = harness->topAs<T>())
-				return top;
-			if (!harness->step())
-				break;
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
-		}
-		return harness->topAs<T>();
-	}
 
 	// A manifest-only save: listed like any other, never loaded.
 	void writeManifest(const std::string &file, const std::string &name, int64_t date, int type, uint64_t ticks)
@@ -433,6 +403,42 @@ TEST_F(SaveMenuScreens, DeletingAsksAndHidesTheRowOfTheRemovedSave)
 	harness->press(SDLK_ESCAPE);
 	harness->step(3);
 	EXPECT_TRUE(harness->topAs<CityView>());
+}
+
+TEST_F(SaveMenuScreens, ANameThatGotPastTheFilterStillSavesInsideTheDirectory)
+{
+	makeSaves();
+	const struct
+	{
+		const char *name;
+	} hostile[] = {{"../../outside"}, {"/etc/evil"}, {"..\\up"}, {"CON"}, {".hidden"}};
+	for (const auto &h : hostile)
+	{
+		SCOPED_TRACE(h.name);
+		auto menu = openMenu(SaveMenuAction::Save, campaign);
+		ASSERT_TRUE(menu);
+		clickRow(listOf(menu)->findControl("NEW_SAVE_SLOT"));
+		auto edit = menu->getActiveEdit();
+		ASSERT_TRUE(edit);
+		// As a mod's control or a platform's input method might hand it in, unfiltered.
+		edit->setText(h.name);
+		harness->press(SDLK_RETURN);
+		harness->step(4);
+		EXPECT_NE(harness->top(), menu);
+		if (harness->top() == menu)
+			harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		harness->step(2);
+	}
+	EXPECT_FALSE(fs::exists(scratch.path() / "outside.save"));
+	EXPECT_FALSE(fs::exists(fs::path("/etc/evil.save")));
+	for (const auto &entry : fs::recursive_directory_iterator(scratch.path()))
+		if (entry.path().extension() == ".save" || entry.path().string().find("evil") != std::string::npos ||
+		    entry.path().string().find("outside") != std::string::npos)
+			EXPECT_EQ(entry.path().parent_path(), saveDir) << entry.path();
+	// Each is listed under the name it was given.
+	const auto names = listedNames();
+	for (const auto &h : hostile)
+		EXPECT_NE(std::find(names.begin(), names.end(), h.name), names.end()) << h.name;
 }
 
 TEST_F(SaveMenuScreens, AFailedSaveKeepsTheMenuAndClosesTheEdit)
