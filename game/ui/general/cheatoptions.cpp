@@ -152,18 +152,9 @@ void CheatOptions::finish()
 
 void CheatOptions::eventOccurred(Event *e)
 {
-	if (!e)
-		return;
-	if (menuform)
-		menuform->eventOccured(e);
-	if (clickOnConfirmKeys(e))
+	if (dialogEventDone(e))
 		return;
 	const UString clicked = clickedButtonId(e);
-	if (clicked == "BUTTON_OK")
-	{
-		popStage();
-		return;
-	}
 	if (!clicked.empty())
 		buttonClicked(clicked);
 	if (auto *change = formEventOfType(e, FormEventType::ScrollBarChange))

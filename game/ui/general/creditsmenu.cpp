@@ -89,16 +89,4 @@ void CreditsMenu::begin()
 	add(creditsDedication(), {140, 3 * item}, true);
 }
 
-void CreditsMenu::eventOccurred(Event *e)
-{
-	if (!e)
-		return;
-	if (menuform)
-		menuform->eventOccured(e);
-	if (clickOnConfirmKeys(e))
-		return;
-	if (clickedButtonId(e) == "BUTTON_OK")
-		popStage();
-}
-
 } // namespace Vantorel

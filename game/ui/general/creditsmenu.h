@@ -34,7 +34,6 @@ class CreditsMenu : public DialogStage
 	~CreditsMenu() override;
 
 	void begin() override;
-	void eventOccurred(Event *e) override;
 
   private:
 };

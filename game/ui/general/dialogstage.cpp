@@ -46,6 +46,20 @@ bool DialogStage::clickOnConfirmKeys(Event *e, const UString &buttonId)
 	return true;
 }
 
+bool DialogStage::dialogEventDone(Event *e, const UString &closeButtonId)
+{
+	if (!e)
+		return true;
+	if (menuform)
+		menuform->eventOccured(e);
+	if (clickOnConfirmKeys(e, closeButtonId))
+		return true;
+	if (clickedButtonId(e) != closeButtonId)
+		return false;
+	popStage();
+	return true;
+}
+
 void popStage() { Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop)); }
 
 } // namespace Vantorel

@@ -16,6 +16,8 @@ class DialogStage : public Stage
   public:
 	~DialogStage() override;
 
+	// The form first; the confirming keys and a click of "BUTTON_OK" close the dialog.
+	void eventOccurred(Event *e) override { dialogEventDone(e); }
 	void update() override;
 	void render() override;
 	bool isTransition() override { return false; }
@@ -31,6 +33,10 @@ class DialogStage : public Stage
 	// click), or pops the dialog when the form lacks it or it cannot be clicked; true for those
 	// keys, false for any other event.
 	bool clickOnConfirmKeys(Event *e, const UString &buttonId = "BUTTON_OK");
+	// Hands the event to the form, then closes the dialog for a confirming key or a click of the
+	// closing button. True when nothing more is to be done with the event: a null one, a
+	// confirming key or that click.
+	bool dialogEventDone(Event *e, const UString &closeButtonId = "BUTTON_OK");
 	// Draws the stage below this one.
 	void renderBelow();
 

@@ -162,11 +162,7 @@ void InGameOptions::finish()
 
 void InGameOptions::eventOccurred(Event *e)
 {
-	if (!e)
-		return;
-	if (menuform)
-		menuform->eventOccured(e);
-	if (clickOnConfirmKeys(e))
+	if (dialogEventDone(e))
 		return;
 	if (auto *change = formEventOfType(e, FormEventType::ScrollBarChange))
 	{
@@ -196,9 +192,7 @@ void InGameOptions::gainChanged(const UString &id)
 
 void InGameOptions::buttonClicked(const UString &id)
 {
-	if (id == "BUTTON_OK")
-		queue(StageCmd(StageCmd::Command::Pop));
-	else if (id == "BUTTON_ABANDONGAME")
+	if (id == "BUTTON_ABANDONGAME")
 		queue(StageCmd(StageCmd::Command::ReplaceAll, std::make_shared<MainMenu>()));
 	else if (id == "BUTTON_QUIT")
 		queue(StageCmd(StageCmd::Command::Quit));

@@ -118,18 +118,6 @@ void MessageLogScreen::begin()
 			funds->setText(state->getPlayerBalanceText());
 }
 
-void MessageLogScreen::eventOccurred(Event *e)
-{
-	if (!e)
-		return;
-	if (menuform)
-		menuform->eventOccured(e);
-	if (clickOnConfirmKeys(e))
-		return;
-	if (clickedButtonId(e) == "BUTTON_OK")
-		popStage();
-}
-
 void MessageLogScreen::render()
 {
 	DialogStage::render();

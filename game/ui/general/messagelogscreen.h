@@ -37,7 +37,6 @@ class MessageLogScreen : public DialogStage
 	                                                 const std::weak_ptr<TileView> &view);
 
 	void begin() override;
-	void eventOccurred(Event *e) override;
 	void render() override;
 
   private:
