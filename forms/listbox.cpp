@@ -44,14 +44,24 @@ void ListBox::adoptItem(const std::shared_ptr<Control> &item)
 	resolveLocation();
 }
 
-void ListBox::addItem(std::shared_ptr<Control> item)
+void ListBox::addItem(std::shared_ptr<Control> item) { addItems({std::move(item)}); }
+
+void ListBox::addItems(const std::vector<std::shared_ptr<Control>> &items)
 {
-	if (!item)
+	bool added = false;
+	for (const auto &item : items)
+	{
+		if (!item)
+			continue;
+		item->setParent(shared_from_this());
+		item->ToolTipFont = ToolTipFont;
+		if (!selected && AutoSelect)
+			selected = item;
+		added = true;
+	}
+	if (!added)
 		return;
-	item->setParent(shared_from_this());
-	adoptItem(item);
-	if (!selected && AutoSelect)
-		selected = item;
+	resolveLocation();
 	setDirty();
 }
 

@@ -38,6 +38,9 @@ class ListBox : public Control
 
 	// Appends; selects it when nothing is selected and AutoSelect is set. No event.
 	void addItem(std::shared_ptr<Control> item);
+	// Appends each as addItem does, placing the list once for all of them (a long list of rows
+	// made at once costs linear, not quadratic, time). Empty entries are skipped.
+	void addItems(const std::vector<std::shared_ptr<Control>> &items);
 	// Replaces the first item with the same user data in its place (keeping the selection and
 	// hover on it), or adds the item when none has it.
 	void replaceItem(std::shared_ptr<Control> item);

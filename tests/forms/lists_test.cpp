@@ -50,6 +50,30 @@ TEST_F(ListsTest, NewListDefaultsAndAutoSelect)
 	EXPECT_EQ(first->ToolTipFont, l->ToolTipFont);
 }
 
+TEST_F(ListsTest, AddingManyAtOnceKeepsOrderSelectionAndPlacesThemAll)
+{
+	root->Location = {5, 7};
+	root->resolveLocation();
+	auto l = list({100, 100});
+	l->Location = {10, 20};
+	EventJournal journal;
+	journal.watch(l);
+	auto first = row("A", {10, 10});
+	l->addItems({first, nullptr, row("B", {10, 10}), row("C", {10, 10})});
+	l->addItems({});
+	ASSERT_EQ(l->Controls.size(), 3u);
+	EXPECT_EQ(l->Controls[0], first);
+	EXPECT_EQ(l->Controls[2]->Name, "C");
+	EXPECT_EQ(l->getSelectedItem(), first);
+	EXPECT_TRUE(journal.entries.empty());
+	for (const auto &item : l->Controls)
+	{
+		EXPECT_EQ(item->getParent(), l);
+		EXPECT_EQ(item->ToolTipFont, l->ToolTipFont);
+		EXPECT_EQ(item->resolvedLocation, l->resolvedLocation + item->Location);
+	}
+}
+
 TEST_F(ListsTest, ReplaceAndRemoveByData)
 {
 	auto l = list({100, 100});

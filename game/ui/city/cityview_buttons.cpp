@@ -35,6 +35,9 @@
 #include "game/ui/city/weeklyfundingscreen.h"
 #include "game/ui/codexium/codexiumcategoryview.h"
 #include "game/ui/general/aequipscreen.h"
+#include "game/ui/general/eventnotificationscreen.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/messagelogscreen.h"
 #include "game/ui/general/messagebox.h"
 
 namespace Vantorel
@@ -169,11 +172,14 @@ CityDialogHooks cityDialogHooks()
 } // namespace
 
 // One line per screen: a screen that joins the game is made here from the request.
-std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &state, CityView &,
+std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &state, CityView &view,
                                       const CityScreenRequest &request)
 {
 	if (!state)
 		return {};
+	// The screens that go back to the view they came from hold it shared; a view no stage
+	// holds (a test's) opens them without it.
+	const auto self = std::dynamic_pointer_cast<CityView>(view.weak_from_this().lock());
 	switch (request.screen)
 	{
 		case CityScreen::Infiltration:
@@ -210,10 +216,13 @@ std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &state, C
 			return request.building ? makeBuildingScreen(state, request.building.getSp(), cityDialogHooks())
 			                        : nullptr;
 		case CityScreen::Options:
+			return makeInGameOptions(state);
 		case CityScreen::MessageLog:
+			return makeMessageLogScreen(state, self);
+		case CityScreen::Notification:
+			return makeEventNotificationScreen(state, self, request.message, request.eventType);
 		case CityScreen::Base:
 		case CityScreen::Research:
-		case CityScreen::Notification:
 		case CityScreen::BattleBriefing:
 			return {};
 	}

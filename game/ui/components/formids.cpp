@@ -17,6 +17,8 @@
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
 #include "game/ui/codexium/codexiumcategoryview.h"
+// The game's menus: save menu, options, notifications, message log, credits, debug tools.
+#include "game/ui/general/gamemenus_formids.h"
 
 namespace Vantorel
 {
@@ -41,6 +43,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	                          &weeklyFundingScreenFormIds(), &locationScreenFormIds(), &baseDefenseScreenFormIds(),
 	                          &baseSelectScreenFormIds(), &infiltrationScreenFormIds(), &bribeScreenFormIds(),
 	                          &diplomaticTreatyScreenFormIds(), &codexiumCategoryViewFormIds(), &codexiumViewFormIds()})
+		tables.push_back(table);
+	// The game's menus: save menu, options, notifications, message log, credits, debug tools.
+	for (const auto *table : gameMenusFormIdTables())
 		tables.push_back(table);
 	return tables;
 }

@@ -7,9 +7,12 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/sound.h"
+#include "game/ui/general/creditsmenu.h"
+#include "game/ui/general/debugmenu.h"
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu_actions.h"
 #include "game/ui/general/menu_events.h"
+#include "game/ui/general/savemenu.h"
 #include "version.h"
 
 namespace Vantorel
@@ -96,15 +99,15 @@ void MainMenu::eventOccurred(Event *e)
 		case MainMenuAction::NewGame:
 			fw.queueStageCommand(StageCmd(StageCmd::Command::Push, std::make_shared<DifficultyMenu>()));
 			return;
-		// Their screens are not in the game yet.
 		case MainMenuAction::LoadGame:
-			LogInfo("The save menu is not available yet");
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Push,
+			                              std::make_shared<SaveMenu>(static_cast<int>(SaveMenuAction::Load), nullptr)));
 			return;
 		case MainMenuAction::Credits:
-			LogInfo("The credits are not available yet");
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Push, std::make_shared<CreditsMenu>()));
 			return;
 		case MainMenuAction::DebugMenu:
-			LogInfo("The debug menu is not available yet");
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Push, std::make_shared<DebugMenu>()));
 			return;
 	}
 }

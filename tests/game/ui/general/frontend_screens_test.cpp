@@ -19,6 +19,7 @@
 #include "game/ui/general/newgame.h"
 #include "game/ui/general/startingbasescreen.h"
 #include "game/ui/general/videoscreen.h"
+#include "menu_screen_fixture.h"
 #include "support/screen_harness.h"
 #include "support/synthetic_cd.h"
 #include "support/tempdir.h"
@@ -35,58 +36,15 @@ namespace
 
 using TestSupport::ScreenHarness;
 
-class FrontEndScreens : public ::testing::Test
+class FrontEndScreens : public TestSupport::MenuScreenTest
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
 	TestSupport::TempDir scratch;
-
-	void SetUp() override
-	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-	}
-	void TearDown() override
-	{
-		// What went wrong is in the log: its warnings and errors, with the stack at the end.
-		if (HasFailure() && harness)
-		{
-			for (const auto &r : ScreenHarness::log().records())
-				if (r.level == LogLevel::Error || r.level == LogLevel::Warning)
-					std::cerr << r.text << "\n";
-			for (const auto &stage : harness->stages())
-			{
-				const Stage &shown = *stage;
-				std::cerr << "stage: " << typeid(shown).name() << "\n";
-			}
-		}
-		harness.reset();
-	}
 
 	void start(std::vector<std::string> options = {})
 	{
-		std::vector<std::string> all = {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		                                "--Vantorel.NewFeature.SeedRng=0"};
-		all.insert(all.end(), options.begin(), options.end());
-		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(all));
-		// The mods' data, as the first screen mounts it (tests that start elsewhere need it).
-		harness->framework().setupModDataPaths();
+		startHarness(options);
 		ScreenHarness::log().clear();
-	}
-
-	// Steps frames until the top stage is a T (at most `seconds` of wall time).
-	template <typename T> std::shared_ptr<T> stepUntilTop(double seconds = 60.0)
-	{
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		while (std::chrono::steady_clock::now() < deadline)
-		{
-			if (auto top = harness->topAs<T>())
-				return top;
-			if (!harness->step())
-				break;
-			std::this_thread::sleep_for(std::chrono::milliseconds(2));
-		}
-		return harness->topAs<T>();
 	}
 
 	template <typename T> static bool isA(const std::shared_ptr<Stage> &s) { return std::dynamic_pointer_cast<T>(s) != nullptr; }
