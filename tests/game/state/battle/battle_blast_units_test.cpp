@@ -22,8 +22,7 @@ TEST(BattleBlastUnitsTest, AUnitInTheBlastIsHurtOnceAndOthersOutsideNot)
 	world.battle->participants = {world.us, world.them};
 	auto near = world.addUnit({4, 6, 0});
 	auto far = world.addUnit({9, 0, 0});
-	// The blast works on the battle's own map: the world's map (the units on it) becomes it.
-	world.battle->map = std::move(world.map);
+	// The blast works on the battle's own map, which is the world's (the units on it).
 	const int healthNear = near->agent->modified_stats.health;
 	const int healthFar = far->agent->modified_stats.health;
 	auto e = world.battle->addExplosion(world.state, {3, 6, 0}, {}, blastRef, 40, 10, world.us);

@@ -162,6 +162,38 @@ class CityActionsTest : public ::testing::Test
 		harness->press(key);
 		harness->step(2);
 	}
+	// Answers the boxes and closes the screens over the view until it is on top again.
+	void closeEverythingOver(const std::shared_ptr<CityView> &view)
+	{
+		for (int n = 0; n < 8 && harness->top() != view; n++)
+		{
+			if (harness->topAs<MessageBox>())
+				answer(SDLK_RETURN);
+			else
+			{
+				Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+				harness->step(2);
+			}
+		}
+		EXPECT_EQ(harness->top(), view);
+	}
+	// The screen a request opened is on top, over the view: the screen itself when it is part of
+	// the game (makeCityScreen gives one), else the not-available box with its name. Closed again.
+	void closeOpenedScreen(const std::shared_ptr<CityView> &view, CityScreen screen)
+	{
+		if (auto box = harness->topAs<MessageBox>())
+		{
+			EXPECT_EQ(topBoxTitle(), toUpper(cityScreenName(screen)));
+			answer(SDLK_RETURN);
+		}
+		else
+		{
+			EXPECT_NE(harness->top(), view) << cityScreenName(screen) << " opened nothing";
+			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			harness->step(2);
+		}
+		EXPECT_EQ(harness->top(), view);
+	}
 
 	std::unique_ptr<ScreenHarness> harness;
 	TestSupport::TextCity text;
@@ -213,9 +245,7 @@ TEST_F(CityActionsTest, EveryScreenButtonOpensItsScreenOrTheNotAvailableBox)
 		harness->step(2);
 		ASSERT_TRUE(view->lastScreenRequest());
 		EXPECT_EQ(view->lastScreenRequest()->screen, c.screen);
-		EXPECT_EQ(topBoxTitle(), toUpper(cityScreenName(c.screen)));
-		answer(SDLK_RETURN);
-		EXPECT_EQ(harness->top(), view);
+		closeOpenedScreen(view, c.screen);
 	}
 	// The screens opened about a unit carry it.
 	view->setSelectedTab(2);
@@ -223,7 +253,7 @@ TEST_F(CityActionsTest, EveryScreenButtonOpensItsScreenOrTheNotAvailableBox)
 	harness->clickControl(control<Control>(view->uiTabs[2], "BUTTON_EQUIP_AGENT"));
 	harness->step(2);
 	EXPECT_EQ(view->lastScreenRequest()->agent.id, "AGENT_S");
-	answer(SDLK_RETURN);
+	closeOpenedScreen(view, CityScreen::AgentEquip);
 }
 
 TEST_F(CityActionsTest, ButtonsWhosePreconditionFailsDoNothing)
@@ -669,9 +699,9 @@ TEST_F(CityActionsTest, GameEventsSetTheSpeedAndOpenTheirBoxOrScreen)
 		                                                StateRef<Lab>());
 	     },
 	     0, "RESEARCH COMPLETE", std::nullopt},
-	    {[] { return std::make_unique<GameEvent>(GameEventType::DailyReport); }, 0, "SCORE", CityScreen::Score},
-	    {[] { return std::make_unique<GameEvent>(GameEventType::WeeklyReport); }, 0, "WEEKLY FUNDING",
-	     CityScreen::WeeklyFunding},
+	    // These open their screens (no box).
+	    {[] { return std::make_unique<GameEvent>(GameEventType::DailyReport); }, 0, "", CityScreen::Score},
+	    {[] { return std::make_unique<GameEvent>(GameEventType::WeeklyReport); }, 0, "", CityScreen::WeeklyFunding},
 	};
 	for (const auto &c : cases)
 	{
@@ -683,14 +713,18 @@ TEST_F(CityActionsTest, GameEventsSetTheSpeedAndOpenTheirBoxOrScreen)
 		EXPECT_EQ(view->getUpdateSpeed(), c.speed);
 		EXPECT_EQ(topBoxTitle(), c.boxTitle);
 		if (c.screen)
+		{
 			EXPECT_EQ(view->lastScreenRequest()->screen, *c.screen);
-		answer(SDLK_RETURN);
+			EXPECT_NE(harness->top(), view);
+		}
 		// The research answer opens the research screen (not available yet).
-		while (harness->top() != view && harness->topAs<MessageBox>())
-			answer(SDLK_RETURN);
-		EXPECT_EQ(harness->top(), view);
+		closeEverythingOver(view);
+		if (std::string(c.boxTitle) == "RESEARCH COMPLETE")
+		{
+			EXPECT_EQ(state->weekScore.researchCompleted, 7);
+		}
 	}
-	EXPECT_EQ(state->weekScore.researchCompleted, 7);
+	// The week's end screens start a new week's score; the total keeps it.
 	EXPECT_EQ(state->totalScore.researchCompleted, 7);
 
 	// A spotted alien costs 30 points, runs the game at speed 1 and opens the alert; a wrong
@@ -704,7 +738,7 @@ TEST_F(CityActionsTest, GameEventsSetTheSpeedAndOpenTheirBoxOrScreen)
 	EXPECT_EQ(state->weekScore.alienIncidents, -30);
 	EXPECT_EQ(view->lastScreenRequest()->screen, CityScreen::Alert);
 	EXPECT_EQ(view->lastScreenRequest()->building.id, "BUILDING_B");
-	answer(SDLK_RETURN);
+	closeEverythingOver(view);
 	Framework::getInstance().queueEvent(std::make_unique<GameEvent>(GameEventType::AlienSpotted));
 	harness->step(2);
 	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Invalid spotted event"));

@@ -24,6 +24,8 @@
 #include "support/city_text.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
+#include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/general/ingameoptions.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -361,10 +363,10 @@ TEST_F(CityViewTest, KeysPauseAndResumeAndEscapeEndsThePromptBeforeItOffersTheOp
 	view->eventOccurred(&escape);
 	EXPECT_EQ(view->getSelectionState(), CitySelectionState::Normal);
 	EXPECT_EQ(harness->top(), view);
-	// The second offers the options, which are not built yet: a notice box says so.
+	// The second offers the options.
 	harness->press(SDLK_ESCAPE);
 	harness->step(2);
-	EXPECT_NE(harness->topAs<MessageBox>(), nullptr);
+	EXPECT_NE(harness->topAs<InGameOptions>(), nullptr);
 }
 
 TEST_F(CityViewTest, OrdersActOnTheActiveTabsSelectionAndSkipAVehicleWithoutAHome)
@@ -437,14 +439,14 @@ TEST_F(CityViewTest, AGameEventIsLoggedAndTickedAndItsScreenOrNoticeOpensEvenWit
 	harness->push(view);
 	harness->step();
 	view->setUpdateSpeed(3);
-	// The weekly report has no message, yet it still pauses and opens its (not yet built) screen.
+	// The weekly report has no message, yet it still pauses and opens its screen.
 	const size_t logged = state->messages.size();
 	GameEvent weekly(GameEventType::WeeklyReport);
 	EXPECT_TRUE(view->handleGameStateEvent(&weekly));
 	EXPECT_EQ(view->getUpdateSpeed(), 0);
 	EXPECT_EQ(state->messages.size(), logged);
 	harness->step(2);
-	EXPECT_NE(harness->topAs<MessageBox>(), nullptr);
+	EXPECT_NE(harness->topAs<WeeklyFundingScreen>(), nullptr);
 	// An event with a message is logged and put on the ticker; one opening nothing leaves the speed.
 	view->setUpdateSpeed(2);
 	GameEvent other(GameEventType::BuildingDisabled);
