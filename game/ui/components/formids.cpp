@@ -1,4 +1,7 @@
 #include "game/ui/components/formids.h"
+#include "game/ui/base/basescreen.h"
+#include "game/ui/base/researchscreen.h"
+#include "game/ui/base/researchselect.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
@@ -18,6 +21,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &startingBaseLayoutFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
+		tables.push_back(table);
+	// The base screen, the research screen and the project selection.
+	for (const auto *table : {&baseScreenFormIds(), &researchScreenFormIds(), &researchSelectFormIds()})
 		tables.push_back(table);
 	return tables;
 }
