@@ -21,6 +21,7 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/researchscreen.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/messagebox.h"
@@ -170,7 +171,8 @@ void BaseScreen::bindControls()
 	on("BUTTON_OK", [](BaseScreen &self) { self.popScreen(); });
 	on("BUTTON_BASE_BUYSELL", [](BaseScreen &self) { self.openLinked(self.links.buyAndSell, "buy and sell"); });
 	on("BUTTON_BASE_HIREFIRESTAFF", [](BaseScreen &self) {
-		self.openLinked(self.links.recruit, "recruitment");
+		Framework::getInstance().queueStageCommand(
+		    StageCmd(StageCmd::Command::Push, std::make_shared<RecruitScreen>(self.state)));
 	});
 	on("BUTTON_BASE_TRANSFER", [](BaseScreen &self) {
 		if (self.state->player_bases.size() > 1)

@@ -25,7 +25,6 @@ const FormIdTable &baseScreenFormIds();
 struct BaseScreenLinks
 {
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>)> buyAndSell;
-	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>)> recruit;
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>)> transfer;
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>)> alienContainment;
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>)> agentEquipment;

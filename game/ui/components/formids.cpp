@@ -1,5 +1,6 @@
 #include "game/ui/components/formids.h"
 #include "game/ui/base/basescreen.h"
+#include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/researchscreen.h"
 #include "game/ui/base/researchselect.h"
 #include "game/ui/city/cityview.h"
@@ -22,8 +23,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);
-	// The base screen, the research screen and the project selection.
-	for (const auto *table : {&baseScreenFormIds(), &researchScreenFormIds(), &researchSelectFormIds()})
+	// The base screen, the research screen, the project selection and the recruit screen.
+	for (const auto *table : {&baseScreenFormIds(), &researchScreenFormIds(), &researchSelectFormIds(),
+	                          &recruitScreenFormIds()})
 		tables.push_back(table);
 	return tables;
 }
