@@ -1,4 +1,5 @@
 #include "game/ui/components/formids.h"
+#include "game/ui/base/basebuyscreen.h"
 #include "game/ui/base/basescreen.h"
 #include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/researchscreen.h"
@@ -23,9 +24,10 @@ std::vector<const FormIdTable *> allFormIdTables()
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);
-	// The base screen, the research screen, the project selection and the recruit screen.
+	// The base screen, the research screen, the project selection, the recruit screen and the
+	// base purchase.
 	for (const auto *table : {&baseScreenFormIds(), &researchScreenFormIds(), &researchSelectFormIds(),
-	                          &recruitScreenFormIds()})
+	                          &recruitScreenFormIds(), &baseBuyScreenFormIds()})
 		tables.push_back(table);
 	return tables;
 }
