@@ -40,6 +40,34 @@ constexpr FormControlId baseBuyControls[] = {
 constexpr FormIdTable baseBuyTable{"city/basebuy", baseBuyControls};
 
 constexpr int PricePerTile = 2000;
+
+// The vehicles or agents of a building that changes hands, in map order: those who lived there
+// move to the seller's new home (and go there when inside) or, without one, are removed
+// silently; visitors of other owners than the player go home.
+template <typename Map, typename SendHome>
+void rehomeResidents(GameState &state, const Map &residents, const StateRef<Building> &sold,
+                     const StateRef<Building> &newHome, const StateRef<Organisation> &player, SendHome sendHome)
+{
+	for (const auto &entry : residents)
+	{
+		const auto &resident = entry.second;
+		if (!resident)
+			continue;
+		if (resident->homeBuilding.id == sold.id)
+		{
+			if (newHome.id.empty())
+			{
+				resident->die(state, true);
+				continue;
+			}
+			resident->homeBuilding = newHome;
+			if (resident->currentBuilding.id == sold.id)
+				sendHome(*resident);
+		}
+		else if (resident->currentBuilding.id == sold.id && resident->owner != player)
+			sendHome(*resident);
+	}
+}
 constexpr int MaxPricedSide = 8;
 } // namespace
 
@@ -78,10 +106,8 @@ void BaseBuyScreen::begin()
 	if (!form)
 		return;
 	baseView = form->findControlTyped<Graphic>("GRAPHIC_BASE_VIEW");
-	if (auto funds = form->findControlTyped<Label>("TEXT_FUNDS"))
-		funds->setText(state->getPlayerBalanceText());
-	if (auto text = form->findControlTyped<Label>("TEXT_PRICE"))
-		text->setText(formatRuntime(tr("This Building will cost ${0}"), formatAsCurrency(price)));
+	setFormLabel(form, "TEXT_FUNDS", state->getPlayerBalanceText());
+	setFormLabel(form, "TEXT_PRICE", formatRuntime(tr("This Building will cost ${0}"), formatAsCurrency(price)));
 	if (auto minimap = form->findControlTyped<Graphic>("GRAPHIC_MINIMAP"); minimap && building)
 		minimap->setImage(makeBaseMinimap(*state, *building));
 }
@@ -89,8 +115,7 @@ void BaseBuyScreen::begin()
 void BaseBuyScreen::refuse(const char *title, const char *text)
 {
 	LogInfo("Base purchase refused: {0}", title);
-	Framework::getInstance().queueStageCommand(
-	    StageCmd(StageCmd::Command::Push, makeMessageBox(tr(title), tr(text), MessageBox::Ok)));
+	pushNotice(tr(title), tr(text));
 }
 
 void BaseBuyScreen::buy()
@@ -124,42 +149,12 @@ void BaseBuyScreen::buy()
 		LogError("We just bought {0}'s last building? WTF?", building->owner ? building->owner->name : UString());
 	building->owner = state->getPlayer();
 
-	for (const auto &[id, vehicle] : state->vehicles)
-	{
-		if (!vehicle)
-			continue;
-		if (vehicle->homeBuilding.id == here.id)
-		{
-			if (!newHome.id.empty())
-			{
-				vehicle->homeBuilding = newHome;
-				if (vehicle->currentBuilding.id == here.id)
-					vehicle->setMission(*state, VehicleMission::gotoBuilding(*state, *vehicle));
-			}
-			else
-				vehicle->die(*state, true);
-		}
-		else if (vehicle->currentBuilding.id == here.id && vehicle->owner != state->getPlayer())
-			vehicle->setMission(*state, VehicleMission::gotoBuilding(*state, *vehicle));
-	}
-	for (const auto &[id, agent] : state->agents)
-	{
-		if (!agent)
-			continue;
-		if (agent->homeBuilding.id == here.id)
-		{
-			if (!newHome.id.empty())
-			{
-				agent->homeBuilding = newHome;
-				if (agent->currentBuilding.id == here.id)
-					agent->setMission(*state, AgentMission::gotoBuilding(*state, *agent, {}, false, false));
-			}
-			else
-				agent->die(*state, true);
-		}
-		else if (agent->currentBuilding.id == here.id && agent->owner != state->getPlayer())
-			agent->setMission(*state, AgentMission::gotoBuilding(*state, *agent, {}, false, false));
-	}
+	rehomeResidents(*state, state->vehicles, here, newHome, player, [this](Vehicle &vehicle) {
+		vehicle.setMission(*state, VehicleMission::gotoBuilding(*state, vehicle));
+	});
+	rehomeResidents(*state, state->agents, here, newHome, player, [this](Agent &agent) {
+		agent.setMission(*state, AgentMission::gotoBuilding(*state, agent, {}, false, false));
+	});
 
 	const int previous = state->baseIndex;
 	state->baseIndex = nextFreeBaseIndex(*state);
@@ -180,12 +175,9 @@ void BaseBuyScreen::eventOccurred(Event *e)
 		return;
 	if (form)
 		form->eventOccured(e);
-	if (e->type() == EventType::KeyDown)
+	if (isCloseKey(e))
 	{
-		const int key = static_cast<KeyboardEvent *>(e)->keyboard().keyCode;
-		if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER)
-			if (auto ok = form ? form->findControlTyped<GraphicButton>("BUTTON_OK") : nullptr)
-				ok->click();
+		clickOkButton(form);
 		return;
 	}
 	if (e->type() != EventType::FormInteraction)
@@ -210,9 +202,7 @@ void BaseBuyScreen::update()
 
 void BaseBuyScreen::render()
 {
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
+	renderStageBelow(shared_from_this());
 	if (form)
 		form->render();
 	if (baseView && building && building->base_layout)

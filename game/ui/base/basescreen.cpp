@@ -178,7 +178,7 @@ void BaseScreen::bindControls()
 		if (self.state->player_bases.size() > 1)
 			self.openLinked(self.links.transfer, "transfer");
 		else
-			self.pushBox(tr("Transfer"), tr("At least two bases are required before transfers become possible."));
+			pushNotice(tr("Transfer"), tr("At least two bases are required before transfers become possible."));
 	});
 	on("BUTTON_BASE_ALIEN_CONTAINMENT", [](BaseScreen &self) { self.openAlienContainment(); });
 	on("BUTTON_BASE_EQUIPAGENT", [](BaseScreen &self) {
@@ -237,17 +237,11 @@ void BaseScreen::openAlienContainment()
 	if (!base)
 		return;
 	if (!base->alienContainmentExists())
-		pushBox(tr("Alien Containment"), tr("Alien Containment does not exist at this base."));
+		pushNotice(tr("Alien Containment"), tr("Alien Containment does not exist at this base."));
 	else if (base->checkFacilities(*state))
-		pushBox(tr("Alien Containment"), tr("Alien Containment is not in use at this base."));
+		pushNotice(tr("Alien Containment"), tr("Alien Containment is not in use at this base."));
 	else
 		openLinked(links.alienContainment, "alien containment");
-}
-
-void BaseScreen::pushBox(const UString &title, const UString &text)
-{
-	Framework::getInstance().queueStageCommand(
-	    StageCmd(StageCmd::Command::Push, makeMessageBox(title, text, MessageBox::Ok)));
 }
 
 void BaseScreen::resume()
@@ -279,7 +273,7 @@ void BaseScreen::build()
 	if (!refusal.title.empty())
 	{
 		LogInfo("Facility not built: {0}", refusal.title);
-		pushBox(tr(refusal.title), tr(refusal.text));
+		pushNotice(tr(refusal.title), tr(refusal.text));
 	}
 }
 
@@ -308,7 +302,7 @@ void BaseScreen::demolish()
 	else if (result == Base::BuildError::Occupied)
 	{
 		LogInfo("Facility in use: not demolished");
-		pushBox(tr("Facility in use"), tr("Cannot demolish this facility."));
+		pushNotice(tr("Facility in use"), tr("Cannot demolish this facility."));
 	}
 }
 
@@ -365,14 +359,12 @@ void BaseScreen::eventOccurred(Event *e)
 		if (form)
 			if (auto name = form->findControlTyped<TextEdit>("TEXT_BASE_NAME"); name && name->isFocused())
 				return;
-		const int key = static_cast<KeyboardEvent *>(e)->keyboard().keyCode;
-		if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER)
+		if (isCloseKey(e))
 		{
-			if (auto ok = form ? form->findControlTyped<GraphicButton>("BUTTON_OK") : nullptr)
-				ok->click();
+			clickOkButton(form);
 			return;
 		}
-		if (key == SDLK_F10)
+		if (static_cast<KeyboardEvent *>(e)->keyboard().keyCode == SDLK_F10)
 		{
 			if (base)
 				for (auto &facility : base->facilities)

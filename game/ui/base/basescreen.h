@@ -93,7 +93,6 @@ class BaseScreen : public BaseStage
 	void demolish();
 	void openCodexium(const std::shared_ptr<Control> &raisedBy);
 	void refreshPanel();
-	void pushBox(const UString &title, const UString &text);
 };
 
 // The base screen for the game's current base, as the city screen opens it.

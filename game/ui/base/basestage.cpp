@@ -6,9 +6,12 @@
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "framework/logger.h"
+#include "framework/event.h"
 #include "framework/renderer.h"
 #include "game/state/city/base.h"
 #include "game/state/gamestate.h"
+#include "game/ui/general/messagebox.h"
+#include <SDL_keycode.h>
 
 namespace Vantorel
 {
@@ -39,6 +42,42 @@ std::shared_ptr<Base> playerBaseAt(const GameState &state, int index)
 			return entry.second;
 	}
 	return nullptr;
+}
+
+void setFormLabel(const std::shared_ptr<Form> &form, const UString &id, const UString &text)
+{
+	if (auto label = formControl<Label>(form, id))
+		label->setText(text);
+}
+
+bool isCloseKey(Event *e, bool spaceToo)
+{
+	if (!e || e->type() != EventType::KeyDown)
+		return false;
+	const int key = static_cast<KeyboardEvent *>(e)->keyboard().keyCode;
+	return key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER || (spaceToo && key == SDLK_SPACE);
+}
+
+bool clickOkButton(const std::shared_ptr<Form> &form)
+{
+	auto ok = formControl<Control>(form, "BUTTON_OK");
+	if (!ok)
+		return false;
+	ok->click();
+	return true;
+}
+
+void renderStageBelow(const std::shared_ptr<Stage> &stage)
+{
+	auto &fw = Framework::getInstance();
+	if (auto below = fw.previousStage(stage))
+		below->render();
+}
+
+void pushNotice(const UString &title, const UString &text)
+{
+	Framework::getInstance().queueStageCommand(
+	    StageCmd(StageCmd::Command::Push, makeMessageBox(title, text, MessageBox::Ok)));
 }
 
 BaseStage::BaseStage(std::shared_ptr<GameState> state) : state(std::move(state)) {}
@@ -165,12 +204,7 @@ void BaseStage::render()
 	fw.renderer->drawRect(position, size, Colour(255, 0, 0, 255), 1.0f);
 }
 
-void BaseStage::renderPreviousStage()
-{
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
-}
+void BaseStage::renderPreviousStage() { renderStageBelow(shared_from_this()); }
 
 void BaseStage::popScreen() { Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop)); }
 

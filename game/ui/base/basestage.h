@@ -1,6 +1,8 @@
 #pragma once
 
+#include "forms/form.h"
 #include "framework/stage.h"
+#include "framework/ustring.h"
 #include "game/ui/base/basegraphics.h"
 #include <memory>
 #include <vector>
@@ -29,6 +31,23 @@ inline constexpr int NoBaseIndex = 8;
 int playerBaseIndex(const GameState &state, const std::shared_ptr<Base> &base);
 // The base of that index; empty for an index outside 0 .. MaxPlayerBases - 1 or past the last base.
 std::shared_ptr<Base> playerBaseAt(const GameState &state, int index);
+
+// The control of the id and class in the form; empty (the lookup logs it) without one.
+template <typename T> std::shared_ptr<T> formControl(const std::shared_ptr<Form> &form, const UString &id)
+{
+	return form ? form->findControlTyped<T>(id) : nullptr;
+}
+// Sets the text of the form's label of the id; nothing without one.
+void setFormLabel(const std::shared_ptr<Form> &form, const UString &id, const UString &text);
+// Whether the event is a key-down of Escape, Return or keypad Enter (and Space when asked): the
+// keys that press a base screen's "BUTTON_OK".
+bool isCloseKey(Event *e, bool spaceToo = false);
+// Clicks the form's "BUTTON_OK" (its callbacks run and its click is queued); false without one.
+bool clickOkButton(const std::shared_ptr<Form> &form);
+// Draws the stage below the given one on the framework's stack; nothing at the bottom.
+void renderStageBelow(const std::shared_ptr<Stage> &stage);
+// Pushes a message box with the OK button over the current stage.
+void pushNotice(const UString &title, const UString &text);
 
 // The screen of every view that works on one of the player's bases: the base-selector buttons
 // "BUTTON_BASE_{n}" with their miniatures, the hovered base's name "TEXT_BUTTON_BASE", the funds

@@ -79,10 +79,6 @@ std::shared_ptr<Agent> agentOf(const std::shared_ptr<Control> &row) { return row
 
 AgentType::Role roleOf(const Agent &agent) { return agent.type ? agent.type->role : AgentType::Role::Soldier; }
 
-template <typename T> std::shared_ptr<T> find(const std::shared_ptr<Form> &form, const UString &id)
-{
-	return form ? form->findControlTyped<T>(id) : nullptr;
-}
 } // namespace
 
 const FormIdTable &recruitScreenFormIds() { return recruitTable; }
@@ -110,13 +106,13 @@ RecruitScreen::RecruitScreen(std::shared_ptr<GameState> state) : BaseStage(std::
 	form = ui().getForm("recruitscreen");
 	if (!form)
 		LogError("Failed to load the form \"recruitscreen\"");
-	agentStatsView = find<Form>(form, "AGENT_STATS_VIEW");
-	agentProfileView = find<Form>(form, "AGENT_PROFILE_VIEW");
-	personnelStatsView = find<Form>(form, "PERSONNEL_STATS_VIEW");
+	agentStatsView = formControl<Form>(form, "AGENT_STATS_VIEW");
+	agentProfileView = formControl<Form>(form, "AGENT_PROFILE_VIEW");
+	personnelStatsView = formControl<Form>(form, "PERSONNEL_STATS_VIEW");
 	hideSheets();
-	magicArrow = find<Graphic>(form, "MAGIC_ARROW");
-	baseNameLabel = find<Label>(form, "TEXT_BUTTON_BASE_STATIC");
-	if (auto soldiers = find<RadioButton>(form, "BUTTON_SOLDIERS"))
+	magicArrow = formControl<Graphic>(form, "MAGIC_ARROW");
+	baseNameLabel = formControl<Label>(form, "TEXT_BUTTON_BASE_STATIC");
+	if (auto soldiers = formControl<RadioButton>(form, "BUTTON_SOLDIERS"))
 		soldiers->setChecked(true);
 	personnelType = 0;
 	highlight = MiniBaseHighlight::Quarters;
@@ -188,7 +184,7 @@ int RecruitScreen::homeIndex(const Agent &agent) const
 void RecruitScreen::populateAgentList()
 {
 	agentLists.assign(ListCount, {});
-	auto list2 = find<ListBox>(form, "LIST2");
+	auto list2 = formControl<ListBox>(form, "LIST2");
 	const int width = list2 ? list2->Size.x : 200;
 	for (const auto &[id, agent] : state->agents)
 	{
@@ -277,10 +273,10 @@ void RecruitScreen::setDisplayType(int type)
 		personnelType = type;
 	}
 	for (const char *id : {"LIST1_SCROLL", "LIST2_SCROLL"})
-		if (auto scroll = find<ScrollBar>(form, id))
+		if (auto scroll = formControl<ScrollBar>(form, id))
 			scroll->setValue(0);
-	auto list1 = find<ListBox>(form, "LIST1");
-	auto list2 = find<ListBox>(form, "LIST2");
+	auto list1 = formControl<ListBox>(form, "LIST1");
+	auto list2 = formControl<ListBox>(form, "LIST2");
 	if (list1)
 		list1->clear();
 	if (list2)
@@ -297,7 +293,7 @@ void RecruitScreen::setDisplayType(int type)
 	if (current != NoBaseIndex)
 		fill(list1, agentLists[current]);
 	fill(list2, agentLists[HirePool]);
-	if (auto caption = find<Label>(form, "AGENTS_CAPTION_LEFT"))
+	if (auto caption = formControl<Label>(form, "AGENTS_CAPTION_LEFT"))
 		caption->setText(tr(PersonnelKinds[personnelType].caption));
 	updateFormValues();
 }
@@ -307,8 +303,8 @@ void RecruitScreen::moveRow(const std::shared_ptr<Control> &row)
 	const int current = currentIndex();
 	if (current == NoBaseIndex)
 		return;
-	auto list1 = find<ListBox>(form, "LIST1");
-	auto list2 = find<ListBox>(form, "LIST2");
+	auto list1 = formControl<ListBox>(form, "LIST1");
+	auto list2 = formControl<ListBox>(form, "LIST2");
 	auto &here = agentLists[current];
 	auto &pool = agentLists[HirePool];
 	auto at = std::find(here.begin(), here.end(), row);
@@ -330,10 +326,7 @@ void RecruitScreen::moveRow(const std::shared_ptr<Control> &row)
 		if (base && base->getUsage(*state, FacilityType::Capacity::Quarters, quartersDelta + 1) > 100.0f)
 		{
 			LogInfo("No quarters for one more at the base");
-			Framework::getInstance().queueStageCommand(
-			    StageCmd(StageCmd::Command::Push, makeMessageBox(tr("Accomodation exceeded"),
-			                                                     tr("Transfer limited by available accommodation."),
-			                                                     MessageBox::Ok)));
+			pushNotice(tr("Accomodation exceeded"), tr("Transfer limited by available accommodation."));
 		}
 		else
 		{
@@ -348,20 +341,36 @@ void RecruitScreen::moveRow(const std::shared_ptr<Control> &row)
 	updateFormValues();
 }
 
+RecruitScreen::Order RecruitScreen::orderOf(int list, const Agent &agent) const
+{
+	if (!isPlayers(agent))
+		return list < MaxPlayerBases ? Order::Hire : Order::None;
+	if (list >= MaxPlayerBases)
+		return Order::Dismissal;
+	return homeIndex(agent) == list ? Order::None : Order::Transfer;
+}
+
+int64_t RecruitScreen::orderCost(Order order, const Agent &agent) const
+{
+	if (order == Order::Hire)
+		return roleAmount(state->agent_salary, roleOf(agent), "salary");
+	if (order == Order::Dismissal)
+		return roleAmount(state->agent_fired_penalty, roleOf(agent), "dismissal penalty");
+	return 0;
+}
+
+void RecruitScreen::forEachOrder(const std::function<void(int list, Agent &agent, Order order)> &visit) const
+{
+	for (int k = 0; k < ListCount; k++)
+		for (const auto &row : agentLists[k])
+			if (auto agent = agentOf(row))
+				visit(k, *agent, orderOf(k, *agent));
+}
+
 int64_t RecruitScreen::pendingChange() const
 {
 	int64_t change = 0;
-	for (int k = 0; k < ListCount; k++)
-		for (const auto &row : agentLists[k])
-		{
-			auto agent = agentOf(row);
-			if (!agent)
-				continue;
-			if (k < MaxPlayerBases && !isPlayers(*agent))
-				change -= roleAmount(state->agent_salary, roleOf(*agent), "salary");
-			else if (k == HirePool && isPlayers(*agent))
-				change -= roleAmount(state->agent_fired_penalty, roleOf(*agent), "dismissal penalty");
-		}
+	forEachOrder([&](int, Agent &agent, Order order) { change -= orderCost(order, agent); });
 	return change;
 }
 
@@ -369,22 +378,14 @@ void RecruitScreen::updateFormValues()
 {
 	quartersDelta = 0;
 	const int i = currentIndex();
-	for (int k = 0; k < ListCount; k++)
-		for (const auto &row : agentLists[k])
-		{
-			auto agent = agentOf(row);
-			if (!agent)
-				continue;
-			const bool players = isPlayers(*agent);
-			const int home = players ? homeIndex(*agent) : NoBaseIndex;
-			if (k == i && i != NoBaseIndex)
-			{
-				if (!players || home != i)
-					quartersDelta++;
-			}
-			else if (players && home == i && i != NoBaseIndex)
-				quartersDelta--;
-		}
+	forEachOrder([&](int k, Agent &agent, Order order) {
+		if (i == NoBaseIndex)
+			return;
+		if (k == i && (order == Order::Hire || order == Order::Transfer))
+			quartersDelta++;
+		else if (k != i && isPlayers(agent) && homeIndex(agent) == i)
+			quartersDelta--;
+	});
 	const int64_t change = pendingChange();
 	auto player = state->getPlayer();
 	const int64_t balance = player ? player->balance : 0;
@@ -392,11 +393,11 @@ void RecruitScreen::updateFormValues()
 	                                          std::numeric_limits<int>::max());
 	if (textFunds)
 		textFunds->setText(formatAsCurrency(static_cast<int>(shown)));
-	else if (auto funds = find<Label>(form, "TEXT_FUNDS"))
+	else if (auto funds = formControl<Label>(form, "TEXT_FUNDS"))
 		funds->setText(formatAsCurrency(static_cast<int>(shown)));
 	const int shownChange =
 	    static_cast<int>(std::clamp<int64_t>(change, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-	if (auto delta = find<Label>(form, "TEXT_FUNDS_DELTA"))
+	if (auto delta = formControl<Label>(form, "TEXT_FUNDS_DELTA"))
 		delta->setText(format("{0}{1}", change > 0 ? "+" : "", formatAsCurrency(shownChange)));
 	updateBaseHighlight();
 }
@@ -406,13 +407,13 @@ void RecruitScreen::updateBaseHighlight()
 	auto base = currentBase();
 	const float usage = base ? base->getUsage(*state, FacilityType::Capacity::Quarters, quartersDelta) : 0.0f;
 	fillBaseBar(static_cast<int>(usage));
-	if (auto text = find<Label>(form, "FACILITY_FIRST_TEXT"))
+	if (auto text = formControl<Label>(form, "FACILITY_FIRST_TEXT"))
 		text->setText(format("{0:.0f}%", usage));
 }
 
 void RecruitScreen::fillBaseBar(int percentage)
 {
-	auto bar = find<Graphic>(form, "FACILITY_FIRST_FILL");
+	auto bar = formControl<Graphic>(form, "FACILITY_FIRST_FILL");
 	if (!bar)
 		return;
 	bar->setVisible(true);
@@ -456,22 +457,11 @@ void RecruitScreen::attemptCloseScreen()
 	int hires = 0;
 	int transfers = 0;
 	int dismissals = 0;
-	for (int k = 0; k < ListCount; k++)
-		for (const auto &row : agentLists[k])
-		{
-			auto agent = agentOf(row);
-			if (!agent)
-				continue;
-			if (k < MaxPlayerBases)
-			{
-				if (!isPlayers(*agent))
-					hires++;
-				else if (homeIndex(*agent) != k)
-					transfers++;
-			}
-			else if (isPlayers(*agent))
-				dismissals++;
-		}
+	forEachOrder([&](int, Agent &, Order order) {
+		hires += order == Order::Hire;
+		transfers += order == Order::Transfer;
+		dismissals += order == Order::Dismissal;
+	});
 	if (hires == 0 && transfers == 0 && dismissals == 0)
 	{
 		closeScreen(false);
@@ -509,42 +499,21 @@ void RecruitScreen::closeScreen(bool confirmed)
 	}
 	std::array<int, MaxPlayerBases> counts{};
 	int64_t change = 0;
-	for (int k = 0; k < ListCount; k++)
-		for (const auto &row : agentLists[k])
-		{
-			auto agent = agentOf(row);
-			if (!agent)
-				continue;
-			const bool players = isPlayers(*agent);
-			const int home = players ? homeIndex(*agent) : NoBaseIndex;
-			if (k < MaxPlayerBases)
-			{
-				if (players && home != k)
-				{
-					if (home < MaxPlayerBases)
-						counts[home]--;
-					counts[k]++;
-				}
-				else if (!players)
-				{
-					counts[k]++;
-					change -= roleAmount(state->agent_salary, roleOf(*agent), "salary");
-				}
-			}
-			else if (players)
-			{
-				if (home < MaxPlayerBases)
-					counts[home]--;
-				change -= roleAmount(state->agent_fired_penalty, roleOf(*agent), "dismissal penalty");
-			}
-		}
+	forEachOrder([&](int k, Agent &agent, Order order) {
+		change -= orderCost(order, agent);
+		if (order == Order::None)
+			return;
+		if (order != Order::Hire)
+			if (const int home = homeIndex(agent); home < MaxPlayerBases)
+				counts[home]--;
+		if (order != Order::Dismissal)
+			counts[k]++;
+	});
 	auto player = state->getPlayer();
 	if (!player || !balanceCovers(player->balance, change))
 	{
 		LogInfo("Orders refused: not enough funds");
-		fw.queueStageCommand(StageCmd(
-		    StageCmd::Command::Push,
-		    makeMessageBox(tr("Funds exceeded"), tr("Order limited by your available funds."), MessageBox::Ok)));
+		pushNotice(tr("Funds exceeded"), tr("Order limited by your available funds."));
 		return;
 	}
 	for (int j = 0; j < MaxPlayerBases; j++)
@@ -553,10 +522,7 @@ void RecruitScreen::closeScreen(bool confirmed)
 		if (!base || base->getUsage(*state, FacilityType::Capacity::Quarters, counts[j]) <= 100.0f)
 			continue;
 		LogInfo("Orders refused: no quarters at a base");
-		fw.queueStageCommand(StageCmd(StageCmd::Command::Push,
-		                              makeMessageBox(tr("Accomodation exceeded"),
-		                                             tr("Transfer limited by available accommodation."),
-		                                             MessageBox::Ok)));
+		pushNotice(tr("Accomodation exceeded"), tr("Transfer limited by available accommodation."));
 		if (base != currentBase())
 		{
 			for (const auto &button : baseButtons)
@@ -582,25 +548,24 @@ void RecruitScreen::executeOrders()
 		auto base = playerBaseAt(*state, k);
 		if (!base)
 			continue;
-		const UString baseId = StateRef<Base>(state.get(), base).id;
 		for (const auto &row : agentLists[k])
 		{
 			auto agent = agentOf(row);
 			if (!agent)
 				continue;
-			const bool atHome = agent->homeBuilding && agent->homeBuilding->base.id == baseId;
-			if (atHome && isPlayers(*agent))
+			const auto order = orderOf(k, *agent);
+			if (order == Order::None)
 				continue;
 			if (!base->building)
 			{
 				LogError("Base \"{0}\" has no building: order skipped", base->name);
 				continue;
 			}
-			if (!isPlayers(*agent))
+			if (order == Order::Hire)
 			{
 				agent->hire(*state, base->building);
 				if (player)
-					player->balance -= roleAmount(state->agent_salary, roleOf(*agent), "salary");
+					player->balance -= static_cast<int>(orderCost(order, *agent));
 				continue;
 			}
 			if (roleOf(*agent) != AgentType::Role::Soldier && !agent->lab_assigned.id.empty() && agent->lab_assigned)
@@ -611,10 +576,10 @@ void RecruitScreen::executeOrders()
 	for (const auto &row : agentLists[HirePool])
 	{
 		auto agent = agentOf(row);
-		if (!agent || !isPlayers(*agent))
+		if (!agent || orderOf(HirePool, *agent) != Order::Dismissal)
 			continue;
 		if (player)
-			player->balance -= roleAmount(state->agent_fired_penalty, roleOf(*agent), "dismissal penalty");
+			player->balance -= static_cast<int>(orderCost(Order::Dismissal, *agent));
 		std::shared_ptr<Base> home;
 		if (agent->homeBuilding && !agent->homeBuilding->base.id.empty())
 		{
@@ -662,12 +627,9 @@ void RecruitScreen::eventOccurred(Event *e)
 			magicArrow->setVisible(static_cast<MouseEvent *>(e)->mouse().x <= magicArrow->resolvedLocation.x);
 		return;
 	}
-	if (e->type() == EventType::KeyDown)
+	if (isCloseKey(e, true))
 	{
-		const int key = static_cast<KeyboardEvent *>(e)->keyboard().keyCode;
-		if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_SPACE || key == SDLK_KP_ENTER)
-			if (auto ok = find<GraphicButton>(form, "BUTTON_OK"))
-				ok->click();
+		clickOkButton(form);
 		return;
 	}
 	if (e->type() == EventType::FormInteraction)

@@ -4,6 +4,7 @@
 #include "game/ui/base/basestage.h"
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,15 @@ class RecruitScreen : public BaseStage
 	int64_t pendingChange() const;
 
   private:
+	// What the place of a row asks for its agent.
+	enum class Order
+	{
+		None,
+		Hire,
+		Transfer,
+		Dismissal,
+	};
+
 	std::vector<std::vector<std::shared_ptr<Control>>> agentLists;
 	std::vector<std::shared_ptr<Image>> rankIcons;
 	int personnelType = 0;
@@ -70,6 +80,12 @@ class RecruitScreen : public BaseStage
 	bool rowCallbacksBound = false;
 	bool closing = false;
 
+	// The order of an agent whose row is in the list (0..7 a base, 8 the hire pool).
+	Order orderOf(int list, const Agent &agent) const;
+	// What the order costs the player (a salary, a penalty or nothing).
+	int64_t orderCost(Order order, const Agent &agent) const;
+	// Every row's list, agent and order, list by list in row order.
+	void forEachOrder(const std::function<void(int list, Agent &agent, Order order)> &visit) const;
 	void closeScreen(bool confirmed);
 	void executeOrders();
 	void populateAgentList();

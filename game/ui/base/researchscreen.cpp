@@ -58,17 +58,6 @@ constexpr const char *ManufactureControls[] = {"MANUFACTURE_BG",          "MANUF
                                                "MANUFACTURE_QUANTITY_DOWN", "MANUFACTURE_QUANTITY_UP",
                                                "TEXT_QUANTITY",           "TEXT_NUMBER_TO_MAKE"};
 
-template <typename T> std::shared_ptr<T> find(const std::shared_ptr<Form> &form, const UString &id)
-{
-	return form ? form->findControlTyped<T>(id) : nullptr;
-}
-
-void setLabel(const std::shared_ptr<Form> &form, const UString &id, const UString &text)
-{
-	if (auto label = find<Label>(form, id))
-		label->setText(text);
-}
-
 std::shared_ptr<Lab> labOf(const std::shared_ptr<Facility> &facility)
 {
 	if (!facility || facility->lab.id.empty())
@@ -141,7 +130,7 @@ ResearchScreen::ResearchScreen(std::shared_ptr<GameState> state, std::shared_ptr
 	form = ui().getForm("researchscreen");
 	if (!form)
 		LogError("Failed to load the form \"researchscreen\"");
-	magicArrow = find<Graphic>(form, "MAGIC_ARROW");
+	magicArrow = formControl<Graphic>(form, "MAGIC_ARROW");
 	highlight = MiniBaseHighlight::Labs;
 	if (facility)
 	{
@@ -162,7 +151,7 @@ ResearchScreen::ResearchScreen(std::shared_ptr<GameState> state, std::shared_ptr
 	else if (auto base = currentBase())
 		viewFacility = base->selectedFacility.lock();
 	for (const char *id : {"LIST_SMALL_LABS", "LIST_LARGE_LABS"})
-		if (auto list = find<ListBox>(form, id))
+		if (auto list = formControl<ListBox>(form, id))
 			if (auto scroller = list->getScroller())
 				scroller->setVisible(false);
 }
@@ -177,9 +166,9 @@ void ResearchScreen::rememberLab()
 
 void ResearchScreen::selectLab(const UString &listId, const UString &otherListId)
 {
-	if (auto other = find<ListBox>(form, otherListId))
+	if (auto other = formControl<ListBox>(form, otherListId))
 		other->setSelected(nullptr);
-	auto list = find<ListBox>(form, listId);
+	auto list = formControl<ListBox>(form, listId);
 	auto row = list ? list->getSelectedItem() : nullptr;
 	viewFacility = row ? row->getData<Facility>() : nullptr;
 	setCurrentLabInfo();
@@ -248,7 +237,7 @@ void ResearchScreen::changeBase(std::shared_ptr<Base> newBase)
 
 void ResearchScreen::populateLabList(const UString &listId, const std::list<std::shared_ptr<Facility>> &labs)
 {
-	auto list = find<ListBox>(form, listId);
+	auto list = formControl<ListBox>(form, listId);
 	if (!list)
 		return;
 	list->clear();
@@ -287,8 +276,8 @@ void ResearchScreen::populateLabList(const UString &listId, const std::list<std:
 
 void ResearchScreen::setCurrentLabInfo()
 {
-	auto unassigned = find<ListBox>(form, "LIST_UNASSIGNED");
-	auto assigned = find<ListBox>(form, "LIST_ASSIGNED");
+	auto unassigned = formControl<ListBox>(form, "LIST_UNASSIGNED");
+	auto assigned = formControl<ListBox>(form, "LIST_ASSIGNED");
 	auto lab = labOf(viewFacility);
 	if (!viewFacility || !lab || !viewFacility->type)
 	{
@@ -296,8 +285,8 @@ void ResearchScreen::setCurrentLabInfo()
 			unassigned->clear();
 		if (assigned)
 			assigned->clear();
-		setLabel(form, "TEXT_LAB_TYPE", "");
-		setLabel(form, "TEXT_TOTAL_SKILL", formatRuntime(tr("Total Skill: {0}"), 0));
+		setFormLabel(form, "TEXT_LAB_TYPE", "");
+		setFormLabel(form, "TEXT_TOTAL_SKILL", formatRuntime(tr("Total Skill: {0}"), 0));
 		updateProgressInfo();
 		return;
 	}
@@ -305,7 +294,7 @@ void ResearchScreen::setCurrentLabInfo()
 	const auto kind = labKindOf(viewFacility->type->capacityType);
 	if (!kind.known)
 		LogError("Unexpected CapacityType in lab");
-	setLabel(form, "TEXT_LAB_TYPE", kind.known ? tr(kind.text) : kind.text);
+	setFormLabel(form, "TEXT_LAB_TYPE", kind.known ? tr(kind.text) : kind.text);
 	const int rowHeight = 3 * ControlGenerator::getFontHeight(*state);
 	if (unassigned)
 		unassigned->clear();
@@ -349,12 +338,12 @@ void ResearchScreen::setCurrentLabInfo()
 		unassigned->ItemSize = rowHeight;
 	if (assigned)
 		assigned->ItemSize = rowHeight;
-	setLabel(form, "TEXT_TOTAL_SKILL", formatRuntime(tr("Total Skill: {0}"), lab->getTotalSkill()));
+	setFormLabel(form, "TEXT_TOTAL_SKILL", formatRuntime(tr("Total Skill: {0}"), lab->getTotalSkill()));
 	std::shared_ptr<Control> row;
-	if (auto small = find<ListBox>(form, "LIST_SMALL_LABS"))
+	if (auto small = formControl<ListBox>(form, "LIST_SMALL_LABS"))
 		row = small->getSelectedItem();
 	if (!row)
-		if (auto large = find<ListBox>(form, "LIST_LARGE_LABS"))
+		if (auto large = formControl<ListBox>(form, "LIST_LARGE_LABS"))
 			row = large->getSelectedItem();
 	if (row && !row->Controls.empty())
 		if (auto count = std::dynamic_pointer_cast<Label>(row->Controls.front()))
@@ -373,7 +362,7 @@ void ResearchScreen::assignSelectedAgent()
 		LogInfo("no free space in lab");
 		return;
 	}
-	auto list = find<ListBox>(form, "LIST_UNASSIGNED");
+	auto list = formControl<ListBox>(form, "LIST_UNASSIGNED");
 	auto row = list ? list->getSelectedItem() : nullptr;
 	auto agent = row ? row->getData<Agent>() : nullptr;
 	if (!agent)
@@ -394,7 +383,7 @@ void ResearchScreen::assignSelectedAgent()
 void ResearchScreen::removeSelectedAgent()
 {
 	LogInfo("assigned agent selected");
-	auto list = find<ListBox>(form, "LIST_ASSIGNED");
+	auto list = formControl<ListBox>(form, "LIST_ASSIGNED");
 	auto row = list ? list->getSelectedItem() : nullptr;
 	auto agent = row ? row->getData<Agent>() : nullptr;
 	if (!agent)
@@ -420,13 +409,13 @@ void ResearchScreen::updateProgressInfo()
 	std::shared_ptr<ResearchTopic> topic;
 	if (lab && !lab->current_project.id.empty())
 		topic = lab->current_project.getSp();
-	auto bar = find<Graphic>(form, "GRAPHIC_PROGRESS_BAR");
+	auto bar = formControl<Graphic>(form, "GRAPHIC_PROGRESS_BAR");
 	if (!topic)
 	{
 		if (bar)
 			bar->setImage(nullptr);
-		setLabel(form, "TEXT_CURRENT_PROJECT", tr("No Project"));
-		setLabel(form, "TEXT_PROJECT_COMPLETION", "");
+		setFormLabel(form, "TEXT_CURRENT_PROJECT", tr("No Project"));
+		setFormLabel(form, "TEXT_PROJECT_COMPLETION", "");
 	}
 	else
 	{
@@ -444,8 +433,8 @@ void ResearchScreen::updateProgressInfo()
 			}
 			bar->setImage(image);
 		}
-		setLabel(form, "TEXT_CURRENT_PROJECT", topic->name);
-		setLabel(form, "TEXT_PROJECT_COMPLETION",
+		setFormLabel(form, "TEXT_CURRENT_PROJECT", topic->name);
+		setFormLabel(form, "TEXT_PROJECT_COMPLETION",
 		         formatRuntime(tr("{0}%"), static_cast<int>(f * 100.0f)));
 	}
 	const bool manufacture = topic && topic->type == ResearchTopic::Type::Engineering;
@@ -455,13 +444,13 @@ void ResearchScreen::updateProgressInfo()
 	if (manufacture)
 	{
 		const auto quantity = static_cast<int>(lab->getQuantity());
-		if (auto slider = find<ScrollBar>(form, "MANUFACTURE_QUANTITY_SLIDER"))
+		if (auto slider = formControl<ScrollBar>(form, "MANUFACTURE_QUANTITY_SLIDER"))
 		{
 			settingSlider = true;
 			slider->setValue(quantity);
 			settingSlider = false;
 		}
-		setLabel(form, "TEXT_QUANTITY", format("{0}", quantity));
+		setFormLabel(form, "TEXT_QUANTITY", format("{0}", quantity));
 	}
 }
 
@@ -471,16 +460,14 @@ void ResearchScreen::eventOccurred(Event *e)
 		return;
 	if (form)
 		form->eventOccured(e);
+	if (isCloseKey(e))
+	{
+		clickOkButton(form);
+		return;
+	}
 	if (e->type() == EventType::KeyDown)
 	{
-		const int key = static_cast<KeyboardEvent *>(e)->keyboard().keyCode;
-		if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER)
-		{
-			if (auto ok = find<GraphicButton>(form, "BUTTON_OK"))
-				ok->click();
-			return;
-		}
-		if (key == SDLK_F10)
+		if (static_cast<KeyboardEvent *>(e)->keyboard().keyCode == SDLK_F10)
 		{
 			auto lab = labOf(viewFacility);
 			if (!lab || currentTopic.id.empty() || !currentTopic)

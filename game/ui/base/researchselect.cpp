@@ -17,6 +17,7 @@
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
+#include "game/ui/base/basestage.h"
 #include "game/state/shared/aequipment.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/messagebox.h"
@@ -40,17 +41,6 @@ constexpr FormIdTable researchSelectTable{"researchselect", researchSelectContro
 
 const Colour ChosenRowColour(127, 0, 0, 255);
 const Colour RowColour(0, 0, 0, 0);
-
-template <typename T> std::shared_ptr<T> find(const std::shared_ptr<Form> &form, const UString &id)
-{
-	return form ? form->findControlTyped<T>(id) : nullptr;
-}
-
-void setLabel(const std::shared_ptr<Form> &form, const UString &id, const UString &text)
-{
-	if (auto label = find<Label>(form, id))
-		label->setText(text);
-}
 
 // A picture by item id in one of the game's item maps; none (without inserting) when missing.
 template <typename Map, typename Member>
@@ -106,26 +96,26 @@ void ResearchSelect::begin()
 		return;
 	}
 	selectedTopic = lab->current_project.id.empty() ? nullptr : lab->current_project.getSp();
-	setLabel(form, "TEXT_FUNDS", state->getPlayerBalanceText());
+	setFormLabel(form, "TEXT_FUNDS", state->getPlayerBalanceText());
 	switch (lab->type)
 	{
 		case ResearchTopic::Type::BioChem:
-			setLabel(form, "TEXT_TITLE", tr("Select Biochemistry Project"));
-			setLabel(form, "TEXT_PROGRESS", tr("Progress"));
-			setLabel(form, "TEXT_SKILL", tr("Skill"));
+			setFormLabel(form, "TEXT_TITLE", tr("Select Biochemistry Project"));
+			setFormLabel(form, "TEXT_PROGRESS", tr("Progress"));
+			setFormLabel(form, "TEXT_SKILL", tr("Skill"));
 			break;
 		case ResearchTopic::Type::Physics:
-			setLabel(form, "TEXT_TITLE", tr("Select Physics Project"));
-			setLabel(form, "TEXT_PROGRESS", tr("Progress"));
-			setLabel(form, "TEXT_SKILL", tr("Skill"));
+			setFormLabel(form, "TEXT_TITLE", tr("Select Physics Project"));
+			setFormLabel(form, "TEXT_PROGRESS", tr("Progress"));
+			setFormLabel(form, "TEXT_SKILL", tr("Skill"));
 			break;
 		case ResearchTopic::Type::Engineering:
-			setLabel(form, "TEXT_TITLE", tr("Select Manufacturing Project"));
-			setLabel(form, "TEXT_PROGRESS", tr("Unit Cost"));
-			setLabel(form, "TEXT_SKILL", tr("Skill Hours"));
+			setFormLabel(form, "TEXT_TITLE", tr("Select Manufacturing Project"));
+			setFormLabel(form, "TEXT_PROGRESS", tr("Unit Cost"));
+			setFormLabel(form, "TEXT_SKILL", tr("Skill Hours"));
 			break;
 		default:
-			setLabel(form, "TEXT_TITLE", tr("Select Unknown Project"));
+			setFormLabel(form, "TEXT_TITLE", tr("Select Unknown Project"));
 	}
 	populateResearchList();
 	updateRowColours();
@@ -146,7 +136,7 @@ void ResearchSelect::begin()
 
 void ResearchSelect::populateResearchList()
 {
-	auto list = find<ListBox>(form, "LIST");
+	auto list = formControl<ListBox>(form, "LIST");
 	if (!list || !lab)
 		return;
 	list->clear();
@@ -239,47 +229,39 @@ void ResearchSelect::updateRowColours()
 
 void ResearchSelect::restoreSelection()
 {
-	if (auto list = find<ListBox>(form, "LIST"))
+	if (auto list = formControl<ListBox>(form, "LIST"))
 		list->setSelected(rowOf(selectedTopic));
 }
 
 void ResearchSelect::selectionChanged()
 {
 	LogInfo("Research selection change");
-	auto list = find<ListBox>(form, "LIST");
+	auto list = formControl<ListBox>(form, "LIST");
 	auto row = list ? list->getSelectedItem() : nullptr;
 	auto topic = row ? row->getData<ResearchTopic>() : nullptr;
 	if (!topic || !lab)
 		return;
 	auto player = state->getPlayer();
 	const long long balance = player ? player->balance : 0;
-	auto &fw = Framework::getInstance();
-	switch (topicRefusal(*topic, *lab, balance))
+	struct Refusal
 	{
-		case TopicRefusal::Complete:
-			LogInfo("Topic already complete");
-			fw.queueStageCommand(StageCmd(
-			    StageCmd::Command::Push,
-			    makeMessageBox(tr("PROJECT COMPLETE"), tr("This project is already complete."), MessageBox::Ok)));
-			restoreSelection();
-			return;
-		case TopicRefusal::TooLarge:
-			LogInfo("Topic is large and lab is small");
-			fw.queueStageCommand(StageCmd(StageCmd::Command::Push,
-			                              makeMessageBox(tr("PROJECT TOO LARGE"),
-			                                             tr("This project requires an advanced lab or workshop."),
-			                                             MessageBox::Ok)));
-			restoreSelection();
-			return;
-		case TopicRefusal::TooExpensive:
-			LogInfo("Cannot afford to manufacture");
-			fw.queueStageCommand(StageCmd(
-			    StageCmd::Command::Push,
-			    makeMessageBox(tr("FUNDS EXCEEDED"), tr("Production costs exceed your available funds."), MessageBox::Ok)));
-			restoreSelection();
-			return;
-		case TopicRefusal::None:
-			break;
+		const char *log;
+		const char *title;
+		const char *text;
+	};
+	static const std::map<TopicRefusal, Refusal> refusals{
+	    {TopicRefusal::Complete, {"Topic already complete", "PROJECT COMPLETE", "This project is already complete."}},
+	    {TopicRefusal::TooLarge,
+	     {"Topic is large and lab is small", "PROJECT TOO LARGE", "This project requires an advanced lab or workshop."}},
+	    {TopicRefusal::TooExpensive,
+	     {"Cannot afford to manufacture", "FUNDS EXCEEDED", "Production costs exceed your available funds."}},
+	};
+	if (auto refused = refusals.find(topicRefusal(*topic, *lab, balance)); refused != refusals.end())
+	{
+		LogInfo("{0}", refused->second.log);
+		pushNotice(tr(refused->second.title), tr(refused->second.text));
+		restoreSelection();
+		return;
 	}
 	if (!topic->current_lab.id.empty() && topic->current_lab)
 		LogInfo("Topic already in progress");
@@ -293,21 +275,21 @@ void ResearchSelect::selectionChanged()
 void ResearchSelect::hoverChanged()
 {
 	LogInfo("Research display on hover change");
-	auto list = find<ListBox>(form, "LIST");
+	auto list = formControl<ListBox>(form, "LIST");
 	auto row = list ? list->getHoveredItem() : nullptr;
 	auto topic = row ? row->getData<ResearchTopic>() : nullptr;
-	auto graphic = find<Graphic>(form, "GRAPHIC_SELECTED");
+	auto graphic = formControl<Graphic>(form, "GRAPHIC_SELECTED");
 	if (!topic)
 	{
-		setLabel(form, "TEXT_SELECTED_TITLE", "");
-		setLabel(form, "TEXT_SELECTED_DESCRIPTION", "");
+		setFormLabel(form, "TEXT_SELECTED_TITLE", "");
+		setFormLabel(form, "TEXT_SELECTED_DESCRIPTION", "");
 		if (graphic)
 			graphic->setImage(nullptr);
 		updateRowColours();
 		return;
 	}
-	setLabel(form, "TEXT_SELECTED_TITLE", topic->name);
-	setLabel(form, "TEXT_SELECTED_DESCRIPTION", topic->description);
+	setFormLabel(form, "TEXT_SELECTED_TITLE", topic->name);
+	setFormLabel(form, "TEXT_SELECTED_DESCRIPTION", topic->description);
 	bool known = true;
 	std::shared_ptr<Image> picture = topic->picture;
 	if (!picture && topic->type == ResearchTopic::Type::Engineering)
@@ -363,19 +345,13 @@ void ResearchSelect::eventOccurred(Event *e)
 		return;
 	if (form)
 		form->eventOccured(e);
-	if (e->type() == EventType::KeyDown)
+	if (isCloseKey(e))
 	{
-		const int key = static_cast<KeyboardEvent *>(e)->keyboard().keyCode;
-		if (key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER)
+		if (!clickOkButton(form) && !closing)
 		{
-			if (auto ok = find<GraphicButton>(form, "BUTTON_OK"))
-				ok->click();
-			else if (!closing)
-			{
-				closing = true;
-				apply();
-				Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
-			}
+			closing = true;
+			apply();
+			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
 		}
 		return;
 	}
@@ -399,9 +375,7 @@ void ResearchSelect::update()
 
 void ResearchSelect::render()
 {
-	auto &fw = Framework::getInstance();
-	if (auto below = fw.previousStage(shared_from_this()))
-		below->render();
+	renderStageBelow(shared_from_this());
 	if (form)
 		form->render();
 }

@@ -18,9 +18,7 @@
 #include "game/ui/general/messagebox.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
-#include <iostream>
 #include <memory>
-#include <typeinfo>
 
 namespace Vantorel::TestSupport
 {
@@ -52,16 +50,7 @@ class BaseCampaignTest : public ::testing::Test
 	void TearDown() override
 	{
 		if (HasFailure() && harness)
-		{
-			for (const auto &r : ScreenHarness::log().records())
-				if (r.level == LogLevel::Error || r.level == LogLevel::Warning)
-					std::cerr << r.text << "\n";
-			for (const auto &stage : harness->stages())
-			{
-				const Stage &shown = *stage;
-				std::cerr << "stage: " << typeid(shown).name() << "\n";
-			}
-		}
+			harness->printFailureContext();
 		if (state)
 			state->host = nullptr;
 		harness.reset();
