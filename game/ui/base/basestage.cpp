@@ -118,6 +118,7 @@ void BaseStage::begin()
 	refreshFunds();
 
 	baseButtons.clear();
+	shownKey.reset();
 	const auto current = currentBase();
 	std::weak_ptr<BaseStage> weakThis = std::static_pointer_cast<BaseStage>(shared_from_this());
 	int n = 1;
@@ -176,12 +177,32 @@ void BaseStage::begin()
 	update();
 }
 
+MiniBaseKey miniBaseKey(const Base &base, MiniBaseHighlight highlight, const std::shared_ptr<Facility> &marked)
+{
+	MiniBaseKey key;
+	key.base = &base;
+	key.highlight = highlight;
+	key.marked = marked.get();
+	key.facilities.reserve(base.facilities.size());
+	for (const auto &facility : base.facilities)
+		if (facility)
+			key.facilities.emplace_back(facility.get(), facility->pos.x, facility->pos.y, facility->buildTime,
+			                            !facility->lab.id.empty());
+	return key;
+}
+
 void BaseStage::refreshBaseButton()
 {
 	auto button = currentBaseButton.lock();
 	auto base = currentBase();
 	if (!button || !base)
 		return;
+	auto key = miniBaseKey(*base, highlight, viewFacility);
+	if (shownKey && *shownKey == key && keyedButton.lock() == button)
+		return;
+	shownKey = std::move(key);
+	keyedButton = button;
+	miniatureRedraws++;
 	auto image = makeMiniBaseImage(*base, highlight, viewFacility);
 	button->setImage(image);
 	button->setDepressedImage(image);

@@ -5,6 +5,8 @@
 #include "framework/ustring.h"
 #include "game/ui/base/basegraphics.h"
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace Vantorel
@@ -49,6 +51,18 @@ void renderStageBelow(const std::shared_ptr<Stage> &stage);
 // Pushes a message box with the OK button over the current stage.
 void pushNotice(const UString &title, const UString &text);
 
+// What a base's miniature is drawn from: the base, the highlight, the marked facility and each
+// facility's place, build time and lab. Equal keys draw the same picture.
+struct MiniBaseKey
+{
+	const Base *base = nullptr;
+	MiniBaseHighlight highlight = MiniBaseHighlight::None;
+	const Facility *marked = nullptr;
+	std::vector<std::tuple<const Facility *, int, int, int, bool>> facilities;
+	bool operator==(const MiniBaseKey &other) const = default;
+};
+MiniBaseKey miniBaseKey(const Base &base, MiniBaseHighlight highlight, const std::shared_ptr<Facility> &marked);
+
 // The screen of every view that works on one of the player's bases: the base-selector buttons
 // "BUTTON_BASE_{n}" with their miniatures, the hovered base's name "TEXT_BUTTON_BASE", the funds
 // "TEXT_FUNDS" and a red frame around the current base's button. The base shown is the game
@@ -85,6 +99,8 @@ class BaseStage : public Stage
 	// The button that gets the frame; empty when none does.
 	std::shared_ptr<GraphicButton> getCurrentBaseButton() const { return currentBaseButton.lock(); }
 	const std::vector<std::shared_ptr<GraphicButton>> &getBaseButtons() const { return baseButtons; }
+	// The number of miniatures refreshBaseButton has drawn (for the frame-cost checks).
+	int getMiniatureRedraws() const { return miniatureRedraws; }
 
   protected:
 	std::shared_ptr<Form> form;
@@ -101,8 +117,16 @@ class BaseStage : public Stage
 	int quartersDelta = 0;
 	std::shared_ptr<GameState> state;
 
-	// Redraws the current base's button from the current base, highlight and viewFacility.
+  private:
+	std::weak_ptr<GraphicButton> keyedButton;
+	std::optional<MiniBaseKey> shownKey;
+	int miniatureRedraws = 0;
+
+  protected:
+	// Redraws the current base's button from the current base, highlight and viewFacility; a
+	// button whose picture would not change keeps it (no new image, no upload).
 	void refreshBaseButton();
+
 	// Draws the stage below this one (the screens are drawn over it); nothing at the bottom.
 	void renderPreviousStage();
 	// The funds label's text: the player's balance.

@@ -157,6 +157,10 @@ TEST_F(ResearchScreenTest, AScientistIsAssignedAndStartsATopicThroughTheSelectio
 	open(nullptr);
 	ASSERT_EQ(screen->getViewFacility(), facility);
 	EXPECT_EQ(text(screen->getForm(), "TEXT_LAB_TYPE"), "Quantum Physics");
+	// The miniature is redrawn each frame only when its picture changes: steady frames draw none.
+	const int redraws = screen->getMiniatureRedraws();
+	harness->step(5);
+	EXPECT_EQ(screen->getMiniatureRedraws(), redraws);
 	auto unassigned = list("LIST_UNASSIGNED");
 	auto assigned = list("LIST_ASSIGNED");
 	ASSERT_EQ(rowCount(unassigned), 2u);
@@ -196,6 +200,7 @@ TEST_F(ResearchScreenTest, AScientistIsAssignedAndStartsATopicThroughTheSelectio
 	EXPECT_EQ(facility->lab->current_project.id, "RESEARCH_TEST_PHYSICS");
 	EXPECT_EQ(text(screen->getForm(), "TEXT_CURRENT_PROJECT"), "RESEARCH_TEST_PHYSICS");
 	EXPECT_EQ(text(screen->getForm(), "TEXT_PROJECT_COMPLETION"), "0%");
+	EXPECT_EQ(screen->getMiniatureRedraws(), redraws) << "a project changes nothing in the miniature";
 
 	// 7 of 10 man-hours: 70 % and the bar over 70 % of its width.
 	topic->man_hours_progress = 7;
