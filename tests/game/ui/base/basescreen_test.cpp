@@ -238,6 +238,40 @@ TEST_F(BaseScreenTest, AFacilityUnderConstructionIsDemolishedAfterYes)
 	EXPECT_EQ(harness->top(), screen);
 }
 
+TEST_F(BaseScreenTest, QuartersInUseAreKeptAndAnotherBaseButtonShowsThatBase)
+{
+	// The only quarters, holding the campaign's engineer.
+	auto quarters = buildFinished(addFacilityType("FACILITYTYPE_TEST_QUARTERS", FacilityType::Capacity::Quarters, 1));
+	ASSERT_TRUE(quarters);
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	open();
+	const auto at = cellCentre(quarters->pos);
+	harness->moveMouse(at.x, at.y);
+	harness->step(2);
+	harness->click(at.x, at.y);
+	harness->step(3);
+	EXPECT_EQ(boxTitle(), "FACILITY IN USE");
+	harness->press(SDLK_RETURN);
+	harness->step(3);
+	EXPECT_TRUE(firstBase()->getFacilitiesAt(quarters->pos));
+
+	// The panel of a facility with a capacity: its capacity and usage (the panel follows the
+	// pointer's moves).
+	harness->moveMouse(at.x + 1, at.y);
+	harness->step(2);
+	harness->moveMouse(at.x + 2, at.y);
+	harness->step(2);
+	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "LABEL_1")->getText(), "Capacity");
+	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "VALUE_2")->getText(), "100%");
+
+	ASSERT_EQ(screen->getBaseButtons().size(), 2u);
+	harness->clickControl(screen->getBaseButtons()[1]);
+	harness->step(3);
+	EXPECT_EQ(screen->currentBase(), second);
+	EXPECT_EQ(ScreenHarness::control<TextEdit>(screen->getForm(), "TEXT_BASE_NAME")->getText(), "Second");
+}
+
 TEST_F(BaseScreenTest, TheNameIsEditedWithReturnAndTransferNeedsTwoBases)
 {
 	open();

@@ -93,6 +93,8 @@ TEST_F(BaseStageTest, ButtonsFollowTheIdentifierOrderAndHoverShowsTheName)
 	const auto centre = ScreenHarness::centreOf(stage->getBaseButtons()[2]);
 	harness->moveMouse(centre.x, centre.y);
 	harness->step(2);
+	harness->moveMouse(centre.x + 1, centre.y);
+	harness->step(2);
 	EXPECT_TRUE(name->Visible);
 	EXPECT_EQ(name->getText(), "Two");
 	harness->moveMouse(600, 300);

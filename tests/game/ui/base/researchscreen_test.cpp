@@ -291,6 +291,18 @@ TEST_F(ResearchScreenTest, FiveItemsAreManufacturedAndReachTheStores)
 	}
 	EXPECT_EQ(facility->lab->getQuantity(), 5u);
 	EXPECT_EQ(text(screen->getForm(), "TEXT_QUANTITY"), "5");
+
+	// Cancelling before any man-hour is invested gives the unit's cost back.
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_RESEARCH_CANCELPROJECT"));
+	harness->step(3);
+	EXPECT_TRUE(facility->lab->current_project.id.empty());
+	EXPECT_EQ(state->getPlayer()->balance, balance);
+	EXPECT_EQ(text(screen->getForm(), "TEXT_FUNDS"), state->getPlayerBalanceText());
+	EXPECT_EQ(text(screen->getForm(), "TEXT_CURRENT_PROJECT"), "No Project");
+	EXPECT_FALSE(ScreenHarness::control<ScrollBar>(screen->getForm(), "MANUFACTURE_QUANTITY_SLIDER")->Visible);
+	Lab::setResearch(facility->lab, StateRef<ResearchTopic>(state.get(), topic), state);
+	Lab::setQuantity(facility->lab, 5);
+	ASSERT_EQ(facility->lab->current_project.id, "RESEARCH_TEST_MAKE");
 	harness->press(SDLK_ESCAPE);
 	harness->step(3);
 
