@@ -11,6 +11,7 @@
 #include "game/state/city/base.h"
 #include "game/state/gamestate.h"
 #include "game/ui/general/messagebox.h"
+#include <algorithm>
 #include <SDL_keycode.h>
 
 namespace Vantorel
@@ -140,6 +141,13 @@ void BaseStage::begin()
 			button->setImage(image);
 			button->setDepressedImage(image);
 		}
+		baseButtons.push_back(button);
+		n++;
+		// A screen that begins again (on resume) keeps the callbacks its buttons already have.
+		if (std::any_of(wiredButtons.begin(), wiredButtons.end(),
+		                [&button](const std::weak_ptr<GraphicButton> &wired) { return wired.lock() == button; }))
+			continue;
+		wiredButtons.push_back(button);
 		std::weak_ptr<GraphicButton> weakButton = button;
 		button->addCallback(FormEventType::ButtonClick, [weakThis, weakButton](FormsEvent *) {
 			auto self = weakThis.lock();
@@ -168,8 +176,6 @@ void BaseStage::begin()
 			self->textButtonBase->setText("");
 			self->textButtonBase->setVisible(false);
 		});
-		baseButtons.push_back(button);
-		n++;
 	}
 	textButtonBase = form->findControlTyped<Label>("TEXT_BUTTON_BASE");
 	if (textButtonBase)

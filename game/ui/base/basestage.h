@@ -119,6 +119,7 @@ class BaseStage : public Stage
 
   private:
 	std::weak_ptr<GraphicButton> keyedButton;
+	std::vector<std::weak_ptr<GraphicButton>> wiredButtons;
 	std::optional<MiniBaseKey> shownKey;
 	int miniatureRedraws = 0;
 
