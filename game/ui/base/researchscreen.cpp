@@ -88,7 +88,7 @@ float labCompletionFraction(const Lab &lab, const ResearchTopic &topic)
 			return 0.0f;
 	}
 	if (denominator <= 0.0f)
-		return topic.isComplete() ? 1.0f : 0.0f;
+		return 0.0f;
 	const float f = numerator / denominator;
 	if (!std::isfinite(f))
 		return 0.0f;

@@ -23,8 +23,8 @@ inline constexpr int MinManufactureQuantity = 1;
 inline constexpr int MaxManufactureQuantity = 50;
 
 // How far the lab's project has come, 0 to 1: research by man-hours, manufacture by the
-// man-hours of the whole order. A zero divisor (no man-hours, no goal) gives 0, or 1 for a
-// complete topic; never a value that is not finite. An unknown type logs and gives 0.
+// man-hours of the whole order. A zero divisor (no man-hours, no goal) gives 0; never a value
+// that is not finite. An unknown type logs and gives 0.
 float labCompletionFraction(const Lab &lab, const ResearchTopic &topic);
 // The quantity a slider value asks for, held to MinManufactureQuantity .. MaxManufactureQuantity.
 int manufactureQuantityFromSlider(int value);

@@ -33,8 +33,8 @@ TEST(ResearchDecisions, CompletionFractionsAreFiniteAndHeldToOne)
 	const Case cases[] = {
 	    {ResearchTopic::Type::Physics, 10, 7, 0, 0, 0, 0.7f},
 	    {ResearchTopic::Type::BioChem, 10, 15, 0, 0, 0, 1.0f},
-	    // No man-hours: a research topic with nothing to do is complete, never NaN.
-	    {ResearchTopic::Type::BioChem, 0, 0, 0, 0, 0, 1.0f},
+	    // No man-hours: 0 %, never NaN.
+	    {ResearchTopic::Type::BioChem, 0, 0, 0, 0, 0, 0.0f},
 	    {ResearchTopic::Type::Engineering, 20, 0, 5, 2, 30, 0.7f},
 	    // No goal, or no man-hours per item: 0 %.
 	    {ResearchTopic::Type::Engineering, 20, 0, 0, 0, 0, 0.0f},
@@ -321,9 +321,27 @@ TEST_F(ResearchScreenTest, ALargeTopicIsRefusedInASmallLab)
 	ASSERT_TRUE(facility && facility->lab);
 	auto topic = addTopic("RESEARCH_TEST_LARGE", ResearchTopic::Type::BioChem, 100);
 	topic->required_lab_size = ResearchTopic::LabSize::Large;
+	auto quarter = addTopic("RESEARCH_TEST_QUARTER", ResearchTopic::Type::BioChem, 120);
+	quarter->man_hours_progress = 30;
+	quarter->started = true;
 	auto select = std::make_shared<ResearchSelect>(state, facility->lab.getSp());
 	harness->push(select);
 	harness->step(3);
+	// 30 of 120 man-hours: columns 0 to 24 of the row's bar are filled, in its top two rows.
+	auto quarterRow = select->rowOf(quarter);
+	ASSERT_TRUE(quarterRow);
+	std::shared_ptr<RGBImage> fill;
+	for (const auto &child : quarterRow->Controls)
+		if (auto graphic = std::dynamic_pointer_cast<Graphic>(child); graphic && graphic->Size.x == 101)
+			fill = std::dynamic_pointer_cast<RGBImage>(graphic->getImage());
+	ASSERT_TRUE(fill);
+	{
+		RGBImageLock lock(fill, ImageLockUse::Read);
+		EXPECT_EQ(lock.get({24, 1}), Colour(255, 0, 0, 255));
+		EXPECT_EQ(lock.get({25, 0}), Colour(0, 0, 0, 0));
+		EXPECT_EQ(lock.get({10, 2}), Colour(0, 0, 0, 0));
+	}
+
 	auto row = select->rowOf(topic);
 	ASSERT_TRUE(row);
 	harness->clickControl(row);
