@@ -171,15 +171,8 @@ void BaseBuyScreen::buy()
 
 void BaseBuyScreen::eventOccurred(Event *e)
 {
-	if (!e)
+	if (formTakesEvent(form, e))
 		return;
-	if (form)
-		form->eventOccured(e);
-	if (isCloseKey(e))
-	{
-		clickOkButton(form);
-		return;
-	}
 	if (e->type() != EventType::FormInteraction)
 		return;
 	auto &data = static_cast<FormsEvent *>(e)->forms();

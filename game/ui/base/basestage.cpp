@@ -68,6 +68,18 @@ bool clickOkButton(const std::shared_ptr<Form> &form)
 	return true;
 }
 
+bool formTakesEvent(const std::shared_ptr<Form> &form, Event *e, bool spaceToo)
+{
+	if (!e)
+		return true;
+	if (form)
+		form->eventOccured(e);
+	if (!isCloseKey(e, spaceToo))
+		return false;
+	clickOkButton(form);
+	return true;
+}
+
 void renderStageBelow(const std::shared_ptr<Stage> &stage)
 {
 	auto &fw = Framework::getInstance();

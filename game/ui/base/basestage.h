@@ -46,6 +46,9 @@ void setFormLabel(const std::shared_ptr<Form> &form, const UString &id, const US
 bool isCloseKey(Event *e, bool spaceToo = false);
 // Clicks the form's "BUTTON_OK" (its callbacks run and its click is queued); false without one.
 bool clickOkButton(const std::shared_ptr<Form> &form);
+// Hands the event to the form, then presses "BUTTON_OK" for a close key; true when the event
+// was such a key (or none at all), which the screen then leaves alone.
+bool formTakesEvent(const std::shared_ptr<Form> &form, Event *e, bool spaceToo = false);
 // Draws the stage below the given one on the framework's stack; nothing at the bottom.
 void renderStageBelow(const std::shared_ptr<Stage> &stage);
 // Pushes a message box with the OK button over the current stage.

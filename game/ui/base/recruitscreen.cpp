@@ -617,19 +617,12 @@ void RecruitScreen::executeOrders()
 
 void RecruitScreen::eventOccurred(Event *e)
 {
-	if (!e)
+	if (formTakesEvent(form, e, true))
 		return;
-	if (form)
-		form->eventOccured(e);
 	if (e->type() == EventType::MouseMove)
 	{
 		if (magicArrow)
 			magicArrow->setVisible(static_cast<MouseEvent *>(e)->mouse().x <= magicArrow->resolvedLocation.x);
-		return;
-	}
-	if (isCloseKey(e, true))
-	{
-		clickOkButton(form);
 		return;
 	}
 	if (e->type() == EventType::FormInteraction)

@@ -456,15 +456,8 @@ void ResearchScreen::updateProgressInfo()
 
 void ResearchScreen::eventOccurred(Event *e)
 {
-	if (!e)
+	if (formTakesEvent(form, e))
 		return;
-	if (form)
-		form->eventOccured(e);
-	if (isCloseKey(e))
-	{
-		clickOkButton(form);
-		return;
-	}
 	if (e->type() == EventType::KeyDown)
 	{
 		if (static_cast<KeyboardEvent *>(e)->keyboard().keyCode == SDLK_F10)
