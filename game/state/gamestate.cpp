@@ -122,6 +122,16 @@ GameState::~GameState()
 		building->researchUnlock.clear();
 		building->cargo.clear();
 	}
+	// Topics that depend on each other (or run in a lab) hold each other through their resolved
+	// references.
+	for (auto &[id, topic] : research.topics)
+	{
+		if (!topic)
+			continue;
+		topic->current_lab.clear();
+		for (auto &dependency : topic->dependencies.research)
+			dependency.topics.clear();
+	}
 	// A battle that could not be left still holds its units; drop it before the maps.
 	current_battle.reset();
 }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace Vantorel::TestSupport
 {
@@ -290,6 +291,18 @@ Colour ScreenHarness::pixelOf(const std::shared_ptr<RGBImage> &picture, int x, i
 {
 	RGBImageLock lock(picture, ImageLockUse::Read);
 	return lock.get({static_cast<unsigned>(x), static_cast<unsigned>(y)});
+}
+
+void ScreenHarness::printFailureContext() const
+{
+	for (const auto &r : log().records())
+		if (r.level == LogLevel::Error || r.level == LogLevel::Warning)
+			std::cerr << r.text << "\n";
+	for (const auto &stage : stages())
+	{
+		const Stage &shown = *stage;
+		std::cerr << "stage: " << typeid(shown).name() << "\n";
+	}
 }
 
 } // namespace Vantorel::TestSupport

@@ -147,6 +147,9 @@ class ScreenHarness
 	// when nothing was drawn).
 	std::filesystem::path saveScreenshot(const std::string &name) const;
 	static std::filesystem::path failureDirectory();
+	// What a failed test shows on the error stream: the log's warnings and errors, then the
+	// class of each stage on the stack, bottom first.
+	void printFailureContext() const;
 
   private:
 	TempDir root;

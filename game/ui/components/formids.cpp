@@ -1,4 +1,9 @@
 #include "game/ui/components/formids.h"
+#include "game/ui/base/basebuyscreen.h"
+#include "game/ui/base/basescreen.h"
+#include "game/ui/base/recruitscreen.h"
+#include "game/ui/base/researchscreen.h"
+#include "game/ui/base/researchselect.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
@@ -46,6 +51,11 @@ std::vector<const FormIdTable *> allFormIdTables()
 		tables.push_back(table);
 	// The game's menus: save menu, options, notifications, message log, credits, debug tools.
 	for (const auto *table : gameMenusFormIdTables())
+		tables.push_back(table);
+	// The base screen, the research screen, the project selection, the recruit screen and the
+	// base purchase.
+	for (const auto *table : {&baseScreenFormIds(), &researchScreenFormIds(), &researchSelectFormIds(),
+	                          &recruitScreenFormIds(), &baseBuyScreenFormIds()})
 		tables.push_back(table);
 	return tables;
 }

@@ -1,0 +1,306 @@
+// The base screen on the synthetic campaign under Xvfb, through the real stage stack: a facility
+// dragged from the list onto a free dug-out cell is built (its cost charged, its days shown),
+// one dropped on an occupied or undug cell is refused with its box, a facility is demolished
+// after its question, and the base's name is edited.
+#include "forms/graphic.h"
+#include "forms/graphicbutton.h"
+#include "forms/label.h"
+#include "forms/listbox.h"
+#include "forms/textedit.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/organisation.h"
+#include "game/ui/base/basescreen.h"
+#include "base_campaign.h"
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::ScreenHarness;
+
+TEST(BaseScreenDecisions, RefusalsNameTheirBoxAndGridCellsStopAtTheEdge)
+{
+	struct Case
+	{
+		Base::BuildError error;
+		const char *title;
+	};
+	for (const auto &c : {Case{Base::BuildError::Occupied, "Area Occupied By Existing Facility"},
+	                      Case{Base::BuildError::OutOfBounds, "Planning Permission Denied"},
+	                      Case{Base::BuildError::NoMoney, "Funds exceeded"}, Case{Base::BuildError::NoError, ""},
+	                      Case{Base::BuildError::Indestructible, ""}})
+	{
+		const auto refusal = buildRefusalMessage(static_cast<int>(c.error));
+		EXPECT_EQ(refusal.title, c.title);
+		EXPECT_EQ(refusal.text.empty(), std::string(c.title).empty());
+	}
+	EXPECT_EQ(baseGridCell({0, 0}), (Vec2<int>{0, 0}));
+	EXPECT_EQ(baseGridCell({255, 33}), (Vec2<int>{7, 1}));
+	EXPECT_EQ(baseGridCell({256, 0}), (Vec2<int>{-1, -1}));
+	EXPECT_EQ(baseGridCell({-1, 10}), (Vec2<int>{-1, -1}));
+}
+
+class BaseScreenTest : public TestSupport::BaseCampaignTest
+{
+  protected:
+	std::shared_ptr<BaseScreen> screen;
+	std::shared_ptr<ListBox> list;
+	std::shared_ptr<Graphic> view;
+
+	void open()
+	{
+		screen = std::dynamic_pointer_cast<BaseScreen>(makeBaseScreen(state, firstBase()));
+		ASSERT_TRUE(screen);
+		harness->push(screen);
+		harness->step(3);
+		list = ScreenHarness::control<ListBox>(screen->getForm(), "LISTBOX_FACILITIES");
+		view = ScreenHarness::control<Graphic>(screen->getForm(), "GRAPHIC_BASE_VIEW");
+		ASSERT_TRUE(list && view);
+	}
+
+	// The list row of a facility type of size 1 the player may build, and its type.
+	std::pair<std::shared_ptr<Control>, std::shared_ptr<FacilityType>> smallType() const
+	{
+		for (const auto &row : list->Controls)
+		{
+			auto id = row->getData<UString>();
+			if (!id || row->Name != "FACILITY_BUILD_TILE")
+				continue;
+			auto type = state->facility_types[*id];
+			if (type && type->size == 1)
+				return {row, type};
+		}
+		return {nullptr, nullptr};
+	}
+
+	Vec2<int> cellCentre(Vec2<int> cell) const
+	{
+		return view->resolvedLocation + cell * 32 + Vec2<int>{16, 16};
+	}
+
+	// Presses on the row, drags to the cell and releases there.
+	void drag(const std::shared_ptr<Control> &row, Vec2<int> cell)
+	{
+		const auto from = ScreenHarness::centreOf(row);
+		harness->moveMouse(from.x, from.y);
+		harness->step(2);
+		harness->mouseDown(from.x, from.y);
+		harness->step(2);
+		const auto to = cellCentre(cell);
+		harness->moveMouse(to.x - 3, to.y - 3);
+		harness->step(2);
+		harness->moveMouse(to.x, to.y);
+		harness->step(2);
+		harness->mouseUp(to.x, to.y);
+		harness->step(3);
+	}
+
+	std::optional<Vec2<int>> findCell(const std::shared_ptr<FacilityType> &type, Base::BuildError wanted) const
+	{
+		auto base = firstBase();
+		for (int y = 0; y < 8; y++)
+			for (int x = 0; x < 8; x++)
+				if (base->canBuildFacility(StateRef<FacilityType>(state.get(), type), {x, y}, false) == wanted)
+					return Vec2<int>{x, y};
+		return std::nullopt;
+	}
+
+	UString boxTitle() const
+	{
+		auto box = topBox();
+		auto title = box ? ScreenHarness::control<Label>(box->form(), "TITLE") : nullptr;
+		return title ? title->getText() : UString();
+	}
+};
+
+TEST_F(BaseScreenTest, DraggingATypeOntoAFreeCellBuildsItAndChargesItsCost)
+{
+	open();
+	auto [row, type] = smallType();
+	ASSERT_TRUE(row && type) << "no buildable facility of size 1 in the list";
+	auto cell = findCell(type, Base::BuildError::NoError);
+	ASSERT_TRUE(cell) << "no free dug-out cell";
+	const int before = state->getPlayer()->balance;
+	const size_t facilities = firstBase()->facilities.size();
+
+	// Hovering the type shows its cost and days.
+	const auto at = ScreenHarness::centreOf(row);
+	harness->moveMouse(at.x, at.y);
+	harness->step(2);
+	harness->moveMouse(at.x + 1, at.y);
+	harness->step(2);
+	EXPECT_EQ(screen->getDragFacility().id, StateRef<FacilityType>(state.get(), type).id);
+	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "VALUE_2")->getText(), format("{0}", type->buildTime));
+	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "LABEL_1")->getText(), "Cost to build");
+
+	drag(row, *cell);
+	EXPECT_FALSE(screen->isDragging());
+	ASSERT_EQ(firstBase()->facilities.size(), facilities + 1);
+	auto built = firstBase()->getFacilitiesAt(*cell);
+	ASSERT_TRUE(built);
+	EXPECT_EQ(built->type.id, StateRef<FacilityType>(state.get(), type).id);
+	EXPECT_EQ(built->buildTime, type->buildTime);
+	EXPECT_EQ(state->getPlayer()->balance, before - type->buildCost);
+	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "TEXT_FUNDS")->getText(), state->getPlayerBalanceText());
+	EXPECT_FALSE(topBox());
+
+	// F10 finishes the construction at once.
+	harness->press(SDLK_F10);
+	harness->step(2);
+	EXPECT_EQ(built->buildTime, 0);
+}
+
+TEST_F(BaseScreenTest, OccupiedAndUndugCellsAreRefusedWithTheirBoxAndDroppingOutsideDoesNothing)
+{
+	open();
+	auto [row, type] = smallType();
+	ASSERT_TRUE(row && type);
+	const size_t facilities = firstBase()->facilities.size();
+	const int balance = state->getPlayer()->balance;
+
+	auto occupied = findCell(type, Base::BuildError::Occupied);
+	ASSERT_TRUE(occupied);
+	drag(row, *occupied);
+	EXPECT_EQ(boxTitle(), "AREA OCCUPIED BY EXISTING FACILITY");
+	harness->press(SDLK_RETURN);
+	harness->step(3);
+	EXPECT_EQ(harness->top(), screen);
+
+	auto undug = findCell(type, Base::BuildError::OutOfBounds);
+	ASSERT_TRUE(undug) << "the base has no undug cell";
+	drag(row, *undug);
+	EXPECT_EQ(boxTitle(), "PLANNING PERMISSION DENIED");
+	harness->press(SDLK_RETURN);
+	harness->step(3);
+
+	// Dropped on the list itself: no box, nothing built.
+	const auto from = ScreenHarness::centreOf(row);
+	harness->moveMouse(from.x, from.y);
+	harness->step(2);
+	harness->mouseDown(from.x, from.y);
+	harness->step(2);
+	harness->moveMouse(from.x + 2, from.y + 40);
+	harness->step(2);
+	harness->mouseUp(from.x + 2, from.y + 40);
+	harness->step(3);
+	EXPECT_FALSE(topBox());
+	EXPECT_FALSE(screen->isDragging());
+
+	// Too little money.
+	state->getPlayer()->balance = type->buildCost - 1;
+	auto free = findCell(type, Base::BuildError::NoMoney);
+	ASSERT_TRUE(free);
+	drag(row, *free);
+	EXPECT_EQ(boxTitle(), "FUNDS EXCEEDED");
+	harness->press(SDLK_RETURN);
+	harness->step(3);
+	EXPECT_EQ(firstBase()->facilities.size(), facilities);
+	EXPECT_EQ(state->getPlayer()->balance, type->buildCost - 1);
+	(void)balance;
+}
+
+TEST_F(BaseScreenTest, AFacilityUnderConstructionIsDemolishedAfterYes)
+{
+	open();
+	auto [row, type] = smallType();
+	ASSERT_TRUE(row && type);
+	auto cell = findCell(type, Base::BuildError::NoError);
+	ASSERT_TRUE(cell);
+	drag(row, *cell);
+	ASSERT_TRUE(firstBase()->getFacilitiesAt(*cell));
+	const size_t facilities = firstBase()->facilities.size();
+
+	// Over the new facility, then a release: the question.
+	const auto at = cellCentre(*cell);
+	harness->moveMouse(at.x, at.y);
+	harness->step(2);
+	EXPECT_TRUE(screen->getSelectedFacility());
+	harness->click(at.x, at.y);
+	harness->step(3);
+	EXPECT_EQ(boxTitle(), "DESTROY FACILITY");
+	// No keeps it.
+	harness->clickControl(ScreenHarness::control<Control>(topBox()->form(), "BUTTON_NO"));
+	harness->step(3);
+	EXPECT_EQ(firstBase()->facilities.size(), facilities);
+
+	harness->moveMouse(at.x + 1, at.y);
+	harness->step(2);
+	harness->click(at.x + 1, at.y);
+	harness->step(3);
+	ASSERT_EQ(boxTitle(), "DESTROY FACILITY");
+	harness->clickControl(ScreenHarness::control<Control>(topBox()->form(), "BUTTON_YES"));
+	harness->step(3);
+	EXPECT_EQ(firstBase()->facilities.size(), facilities - 1);
+	EXPECT_FALSE(firstBase()->getFacilitiesAt(*cell));
+	EXPECT_EQ(harness->top(), screen);
+}
+
+TEST_F(BaseScreenTest, QuartersInUseAreKeptAndAnotherBaseButtonShowsThatBase)
+{
+	// The only quarters, holding the campaign's engineer.
+	auto quarters = buildFinished(addFacilityType("FACILITYTYPE_TEST_QUARTERS", FacilityType::Capacity::Quarters, 1));
+	ASSERT_TRUE(quarters);
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	open();
+	const auto at = cellCentre(quarters->pos);
+	harness->moveMouse(at.x, at.y);
+	harness->step(2);
+	harness->click(at.x, at.y);
+	harness->step(3);
+	EXPECT_EQ(boxTitle(), "FACILITY IN USE");
+	harness->press(SDLK_RETURN);
+	harness->step(3);
+	EXPECT_TRUE(firstBase()->getFacilitiesAt(quarters->pos));
+
+	// The panel of a facility with a capacity: its capacity and usage (the panel follows the
+	// pointer's moves).
+	harness->moveMouse(at.x + 1, at.y);
+	harness->step(2);
+	harness->moveMouse(at.x + 2, at.y);
+	harness->step(2);
+	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "LABEL_1")->getText(), "Capacity");
+	EXPECT_EQ(ScreenHarness::control<Label>(screen->getForm(), "VALUE_2")->getText(), "100%");
+
+	ASSERT_EQ(screen->getBaseButtons().size(), 2u);
+	harness->clickControl(screen->getBaseButtons()[1]);
+	harness->step(3);
+	EXPECT_EQ(screen->currentBase(), second);
+	EXPECT_EQ(ScreenHarness::control<TextEdit>(screen->getForm(), "TEXT_BASE_NAME")->getText(), "Second");
+}
+
+TEST_F(BaseScreenTest, TheNameIsEditedWithReturnAndTransferNeedsTwoBases)
+{
+	open();
+	auto name = ScreenHarness::control<TextEdit>(screen->getForm(), "TEXT_BASE_NAME");
+	ASSERT_TRUE(name);
+	EXPECT_EQ(name->getText(), firstBase()->name);
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_BASE_TRANSFER"));
+	harness->step(3);
+	EXPECT_EQ(boxTitle(), "TRANSFER");
+	harness->press(SDLK_RETURN);
+	harness->step(3);
+	EXPECT_EQ(harness->top(), screen);
+
+	harness->clickControl(name);
+	harness->step(2);
+	ASSERT_TRUE(name->isFocused());
+	harness->type("X{0}");
+	harness->step(1);
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	EXPECT_TRUE(firstBase()->name.size() >= 4);
+	EXPECT_EQ(firstBase()->name.substr(firstBase()->name.size() - 4), "X{0}");
+	EXPECT_EQ(harness->top(), screen) << "Return in the field does not close the screen";
+
+	// Escape outside the field closes the screen.
+	harness->press(SDLK_ESCAPE);
+	harness->step(3);
+	EXPECT_NE(harness->top(), screen);
+}
+
+} // namespace
+} // namespace Vantorel
