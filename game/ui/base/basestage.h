@@ -1,0 +1,95 @@
+#pragma once
+
+#include "framework/stage.h"
+#include "game/ui/base/basegraphics.h"
+#include <memory>
+#include <vector>
+
+namespace Vantorel
+{
+
+class Base;
+class Facility;
+class Form;
+class GameState;
+class GraphicButton;
+class Label;
+
+// What the base miniatures of a base screen mark (the thumbnail's highlight).
+using MiniBaseHighlight = FacilityHighlight;
+
+// The most player bases the base screens show: one button each, "BUTTON_BASE_1" to
+// "BUTTON_BASE_8"; a base's index 0 to 7 is its place in the identifier order of the game's
+// player bases, and index 8 stands for none (the market, destruction, the hire pool).
+inline constexpr int MaxPlayerBases = 8;
+inline constexpr int NoBaseIndex = 8;
+
+// The index of the base among the game's player bases in identifier order; NoBaseIndex for an
+// empty base or one that is not the player's (a ninth base as well).
+int playerBaseIndex(const GameState &state, const std::shared_ptr<Base> &base);
+// The base of that index; empty for an index outside 0 .. MaxPlayerBases - 1 or past the last base.
+std::shared_ptr<Base> playerBaseAt(const GameState &state, int index);
+
+// The screen of every view that works on one of the player's bases: the base-selector buttons
+// "BUTTON_BASE_{n}" with their miniatures, the hovered base's name "TEXT_BUTTON_BASE", the funds
+// "TEXT_FUNDS" and a red frame around the current base's button. The base shown is the game
+// state's current base, read when needed; changeBase is the one place that changes it.
+class BaseStage : public Stage
+{
+  public:
+	// The state must not be empty; the concrete screen loads the form.
+	explicit BaseStage(std::shared_ptr<GameState> state);
+	~BaseStage() override;
+
+	// Fills the views (changeBase with an empty base), the funds text and the base buttons. A
+	// missing form, label or button is logged by the lookup and left out; bases past the last
+	// button get none.
+	void begin() override;
+	void pause() override = 0;
+	void resume() override = 0;
+	void finish() override = 0;
+	void eventOccurred(Event *e) override = 0;
+	void update() override = 0;
+	// The red frame two pixels outside the current base's button; nothing when that button
+	// does not stand for the current base. Concrete screens call it last.
+	void render() override;
+	bool isTransition() override = 0;
+
+	// Makes the base the game's current base; an empty base changes nothing. Overrides call
+	// this first, then refresh their views for the current base.
+	virtual void changeBase(std::shared_ptr<Base> newBase);
+
+	std::shared_ptr<Form> getForm() const { return form; }
+	std::shared_ptr<GameState> getState() const { return state; }
+	// The game state's current base, resolved; empty when there is none.
+	std::shared_ptr<Base> currentBase() const;
+	// The button that gets the frame; empty when none does.
+	std::shared_ptr<GraphicButton> getCurrentBaseButton() const { return currentBaseButton.lock(); }
+	const std::vector<std::shared_ptr<GraphicButton>> &getBaseButtons() const { return baseButtons; }
+
+  protected:
+	std::shared_ptr<Form> form;
+	std::vector<std::shared_ptr<GraphicButton>> baseButtons;
+	std::shared_ptr<Label> textFunds;
+	std::shared_ptr<Label> textButtonBase;
+	std::shared_ptr<Base> initialBase;
+	// Not owned: a button that has gone leaves it empty.
+	std::weak_ptr<GraphicButton> currentBaseButton;
+	MiniBaseHighlight highlight = MiniBaseHighlight::None;
+	std::shared_ptr<Facility> viewFacility;
+	int storesDelta = 0;
+	int aliensDelta = 0;
+	int quartersDelta = 0;
+	std::shared_ptr<GameState> state;
+
+	// Redraws the current base's button from the current base, highlight and viewFacility.
+	void refreshBaseButton();
+	// Draws the stage below this one (the screens are drawn over it); nothing at the bottom.
+	void renderPreviousStage();
+	// The funds label's text: the player's balance.
+	void refreshFunds();
+	// The stage command that closes this screen.
+	void popScreen();
+};
+
+} // namespace Vantorel
