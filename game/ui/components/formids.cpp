@@ -3,6 +3,8 @@
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
+// The trading screens.
+#include "game/ui/base/transactionscreen.h"
 
 namespace Vantorel
 {
@@ -16,6 +18,8 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &campaignOptionsFormIds(),
 	    &startingBaseLocationFormIds(),
 	    &startingBaseLayoutFormIds(),
+	    // The trading screens.
+	    &transactionScreenFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);

@@ -102,6 +102,8 @@ void TransactionControl::loadSharedResources()
 
 bool TransactionControl::sharedResourcesLoaded() { return resources().resourcesLoaded; }
 
+void TransactionControl::unloadSharedResources() { resources() = RowResources{}; }
+
 void TransactionControl::unloadResources()
 {
 	auto &r = resources();
@@ -170,11 +172,12 @@ std::shared_ptr<TransactionControl> TransactionControl::buildRow(const RowSpec &
 	auto leftArrow = row->createChild<GraphicButton>(nullptr, r.scrollLeftImage);
 	leftArrow->Location = {87, 24};
 	leftArrow->Size = r.scrollLeftImage ? Vec2<int>(r.scrollLeftImage->size) : Vec2<int>{14, 20};
-	leftArrow->ScrollBarPrev = row->scrollBar;
+	// One item a click.
+	leftArrow->ScrollBarPrevOne = row->scrollBar;
 	auto rightArrow = row->createChild<GraphicButton>(nullptr, r.scrollRightImage);
 	rightArrow->Location = {247, 24};
 	rightArrow->Size = r.scrollRightImage ? Vec2<int>(r.scrollRightImage->size) : Vec2<int>{14, 20};
-	rightArrow->ScrollBarNext = row->scrollBar;
+	rightArrow->ScrollBarNextOne = row->scrollBar;
 
 	switch (spec.itemType)
 	{
@@ -347,6 +350,30 @@ int64_t TransactionControl::getQuartersDelta(int index) const
 }
 
 int64_t TransactionControl::getFundsDelta() const { return Vantorel::getFundsDelta(ledger, traits()); }
+
+bool TransactionControl::isFirstOfLinkGroup() const
+{
+	if (!linkGroup)
+		return true;
+	for (const auto &weak : *linkGroup)
+		if (auto member = weak.lock())
+			return member.get() == this;
+	return true;
+}
+
+std::vector<std::shared_ptr<TransactionControl>> TransactionControl::linkedRows()
+{
+	std::vector<std::shared_ptr<TransactionControl>> rows;
+	if (!linkGroup)
+	{
+		rows.push_back(std::static_pointer_cast<TransactionControl>(shared_from_this()));
+		return rows;
+	}
+	for (const auto &weak : *linkGroup)
+		if (auto member = weak.lock())
+			rows.push_back(member);
+	return rows;
+}
 
 bool TransactionControl::isShaded() const
 {

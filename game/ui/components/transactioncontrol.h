@@ -124,6 +124,11 @@ class TransactionControl : public Control
 	const std::shared_ptr<Label> &getStockRightLabel() const { return stockRightLabel; }
 	const std::shared_ptr<Label> &getDeltaLeftLabel() const { return deltaLeftLabel; }
 	const std::shared_ptr<Label> &getDeltaRightLabel() const { return deltaRightLabel; }
+	// True when the row has no link group or is the first live row of its group: the row
+	// that counts in the screens' totals.
+	bool isFirstOfLinkGroup() const;
+	// The live rows of the row's link group in joining order; just this row when unlinked.
+	std::vector<std::shared_ptr<TransactionControl>> linkedRows();
 	// True when the row can move nothing (drawn under the shade).
 	bool isShaded() const;
 
@@ -145,6 +150,9 @@ class TransactionControl : public Control
 	// The shared images and font of every row, loaded once by the first row made.
 	static void loadSharedResources();
 	static bool sharedResourcesLoaded();
+	// Drops the shared images and font (they belong to the framework's renderer and data):
+	// called when the trading screens close and before the framework goes.
+	static void unloadSharedResources();
 
 	void onRender() override;
 	void postRender() override;

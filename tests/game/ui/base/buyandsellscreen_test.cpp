@@ -1,0 +1,316 @@
+// The buy and sell screen on the synthetic campaign under Xvfb: ten of an item bought with the
+// row's arrow and the confirmation box, charged at once and delivered to the base by the city
+// later; an item sold for money; the closing protocol without orders; the funds check; and
+// the screen's lists and totals.
+#include "forms/graphic.h"
+#include "forms/graphicbutton.h"
+#include "forms/label.h"
+#include "forms/listbox.h"
+#include "forms/radiobutton.h"
+#include "forms/scrollbar.h"
+#include "framework/image.h"
+#include "game/state/city/city.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/scenery.h"
+#include "game/state/city/organisation.h"
+#include "game/state/shared/aequipment.h"
+#include "game/ui/base/buyandsellscreen.h"
+#include "game/ui/components/transactioncontrol.h"
+#include "base_campaign.h"
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::ScreenHarness;
+using List = TransactionScreen::ListType;
+constexpr int Market = TransactionStockLedger::MarketIndex;
+
+class BuyAndSellTest : public TestSupport::BaseCampaignTest
+{
+  protected:
+	// The synthetic city stands only a few buildings on its map; makers own none of them, so
+	// every maker gets one of the standing ones (not the base's) to ship from.
+	void giveMakersStandingBuildings()
+	{
+		auto city = firstBase()->building->city;
+		std::vector<StateRef<Building>> standing;
+		for (const auto &part : city->scenery)
+			if (part && part->building && part->isAlive() && part->building != firstBase()->building &&
+			    std::find(standing.begin(), standing.end(), part->building) == standing.end())
+				standing.push_back(part->building);
+		ASSERT_FALSE(standing.empty());
+		for (auto &[id, org] : state->organisations)
+			if (org && StateRef<Organisation>(state.get(), id) != state->getPlayer())
+				org->buildings.push_back(standing.front());
+	}
+	// Builds a finished store at the first base, so that what is bought fits.
+	void addStores()
+	{
+		auto base = firstBase();
+		// The synthetic rules give no facility a capacity kind: one size-1 type becomes a store.
+		StateRef<FacilityType> stores;
+		for (const auto &[id, type] : state->facility_types)
+			if (type && !type->fixed && type->size == 1 && type->capacityAmount > 0)
+			{
+				type->capacityType = FacilityType::Capacity::Stores;
+				type->capacityAmount = 1000;
+				stores = StateRef<FacilityType>(state.get(), id);
+				break;
+			}
+		ASSERT_TRUE(stores) << "the campaign has no store type";
+		for (int y = 0; y < 8; y++)
+			for (int x = 0; x < 8; x++)
+				if (base->canBuildFacility(stores, {x, y}, true) == Base::BuildError::NoError)
+				{
+					base->buildFacility(*state, stores, {x, y}, true);
+					for (auto &facility : base->facilities)
+						facility->buildTime = 0;
+					return;
+				}
+		FAIL() << "no room for a store";
+	}
+	std::shared_ptr<BuyAndSellScreen> open()
+	{
+		auto screen = std::make_shared<BuyAndSellScreen>(state);
+		harness->push(screen);
+		harness->step(2);
+		return screen;
+	}
+	// The agent equipment row the player can buy ten of (on sale, a willing maker, enough
+	// money and market stock); empty when the campaign has none.
+	std::shared_ptr<TransactionControl> buyableRow(BuyAndSellScreen &screen)
+	{
+		const auto *rows = screen.getRows(List::AgentEquipment);
+		if (!rows)
+			return nullptr;
+		for (const auto &row : *rows)
+			if (row->price > 0 && !row->manufacturerHostile && !row->manufacturerUnavailable && !row->isAmmo &&
+			    row->getLedger().getInitialStock(Market) >= 10 && int64_t(row->price) * 10 < state->getPlayer()->balance &&
+			    firstBase()->getUsage(*state, FacilityType::Capacity::Stores, row->storeSpace * 10) <= 100.0f)
+				return row;
+		return nullptr;
+	}
+	// Scrolls the list until the row is on screen, then clicks one of its arrows n times.
+	void clickArrow(const std::shared_ptr<TransactionScreen> &screen, const std::shared_ptr<TransactionControl> &row,
+	                bool left, int n)
+	{
+		auto scroll = ScreenHarness::control<ScrollBar>(screen->getForm(), "LIST_SCROLL");
+		auto list = ScreenHarness::control<ListBox>(screen->getForm(), "LIST");
+		ASSERT_TRUE(scroll && list);
+		scroll->setValue(row->Location.y + (scroll->getValue()));
+		harness->step(2);
+		const Vec2<int> at = row->resolvedLocation + (left ? Vec2<int>{94, 34} : Vec2<int>{254, 34});
+		for (int i = 0; i < n; i++)
+		{
+			harness->click(at.x, at.y);
+			harness->step(1);
+		}
+	}
+	std::vector<UString> answered;
+	// Answers every box on top with Yes (or OK) until the stage below shows.
+	void answerBoxes()
+	{
+		for (int i = 0; i < 4; i++)
+		{
+			auto box = topBox();
+			if (!box)
+				return;
+			if (auto title = box->form()->findControlTyped<Label>("TITLE"))
+				answered.push_back(title->getText());
+			auto button = box->form()->findControl("BUTTON_YES");
+			if (!button)
+				button = box->form()->findControl("BUTTON_OK");
+			ASSERT_TRUE(button);
+			harness->clickControl(button);
+			harness->step(3);
+		}
+	}
+};
+
+TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
+{
+	giveMakersStandingBuildings();
+	addStores();
+	auto base = firstBase();
+	auto screen = open();
+	auto agentsButton = ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_AGENTS");
+	ASSERT_TRUE(agentsButton);
+	harness->clickControl(agentsButton);
+	harness->step(2);
+	EXPECT_EQ(screen->getListType(), List::AgentEquipment);
+	auto row = buyableRow(*screen);
+	ASSERT_TRUE(row) << "the campaign offers no agent equipment to buy";
+	const UString item = row->itemId;
+	const int held = int(base->inventoryAgentEquipment[item]);
+	const int balance = state->getPlayer()->balance;
+	const int price = row->price;
+
+	// With the market on the right, the left arrow moves goods from the market to the base.
+	clickArrow(screen, row, true, 10);
+	EXPECT_EQ(row->getOrder(0, Market), -10);
+	EXPECT_EQ(row->getStockLeftLabel()->getText(), std::to_string(held + 10));
+	EXPECT_EQ(row->getDeltaLeftLabel()->getText(), "+10");
+	EXPECT_EQ(screen->getFundsDelta(), -10 * int64_t(price));
+	auto funds = ScreenHarness::control<Label>(screen->getForm(), "TEXT_FUNDS");
+	ASSERT_TRUE(funds);
+	EXPECT_EQ(funds->getText(), formatAsCurrency(balance - 10 * price));
+
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_TRUE(topBox()) << "orders pending: the confirmation box";
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>()) << "the screen closed; boxes: " << ::testing::PrintToString(answered);
+	EXPECT_EQ(state->getPlayer()->balance, balance - 10 * price) << "charged at once";
+	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held) << "not yet delivered";
+
+	// The goods wait as cargo for the base at the maker's building.
+	int waiting = 0;
+	for (const auto &[id, building] : state->buildings)
+		for (const auto &cargo : building->cargo)
+			if (cargo.id == item && cargo.destination == base->building)
+				waiting += cargo.count;
+	EXPECT_EQ(waiting, 10);
+
+	// The synthetic city's ferries are retired, so the ride is the ferry's drop at the base; the
+	// base's own cargo step then puts the goods into its stores.
+	for (const auto &[id, building] : state->buildings)
+	{
+		if (StateRef<Building>(state.get(), id) == base->building)
+			continue;
+		for (auto it = building->cargo.begin(); it != building->cargo.end();)
+			if (it->id == item && it->destination == base->building)
+			{
+				base->building->cargo.push_back(*it);
+				it = building->cargo.erase(it);
+			}
+			else
+				++it;
+	}
+	state->update(unsigned(2 * GameClock::TICKS_PER_SECOND));
+	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held + 10) << "ten delivered to the base";
+}
+
+TEST_F(BuyAndSellTest, SellingEarnsTheMarketPrice)
+{
+	auto base = firstBase();
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= 2)
+		{
+			row = candidate;
+			break;
+		}
+	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
+	const UString item = row->itemId;
+	const int held = int(base->inventoryAgentEquipment[item]);
+	const int balance = state->getPlayer()->balance;
+	const int price = row->price;
+	const int marketStock = state->economy[item].currentStock;
+
+	clickArrow(screen, row, false, 2);
+	EXPECT_EQ(row->getOrder(0, Market), 2);
+	EXPECT_EQ(row->getDeltaLeftLabel()->getText(), "-2");
+	EXPECT_FALSE(row->getDeltaRightLabel()->Visible);
+	auto delta = ScreenHarness::control<Label>(screen->getForm(), "TEXT_FUNDS_DELTA");
+	ASSERT_TRUE(delta);
+	EXPECT_EQ(delta->getText(), "+" + formatAsCurrency(2 * price));
+
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
+	EXPECT_EQ(state->getPlayer()->balance, balance + 2 * price);
+	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held - 2);
+	EXPECT_EQ(state->economy[item].currentStock, marketStock + 2);
+}
+
+TEST_F(BuyAndSellTest, NothingOrderedClosesAtOnceAndEscapeIsOk)
+{
+	open();
+	harness->press(SDLK_ESCAPE);
+	harness->step(3);
+	EXPECT_FALSE(topBox());
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
+}
+
+TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
+{
+	giveMakersStandingBuildings();
+	addStores();
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	auto row = buyableRow(*screen);
+	ASSERT_TRUE(row);
+	clickArrow(screen, row, true, 3);
+	// Exactly the funds: passes; one more: refused.
+	const int64_t cost = -screen->getFundsDelta();
+	ASSERT_GT(cost, 0);
+	EXPECT_TRUE(buyAndSellFundsSuffice(cost, -cost));
+	EXPECT_FALSE(buyAndSellFundsSuffice(cost - 1, -cost));
+	EXPECT_FALSE(buyAndSellFundsSuffice(INT32_MAX, int64_t(INT32_MIN) * 2)) << "no wrap in 64 bits";
+	state->getPlayer()->balance = int(cost - 1);
+	const auto inventory = firstBase()->inventoryAgentEquipment;
+	screen->closeScreen();
+	harness->step(2);
+	auto box = topBox();
+	ASSERT_TRUE(box);
+	auto title = box->form()->findControlTyped<Label>("TITLE");
+	ASSERT_TRUE(title);
+	EXPECT_EQ(title->getText(), "FUNDS EXCEEDED");
+	EXPECT_EQ(row->getOrder(0, Market), -3) << "the orders are kept";
+	EXPECT_EQ(firstBase()->inventoryAgentEquipment, inventory);
+	EXPECT_EQ(state->getPlayer()->balance, cost - 1);
+}
+
+TEST_F(BuyAndSellTest, ListsAreBuiltOnceAndBarsFollowTheList)
+{
+	auto screen = open();
+	EXPECT_EQ(screen->getListType(), List::Vehicles);
+	auto fill = ScreenHarness::control<Graphic>(screen->getForm(), "FACILITY_FIRST_FILL");
+	ASSERT_TRUE(fill);
+	EXPECT_FALSE(fill->Visible) << "the vehicle list shows no bar";
+	screen->showListType(List::AgentEquipment);
+	harness->step(1);
+	EXPECT_TRUE(fill->Visible);
+	auto text = ScreenHarness::control<Label>(screen->getForm(), "FACILITY_FIRST_TEXT");
+	ASSERT_TRUE(text);
+	const float usage = firstBase()->getUsage(*state, FacilityType::Capacity::Stores, 0);
+	EXPECT_EQ(text->getText(), format("{0:.0f}%", usage));
+
+	const auto *rows = screen->getRows(List::AgentEquipment);
+	ASSERT_TRUE(rows);
+	const size_t count = rows->size();
+	// A weapon's ammunition follows it; ammunition for two weapons is linked.
+	for (const auto &row : *rows)
+		EXPECT_NE(row->itemType, TransactionControl::Type::BioEquipment);
+	state->economy["AEQUIPMENTTYPE_NEW_THING"] = MarketEntry{};
+	screen->showListType(List::Vehicles);
+	screen->showListType(List::AgentEquipment);
+	EXPECT_EQ(screen->getRows(List::AgentEquipment)->size(), count) << "never built again";
+}
+
+TEST(TransactionScreenDecisions, UsageBarFill)
+{
+	struct Case
+	{
+		int usage, height, filled;
+	};
+	const Case cases[] = {{0, 32, 0}, {-5, 32, 0}, {50, 32, 16}, {100, 32, 32}, {999, 32, 32}, {1, 32, 0}, {75, 10, 7}};
+	for (const auto &c : cases)
+		EXPECT_EQ(usageBarFill(c.usage, c.height), c.filled) << c.usage << " of " << c.height;
+	EXPECT_EQ(transactionListHighlight(List::Vehicles).highlight, MiniBaseHighlight::None);
+	EXPECT_EQ(transactionListHighlight(List::Engineers).highlight, MiniBaseHighlight::Quarters);
+	EXPECT_EQ(transactionListHighlight(List::GroundVehicleEquipment).highlight, MiniBaseHighlight::Stores);
+	EXPECT_EQ(transactionListHighlight(List::Aliens).highlight, MiniBaseHighlight::Aliens);
+}
+
+} // namespace
+} // namespace Vantorel
