@@ -124,49 +124,16 @@ void BuyAndSellScreen::closeScreen()
 		return;
 	}
 
-	// 2. Stores.
-	std::array<int64_t, MaxPlayerBases> volume = {};
-	std::array<bool, MaxPlayerBases> changed = {};
-	const int bases = int(std::min<size_t>(state->player_bases.size(), MaxPlayerBases));
-	forEachCountedRow([&](const std::shared_ptr<TransactionControl> &row) {
-		for (int i = 0; i < bases; i++)
-			if (const int64_t d = row->getStoreSpaceDelta(i); d != 0)
-			{
-				volume[i] += d;
-				changed[i] = true;
-			}
-	});
-	std::shared_ptr<Base> fault;
-	{
-		int i = 0;
-		for (const auto &entry : state->player_bases)
-		{
-			if (i >= bases)
-				break;
-			const int64_t v = volume[i];
-			if (changed[i] && v > 0 && entry.second &&
-			    entry.second->getUsage(*state, FacilityType::Capacity::Stores,
-			                           int(std::min<int64_t>(v, INT32_MAX))) > 100.0f)
-			{
-				fault = entry.second;
-				break;
-			}
-			i++;
-		}
-	}
-	if (fault)
+	// 2. Stores: only a base whose stores grow can be at fault.
+	if (auto fault = firstBaseOverCapacity(
+	        int(FacilityType::Capacity::Stores),
+	        [](const TransactionControl &row, int i) { return row.getStoreSpaceDelta(i); }, true, false))
 	{
 		pushBox(tr("Storage space exceeded"),
 		        alwaysCheckLimits ? tr("Storage space exceeded. Sell off more items!")
 		                          : tr("Order limited by the available storage space at this base."),
 		        MessageBox::Ok);
-		if (fault != currentBase())
-		{
-			for (const auto &button : baseButtons)
-				if (button && button->getData<Base>() == fault)
-					currentBaseButton = button;
-			changeBase(fault);
-		}
+		showBase(fault);
 		return;
 	}
 

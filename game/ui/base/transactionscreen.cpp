@@ -24,6 +24,7 @@
 #include "game/ui/general/menu_events.h"
 #include "game/ui/general/messagebox.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -646,6 +647,47 @@ void TransactionScreen::restoreInitialBase()
 {
 	if (initialBase && currentBase() != initialBase)
 		changeBase(initialBase);
+}
+
+std::shared_ptr<Base>
+TransactionScreen::firstBaseOverCapacity(int capacity,
+                                         const std::function<int64_t(const TransactionControl &, int)> &delta,
+                                         bool growingOnly, bool everyBase) const
+{
+	std::array<int64_t, MaxPlayerBases> change = {};
+	std::array<bool, MaxPlayerBases> touched = {};
+	const int bases = int(std::min<size_t>(state->player_bases.size(), MaxPlayerBases));
+	forEachCountedRow([&](const std::shared_ptr<TransactionControl> &row) {
+		for (int i = 0; i < bases; i++)
+			if (const int64_t d = delta(*row, i); d != 0)
+			{
+				change[i] += d;
+				touched[i] = true;
+			}
+	});
+	int i = 0;
+	for (const auto &entry : state->player_bases)
+	{
+		if (i >= bases)
+			break;
+		const bool considered = everyBase || (touched[i] && (!growingOnly || change[i] > 0));
+		if (considered && entry.second &&
+		    entry.second->getUsage(*state, static_cast<FacilityType::Capacity>(capacity),
+		                           int(std::clamp<int64_t>(change[i], INT32_MIN, INT32_MAX))) > 100.0f)
+			return entry.second;
+		i++;
+	}
+	return nullptr;
+}
+
+void TransactionScreen::showBase(const std::shared_ptr<Base> &base)
+{
+	if (!base || base == currentBase())
+		return;
+	for (const auto &button : baseButtons)
+		if (button && button->getData<Base>() == base)
+			currentBaseButton = button;
+	changeBase(base);
 }
 
 void TransactionScreen::pushBox(const UString &title, const UString &text, int buttons, std::function<void()> yes)

@@ -112,6 +112,15 @@ class TransactionScreen : public BaseStage
 	// The first row with the id over the built lists (or in one list); empty when none.
 	std::shared_ptr<TransactionControl> findRow(const UString &itemId) const;
 	std::shared_ptr<TransactionControl> findRow(ListType type, const UString &itemId) const;
+	// The first base, in player_bases order, whose usage of the capacity after the counted
+	// rows' changes (delta per row and base index) exceeds 100 %: among the bases the orders
+	// touch (those that grow, with growingOnly), or among all bases with everyBase. Empty when
+	// none.
+	std::shared_ptr<Base> firstBaseOverCapacity(int capacity,
+	                                           const std::function<int64_t(const TransactionControl &, int)> &delta,
+	                                           bool growingOnly, bool everyBase) const;
+	// Makes the base current, with its base button framed (the screen shows the base at fault).
+	void showBase(const std::shared_ptr<Base> &base);
 	// Pushes a message box over the screen.
 	void pushBox(const UString &title, const UString &text, int buttons, std::function<void()> yes = {});
 
