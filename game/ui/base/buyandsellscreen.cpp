@@ -32,15 +32,6 @@ namespace
 
 constexpr int Market = TransactionStockLedger::MarketIndex;
 
-// The title of a transport warning: the first organisation's name, " & others" after it
-// when there are more.
-UString problemTitle(const std::vector<StateRef<Organisation>> &orgs)
-{
-	if (orgs.empty())
-		return "";
-	return format("{0}{1}", orgs.front() ? orgs.front()->name : orgs.front().id, orgs.size() > 1 ? " & others" : "");
-}
-
 } // namespace
 
 bool buyAndSellFundsSuffice(int64_t balance, int64_t fundsDelta) { return balance + fundsDelta >= 0; }
@@ -182,67 +173,20 @@ void BuyAndSellScreen::closeScreen()
 		const UString hostileText =
 		    tr("Hostile organization refuses to carry out the requested transportation for this company.");
 		if (manualFerry)
-			pushBox(problemTitle(problems),
+			pushBox(transportProblemTitle(problems),
 			        format("{0} {1}", hostileRefusal ? hostileText : noFreeTransport, tr("Proceed?")),
 			        MessageBox::YesNo, proceed);
 		else if (hostileRefusal)
-			pushBox(problemTitle(problems), hostileText, MessageBox::Ok);
+			pushBox(transportProblemTitle(problems), hostileText, MessageBox::Ok);
 		else
-			pushBox(problemTitle(problems), format("{0} {1}", noFreeTransport, tr("Proceed?")), MessageBox::YesNo,
+			pushBox(transportProblemTitle(problems), format("{0} {1}", noFreeTransport, tr("Proceed?")), MessageBox::YesNo,
 			        proceed);
 		return;
 	}
 
-	// 4. Transport companies.
-	if (!makers.empty())
-	{
-		std::vector<StateRef<Organisation>> hostile, friendly;
-		for (const auto &[id, org] : state->organisations)
-		{
-			if (!org || !org->providesTransportationServices)
-				continue;
-			StateRef<Organisation> ref(state.get(), id);
-			(org->isRelatedTo(player) == Organisation::Relation::Hostile ? hostile : friendly).push_back(ref);
-		}
-		bool carried = false;
-		if (!friendly.empty())
-		{
-			if (Options::callExistingFerryOption.get())
-			{
-				for (const auto &entry : state->vehicles)
-				{
-					const auto &v = entry.second;
-					if (!v || !v->type || !v->missions.empty() ||
-					    !(v->type->provideFreightCargo || v->type->provideFreightBio))
-						continue;
-					if (std::any_of(friendly.begin(), friendly.end(),
-					                [&](const StateRef<Organisation> &o) { return o.id == v->owner.id; }))
-					{
-						carried = true;
-						break;
-					}
-				}
-				if (!carried)
-					hostile.insert(hostile.end(), friendly.begin(), friendly.end());
-			}
-			else
-				carried = true;
-		}
-		if (!carried)
-		{
-			const UString refuses = tr("This hostile organization refuses to carry out the requested transfer.");
-			// With no transport company at all, the box names none.
-			const UString title = problemTitle(hostile);
-			if (manualFerry)
-				pushBox(title, format("{0} {1}", friendly.empty() ? refuses : noFreeTransport, tr("Proceed?")),
-				        MessageBox::YesNo, proceed);
-			else if (friendly.empty())
-				pushBox(title, refuses, MessageBox::Ok);
-			else
-				pushBox(title, format("{0} {1}", noFreeTransport, tr("Proceed?")), MessageBox::YesNo, proceed);
-			return;
-		}
-	}
+	// 4. Transport companies, when goods are bought.
+	if (!makers.empty() && !transportAvailable())
+		return;
 
 	// 5. Carry out.
 	executeOrders();

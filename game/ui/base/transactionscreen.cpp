@@ -10,8 +10,10 @@
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "framework/logger.h"
+#include "framework/options.h"
 #include "framework/strings.h"
 #include "game/state/city/base.h"
+#include "game/state/city/organisation.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
@@ -70,6 +72,7 @@ constexpr FormControlId transactionControls[] = {
     controlId<Graphic>("FACILITY_SECOND_FILL"),
     controlId<Label>("FACILITY_SECOND_TEXT"),
     controlId<Label>("TEXT_BUTTON_SECOND_BASE"),
+    controlId<Label>("TEXT_BUTTON_SECOND_BASE_STATIC"),
     controlId<GraphicButton>("BUTTON_BASE_1"),
     controlId<GraphicButton>("BUTTON_SECOND_BASE_1"),
     controlId<GraphicButton>("BUTTON_SECOND_BASE_8"),
@@ -111,6 +114,13 @@ TransactionListHighlight transactionListHighlight(TransactionScreen::ListType ty
 			break;
 	}
 	return {MiniBaseHighlight::None, ""};
+}
+
+UString transportProblemTitle(const std::vector<StateRef<Organisation>> &orgs)
+{
+	if (orgs.empty())
+		return "";
+	return format("{0}{1}", orgs.front() ? orgs.front()->name : orgs.front().id, orgs.size() > 1 ? " & others" : "");
 }
 
 int usageBarFill(int usage, int height)
@@ -476,11 +486,7 @@ void TransactionScreen::refreshBaseUsage()
 			if (n > MaxPlayerBases)
 				break;
 			if (auto button = form->findControlTyped<GraphicButton>(format("BUTTON_BASE_{0}", n)); button && entry.second)
-			{
-				auto image = makeMiniBaseImage(*entry.second, highlight, viewFacility);
-				button->setImage(image);
-				button->setDepressedImage(image);
-			}
+				paintBaseButton(*button, *entry.second);
 			n++;
 		}
 		drawnHighlight = highlight;
@@ -678,6 +684,58 @@ TransactionScreen::firstBaseOverCapacity(int capacity,
 		i++;
 	}
 	return nullptr;
+}
+
+bool TransactionScreen::transportAvailable()
+{
+	const auto player = state->getPlayer();
+	std::vector<StateRef<Organisation>> hostile, friendly;
+	for (const auto &[id, org] : state->organisations)
+	{
+		if (!org || !org->providesTransportationServices)
+			continue;
+		StateRef<Organisation> ref(state.get(), id);
+		(org->isRelatedTo(player) == Organisation::Relation::Hostile ? hostile : friendly).push_back(ref);
+	}
+	if (!friendly.empty())
+	{
+		if (!Options::callExistingFerryOption.get())
+			return true;
+		for (const auto &entry : state->vehicles)
+		{
+			const auto &v = entry.second;
+			if (!v || !v->type || !v->missions.empty() || !(v->type->provideFreightCargo || v->type->provideFreightBio))
+				continue;
+			if (std::any_of(friendly.begin(), friendly.end(),
+			                [&](const StateRef<Organisation> &o) { return o.id == v->owner.id; }))
+				return true;
+		}
+		hostile.insert(hostile.end(), friendly.begin(), friendly.end());
+	}
+	// With no transport company at all, the box names none.
+	const UString title = transportProblemTitle(hostile);
+	const UString refuses = tr("This hostile organization refuses to carry out the requested transfer.");
+	const UString noFree = tr("No free transport to carry out the requested transportation detected in the city.");
+	std::weak_ptr<TransactionScreen> weak = std::static_pointer_cast<TransactionScreen>(shared_from_this());
+	auto proceed = [weak]() {
+		if (auto self = weak.lock())
+			self->executeOrdersAndClose();
+	};
+	if (Options::allowManualCargoFerryOption.get())
+		pushBox(title, format("{0} {1}", friendly.empty() ? refuses : noFree, tr("Proceed?")), MessageBox::YesNo,
+		        proceed);
+	else if (friendly.empty())
+		pushBox(title, refuses, MessageBox::Ok);
+	else
+		pushBox(title, format("{0} {1}", noFree, tr("Proceed?")), MessageBox::YesNo, proceed);
+	return false;
+}
+
+void TransactionScreen::paintBaseButton(GraphicButton &button, const Base &base) const
+{
+	auto image = makeMiniBaseImage(base, highlight, viewFacility);
+	button.setImage(image);
+	button.setDepressedImage(image);
 }
 
 void TransactionScreen::showBase(const std::shared_ptr<Base> &base)

@@ -7,12 +7,14 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Vantorel
 {
 
 class FormsEvent;
 class Label;
+class Organisation;
 class TransactionControl;
 
 // The common screen of buying and selling, transfers and alien containment: nine lists of
@@ -119,6 +121,13 @@ class TransactionScreen : public BaseStage
 	std::shared_ptr<Base> firstBaseOverCapacity(int capacity,
 	                                           const std::function<int64_t(const TransactionControl &, int)> &delta,
 	                                           bool growingOnly, bool everyBase) const;
+	// Whether a transport company will carry what the orders move: true when a friendly one
+	// can (with an idle ferry, under "Vantorel.NewFeature.CallExistingFerry"); otherwise the
+	// warning box is pushed (Yes carrying the orders out anyway where the options allow) and
+	// false is returned.
+	bool transportAvailable();
+	// Sets the button's pictures to the base's miniature with the current highlight.
+	void paintBaseButton(GraphicButton &button, const Base &base) const;
 	// Makes the base current, with its base button framed (the screen shows the base at fault).
 	void showBase(const std::shared_ptr<Base> &base);
 	// Pushes a message box over the screen.
@@ -147,6 +156,10 @@ struct TransactionListHighlight
 	const char *facilityType;
 };
 TransactionListHighlight transactionListHighlight(TransactionScreen::ListType type);
+
+// The title of a transport warning: the first organisation's name, with " & others" after it
+// when there are more; empty for none.
+UString transportProblemTitle(const std::vector<StateRef<Organisation>> &orgs);
 
 // The filled height of a usage bar of the given height: min(usage, 100) × height / 100, 0 for
 // a usage of 0 or less.

@@ -1,7 +1,8 @@
-// The buy and sell screen on the synthetic campaign under Xvfb: ten of an item bought with the
-// row's arrow and the confirmation box, charged at once and delivered to the base by the city
-// later; an item sold for money; the closing protocol without orders; the funds check; and
-// the screen's lists and totals.
+// The buy and sell and transfer screens on the synthetic campaign under Xvfb: ten of an item
+// bought with the row's arrow and the confirmation box, charged at once and delivered to the
+// base later; an item sold for money; the closing protocol without orders; the funds check;
+// the lists and totals; an agent and items moved to a second base, the items by ferry; and
+// a transfer refused for want of quarters.
 #include "forms/graphic.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
@@ -15,6 +16,7 @@
 #include "game/state/city/organisation.h"
 #include "game/state/shared/aequipment.h"
 #include "game/ui/base/buyandsellscreen.h"
+#include "game/ui/base/transferscreen.h"
 #include "game/ui/components/transactioncontrol.h"
 #include "base_campaign.h"
 #include <SDL.h>
@@ -47,31 +49,61 @@ class BuyAndSellTest : public TestSupport::BaseCampaignTest
 			if (org && StateRef<Organisation>(state.get(), id) != state->getPlayer())
 				org->buildings.push_back(standing.front());
 	}
-	// Builds a finished store at the first base, so that what is bought fits.
-	void addStores()
+	// Builds a finished facility of the capacity at the base, so that what comes fits. The
+	// synthetic rules give no facility a capacity kind: a size-1 type without one gets it.
+	void addCapacity(const std::shared_ptr<Base> &base, FacilityType::Capacity capacity, int amount)
 	{
-		auto base = firstBase();
-		// The synthetic rules give no facility a capacity kind: one size-1 type becomes a store.
-		StateRef<FacilityType> stores;
+		StateRef<FacilityType> made;
 		for (const auto &[id, type] : state->facility_types)
-			if (type && !type->fixed && type->size == 1 && type->capacityAmount > 0)
+			if (type && !type->fixed && type->size == 1 &&
+			    (type->capacityType == capacity ||
+			     (type->capacityType == FacilityType::Capacity::Nothing && type->capacityAmount > 0)))
 			{
-				type->capacityType = FacilityType::Capacity::Stores;
-				type->capacityAmount = 1000;
-				stores = StateRef<FacilityType>(state.get(), id);
+				type->capacityType = capacity;
+				type->capacityAmount = amount;
+				made = StateRef<FacilityType>(state.get(), id);
 				break;
 			}
-		ASSERT_TRUE(stores) << "the campaign has no store type";
+		ASSERT_TRUE(made) << "no facility type to give the capacity";
 		for (int y = 0; y < 8; y++)
 			for (int x = 0; x < 8; x++)
-				if (base->canBuildFacility(stores, {x, y}, true) == Base::BuildError::NoError)
+				if (base->canBuildFacility(made, {x, y}, true) == Base::BuildError::NoError)
 				{
-					base->buildFacility(*state, stores, {x, y}, true);
+					base->buildFacility(*state, made, {x, y}, true);
 					for (auto &facility : base->facilities)
 						facility->buildTime = 0;
 					return;
 				}
-		FAIL() << "no room for a store";
+		FAIL() << "no room for the facility";
+	}
+	void addStores() { addCapacity(firstBase(), FacilityType::Capacity::Stores, 1000); }
+	// Moves goods bound for the base's building from wherever they wait into it, as a ferry's
+	// drop would (the synthetic city's ferries are retired), then runs the building's cargo step.
+	void dropCargoAt(const std::shared_ptr<Base> &base)
+	{
+		for (const auto &[id, building] : state->buildings)
+		{
+			if (StateRef<Building>(state.get(), id) == base->building)
+				continue;
+			for (auto it = building->cargo.begin(); it != building->cargo.end();)
+				if (it->destination == base->building)
+				{
+					base->building->cargo.push_back(*it);
+					it = building->cargo.erase(it);
+				}
+				else
+					++it;
+		}
+		state->update(unsigned(2 * GameClock::TICKS_PER_SECOND));
+	}
+	int cargoFor(const std::shared_ptr<Base> &base, const UString &item) const
+	{
+		int waiting = 0;
+		for (const auto &[id, building] : state->buildings)
+			for (const auto &cargo : building->cargo)
+				if (cargo.id == item && cargo.destination == base->building)
+					waiting += cargo.count;
+		return waiting;
 	}
 	std::shared_ptr<BuyAndSellScreen> open()
 	{
@@ -167,30 +199,9 @@ TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
 	EXPECT_EQ(state->getPlayer()->balance, balance - 10 * price) << "charged at once";
 	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held) << "not yet delivered";
 
-	// The goods wait as cargo for the base at the maker's building.
-	int waiting = 0;
-	for (const auto &[id, building] : state->buildings)
-		for (const auto &cargo : building->cargo)
-			if (cargo.id == item && cargo.destination == base->building)
-				waiting += cargo.count;
-	EXPECT_EQ(waiting, 10);
-
-	// The synthetic city's ferries are retired, so the ride is the ferry's drop at the base; the
-	// base's own cargo step then puts the goods into its stores.
-	for (const auto &[id, building] : state->buildings)
-	{
-		if (StateRef<Building>(state.get(), id) == base->building)
-			continue;
-		for (auto it = building->cargo.begin(); it != building->cargo.end();)
-			if (it->id == item && it->destination == base->building)
-			{
-				base->building->cargo.push_back(*it);
-				it = building->cargo.erase(it);
-			}
-			else
-				++it;
-	}
-	state->update(unsigned(2 * GameClock::TICKS_PER_SECOND));
+	// The goods wait as cargo for the base at the maker's building until a ferry brings them.
+	EXPECT_EQ(cargoFor(base, item), 10);
+	dropCargoAt(base);
 	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held + 10) << "ten delivered to the base";
 }
 
@@ -295,6 +306,92 @@ TEST_F(BuyAndSellTest, ListsAreBuiltOnceAndBarsFollowTheList)
 	screen->showListType(List::Vehicles);
 	screen->showListType(List::AgentEquipment);
 	EXPECT_EQ(screen->getRows(List::AgentEquipment)->size(), count) << "never built again";
+}
+
+class TransferTest : public BuyAndSellTest
+{
+};
+
+TEST_F(TransferTest, AgentsAndItemsGoToTheSecondBase)
+{
+	auto first = firstBase();
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	state->current_base = StateRef<Base>(state.get(), first);
+	addCapacity(second, FacilityType::Capacity::Quarters, 50);
+	addCapacity(second, FacilityType::Capacity::Stores, 1000);
+
+	auto screen = std::make_shared<TransferScreen>(state);
+	harness->push(screen);
+	harness->step(2);
+	EXPECT_EQ(screen->getSecondBase(), second);
+	EXPECT_EQ(screen->getListType(), List::Soldiers);
+	EXPECT_EQ(screen->getRightIndex(), 1);
+
+	// The campaign's one agent is an engineer: to the second base with the row's right arrow.
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_ENGINRS"));
+	harness->step(2);
+	EXPECT_EQ(screen->getListType(), List::Engineers);
+	const auto *soldiers = screen->getRows(List::Engineers);
+	ASSERT_TRUE(soldiers && !soldiers->empty()) << "the campaign starts without staff";
+	auto soldierRow = soldiers->front();
+	const UString soldier = soldierRow->itemId;
+	clickArrow(screen, soldierRow, false, 1);
+	EXPECT_EQ(soldierRow->getOrder(0, 1), 1);
+	EXPECT_EQ(screen->getSecondQuartersDelta(), 1);
+	EXPECT_EQ(screen->getQuartersDelta(), -1);
+
+	// Two of an item the first base holds.
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_AGENTS"));
+	harness->step(2);
+	std::shared_ptr<TransactionControl> itemRow;
+	for (const auto &row : *screen->getRows(List::AgentEquipment))
+		if (!row->isAmmo && row->getLedger().getInitialStock(0) >= 2)
+		{
+			itemRow = row;
+			break;
+		}
+	ASSERT_TRUE(itemRow) << "the starting base holds nothing to move";
+	const UString item = itemRow->itemId;
+	const unsigned held = first->inventoryAgentEquipment[item];
+	clickArrow(screen, itemRow, false, 2);
+	EXPECT_EQ(itemRow->getOrder(0, 1), 2);
+	EXPECT_EQ(itemRow->price, 0) << "no money on transfers";
+
+	const int balance = state->getPlayer()->balance;
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_TRUE(topBox());
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<TransferScreen>()) << ::testing::PrintToString(answered);
+	EXPECT_EQ(state->getPlayer()->balance, balance);
+	EXPECT_EQ(state->agents[soldier]->homeBuilding, second->building) << "the engineer's new home";
+	EXPECT_EQ(first->inventoryAgentEquipment[item], held - 2) << "the items left the first base";
+	EXPECT_EQ(cargoFor(second, item), 2) << "waiting for the ferry at the first base";
+	dropCargoAt(second);
+	EXPECT_EQ(second->inventoryAgentEquipment[item], 2u) << "delivered by the ferry";
+}
+
+TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
+{
+	auto first = firstBase();
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	state->current_base = StateRef<Base>(state.get(), first);
+	auto screen = std::make_shared<TransferScreen>(state);
+	harness->push(screen);
+	harness->step(2);
+	screen->showListType(List::Engineers);
+	const auto *soldiers = screen->getRows(List::Engineers);
+	ASSERT_TRUE(soldiers && !soldiers->empty());
+	soldiers->front()->getScrollBar()->setValue(1);
+	screen->closeScreen();
+	harness->step(2);
+	auto box = topBox();
+	ASSERT_TRUE(box);
+	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TITLE")->getText(), "ACCOMODATION EXCEEDED");
+	EXPECT_EQ(state->agents[soldiers->front()->itemId]->homeBuilding, first->building);
+	EXPECT_EQ(screen->getSecondBase(), second) << "a fault at the second base changes no side";
 }
 
 TEST(TransactionScreenDecisions, UsageBarFill)
