@@ -21,20 +21,7 @@ AlienContainmentScreen::AlienContainmentScreen(std::shared_ptr<GameState> state,
 {
 	if (!form)
 		return;
-	if (auto title = form->findControlTyped<Label>("TITLE"))
-		title->setText(tr("ALIEN CONTAINMENT"));
-	if (auto bg = form->findControlTyped<Graphic>("BG"))
-		if (Framework::hasInstance() && Framework::getInstance().data)
-			bg->setImage(Framework::getInstance().data->loadImage("ordaxis3/citydata/aliencon.pcx"));
-	for (const char *id : {"DOLLAR_ICON", "DELTA_UNDERPANTS"})
-		if (auto graphic = form->findControlTyped<Graphic>(id))
-			graphic->setVisible(false);
-	if (auto delta = form->findControlTyped<Label>("TEXT_FUNDS_DELTA"))
-		delta->setVisible(false);
-	for (const char *id : {"BUTTON_SOLDIERS", "BUTTON_BIOSCIS", "BUTTON_PHYSCIS", "BUTTON_ENGINRS", "BUTTON_ALIENS",
-	                       "BUTTON_VEHICLES", "BUTTON_AGENTS", "BUTTON_FLYING", "BUTTON_GROUND"})
-		if (auto button = form->findControlTyped<RadioButton>(id))
-			button->setVisible(false);
+	setUpHeading(tr("ALIEN CONTAINMENT"), "ordaxis3/citydata/aliencon.pcx", false, {});
 	confirmTitle = tr("Confirm Alien Containment Orders");
 	listType = ListType::Aliens;
 	if (auto aliens = form->findControlTyped<RadioButton>("BUTTON_ALIENS"))

@@ -41,19 +41,8 @@ BuyAndSellScreen::BuyAndSellScreen(std::shared_ptr<GameState> state, bool always
 {
 	if (!form)
 		return;
-	if (auto title = form->findControlTyped<Label>("TITLE"))
-		title->setText(tr("BUY AND SELL"));
-	if (auto bg = form->findControlTyped<Graphic>("BG"))
-		if (Framework::hasInstance() && Framework::getInstance().data)
-			bg->setImage(Framework::getInstance().data->loadImage("ordaxis3/citydata/buy&sell.pcx"));
-	for (const char *id : {"DOLLAR_ICON", "DELTA_UNDERPANTS"})
-		if (auto graphic = form->findControlTyped<Graphic>(id))
-			graphic->setVisible(true);
-	if (auto delta = form->findControlTyped<Label>("TEXT_FUNDS_DELTA"))
-		delta->setVisible(true);
-	for (const char *id : {"BUTTON_SOLDIERS", "BUTTON_BIOSCIS", "BUTTON_PHYSCIS", "BUTTON_ENGINRS", "BUTTON_ALIENS"})
-		if (auto button = form->findControlTyped<RadioButton>(id))
-			button->setVisible(false);
+	setUpHeading(tr("BUY AND SELL"), "ordaxis3/citydata/buy&sell.pcx", true,
+	             {"BUTTON_VEHICLES", "BUTTON_AGENTS", "BUTTON_FLYING", "BUTTON_GROUND"});
 	const std::pair<const char *, ListType> lists[] = {{"BUTTON_VEHICLES", ListType::Vehicles},
 	                                                   {"BUTTON_AGENTS", ListType::AgentEquipment},
 	                                                   {"BUTTON_FLYING", ListType::FlyingVehicleEquipment},
@@ -67,7 +56,6 @@ BuyAndSellScreen::BuyAndSellScreen(std::shared_ptr<GameState> state, bool always
 		auto button = form->findControlTyped<RadioButton>(id);
 		if (!button)
 			continue;
-		button->setVisible(true);
 		button->Location.y = y;
 		y += 40;
 		const ListType shown = type;

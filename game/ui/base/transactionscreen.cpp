@@ -4,11 +4,13 @@
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
 #include "forms/listbox.h"
+#include "forms/radiobutton.h"
 #include "forms/scrollbar.h"
 #include "forms/ui.h"
 #include "framework/format.h"
 #include "framework/framework.h"
 #include "framework/image.h"
+#include "framework/data.h"
 #include "framework/logger.h"
 #include "framework/options.h"
 #include "framework/strings.h"
@@ -491,41 +493,50 @@ void TransactionScreen::refreshBaseUsage()
 		}
 		drawnHighlight = highlight;
 	}
+	showFacilityBar(true, currentBase(), quartersDelta, storesDelta, aliensDelta);
+}
+
+void TransactionScreen::showFacilityBar(bool first, const std::shared_ptr<Base> &base, int64_t quarters,
+                                        int64_t stores, int64_t aliens)
+{
+	const char *pic = first ? "FACILITY_FIRST_PIC" : "FACILITY_SECOND_PIC";
+	const char *bar = first ? "FACILITY_FIRST_BAR" : "FACILITY_SECOND_BAR";
+	const char *fill = first ? "FACILITY_FIRST_FILL" : "FACILITY_SECOND_FILL";
+	const char *text = first ? "FACILITY_FIRST_TEXT" : "FACILITY_SECOND_TEXT";
 	const auto kind = transactionListHighlight(listType);
-	auto base = currentBase();
 	if (kind.highlight == MiniBaseHighlight::None || kind.highlight != highlight || !base)
 	{
-		setShown<Graphic>(form, "FACILITY_FIRST_PIC", false);
-		setShown<Graphic>(form, "FACILITY_FIRST_BAR", false);
-		setShown<Graphic>(form, "FACILITY_FIRST_FILL", false);
-		setShown<Label>(form, "FACILITY_FIRST_TEXT", false);
+		setShown<Graphic>(form, pic, false);
+		setShown<Graphic>(form, bar, false);
+		setShown<Graphic>(form, fill, false);
+		setShown<Label>(form, text, false);
 		return;
 	}
 	FacilityType::Capacity capacity = FacilityType::Capacity::Stores;
-	int delta = storesDelta;
+	int64_t delta = stores;
 	if (highlight == MiniBaseHighlight::Quarters)
 	{
 		capacity = FacilityType::Capacity::Quarters;
-		delta = quartersDelta;
+		delta = quarters;
 	}
 	else if (highlight == MiniBaseHighlight::Aliens)
 	{
 		capacity = FacilityType::Capacity::Aliens;
-		delta = aliensDelta;
+		delta = aliens;
 	}
-	if (auto pic = form->findControlTyped<Graphic>("FACILITY_FIRST_PIC"))
+	if (auto picture = form->findControlTyped<Graphic>(pic))
 	{
 		const auto type = state->facility_types.find(kind.facilityType);
-		pic->setImage(type != state->facility_types.end() && type->second ? type->second->sprite : nullptr);
-		pic->setVisible(true);
+		picture->setImage(type != state->facility_types.end() && type->second ? type->second->sprite : nullptr);
+		picture->setVisible(true);
 	}
-	setShown<Graphic>(form, "FACILITY_FIRST_BAR", true);
-	const float usage = base->getUsage(*state, capacity, delta);
-	paintUsageBar(true, std::isfinite(usage) ? int(std::clamp(usage, -1e9f, 1e9f)) : 0);
-	if (auto text = form->findControlTyped<Label>("FACILITY_FIRST_TEXT"))
+	setShown<Graphic>(form, bar, true);
+	const float usage = base->getUsage(*state, capacity, int(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX)));
+	paintUsageBar(first, std::isfinite(usage) ? int(std::clamp(usage, -1e9f, 1e9f)) : 0);
+	if (auto label = form->findControlTyped<Label>(text))
 	{
-		text->setText(format("{0:.0f}%", usage));
-		text->setVisible(true);
+		label->setText(format("{0:.0f}%", usage));
+		label->setVisible(true);
 	}
 }
 
@@ -729,6 +740,25 @@ bool TransactionScreen::transportAvailable()
 	else
 		pushBox(title, format("{0} {1}", noFree, tr("Proceed?")), MessageBox::YesNo, proceed);
 	return false;
+}
+
+void TransactionScreen::setUpHeading(const UString &title, const UString &background, bool showFundsDelta,
+                                     std::initializer_list<const char *> shownListButtons)
+{
+	if (!form)
+		return;
+	if (auto label = form->findControlTyped<Label>("TITLE"))
+		label->setText(title);
+	if (auto bg = form->findControlTyped<Graphic>("BG"); bg && Framework::hasInstance() && Framework::getInstance().data)
+		bg->setImage(Framework::getInstance().data->loadImage(background));
+	setShown<Graphic>(form, "DOLLAR_ICON", showFundsDelta);
+	setShown<Graphic>(form, "DELTA_UNDERPANTS", showFundsDelta);
+	setShown<Label>(form, "TEXT_FUNDS_DELTA", showFundsDelta);
+	for (const char *id : {"BUTTON_SOLDIERS", "BUTTON_BIOSCIS", "BUTTON_PHYSCIS", "BUTTON_ENGINRS", "BUTTON_ALIENS",
+	                       "BUTTON_VEHICLES", "BUTTON_AGENTS", "BUTTON_FLYING", "BUTTON_GROUND"})
+		setShown<RadioButton>(form, id,
+		                      std::any_of(shownListButtons.begin(), shownListButtons.end(),
+		                                  [id](const char *shown) { return UString(shown) == id; }));
 }
 
 void TransactionScreen::paintBaseButton(GraphicButton &button, const Base &base) const

@@ -4,6 +4,7 @@
 #include "game/ui/base/basestage.h"
 #include "game/ui/components/formids.h"
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
@@ -106,6 +107,11 @@ class TransactionScreen : public BaseStage
 	int64_t secondQuartersDelta = 0, secondStoresDelta = 0, secondAliensDelta = 0, fundsDelta = 0;
 	UString confirmTitle;
 
+	// The facility picture, bar and percentage of the base for the shown list's capacity kind
+	// (first: the current base's, else the second base's), with the orders' changes; hidden
+	// for a list without a kind or without a base.
+	void showFacilityBar(bool first, const std::shared_ptr<Base> &base, int64_t quarters, int64_t stores,
+	                     int64_t aliens);
 	// Draws a usage bar: two red columns from the bottom, capped at 100.
 	void paintUsageBar(bool firstBase, int usage);
 	// executeOrders, restoreInitialBase, then the screen pops.
@@ -126,6 +132,10 @@ class TransactionScreen : public BaseStage
 	// warning box is pushed (Yes carrying the orders out anyway where the options allow) and
 	// false is returned.
 	bool transportAvailable();
+	// The title, the background picture, the funds change with its icons shown or hidden,
+	// and the list buttons: the given ones shown, every other one hidden.
+	void setUpHeading(const UString &title, const UString &background, bool showFundsDelta,
+	                  std::initializer_list<const char *> shownListButtons);
 	// Sets the button's pictures to the base's miniature with the current highlight.
 	void paintBaseButton(GraphicButton &button, const Base &base) const;
 	// Makes the base current, with its base button framed (the screen shows the base at fault).

@@ -35,16 +35,9 @@ TransferScreen::TransferScreen(std::shared_ptr<GameState> state, bool alwaysChec
 {
 	if (!form)
 		return;
-	if (auto title = form->findControlTyped<Label>("TITLE"))
-		title->setText(tr("TRANSFER"));
-	if (auto bg = form->findControlTyped<Graphic>("BG"))
-		if (Framework::hasInstance() && Framework::getInstance().data)
-			bg->setImage(Framework::getInstance().data->loadImage("ordaxis3/citydata/transfer.pcx"));
-	for (const char *id : {"DOLLAR_ICON", "DELTA_UNDERPANTS"})
-		if (auto graphic = form->findControlTyped<Graphic>(id))
-			graphic->setVisible(false);
-	if (auto delta = form->findControlTyped<Label>("TEXT_FUNDS_DELTA"))
-		delta->setVisible(false);
+	setUpHeading(tr("TRANSFER"), "ordaxis3/citydata/transfer.pcx", false,
+	             {"BUTTON_SOLDIERS", "BUTTON_BIOSCIS", "BUTTON_PHYSCIS", "BUTTON_ENGINRS", "BUTTON_ALIENS",
+	              "BUTTON_VEHICLES", "BUTTON_AGENTS", "BUTTON_FLYING", "BUTTON_GROUND"});
 	secondBaseStaticLabel = form->findControlTyped<Label>("TEXT_BUTTON_SECOND_BASE_STATIC");
 	if (secondBaseStaticLabel)
 		secondBaseStaticLabel->setVisible(true);
@@ -68,7 +61,6 @@ TransferScreen::TransferScreen(std::shared_ptr<GameState> state, bool alwaysChec
 		auto button = form->findControlTyped<RadioButton>(id);
 		if (!button)
 			continue;
-		button->setVisible(true);
 		if (type == ListType::Vehicles || type == ListType::AgentEquipment ||
 		    type == ListType::FlyingVehicleEquipment || type == ListType::GroundVehicleEquipment)
 		{
@@ -218,46 +210,7 @@ void TransferScreen::refreshBaseUsage()
 		}
 	}
 	TransactionScreen::refreshBaseUsage();
-	const auto kind = transactionListHighlight(listType);
-	auto base = getSecondBase();
-	auto pic = form->findControlTyped<Graphic>("FACILITY_SECOND_PIC");
-	auto bar = form->findControlTyped<Graphic>("FACILITY_SECOND_BAR");
-	auto fill = form->findControlTyped<Graphic>("FACILITY_SECOND_FILL");
-	auto text = form->findControlTyped<Label>("FACILITY_SECOND_TEXT");
-	if (kind.highlight == MiniBaseHighlight::None || !base)
-	{
-		for (const auto &control : std::initializer_list<std::shared_ptr<Control>>{pic, bar, fill, text})
-			if (control)
-				control->setVisible(false);
-		return;
-	}
-	FacilityType::Capacity capacity = FacilityType::Capacity::Stores;
-	int64_t delta = secondStoresDelta;
-	if (kind.highlight == MiniBaseHighlight::Quarters)
-	{
-		capacity = FacilityType::Capacity::Quarters;
-		delta = secondQuartersDelta;
-	}
-	else if (kind.highlight == MiniBaseHighlight::Aliens)
-	{
-		capacity = FacilityType::Capacity::Aliens;
-		delta = secondAliensDelta;
-	}
-	if (pic)
-	{
-		const auto type = state->facility_types.find(kind.facilityType);
-		pic->setImage(type != state->facility_types.end() && type->second ? type->second->sprite : nullptr);
-		pic->setVisible(true);
-	}
-	if (bar)
-		bar->setVisible(true);
-	const float usage = base->getUsage(*state, capacity, int(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX)));
-	paintUsageBar(false, std::isfinite(usage) ? int(std::clamp(usage, -1e9f, 1e9f)) : 0);
-	if (text)
-	{
-		text->setText(format("{0:.0f}%", usage));
-		text->setVisible(true);
-	}
+	showFacilityBar(false, getSecondBase(), secondQuartersDelta, secondStoresDelta, secondAliensDelta);
 }
 
 void TransferScreen::showRowInfo(std::shared_ptr<TransactionControl> row)

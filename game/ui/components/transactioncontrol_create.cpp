@@ -108,6 +108,19 @@ int clips(int rounds, int maxAmmo)
 	return int((int64_t(rounds) + size - 1) / size);
 }
 
+// The row of a type the market may sell: made when some base holds it or the market sells it
+// this week (researched); an item the market does not sell this week cannot be bought from it.
+std::shared_ptr<TransactionControl> marketRow(GameState &state, Spec &spec, int left, int right)
+{
+	const bool available = onMarket(state, spec.itemId, spec.researched, spec);
+	if (!anyBaseHolds(spec) && !available)
+		return nullptr;
+	if (!available)
+		spec.initialStock[Market] = 0;
+	checkManufacturer(state, spec, false);
+	return TransactionControl::buildRow(spec, left, right);
+}
+
 } // namespace
 
 std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState &state, StateRef<AEquipmentType> typeRef,
@@ -138,14 +151,7 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 			return nullptr;
 		return buildRow(spec, left, right);
 	}
-	const bool available = onMarket(state, typeRef.id, spec.researched, spec);
-	if (!anyBaseHolds(spec) && !available)
-		return nullptr;
-	// An item the market does not sell this week cannot be bought from it.
-	if (!available)
-		spec.initialStock[Market] = 0;
-	checkManufacturer(state, spec, false);
-	return buildRow(spec, left, right);
+	return marketRow(state, spec, left, right);
 }
 
 std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState &state, StateRef<Agent> agentRef,
@@ -203,13 +209,7 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 	spec.isAmmo = true;
 	spec.storeSpace = type.store_space;
 	fillBases(state, spec, [&](const Base &base) { return heldAt(base.inventoryVehicleAmmo, typeRef.id); });
-	const bool available = onMarket(state, typeRef.id, true, spec);
-	if (!anyBaseHolds(spec) && !available)
-		return nullptr;
-	if (!available)
-		spec.initialStock[Market] = 0;
-	checkManufacturer(state, spec, false);
-	return buildRow(spec, left, right);
+	return marketRow(state, spec, left, right);
 }
 
 std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState &state,
@@ -227,13 +227,7 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 	spec.researched = type.research_dependency.satisfied();
 	spec.storeSpace = type.store_space;
 	fillBases(state, spec, [&](const Base &base) { return heldAt(base.inventoryVehicleEquipment, typeRef.id); });
-	const bool available = onMarket(state, typeRef.id, spec.researched, spec);
-	if (!anyBaseHolds(spec) && !available)
-		return nullptr;
-	if (!available)
-		spec.initialStock[Market] = 0;
-	checkManufacturer(state, spec, false);
-	return buildRow(spec, left, right);
+	return marketRow(state, spec, left, right);
 }
 
 int vehicleSalePrice(GameState &state, const Vehicle &vehicle)

@@ -9,7 +9,7 @@
 #include "game/state/shared/aequipment.h"
 #include "game/ui/base/aliencontainmentscreen.h"
 #include "game/ui/components/transactioncontrol.h"
-#include "base_campaign.h"
+#include "trade_campaign.h"
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -21,18 +21,18 @@ using TestSupport::ScreenHarness;
 using List = TransactionScreen::ListType;
 constexpr int Destroyed = TransactionStockLedger::MarketIndex;
 
-class AlienContainmentTest : public TestSupport::BaseCampaignTest
+class AlienContainmentTest : public TestSupport::TradeCampaignTest
 {
   protected:
 	UString alien;
 
 	void SetUp() override
 	{
-		BaseCampaignTest::SetUp();
+		TradeCampaignTest::SetUp();
 		if (IsSkipped() || HasFatalFailure())
 			return;
 		// The synthetic rules hold no live alien and no containment: one loot type becomes an
-		// alien of store space 1, and one size-1 facility type a containment for 4.
+		// alien of store space 1, and the base gets a containment for 4.
 		for (auto &[id, type] : state->agent_equipment)
 			if (type && type->type == AEquipmentType::Type::Loot)
 			{
@@ -42,20 +42,7 @@ class AlienContainmentTest : public TestSupport::BaseCampaignTest
 				break;
 			}
 		ASSERT_FALSE(alien.empty());
-		for (const auto &[id, type] : state->facility_types)
-			if (type && !type->fixed && type->size == 1 && type->capacityAmount > 0)
-			{
-				type->capacityType = FacilityType::Capacity::Aliens;
-				type->capacityAmount = 4;
-				auto base = firstBase();
-				for (int y = 0; y < 8 && !hasContainment(); y++)
-					for (int x = 0; x < 8 && !hasContainment(); x++)
-						if (base->canBuildFacility({state.get(), id}, {x, y}, true) == Base::BuildError::NoError)
-							base->buildFacility(*state, {state.get(), id}, {x, y}, true);
-				for (auto &facility : base->facilities)
-					facility->buildTime = 0;
-				break;
-			}
+		addCapacity(firstBase(), FacilityType::Capacity::Aliens, 4);
 		ASSERT_TRUE(hasContainment());
 	}
 	bool hasContainment() const { return firstBase()->alienContainmentExists(); }
@@ -77,9 +64,8 @@ class AlienContainmentTest : public TestSupport::BaseCampaignTest
 	{
 		screen.attemptCloseScreen();
 		harness->step(2);
-		auto box = topBox();
-		ASSERT_TRUE(box);
-		harness->clickControl(box->form()->findControl("BUTTON_YES"));
+		ASSERT_TRUE(topBox());
+		harness->clickControl(topBox()->form()->findControl("BUTTON_YES"));
 		harness->step(3);
 	}
 };
