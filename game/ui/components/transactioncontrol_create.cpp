@@ -121,6 +121,18 @@ std::shared_ptr<TransactionControl> marketRow(GameState &state, Spec &spec, int 
 	return TransactionControl::buildRow(spec, left, right);
 }
 
+// The row of an equipment or ammunition type: its id, kind, name, maker and store space.
+template <typename T> Spec typeSpec(const StateRef<T> &ref, TransactionControl::Type kind)
+{
+	Spec spec;
+	spec.itemId = ref.id;
+	spec.itemType = kind;
+	spec.name = ref->name;
+	spec.manufacturer = ref->manufacturer;
+	spec.storeSpace = ref->store_space;
+	return spec;
+}
+
 } // namespace
 
 std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState &state, StateRef<AEquipmentType> typeRef,
@@ -129,15 +141,10 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 	if (!typeRef)
 		return nullptr;
 	const AEquipmentType &type = *typeRef;
-	Spec spec;
-	spec.itemId = typeRef.id;
-	spec.itemType = type.bioStorage ? Type::BioEquipment : Type::AgentEquipment;
-	spec.name = type.name;
-	spec.manufacturer = type.manufacturer;
+	Spec spec = typeSpec(typeRef, type.bioStorage ? Type::BioEquipment : Type::AgentEquipment);
 	spec.isAmmo = type.type == AEquipmentType::Type::Ammo;
 	spec.isBio = type.bioStorage;
 	spec.researched = type.bioStorage || type.checkResearchTopic();
-	spec.storeSpace = type.store_space;
 	const bool countsClips = spec.isAmmo && !spec.isBio;
 	if (countsClips && type.max_ammo <= 0)
 		LogWarning("Ammunition type {0} has no clip size; its rounds count as clips of 1", typeRef.id);
@@ -200,14 +207,8 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 {
 	if (!typeRef)
 		return nullptr;
-	const VAmmoType &type = *typeRef;
-	Spec spec;
-	spec.itemId = typeRef.id;
-	spec.itemType = Type::VehicleAmmo;
-	spec.name = type.name;
-	spec.manufacturer = type.manufacturer;
+	Spec spec = typeSpec(typeRef, Type::VehicleAmmo);
 	spec.isAmmo = true;
-	spec.storeSpace = type.store_space;
 	fillBases(state, spec, [&](const Base &base) { return heldAt(base.inventoryVehicleAmmo, typeRef.id); });
 	return marketRow(state, spec, left, right);
 }
@@ -218,14 +219,8 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 {
 	if (!typeRef)
 		return nullptr;
-	const VEquipmentType &type = *typeRef;
-	Spec spec;
-	spec.itemId = typeRef.id;
-	spec.itemType = Type::VehicleEquipment;
-	spec.name = type.name;
-	spec.manufacturer = type.manufacturer;
-	spec.researched = type.research_dependency.satisfied();
-	spec.storeSpace = type.store_space;
+	Spec spec = typeSpec(typeRef, Type::VehicleEquipment);
+	spec.researched = typeRef->research_dependency.satisfied();
 	fillBases(state, spec, [&](const Base &base) { return heldAt(base.inventoryVehicleEquipment, typeRef.id); });
 	return marketRow(state, spec, left, right);
 }

@@ -46,13 +46,7 @@ class AlienContainmentTest : public TestSupport::TradeCampaignTest
 		ASSERT_TRUE(hasContainment());
 	}
 	bool hasContainment() const { return firstBase()->alienContainmentExists(); }
-	std::shared_ptr<AlienContainmentScreen> open()
-	{
-		auto screen = std::make_shared<AlienContainmentScreen>(state);
-		harness->push(screen);
-		harness->step(2);
-		return screen;
-	}
+	std::shared_ptr<AlienContainmentScreen> open() { return openScreen<AlienContainmentScreen>(); }
 	std::shared_ptr<TransactionControl> alienRow(AlienContainmentScreen &screen)
 	{
 		const auto *rows = screen.getRows(List::Aliens);

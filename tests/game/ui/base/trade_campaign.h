@@ -24,6 +24,14 @@ namespace Vantorel::TestSupport
 class TradeCampaignTest : public BaseCampaignTest
 {
   protected:
+	// Pushes the screen and lets it draw.
+	template <typename T> std::shared_ptr<T> openScreen()
+	{
+		auto screen = std::make_shared<T>(state);
+		harness->push(screen);
+		harness->step(2);
+		return screen;
+	}
 	// The titles of the boxes answerBoxes answered, in order.
 	std::vector<UString> answered;
 

@@ -34,13 +34,7 @@ constexpr int Market = TransactionStockLedger::MarketIndex;
 class BuyAndSellTest : public TestSupport::TradeCampaignTest
 {
   protected:
-	std::shared_ptr<BuyAndSellScreen> open()
-	{
-		auto screen = std::make_shared<BuyAndSellScreen>(state);
-		harness->push(screen);
-		harness->step(2);
-		return screen;
-	}
+	std::shared_ptr<BuyAndSellScreen> open() { return openScreen<BuyAndSellScreen>(); }
 	// The agent equipment row the player can buy ten of (on sale, a willing maker, enough
 	// money and market stock); empty when the campaign has none.
 	std::shared_ptr<TransactionControl> buyableRow(BuyAndSellScreen &screen)
@@ -215,9 +209,7 @@ TEST_F(TransferTest, AgentsAndItemsGoToTheSecondBase)
 	addCapacity(second, FacilityType::Capacity::Quarters, 50);
 	addCapacity(second, FacilityType::Capacity::Stores, 1000);
 
-	auto screen = std::make_shared<TransferScreen>(state);
-	harness->push(screen);
-	harness->step(2);
+	auto screen = openScreen<TransferScreen>();
 	EXPECT_EQ(screen->getSecondBase(), second);
 	EXPECT_EQ(screen->getListType(), List::Soldiers);
 	EXPECT_EQ(screen->getRightIndex(), 1);
@@ -272,9 +264,7 @@ TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
 	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
 	ASSERT_TRUE(second);
 	state->current_base = StateRef<Base>(state.get(), first);
-	auto screen = std::make_shared<TransferScreen>(state);
-	harness->push(screen);
-	harness->step(2);
+	auto screen = openScreen<TransferScreen>();
 	screen->showListType(List::Engineers);
 	const auto *soldiers = screen->getRows(List::Engineers);
 	ASSERT_TRUE(soldiers && !soldiers->empty());
