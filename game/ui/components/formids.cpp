@@ -3,8 +3,9 @@
 #include "game/ui/general/difficultymenu.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/startingbasescreen.h"
-// The trading screens.
+// The trading screens and the agent assignment form.
 #include "game/ui/base/transactionscreen.h"
+#include "game/ui/components/agentassignment.h"
 
 namespace Vantorel
 {
@@ -18,8 +19,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    &campaignOptionsFormIds(),
 	    &startingBaseLocationFormIds(),
 	    &startingBaseLayoutFormIds(),
-	    // The trading screens.
+	    // The trading screens and the agent assignment form.
 	    &transactionScreenFormIds(),
+	    &agentAssignmentFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);
