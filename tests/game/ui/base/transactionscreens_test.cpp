@@ -278,6 +278,21 @@ TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
 	EXPECT_EQ(screen->getSecondBase(), second) << "a fault at the second base changes no side";
 }
 
+TEST_F(TransferTest, AGoneSecondBaseTradesNothing)
+{
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	state->current_base = StateRef<Base>(state.get(), firstBase());
+	auto screen = openScreen<TransferScreen>();
+	EXPECT_EQ(screen->getRightIndex(), 1);
+	const auto kept = state->player_bases;
+	state->player_bases.erase(std::prev(state->player_bases.end()));
+	ScreenHarness::log().clear();
+	EXPECT_EQ(screen->getRightIndex(), screen->getLeftIndex()) << "both sides the same: nothing moves";
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "The right side base wasn't found."));
+	state->player_bases = kept;
+}
+
 TEST(TransactionScreenDecisions, UsageBarFill)
 {
 	struct Case
