@@ -26,16 +26,16 @@ struct Screen
 
 	explicit Screen(bool link)
 	{
-		TransactionControl::RowSpec spec;
-		spec.name = "Thing";
-		spec.price = 100;
-		spec.storeSpace = 2;
-		spec.initialStock = {50, 40, 30, 20, 10, 5, 5, 5, 100};
+		TransactionControl::RowDescription desc;
+		desc.name = "Thing";
+		desc.price = 100;
+		desc.storeSpace = 2;
+		desc.initialStock = {50, 40, 30, 20, 10, 5, 5, 5, 100};
 		std::shared_ptr<TransactionControl> first;
 		for (int i = 0; i < Rows; i++)
 		{
-			spec.itemId = i < Linked ? "AMMO" : "ITEM_" + std::to_string(i);
-			auto row = TransactionControl::buildRow(spec, 0, Market);
+			desc.itemId = i < Linked ? "AMMO" : "ITEM_" + std::to_string(i);
+			auto row = TransactionControl::buildRow(desc, 0, Market);
 			if (link && i < Linked)
 			{
 				if (first)

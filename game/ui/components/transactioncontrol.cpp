@@ -114,47 +114,47 @@ void TransactionControl::unloadResources()
 	Control::unloadResources();
 }
 
-std::shared_ptr<TransactionControl> TransactionControl::buildRow(const RowSpec &spec, int left, int right)
+std::shared_ptr<TransactionControl> TransactionControl::buildRow(const RowDescription &desc, int left, int right)
 {
 	auto row = std::make_shared<TransactionControl>();
-	row->itemId = spec.itemId;
-	row->itemType = spec.itemType;
-	row->manufacturer = spec.manufacturer;
-	row->isAmmo = spec.isAmmo;
-	row->isBio = spec.isBio;
-	row->isPersonnel = spec.isPersonnel;
-	row->researched = spec.researched;
-	row->manufacturerHostile = spec.manufacturerHostile;
-	row->manufacturerUnavailable = spec.manufacturerUnavailable;
-	row->storeSpace = spec.storeSpace;
-	row->ledger = StockLedger(spec.initialStock);
+	row->itemId = desc.itemId;
+	row->itemType = desc.itemType;
+	row->manufacturer = desc.manufacturer;
+	row->isAmmo = desc.isAmmo;
+	row->isBio = desc.isBio;
+	row->isPersonnel = desc.isPersonnel;
+	row->researched = desc.researched;
+	row->manufacturerHostile = desc.manufacturerHostile;
+	row->manufacturerUnavailable = desc.manufacturerUnavailable;
+	row->storeSpace = desc.storeSpace;
+	row->ledger = StockLedger(desc.initialStock);
 	row->indexLeft = left;
 	row->indexRight = right;
 	const bool market = left == Market || right == Market;
-	if (spec.isBio || !spec.researched || !market)
+	if (desc.isBio || !desc.researched || !market)
 	{
 		row->manufacturerName = "";
 		row->price = 0;
 	}
 	else
 	{
-		row->manufacturerName = spec.manufacturerName;
-		row->price = spec.price;
+		row->manufacturerName = desc.manufacturerName;
+		row->price = desc.price;
 	}
 	row->Size = RowSize;
 	if (!resources().resourcesLoaded)
 		loadSharedResources();
-	row->shownName = spec.researched ? spec.name : tr("Alien Artifact");
+	row->shownName = desc.researched ? desc.name : tr("Alien Artifact");
 
 	if (!row->shownName.empty())
-		addLabel(*row, row->shownName, {spec.isAmmo ? 32 : 11, 3}, {256, 16}, HorizontalAlignment::Left);
+		addLabel(*row, row->shownName, {desc.isAmmo ? 32 : 11, 3}, {256, 16}, HorizontalAlignment::Left);
 	if (!row->manufacturerName.empty())
 	{
 		auto label = addLabel(*row, row->manufacturerName, {34, 3}, {256, 16}, HorizontalAlignment::Right);
-		if (spec.manufacturerHostile || spec.manufacturerUnavailable)
+		if (desc.manufacturerHostile || desc.manufacturerUnavailable)
 			label->Tint = {255, 50, 25, 255};
 	}
-	if (spec.price != 0 && market)
+	if (desc.price != 0 && market)
 		addLabel(*row, format("${0}", formatAsCurrency(row->price)), {290, 3}, {47, 16}, HorizontalAlignment::Right);
 	row->stockLeftLabel = addLabel(*row, "", {11, 26}, {32, 14}, HorizontalAlignment::Right);
 	row->stockRightLabel = addLabel(*row, "", {303, 26}, {32, 14}, HorizontalAlignment::Right);
@@ -179,7 +179,7 @@ std::shared_ptr<TransactionControl> TransactionControl::buildRow(const RowSpec &
 	rightArrow->Size = r.scrollRightImage ? Vec2<int>(r.scrollRightImage->size) : Vec2<int>{14, 20};
 	rightArrow->ScrollBarNextOne = row->scrollBar;
 
-	switch (spec.itemType)
+	switch (desc.itemType)
 	{
 		case Type::Soldier:
 		case Type::BioChemist:

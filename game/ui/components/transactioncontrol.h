@@ -49,7 +49,7 @@ class TransactionControl : public Control
 	using StockLedger = TransactionStockLedger;
 
 	// What a row stands for, as buildRow takes it.
-	struct RowSpec
+	struct RowDescription
 	{
 		UString itemId;
 		Type itemType = Type::AgentEquipment;
@@ -88,7 +88,7 @@ class TransactionControl : public Control
 	// The common builder: the children, the bar and the labels for the two indices. An
 	// unresearched thing shows as "Alien Artifact"; price and manufacturer are shown only on a
 	// row that trades with the market and is neither bio nor unresearched.
-	static std::shared_ptr<TransactionControl> buildRow(const RowSpec &spec, int indexLeft, int indexRight);
+	static std::shared_ptr<TransactionControl> buildRow(const RowDescription &desc, int indexLeft, int indexRight);
 	// Puts two rows into one group that keeps their bars at one value; two rows that both have
 	// a group already are logged and left alone.
 	static void link(std::shared_ptr<TransactionControl> control1, std::shared_ptr<TransactionControl> control2);

@@ -21,7 +21,7 @@ namespace Vantorel
 namespace
 {
 
-using Spec = TransactionControl::RowSpec;
+using Description = TransactionControl::RowDescription;
 constexpr int Market = TransactionStockLedger::MarketIndex;
 constexpr int BaseSlots = TransactionStockLedger::MarketIndex;
 
@@ -33,13 +33,13 @@ const MarketEntry *marketEntry(const GameState &state, const UString &id)
 
 // Whether the market sells the item this week; the price and market stock are taken from the
 // entry whenever there is one.
-bool onMarket(const GameState &state, const UString &id, bool researched, Spec &spec)
+bool onMarket(const GameState &state, const UString &id, bool researched, Description &desc)
 {
 	const MarketEntry *entry = marketEntry(state, id);
 	if (!entry)
 		return false;
-	spec.initialStock[Market] = entry->currentStock;
-	spec.price = entry->currentPrice;
+	desc.initialStock[Market] = entry->currentStock;
+	desc.price = entry->currentPrice;
 	return entry->weekAvailable != 0 && state.gameTime.getWeek() >= unsigned(std::max(entry->weekAvailable, 0)) &&
 	       researched;
 }
@@ -54,7 +54,7 @@ int heldAt(const std::map<UString, unsigned int> &inventory, const UString &id)
 }
 
 // The quantity of each base, the bases in the key order of the game state (at most eight).
-template <typename F> void fillBases(GameState &state, Spec &spec, F quantityAt)
+template <typename F> void fillBases(GameState &state, Description &desc, F quantityAt)
 {
 	int i = 0;
 	for (const auto &entry : state.player_bases)
@@ -62,14 +62,14 @@ template <typename F> void fillBases(GameState &state, Spec &spec, F quantityAt)
 		if (i >= BaseSlots)
 			break;
 		if (entry.second)
-			spec.initialStock[i] = quantityAt(*entry.second);
+			desc.initialStock[i] = quantityAt(*entry.second);
 		i++;
 	}
 }
 
-bool anyBaseHolds(const Spec &spec)
+bool anyBaseHolds(const Description &desc)
 {
-	return std::any_of(spec.initialStock.begin(), spec.initialStock.begin() + BaseSlots, [](int n) { return n > 0; });
+	return std::any_of(desc.initialStock.begin(), desc.initialStock.begin() + BaseSlots, [](int n) { return n > 0; });
 }
 
 // The slot of the player base whose id the building's base has; -1 when none.
@@ -89,16 +89,16 @@ int baseSlot(GameState &state, const StateRef<Building> &building)
 	return -1;
 }
 
-void checkManufacturer(GameState &state, Spec &spec, bool vehicleType)
+void checkManufacturer(GameState &state, Description &desc, bool vehicleType)
 {
-	spec.manufacturerName = spec.manufacturer ? spec.manufacturer->name : UString();
-	if (!spec.manufacturer || !state.current_base)
+	desc.manufacturerName = desc.manufacturer ? desc.manufacturer->name : UString();
+	if (!desc.manufacturer || !state.current_base)
 		return;
-	const int result = spec.manufacturer->checkPurchase(state, state.current_base->building, vehicleType);
+	const int result = desc.manufacturer->checkPurchase(state, state.current_base->building, vehicleType);
 	if (result == Organisation::purchaseSellerHostile)
-		spec.manufacturerHostile = true;
-	else if (result == Organisation::purchaseNoSourceBuilding && spec.manufacturer != state.getPlayer())
-		spec.manufacturerUnavailable = true;
+		desc.manufacturerHostile = true;
+	else if (result == Organisation::purchaseNoSourceBuilding && desc.manufacturer != state.getPlayer())
+		desc.manufacturerUnavailable = true;
 }
 
 // Rounds of an ammunition type as clips, rounded up; a clip size below 1 counts as 1.
@@ -110,27 +110,27 @@ int clips(int rounds, int maxAmmo)
 
 // The row of a type the market may sell: made when some base holds it or the market sells it
 // this week (researched); an item the market does not sell this week cannot be bought from it.
-std::shared_ptr<TransactionControl> marketRow(GameState &state, Spec &spec, int left, int right)
+std::shared_ptr<TransactionControl> marketRow(GameState &state, Description &desc, int left, int right)
 {
-	const bool available = onMarket(state, spec.itemId, spec.researched, spec);
-	if (!anyBaseHolds(spec) && !available)
+	const bool available = onMarket(state, desc.itemId, desc.researched, desc);
+	if (!anyBaseHolds(desc) && !available)
 		return nullptr;
 	if (!available)
-		spec.initialStock[Market] = 0;
-	checkManufacturer(state, spec, false);
-	return TransactionControl::buildRow(spec, left, right);
+		desc.initialStock[Market] = 0;
+	checkManufacturer(state, desc, false);
+	return TransactionControl::buildRow(desc, left, right);
 }
 
 // The row of an equipment or ammunition type: its id, kind, name, maker and store space.
-template <typename T> Spec typeSpec(const StateRef<T> &ref, TransactionControl::Type kind)
+template <typename T> Description typeDescription(const StateRef<T> &ref, TransactionControl::Type kind)
 {
-	Spec spec;
-	spec.itemId = ref.id;
-	spec.itemType = kind;
-	spec.name = ref->name;
-	spec.manufacturer = ref->manufacturer;
-	spec.storeSpace = ref->store_space;
-	return spec;
+	Description desc;
+	desc.itemId = ref.id;
+	desc.itemType = kind;
+	desc.name = ref->name;
+	desc.manufacturer = ref->manufacturer;
+	desc.storeSpace = ref->store_space;
+	return desc;
 }
 
 } // namespace
@@ -141,24 +141,24 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 	if (!typeRef)
 		return nullptr;
 	const AEquipmentType &type = *typeRef;
-	Spec spec = typeSpec(typeRef, type.bioStorage ? Type::BioEquipment : Type::AgentEquipment);
-	spec.isAmmo = type.type == AEquipmentType::Type::Ammo;
-	spec.isBio = type.bioStorage;
-	spec.researched = type.bioStorage || type.checkResearchTopic();
-	const bool countsClips = spec.isAmmo && !spec.isBio;
+	Description desc = typeDescription(typeRef, type.bioStorage ? Type::BioEquipment : Type::AgentEquipment);
+	desc.isAmmo = type.type == AEquipmentType::Type::Ammo;
+	desc.isBio = type.bioStorage;
+	desc.researched = type.bioStorage || type.checkResearchTopic();
+	const bool countsClips = desc.isAmmo && !desc.isBio;
 	if (countsClips && type.max_ammo <= 0)
 		LogWarning("Ammunition type {0} has no clip size; its rounds count as clips of 1", typeRef.id);
-	fillBases(state, spec, [&](const Base &base) {
-		const int stored = heldAt(spec.isBio ? base.inventoryBioEquipment : base.inventoryAgentEquipment, typeRef.id);
+	fillBases(state, desc, [&](const Base &base) {
+		const int stored = heldAt(desc.isBio ? base.inventoryBioEquipment : base.inventoryAgentEquipment, typeRef.id);
 		return countsClips ? clips(stored, type.max_ammo) : stored;
 	});
-	if (spec.isBio)
+	if (desc.isBio)
 	{
-		if (!anyBaseHolds(spec))
+		if (!anyBaseHolds(desc))
 			return nullptr;
-		return buildRow(spec, left, right);
+		return buildRow(desc, left, right);
 	}
-	return marketRow(state, spec, left, right);
+	return marketRow(state, desc, left, right);
 }
 
 std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState &state, StateRef<Agent> agentRef,
@@ -173,20 +173,20 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 		return nullptr;
 	if (!agent.type)
 		return nullptr;
-	Spec spec;
+	Description desc;
 	switch (agent.type->role)
 	{
 		case AgentType::Role::Soldier:
-			spec.itemType = Type::Soldier;
+			desc.itemType = Type::Soldier;
 			break;
 		case AgentType::Role::Physicist:
-			spec.itemType = Type::Physicist;
+			desc.itemType = Type::Physicist;
 			break;
 		case AgentType::Role::BioChemist:
-			spec.itemType = Type::BioChemist;
+			desc.itemType = Type::BioChemist;
 			break;
 		case AgentType::Role::Engineer:
-			spec.itemType = Type::Engineer;
+			desc.itemType = Type::Engineer;
 			break;
 		default:
 			LogError("Unknown type of agent {0}.", agentRef.id);
@@ -194,12 +194,12 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 	}
 	const int slot = baseSlot(state, agent.homeBuilding);
 	if (slot >= 0)
-		spec.initialStock[slot] = 1;
-	spec.itemId = agentRef.id;
-	spec.name = agent.name;
-	spec.manufacturer = agent.owner;
-	spec.isPersonnel = true;
-	return buildRow(spec, left, right);
+		desc.initialStock[slot] = 1;
+	desc.itemId = agentRef.id;
+	desc.name = agent.name;
+	desc.manufacturer = agent.owner;
+	desc.isPersonnel = true;
+	return buildRow(desc, left, right);
 }
 
 std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState &state, StateRef<VAmmoType> typeRef,
@@ -207,10 +207,10 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 {
 	if (!typeRef)
 		return nullptr;
-	Spec spec = typeSpec(typeRef, Type::VehicleAmmo);
-	spec.isAmmo = true;
-	fillBases(state, spec, [&](const Base &base) { return heldAt(base.inventoryVehicleAmmo, typeRef.id); });
-	return marketRow(state, spec, left, right);
+	Description desc = typeDescription(typeRef, Type::VehicleAmmo);
+	desc.isAmmo = true;
+	fillBases(state, desc, [&](const Base &base) { return heldAt(base.inventoryVehicleAmmo, typeRef.id); });
+	return marketRow(state, desc, left, right);
 }
 
 std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState &state,
@@ -219,10 +219,10 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 {
 	if (!typeRef)
 		return nullptr;
-	Spec spec = typeSpec(typeRef, Type::VehicleEquipment);
-	spec.researched = typeRef->research_dependency.satisfied();
-	fillBases(state, spec, [&](const Base &base) { return heldAt(base.inventoryVehicleEquipment, typeRef.id); });
-	return marketRow(state, spec, left, right);
+	Description desc = typeDescription(typeRef, Type::VehicleEquipment);
+	desc.researched = typeRef->research_dependency.satisfied();
+	fillBases(state, desc, [&](const Base &base) { return heldAt(base.inventoryVehicleEquipment, typeRef.id); });
+	return marketRow(state, desc, left, right);
 }
 
 int vehicleSalePrice(GameState &state, const Vehicle &vehicle)
@@ -267,20 +267,20 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 	const Vehicle &vehicle = *vehicleRef;
 	if (!vehicle.currentBuilding || !vehicle.currentBuilding->base)
 		return nullptr;
-	Spec spec;
-	spec.itemId = vehicleRef.id;
-	spec.itemType = Type::Vehicle;
-	spec.name = vehicle.name;
+	Description desc;
+	desc.itemId = vehicleRef.id;
+	desc.itemType = Type::Vehicle;
+	desc.name = vehicle.name;
 	if (vehicle.type)
 	{
-		spec.manufacturer = vehicle.type->manufacturer;
-		spec.manufacturerName = spec.manufacturer ? spec.manufacturer->name : UString();
+		desc.manufacturer = vehicle.type->manufacturer;
+		desc.manufacturerName = desc.manufacturer ? desc.manufacturer->name : UString();
 	}
 	const int slot = baseSlot(state, vehicle.homeBuilding);
 	if (slot >= 0)
-		spec.initialStock[slot] = 1;
-	spec.price = vehicleSalePrice(state, vehicle);
-	return buildRow(spec, left, right);
+		desc.initialStock[slot] = 1;
+	desc.price = vehicleSalePrice(state, vehicle);
+	return buildRow(desc, left, right);
 }
 
 std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState &state, StateRef<VehicleType> typeRef,
@@ -291,15 +291,15 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 	if (!typeRef)
 		return nullptr;
 	const VehicleType &type = *typeRef;
-	Spec spec;
-	spec.itemId = typeRef.id;
-	spec.itemType = Type::VehicleType;
-	spec.name = type.name;
-	spec.manufacturer = type.manufacturer;
-	if (!onMarket(state, typeRef.id, true, spec))
+	Description desc;
+	desc.itemId = typeRef.id;
+	desc.itemType = Type::VehicleType;
+	desc.name = type.name;
+	desc.manufacturer = type.manufacturer;
+	if (!onMarket(state, typeRef.id, true, desc))
 		return nullptr;
-	checkManufacturer(state, spec, true);
-	return buildRow(spec, left, right);
+	checkManufacturer(state, desc, true);
+	return buildRow(desc, left, right);
 }
 
 } // namespace Vantorel

@@ -31,16 +31,16 @@ class TransactionRow : public ::testing::Test
 	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
 };
 
-Row::RowSpec equipmentSpec()
+Row::RowDescription equipmentRow()
 {
-	Row::RowSpec spec;
-	spec.itemId = "AEQUIPMENTTYPE_GUN";
-	spec.name = "Gun";
-	spec.manufacturerName = "Megapol";
-	spec.price = 100;
-	spec.storeSpace = 3;
-	spec.initialStock = {5, 2, 0, 0, 0, 0, 0, 0, 10};
-	return spec;
+	Row::RowDescription desc;
+	desc.itemId = "AEQUIPMENTTYPE_GUN";
+	desc.name = "Gun";
+	desc.manufacturerName = "Megapol";
+	desc.price = 100;
+	desc.storeSpace = 3;
+	desc.initialStock = {5, 2, 0, 0, 0, 0, 0, 0, 10};
+	return desc;
 }
 
 // Counts the ScrollBarChange events the row raises itself.
@@ -61,7 +61,7 @@ std::vector<UString> childTexts(const std::shared_ptr<Row> &row)
 
 TEST_F(TransactionRow, BarMovesTheOrderAndTheLabels)
 {
-	auto row = Row::buildRow(equipmentSpec(), 0, Market);
+	auto row = Row::buildRow(equipmentRow(), 0, Market);
 	int changes = 0;
 	watchChanges(row, changes);
 	EXPECT_EQ(row->Size, Row::RowSize);
@@ -119,12 +119,12 @@ TEST_F(TransactionRow, WhatTheRowShowsByKindAndSides)
 	for (const auto &c : cases)
 	{
 		SCOPED_TRACE(c.what);
-		auto spec = equipmentSpec();
-		spec.researched = c.researched;
-		spec.isBio = c.isBio;
+		auto desc = equipmentRow();
+		desc.researched = c.researched;
+		desc.isBio = c.isBio;
 		if (c.isBio)
-			spec.itemType = Row::Type::BioEquipment;
-		auto row = Row::buildRow(spec, c.left, c.right);
+			desc.itemType = Row::Type::BioEquipment;
+		auto row = Row::buildRow(desc, c.left, c.right);
 		EXPECT_EQ(row->shownName, c.name);
 		EXPECT_EQ(!row->manufacturerName.empty(), c.showsMaker);
 		EXPECT_EQ(row->price, c.price);
@@ -137,10 +137,10 @@ TEST_F(TransactionRow, HostileMakerRefusesPurchasesNotSales)
 	for (const bool hostile : {true, false})
 	{
 		SCOPED_TRACE(hostile ? "hostile" : "unreachable");
-		auto spec = equipmentSpec();
-		spec.manufacturerHostile = hostile;
-		spec.manufacturerUnavailable = !hostile;
-		auto row = Row::buildRow(spec, 0, Market);
+		auto desc = equipmentRow();
+		desc.manufacturerHostile = hostile;
+		desc.manufacturerUnavailable = !hostile;
+		auto row = Row::buildRow(desc, 0, Market);
 		int changes = 0;
 		watchChanges(row, changes);
 		row->getScrollBar()->setValue(7);
@@ -159,9 +159,9 @@ TEST_F(TransactionRow, HostileMakerRefusesPurchasesNotSales)
 
 TEST_F(TransactionRow, LinkedRowsMoveTogether)
 {
-	auto a = Row::buildRow(equipmentSpec(), 0, Market);
-	auto b = Row::buildRow(equipmentSpec(), 0, Market);
-	auto c = Row::buildRow(equipmentSpec(), 0, Market);
+	auto a = Row::buildRow(equipmentRow(), 0, Market);
+	auto b = Row::buildRow(equipmentRow(), 0, Market);
+	auto c = Row::buildRow(equipmentRow(), 0, Market);
 	Row::link(a, b);
 	Row::link(c, a);
 	int changesA = 0, changesB = 0;
@@ -182,8 +182,8 @@ TEST_F(TransactionRow, LinkedRowsMoveTogether)
 	EXPECT_EQ(b->getOrder(0, Market), 1);
 
 	TestSupport::LogCapture log;
-	auto d = Row::buildRow(equipmentSpec(), 0, Market);
-	auto e = Row::buildRow(equipmentSpec(), 0, Market);
+	auto d = Row::buildRow(equipmentRow(), 0, Market);
+	auto e = Row::buildRow(equipmentRow(), 0, Market);
 	Row::link(d, e);
 	Row::link(a, d);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Cannot link two already linked transaction controls!"));
@@ -193,23 +193,23 @@ TEST_F(TransactionRow, LinkedRowsMoveTogether)
 
 TEST_F(TransactionRow, RowsThatCanMoveNothingAreShaded)
 {
-	auto spec = equipmentSpec();
-	auto same = Row::buildRow(spec, 1, 1);
+	auto desc = equipmentRow();
+	auto same = Row::buildRow(desc, 1, 1);
 	EXPECT_TRUE(same->isShaded());
 	EXPECT_EQ(same->getScrollBar()->getMaximum(), 0);
-	spec.initialStock = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-	auto empty = Row::buildRow(spec, 0, Market);
+	desc.initialStock = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+	auto empty = Row::buildRow(desc, 0, Market);
 	EXPECT_TRUE(empty->isShaded());
-	EXPECT_FALSE(Row::buildRow(equipmentSpec(), 0, Market)->isShaded());
+	EXPECT_FALSE(Row::buildRow(equipmentRow(), 0, Market)->isShaded());
 }
 
 TEST_F(TransactionRow, ReleasedImagesAreLoadedAgain)
 {
-	auto row = Row::buildRow(equipmentSpec(), 0, Market);
+	auto row = Row::buildRow(equipmentRow(), 0, Market);
 	EXPECT_TRUE(Row::sharedResourcesLoaded());
 	row->unloadResources();
 	EXPECT_FALSE(Row::sharedResourcesLoaded());
-	Row::buildRow(equipmentSpec(), 0, Market);
+	Row::buildRow(equipmentRow(), 0, Market);
 	EXPECT_TRUE(Row::sharedResourcesLoaded());
 }
 
