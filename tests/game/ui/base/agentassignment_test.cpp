@@ -1,9 +1,11 @@
 // The agent assignment form on the synthetic campaign under Xvfb, embedded in a host form: the
 // soldiers and vehicles at the base's building; a soldier dragged from the building onto a
 // parked vehicle boards it, and dragged from the vehicle back onto the building leaves it; a
-// press and release without a drag that showed moves nobody; the drag threshold.
+// press and release without a drag that showed moves nobody; the drag threshold; a right click
+// on an icon asks for equipment only for the player's own agent.
 #include "forms/multilistbox.h"
 #include "forms/ui.h"
+#include "game/state/city/organisation.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/components/agentassignment.h"
@@ -178,6 +180,41 @@ TEST_F(AgentAssignmentTest, APressWithoutADragMovesNobody)
 	harness->mouseUp(b.x, b.y);
 	harness->step(2);
 	EXPECT_FALSE(soldier->currentVehicle);
+}
+
+} // namespace
+} // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+TEST_F(AgentAssignmentTest, TheIconOpensEquipmentOnlyForThePlayersOwn)
+{
+	std::vector<std::shared_ptr<Agent>> equipped;
+	assignment->onEquipAgent = [&equipped](std::shared_ptr<Agent> a) { equipped.push_back(a); };
+	auto onFoot = agentRow("LEFT", false);
+	ASSERT_TRUE(onFoot);
+	auto icon = onFoot->findControl("ICON_A");
+	ASSERT_TRUE(icon);
+	const auto at = ScreenHarness::centreOf(icon);
+	harness->click(at.x, at.y, 3);
+	harness->step(2);
+	ASSERT_EQ(equipped.size(), 1u);
+	EXPECT_EQ(equipped.front(), soldier);
+	EXPECT_TRUE(assignment->getSelectedAgents().empty()) << "the click neither selects nor deselects";
+
+	// Another organisation's agent (a host could hand one over) is never equipped from here.
+	for (const auto &[id, org] : state->organisations)
+		if (StateRef<Organisation>(state.get(), id) != state->getPlayer())
+		{
+			soldier->owner = StateRef<Organisation>(state.get(), id);
+			break;
+		}
+	harness->click(at.x, at.y, 3);
+	harness->step(2);
+	EXPECT_EQ(equipped.size(), 1u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "forms/radiobutton.h"
 #include "forms/scrollbar.h"
 #include "framework/image.h"
+#include "framework/strings.h"
 #include "game/state/city/city.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/scenery.h"
@@ -128,6 +129,30 @@ TEST_F(BuyAndSellTest, SellingEarnsTheMarketPrice)
 	EXPECT_EQ(state->getPlayer()->balance, balance + 2 * price);
 	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held - 2);
 	EXPECT_EQ(state->economy[item].currentStock, marketStock + 2);
+}
+
+TEST_F(BuyAndSellTest, AHostileMakerRefusesThePurchaseWithABox)
+{
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->manufacturerHostile && candidate->getLedger().getInitialStock(Market) > 0)
+		{
+			row = candidate;
+			break;
+		}
+	ASSERT_TRUE(row) << "the campaign has no hostile maker on the market";
+	const int before = row->getScrollBar()->getValue();
+	clickArrow(screen, row, true, 1);
+	EXPECT_EQ(row->getScrollBar()->getValue(), before) << "the bar springs back";
+	EXPECT_EQ(row->getOrder(0, Market), 0);
+	auto box = topBox();
+	ASSERT_TRUE(box);
+	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TITLE")->getText(), toUpper(row->manufacturerName));
+	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TEXT")->getText(),
+	          "Order canceled by the hostile manufacturer.");
 }
 
 TEST_F(BuyAndSellTest, NothingOrderedClosesAtOnceAndEscapeIsOk)
