@@ -40,7 +40,10 @@ void checkLedger(const TransactionStockLedger &ledger, int left, int right)
 	const int maximum = ledger.barMaximum(left, right);
 	const int value = ledger.barValue(left, right);
 	fuzzCheck(value >= 0 && value <= maximum, "the bar's value is outside its range");
-	if (left != right)
+	const bool valid = left >= 0 && left < Places && right >= 0 && right < Places;
+	if (!valid || left == right)
+		fuzzCheck(maximum == 0, "a side outside the places or both sides at one place can trade");
+	else
 		fuzzCheck(ledger.getStock(left, right, true) + ledger.getStock(right, left, true) == maximum,
 		          "the two sides do not add up to the range");
 }
