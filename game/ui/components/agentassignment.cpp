@@ -268,18 +268,7 @@ std::shared_ptr<MultilistBox> AgentAssignment::makeAgentList(const std::shared_p
 			return shown;
 		});
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
-	list->setFuncHandleSelection([weak](Event *e, std::shared_ptr<Control> item, bool select) {
-		auto self = weak.lock();
-		return self ? self->selectAgent(e, item, select) : select;
-	});
-	list->setFuncRenderSelection([weak](std::shared_ptr<Control> item) {
-		if (auto self = weak.lock())
-			self->marker(item, self->selectionColour);
-	});
-	list->setFuncRenderHover([weak](std::shared_ptr<Control> item) {
-		if (auto self = weak.lock())
-			self->marker(item, self->hoverColour);
-	});
+	bindSelection(list, false);
 	std::weak_ptr<MultilistBox> weakList = list;
 	list->addCallback(FormEventType::MouseDown, [weak, weakList](FormsEvent *e) {
 		auto self = weak.lock();
@@ -366,20 +355,27 @@ void AgentAssignment::addBuildingToRightList(const std::shared_ptr<Building> &pl
 			item->Visible = shown;
 		return shown;
 	});
+	bindSelection(parked, true);
+	addVehiclesToList(parked, indent + ListIndent);
+}
+
+void AgentAssignment::bindSelection(const std::shared_ptr<MultilistBox> &list, bool vehicles)
+{
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
-	parked->setFuncHandleSelection([weak](Event *e, std::shared_ptr<Control> item, bool select) {
+	list->setFuncHandleSelection([weak, vehicles](Event *e, std::shared_ptr<Control> item, bool select) {
 		auto self = weak.lock();
-		return self ? self->selectVehicle(e, item, select) : select;
+		if (!self)
+			return select;
+		return vehicles ? self->selectVehicle(e, item, select) : self->selectAgent(e, item, select);
 	});
-	parked->setFuncRenderSelection([weak](std::shared_ptr<Control> item) {
+	list->setFuncRenderSelection([weak](std::shared_ptr<Control> item) {
 		if (auto self = weak.lock())
 			self->marker(item, self->selectionColour);
 	});
-	parked->setFuncRenderHover([weak](std::shared_ptr<Control> item) {
+	list->setFuncRenderHover([weak](std::shared_ptr<Control> item) {
 		if (auto self = weak.lock())
 			self->marker(item, self->hoverColour);
 	});
-	addVehiclesToList(parked, indent + ListIndent);
 }
 
 void AgentAssignment::marker(const std::shared_ptr<Control> &row, Colour colour) const
@@ -515,10 +511,7 @@ void AgentAssignment::dropIntoVehicle(Event *e, const std::shared_ptr<Vehicle> &
 			return;
 		who->enterVehicle(*state, StateRef<Vehicle>(state.get(), target));
 	}
-	if (redraw)
-		redraw->setDirty();
-	if (dragSourceList)
-		dragSourceList->clearSelection();
+	finishDrop(redraw);
 }
 
 void AgentAssignment::dropIntoBuilding(Event *e, const std::shared_ptr<Building> &target,
@@ -534,6 +527,11 @@ void AgentAssignment::dropIntoBuilding(Event *e, const std::shared_ptr<Building>
 			return;
 		who->enterBuilding(*state, from);
 	}
+	finishDrop(redraw);
+}
+
+void AgentAssignment::finishDrop(const std::shared_ptr<Control> &redraw)
+{
 	if (redraw)
 		redraw->setDirty();
 	if (dragSourceList)

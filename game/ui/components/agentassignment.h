@@ -88,6 +88,8 @@ class AgentAssignment : public Form
 	void addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent);
 	void addBuildingToRightList(const std::shared_ptr<Building> &place, const std::shared_ptr<MultilistBox> &list,
 	                            int indent);
+	// The selection handler (of agents or of vehicles) and the marker renderers of a list.
+	void bindSelection(const std::shared_ptr<MultilistBox> &list, bool vehicles);
 	void marker(const std::shared_ptr<Control> &row, Colour colour) const;
 	bool selectAgent(Event *e, const std::shared_ptr<Control> &item, bool select);
 	bool selectVehicle(Event *e, const std::shared_ptr<Control> &item, bool select);
@@ -98,6 +100,9 @@ class AgentAssignment : public Form
 	std::vector<std::shared_ptr<Agent>> takeDrop(Event *e);
 	void dropIntoVehicle(Event *e, const std::shared_ptr<Vehicle> &target, const std::shared_ptr<Control> &redraw);
 	void dropIntoBuilding(Event *e, const std::shared_ptr<Building> &target, const std::shared_ptr<Control> &redraw);
+	// After every dropped agent was handled: the target's list redraws, the source's
+	// selection clears.
+	void finishDrop(const std::shared_ptr<Control> &redraw);
 };
 
 // The ids the agent assignment takes from "city/agentassignment".
