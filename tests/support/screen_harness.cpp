@@ -1,6 +1,7 @@
 #include "support/screen_harness.h"
 #include "forms/ui.h"
 #include "game/ui/components/controlgenerator.h"
+#include "game/ui/components/transactioncontrol.h"
 #include "framework/data.h"
 #include "framework/event.h"
 #include "framework/framework.h"
@@ -111,6 +112,7 @@ ScreenHarness::~ScreenHarness()
 		fw->p->stageStack.clear();
 	// The shared fonts and pictures belong to this framework's renderer.
 	ControlGenerator::unload();
+	TransactionControl::unloadSharedResources();
 	UI::destroyInstance();
 	fw.reset();
 	if (!previousDirectory.empty())

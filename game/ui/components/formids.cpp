@@ -24,6 +24,9 @@
 #include "game/ui/codexium/codexiumcategoryview.h"
 // The game's menus: save menu, options, notifications, message log, credits, debug tools.
 #include "game/ui/general/gamemenus_formids.h"
+// The trading screens and the agent assignment form.
+#include "game/ui/base/transactionscreen.h"
+#include "game/ui/components/agentassignment.h"
 
 namespace Vantorel
 {
@@ -40,6 +43,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    // The agent and vehicle equipment screens.
 	    &aequipScreenFormIds(),
 	    &vequipScreenFormIds(),
+	    // The trading screens and the agent assignment form.
+	    &transactionScreenFormIds(),
+	    &agentAssignmentFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);

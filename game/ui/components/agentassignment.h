@@ -1,0 +1,111 @@
+#pragma once
+
+#include "forms/form.h"
+#include "framework/colour.h"
+#include "game/state/stateobject.h"
+#include "game/ui/components/formids.h"
+#include <functional>
+#include <list>
+#include <memory>
+
+namespace Vantorel
+{
+
+class Agent;
+class Building;
+class GameState;
+class MultilistBox;
+class Organisation;
+class Vehicle;
+
+// Whether a pointer moved far enough from the mouse-down point to show a drag: more than five
+// pixels along one axis (squared distance above 25).
+bool assignmentDragShows(Vec2<int> start, Vec2<int> position);
+
+// The form a city dialog embeds to show the player's soldiers and vehicles at one location
+// (an agent, a vehicle, a building or the whole city): per building, the soldiers on foot on
+// the left and the vehicles parked there with their passengers on the right. The player picks
+// agents and vehicles and drags picked soldiers onto a vehicle (to board) or a building (to
+// leave their vehicle). A click on a row's icon asks the host to open the equipment screen of
+// a player's agent or vehicle.
+class AgentAssignment : public Form
+{
+  public:
+	explicit AgentAssignment(std::shared_ptr<GameState> state);
+	~AgentAssignment() override;
+
+	// Becomes a copy of the form (the one "city/agentassignment" gives) at the location and
+	// size; a form without "DRAGGED_AGENT_BOX" gets no drags (logged by the lookup).
+	void init(std::shared_ptr<Form> form, Vec2<int> location, Vec2<int> size);
+	void setLocation(std::shared_ptr<Agent> agent);
+	void setLocation(std::shared_ptr<Vehicle> vehicle);
+	void setLocation(std::shared_ptr<Building> building);
+	void setLocation();
+	// Rebuilds the lists for the stored location.
+	void updateLocation();
+	// The picked agents and vehicles, each once, in identifier order.
+	std::list<StateRef<Agent>> getSelectedAgents() const;
+	std::list<StateRef<Vehicle>> getSelectedVehicles() const;
+
+	void eventOccured(Event *e) override;
+	void update() override;
+
+	// What the player handled last; the hosts' equipment buttons use them.
+	std::shared_ptr<Agent> currentAgent;
+	std::shared_ptr<Vehicle> currentVehicle;
+	// Run when the player clicks the icon of one of the player's own agents or vehicles; the
+	// hosts open the equipment screens. Icons of others' agents and vehicles open nothing.
+	std::function<void(std::shared_ptr<Agent>)> onEquipAgent;
+	std::function<void(std::shared_ptr<Vehicle>)> onEquipVehicle;
+
+	const std::list<std::shared_ptr<Agent>> &getAgents() const { return agents; }
+	const std::list<std::shared_ptr<Vehicle>> &getVehicles() const { return vehicles; }
+	const std::list<std::shared_ptr<Building>> &getBuildings() const { return buildings; }
+	bool dragShowing() const;
+
+  private:
+	std::shared_ptr<Agent> agent;
+	std::shared_ptr<Vehicle> vehicle;
+	std::shared_ptr<Building> building;
+	std::shared_ptr<GameState> state;
+	Colour hoverColour = {0, 0, 0, 255};
+	Colour selectionColour = {0, 0, 0, 255};
+	bool coloursRead = false;
+	Vec2<int> markerOffset = {32, 0};
+	std::shared_ptr<MultilistBox> draggedAgentBox;
+	std::shared_ptr<MultilistBox> dragSourceList;
+	Vec2<int> dragStart = {0, 0};
+	bool isDragging = false;
+	// Set when the dragged box was filled during the current drag: a drop acts only then.
+	bool draggedThisTime = false;
+	std::list<std::shared_ptr<Agent>> agents;
+	std::list<std::shared_ptr<Vehicle>> vehicles;
+	std::list<std::shared_ptr<Building>> buildings;
+
+	bool ownedByPlayer(const StateRef<Organisation> &owner) const;
+	std::shared_ptr<MultilistBox> makeAgentList(const std::shared_ptr<Control> &row, int spacing, bool inVehicle);
+	void addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent);
+	void addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent);
+	void addBuildingToRightList(const std::shared_ptr<Building> &place, const std::shared_ptr<MultilistBox> &list,
+	                            int indent);
+	// The selection handler (of agents or of vehicles) and the marker renderers of a list.
+	void bindSelection(const std::shared_ptr<MultilistBox> &list, bool vehicles);
+	void marker(const std::shared_ptr<Control> &row, Colour colour) const;
+	bool selectAgent(Event *e, const std::shared_ptr<Control> &item, bool select);
+	bool selectVehicle(Event *e, const std::shared_ptr<Control> &item, bool select);
+	// Whether the event hits the icon with the button that opens equipment.
+	bool iconClicked(Event *e, const std::shared_ptr<Control> &item, const UString &iconId) const;
+	// Ends a drag and returns the agents dragged this time (none after an armed drag that
+	// never showed).
+	std::vector<std::shared_ptr<Agent>> takeDrop(Event *e);
+	void dropIntoVehicle(Event *e, const std::shared_ptr<Vehicle> &target, const std::shared_ptr<Control> &redraw);
+	void dropIntoBuilding(Event *e, const std::shared_ptr<Building> &target, const std::shared_ptr<Control> &redraw);
+	// After every dropped agent was handled: the target's list redraws, the source's
+	// selection clears.
+	void finishDrop(const std::shared_ptr<Control> &redraw);
+};
+
+// The ids the agent assignment takes from "city/agentassignment".
+const FormIdTable &agentAssignmentFormIds();
+
+} // namespace Vantorel

@@ -1,0 +1,221 @@
+// The agent assignment form on the synthetic campaign under Xvfb, embedded in a host form: the
+// soldiers and vehicles at the base's building; a soldier dragged from the building onto a
+// parked vehicle boards it, and dragged from the vehicle back onto the building leaves it; a
+// press and release without a drag that showed moves nobody; the drag threshold; a right click
+// on an icon asks for equipment only for the player's own agent.
+#include "forms/multilistbox.h"
+#include "forms/ui.h"
+#include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/shared/agent.h"
+#include "game/ui/components/agentassignment.h"
+#include "base_campaign.h"
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::ScreenHarness;
+
+TEST(AgentAssignmentDecisions, DragShowsBeyondFivePixels)
+{
+	EXPECT_FALSE(assignmentDragShows({10, 10}, {15, 10}));
+	EXPECT_FALSE(assignmentDragShows({10, 10}, {10, 5}));
+	EXPECT_TRUE(assignmentDragShows({10, 10}, {16, 10}));
+	EXPECT_TRUE(assignmentDragShows({10, 10}, {14, 14}));
+	EXPECT_FALSE(assignmentDragShows({10, 10}, {10, 10}));
+}
+
+class AgentAssignmentTest : public TestSupport::BaseCampaignTest
+{
+  protected:
+	std::shared_ptr<Agent> soldier;
+	std::shared_ptr<Vehicle> parked;
+	std::shared_ptr<AgentAssignment> assignment;
+
+	void SetUp() override
+	{
+		BaseCampaignTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		const auto building = firstBase()->building;
+		for (auto &[id, a] : state->agents)
+			if (a->owner == state->getPlayer())
+			{
+				soldier = a;
+				break;
+			}
+		ASSERT_TRUE(soldier) << "the campaign has no agent";
+		// The campaign's one agent is an engineer: its type serves as a soldier's here.
+		soldier->type->role = AgentType::Role::Soldier;
+		soldier->currentBuilding = building;
+		for (auto &[id, v] : state->vehicles)
+			if (v->owner == state->getPlayer() && v->currentBuilding == building)
+			{
+				parked = v;
+				break;
+			}
+		ASSERT_TRUE(parked) << "the campaign has no vehicle at the base";
+
+		auto host = std::make_shared<Form>();
+		host->Size = {640, 480};
+		assignment = std::make_shared<AgentAssignment>(state);
+		assignment->setParent(host);
+		assignment->init(ui().getForm("city/agentassignment"), {100, 40}, {400, 300});
+		assignment->setLocation(building.getSp());
+		harness->push(std::make_shared<TestSupport::FormStage>(host));
+		harness->step(2);
+	}
+	// The visible row of the agent in the list of that id under the entry's side.
+	std::shared_ptr<Control> agentRow(const UString &side, bool inVehicle)
+	{
+		auto box = assignment->findControlTyped<MultilistBox>("AGENT_SELECT_BOX");
+		for (const auto &entry : box->Controls)
+		{
+			auto half = entry->findControl(side);
+			if (!half)
+				continue;
+			std::vector<std::shared_ptr<Control>> stack{half};
+			while (!stack.empty())
+			{
+				auto c = stack.back();
+				stack.pop_back();
+				if (c->getData<Agent>() == soldier && c->Visible)
+				{
+					auto parent = c->getParent() ? c->getParent()->getParent() : nullptr;
+					const std::shared_ptr<void> place =
+					    inVehicle ? std::static_pointer_cast<void>(parked)
+					              : std::static_pointer_cast<void>(firstBase()->building.getSp());
+					if (parent && parent->getRawData() == place)
+						return c;
+				}
+				for (const auto &child : c->Controls)
+					stack.push_back(child);
+			}
+		}
+		return nullptr;
+	}
+	std::shared_ptr<Control> rowWith(const UString &side, bool vehicleRow)
+	{
+		auto box = assignment->findControlTyped<MultilistBox>("AGENT_SELECT_BOX");
+		for (const auto &entry : box->Controls)
+			if (auto half = entry->findControl(side))
+				for (const auto &row : half->Controls)
+				{
+					if (!vehicleRow && row->getRawData() == firstBase()->building.getSp())
+						return row;
+					if (vehicleRow)
+						if (auto list = row->findControl("VEHICLE_LIST"))
+							for (const auto &v : list->Controls)
+								if (v->getRawData() == parked)
+									return v;
+				}
+		return nullptr;
+	}
+	// Press on the row, move beyond the threshold and on to the target, release there.
+	void drag(const std::shared_ptr<Control> &from, const std::shared_ptr<Control> &to)
+	{
+		const auto a = ScreenHarness::centreOf(from);
+		const auto b = ScreenHarness::centreOf(to);
+		harness->mouseDown(a.x, a.y);
+		harness->step(1);
+		harness->moveMouse(a.x + 10, a.y + 10);
+		harness->step(1);
+		harness->moveMouse(b.x, b.y);
+		harness->step(1);
+		harness->mouseUp(b.x, b.y);
+		harness->step(2);
+	}
+};
+
+TEST_F(AgentAssignmentTest, ASoldierBoardsAndLeavesAVehicleByDrag)
+{
+	EXPECT_EQ(assignment->getAgents().size(), 1u);
+	EXPECT_EQ(assignment->getBuildings().size(), 1u);
+	EXPECT_EQ(assignment->currentAgent, soldier);
+	auto onFoot = agentRow("LEFT", false);
+	ASSERT_TRUE(onFoot) << "the soldier stands on the left";
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(vehicleRow);
+
+	// Pick the soldier, then drag onto the vehicle.
+	harness->clickControl(onFoot);
+	harness->step(2);
+	EXPECT_EQ(assignment->getSelectedAgents().size(), 1u);
+	drag(onFoot, vehicleRow);
+	EXPECT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
+	EXPECT_FALSE(assignment->dragShowing());
+
+	// Back onto the building from the vehicle's passenger list.
+	auto aboard = agentRow("RIGHT", true);
+	ASSERT_TRUE(aboard) << "the soldier shows under the vehicle";
+	harness->clickControl(aboard);
+	harness->step(2);
+	drag(aboard, rowWith("LEFT", false));
+	EXPECT_FALSE(soldier->currentVehicle) << "left the vehicle";
+	EXPECT_EQ(soldier->currentBuilding, firstBase()->building);
+}
+
+TEST_F(AgentAssignmentTest, APressWithoutADragMovesNobody)
+{
+	auto onFoot = agentRow("LEFT", false);
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(onFoot && vehicleRow);
+	harness->clickControl(onFoot);
+	harness->step(2);
+	// A drag that showed, released over the source: cancelled.
+	const auto a = ScreenHarness::centreOf(onFoot);
+	harness->mouseDown(a.x, a.y);
+	harness->moveMouse(a.x + 10, a.y);
+	harness->step(1);
+	harness->mouseUp(a.x + 10, a.y);
+	harness->step(2);
+	// Pressed on the list and released on the vehicle within five pixels' travel of an
+	// earlier press: the box still holds the earlier drag's rows, yet nobody moves.
+	const auto b = ScreenHarness::centreOf(vehicleRow);
+	harness->mouseDown(a.x, a.y);
+	harness->step(1);
+	harness->mouseUp(b.x, b.y);
+	harness->step(2);
+	EXPECT_FALSE(soldier->currentVehicle);
+}
+
+} // namespace
+} // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+TEST_F(AgentAssignmentTest, TheIconOpensEquipmentOnlyForThePlayersOwn)
+{
+	std::vector<std::shared_ptr<Agent>> equipped;
+	assignment->onEquipAgent = [&equipped](std::shared_ptr<Agent> a) { equipped.push_back(a); };
+	auto onFoot = agentRow("LEFT", false);
+	ASSERT_TRUE(onFoot);
+	auto icon = onFoot->findControl("ICON_A");
+	ASSERT_TRUE(icon);
+	const auto at = ScreenHarness::centreOf(icon);
+	harness->click(at.x, at.y, 3);
+	harness->step(2);
+	ASSERT_EQ(equipped.size(), 1u);
+	EXPECT_EQ(equipped.front(), soldier);
+	EXPECT_TRUE(assignment->getSelectedAgents().empty()) << "the click neither selects nor deselects";
+
+	// Another organisation's agent (a host could hand one over) is never equipped from here.
+	for (const auto &[id, org] : state->organisations)
+		if (StateRef<Organisation>(state.get(), id) != state->getPlayer())
+		{
+			soldier->owner = StateRef<Organisation>(state.get(), id);
+			break;
+		}
+	harness->click(at.x, at.y, 3);
+	harness->step(2);
+	EXPECT_EQ(equipped.size(), 1u);
+}
+
+} // namespace
+} // namespace Vantorel

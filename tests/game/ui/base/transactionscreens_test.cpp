@@ -1,0 +1,337 @@
+// The buy and sell and transfer screens on the synthetic campaign under Xvfb: ten of an item
+// bought with the row's arrow and the confirmation box, charged at once and delivered to the
+// base later; an item sold for money; the closing protocol without orders; the funds check;
+// the lists and totals; an agent and items moved to a second base, the items by ferry; and
+// a transfer refused for want of quarters.
+#include "forms/graphic.h"
+#include "forms/graphicbutton.h"
+#include "forms/label.h"
+#include "forms/listbox.h"
+#include "forms/radiobutton.h"
+#include "forms/scrollbar.h"
+#include "framework/image.h"
+#include "framework/strings.h"
+#include "game/state/city/city.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/scenery.h"
+#include "game/state/city/organisation.h"
+#include "game/state/shared/aequipment.h"
+#include "game/ui/base/buyandsellscreen.h"
+#include "game/ui/base/transferscreen.h"
+#include "game/ui/components/transactioncontrol.h"
+#include "trade_campaign.h"
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::ScreenHarness;
+using List = TransactionScreen::ListType;
+constexpr int Market = TransactionStockLedger::MarketIndex;
+
+class BuyAndSellTest : public TestSupport::TradeCampaignTest
+{
+  protected:
+	std::shared_ptr<BuyAndSellScreen> open() { return openScreen<BuyAndSellScreen>(); }
+	// The agent equipment row the player can buy ten of (on sale, a willing maker, enough
+	// money and market stock); empty when the campaign has none.
+	std::shared_ptr<TransactionControl> buyableRow(BuyAndSellScreen &screen)
+	{
+		const auto *rows = screen.getRows(List::AgentEquipment);
+		if (!rows)
+			return nullptr;
+		for (const auto &row : *rows)
+			if (row->price > 0 && !row->manufacturerHostile && !row->manufacturerUnavailable && !row->isAmmo &&
+			    row->getLedger().getInitialStock(Market) >= 10 && int64_t(row->price) * 10 < state->getPlayer()->balance &&
+			    firstBase()->getUsage(*state, FacilityType::Capacity::Stores, row->storeSpace * 10) <= 100.0f)
+				return row;
+		return nullptr;
+	}
+};
+
+TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
+{
+	giveMakersStandingBuildings();
+	addStores();
+	auto base = firstBase();
+	auto screen = open();
+	auto agentsButton = ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_AGENTS");
+	ASSERT_TRUE(agentsButton);
+	harness->clickControl(agentsButton);
+	harness->step(2);
+	EXPECT_EQ(screen->getListType(), List::AgentEquipment);
+	auto row = buyableRow(*screen);
+	ASSERT_TRUE(row) << "the campaign offers no agent equipment to buy";
+	const UString item = row->itemId;
+	const int held = int(base->inventoryAgentEquipment[item]);
+	const int balance = state->getPlayer()->balance;
+	const int price = row->price;
+
+	// With the market on the right, the left arrow moves goods from the market to the base.
+	clickArrow(screen, row, true, 10);
+	EXPECT_EQ(row->getOrder(0, Market), -10);
+	EXPECT_EQ(row->getStockLeftLabel()->getText(), std::to_string(held + 10));
+	EXPECT_EQ(row->getDeltaLeftLabel()->getText(), "+10");
+	EXPECT_EQ(screen->getFundsDelta(), -10 * int64_t(price));
+	auto funds = ScreenHarness::control<Label>(screen->getForm(), "TEXT_FUNDS");
+	ASSERT_TRUE(funds);
+	EXPECT_EQ(funds->getText(), formatAsCurrency(balance - 10 * price));
+
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_TRUE(topBox()) << "orders pending: the confirmation box";
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>()) << "the screen closed; boxes: " << ::testing::PrintToString(answered);
+	EXPECT_EQ(state->getPlayer()->balance, balance - 10 * price) << "charged at once";
+	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held) << "not yet delivered";
+
+	// The goods wait as cargo for the base at the maker's building until a ferry brings them.
+	EXPECT_EQ(cargoFor(base, item), 10);
+	dropCargoAt(base);
+	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held + 10) << "ten delivered to the base";
+}
+
+TEST_F(BuyAndSellTest, SellingEarnsTheMarketPrice)
+{
+	auto base = firstBase();
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= 2)
+		{
+			row = candidate;
+			break;
+		}
+	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
+	const UString item = row->itemId;
+	const int held = int(base->inventoryAgentEquipment[item]);
+	const int balance = state->getPlayer()->balance;
+	const int price = row->price;
+	const int marketStock = state->economy[item].currentStock;
+
+	clickArrow(screen, row, false, 2);
+	EXPECT_EQ(row->getOrder(0, Market), 2);
+	EXPECT_EQ(row->getDeltaLeftLabel()->getText(), "-2");
+	EXPECT_FALSE(row->getDeltaRightLabel()->Visible);
+	auto delta = ScreenHarness::control<Label>(screen->getForm(), "TEXT_FUNDS_DELTA");
+	ASSERT_TRUE(delta);
+	EXPECT_EQ(delta->getText(), "+" + formatAsCurrency(2 * price));
+
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
+	EXPECT_EQ(state->getPlayer()->balance, balance + 2 * price);
+	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held - 2);
+	EXPECT_EQ(state->economy[item].currentStock, marketStock + 2);
+}
+
+TEST_F(BuyAndSellTest, AHostileMakerRefusesThePurchaseWithABox)
+{
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->manufacturerHostile && candidate->getLedger().getInitialStock(Market) > 0)
+		{
+			row = candidate;
+			break;
+		}
+	ASSERT_TRUE(row) << "the campaign has no hostile maker on the market";
+	const int before = row->getScrollBar()->getValue();
+	clickArrow(screen, row, true, 1);
+	EXPECT_EQ(row->getScrollBar()->getValue(), before) << "the bar springs back";
+	EXPECT_EQ(row->getOrder(0, Market), 0);
+	auto box = topBox();
+	ASSERT_TRUE(box);
+	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TITLE")->getText(), toUpper(row->manufacturerName));
+	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TEXT")->getText(),
+	          "Order canceled by the hostile manufacturer.");
+}
+
+TEST_F(BuyAndSellTest, NothingOrderedClosesAtOnceAndEscapeIsOk)
+{
+	open();
+	harness->press(SDLK_ESCAPE);
+	harness->step(3);
+	EXPECT_FALSE(topBox());
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
+}
+
+TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
+{
+	giveMakersStandingBuildings();
+	addStores();
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	auto row = buyableRow(*screen);
+	ASSERT_TRUE(row);
+	clickArrow(screen, row, true, 3);
+	// Exactly the funds: passes; one more: refused.
+	const int64_t cost = -screen->getFundsDelta();
+	ASSERT_GT(cost, 0);
+	EXPECT_TRUE(buyAndSellFundsSuffice(cost, -cost));
+	EXPECT_FALSE(buyAndSellFundsSuffice(cost - 1, -cost));
+	EXPECT_FALSE(buyAndSellFundsSuffice(INT32_MAX, int64_t(INT32_MIN) * 2)) << "no wrap in 64 bits";
+	state->getPlayer()->balance = int(cost - 1);
+	const auto inventory = firstBase()->inventoryAgentEquipment;
+	screen->closeScreen();
+	harness->step(2);
+	auto box = topBox();
+	ASSERT_TRUE(box);
+	auto title = box->form()->findControlTyped<Label>("TITLE");
+	ASSERT_TRUE(title);
+	EXPECT_EQ(title->getText(), "FUNDS EXCEEDED");
+	EXPECT_EQ(row->getOrder(0, Market), -3) << "the orders are kept";
+	EXPECT_EQ(firstBase()->inventoryAgentEquipment, inventory);
+	EXPECT_EQ(state->getPlayer()->balance, cost - 1);
+}
+
+TEST_F(BuyAndSellTest, ListsAreBuiltOnceAndBarsFollowTheList)
+{
+	auto screen = open();
+	EXPECT_EQ(screen->getListType(), List::Vehicles);
+	auto fill = ScreenHarness::control<Graphic>(screen->getForm(), "FACILITY_FIRST_FILL");
+	ASSERT_TRUE(fill);
+	EXPECT_FALSE(fill->Visible) << "the vehicle list shows no bar";
+	screen->showListType(List::AgentEquipment);
+	harness->step(1);
+	EXPECT_TRUE(fill->Visible);
+	auto text = ScreenHarness::control<Label>(screen->getForm(), "FACILITY_FIRST_TEXT");
+	ASSERT_TRUE(text);
+	const float usage = firstBase()->getUsage(*state, FacilityType::Capacity::Stores, 0);
+	EXPECT_EQ(text->getText(), format("{0:.0f}%", usage));
+
+	const auto *rows = screen->getRows(List::AgentEquipment);
+	ASSERT_TRUE(rows);
+	const size_t count = rows->size();
+	// A weapon's ammunition follows it; ammunition for two weapons is linked.
+	for (const auto &row : *rows)
+		EXPECT_NE(row->itemType, TransactionControl::Type::BioEquipment);
+	state->economy["AEQUIPMENTTYPE_NEW_THING"] = MarketEntry{};
+	screen->showListType(List::Vehicles);
+	screen->showListType(List::AgentEquipment);
+	EXPECT_EQ(screen->getRows(List::AgentEquipment)->size(), count) << "never built again";
+}
+
+class TransferTest : public BuyAndSellTest
+{
+};
+
+TEST_F(TransferTest, AgentsAndItemsGoToTheSecondBase)
+{
+	auto first = firstBase();
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	state->current_base = StateRef<Base>(state.get(), first);
+	addCapacity(second, FacilityType::Capacity::Quarters, 50);
+	addCapacity(second, FacilityType::Capacity::Stores, 1000);
+
+	auto screen = openScreen<TransferScreen>();
+	EXPECT_EQ(screen->getSecondBase(), second);
+	EXPECT_EQ(screen->getListType(), List::Soldiers);
+	EXPECT_EQ(screen->getRightIndex(), 1);
+
+	// The campaign's one agent is an engineer: to the second base with the row's right arrow.
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_ENGINRS"));
+	harness->step(2);
+	EXPECT_EQ(screen->getListType(), List::Engineers);
+	const auto *soldiers = screen->getRows(List::Engineers);
+	ASSERT_TRUE(soldiers && !soldiers->empty()) << "the campaign starts without staff";
+	auto soldierRow = soldiers->front();
+	const UString soldier = soldierRow->itemId;
+	clickArrow(screen, soldierRow, false, 1);
+	EXPECT_EQ(soldierRow->getOrder(0, 1), 1);
+	EXPECT_EQ(screen->getSecondQuartersDelta(), 1);
+	EXPECT_EQ(screen->getQuartersDelta(), -1);
+
+	// Two of an item the first base holds.
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_AGENTS"));
+	harness->step(2);
+	std::shared_ptr<TransactionControl> itemRow;
+	for (const auto &row : *screen->getRows(List::AgentEquipment))
+		if (!row->isAmmo && row->getLedger().getInitialStock(0) >= 2)
+		{
+			itemRow = row;
+			break;
+		}
+	ASSERT_TRUE(itemRow) << "the starting base holds nothing to move";
+	const UString item = itemRow->itemId;
+	const unsigned held = first->inventoryAgentEquipment[item];
+	clickArrow(screen, itemRow, false, 2);
+	EXPECT_EQ(itemRow->getOrder(0, 1), 2);
+	EXPECT_EQ(itemRow->price, 0) << "no money on transfers";
+
+	const int balance = state->getPlayer()->balance;
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_TRUE(topBox());
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<TransferScreen>()) << ::testing::PrintToString(answered);
+	EXPECT_EQ(state->getPlayer()->balance, balance);
+	EXPECT_EQ(state->agents[soldier]->homeBuilding, second->building) << "the engineer's new home";
+	EXPECT_EQ(first->inventoryAgentEquipment[item], held - 2) << "the items left the first base";
+	EXPECT_EQ(cargoFor(second, item), 2) << "waiting for the ferry at the first base";
+	dropCargoAt(second);
+	EXPECT_EQ(second->inventoryAgentEquipment[item], 2u) << "delivered by the ferry";
+}
+
+TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
+{
+	auto first = firstBase();
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	state->current_base = StateRef<Base>(state.get(), first);
+	auto screen = openScreen<TransferScreen>();
+	screen->showListType(List::Engineers);
+	const auto *soldiers = screen->getRows(List::Engineers);
+	ASSERT_TRUE(soldiers && !soldiers->empty());
+	soldiers->front()->getScrollBar()->setValue(1);
+	screen->closeScreen();
+	harness->step(2);
+	auto box = topBox();
+	ASSERT_TRUE(box);
+	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TITLE")->getText(), "ACCOMODATION EXCEEDED");
+	EXPECT_EQ(state->agents[soldiers->front()->itemId]->homeBuilding, first->building);
+	EXPECT_EQ(screen->getSecondBase(), second) << "a fault at the second base changes no side";
+}
+
+TEST_F(TransferTest, AGoneSecondBaseTradesNothing)
+{
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	state->current_base = StateRef<Base>(state.get(), firstBase());
+	auto screen = openScreen<TransferScreen>();
+	EXPECT_EQ(screen->getRightIndex(), 1);
+	const auto kept = state->player_bases;
+	state->player_bases.erase(std::prev(state->player_bases.end()));
+	ScreenHarness::log().clear();
+	EXPECT_EQ(screen->getRightIndex(), screen->getLeftIndex()) << "both sides the same: nothing moves";
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "The right side base wasn't found."));
+	state->player_bases = kept;
+}
+
+TEST(TransactionScreenDecisions, UsageBarFill)
+{
+	struct Case
+	{
+		int usage, height, filled;
+	};
+	const Case cases[] = {{0, 32, 0}, {-5, 32, 0}, {50, 32, 16}, {100, 32, 32}, {999, 32, 32}, {1, 32, 0}, {75, 10, 7}};
+	for (const auto &c : cases)
+		EXPECT_EQ(usageBarFill(c.usage, c.height), c.filled) << c.usage << " of " << c.height;
+	EXPECT_EQ(transactionListHighlight(List::Vehicles).highlight, MiniBaseHighlight::None);
+	EXPECT_EQ(transactionListHighlight(List::Engineers).highlight, MiniBaseHighlight::Quarters);
+	EXPECT_EQ(transactionListHighlight(List::GroundVehicleEquipment).highlight, MiniBaseHighlight::Stores);
+	EXPECT_EQ(transactionListHighlight(List::Aliens).highlight, MiniBaseHighlight::Aliens);
+}
+
+} // namespace
+} // namespace Vantorel
