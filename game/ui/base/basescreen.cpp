@@ -21,8 +21,14 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "game/ui/base/aliencontainmentscreen.h"
+#include "game/ui/base/buyandsellscreen.h"
 #include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/researchscreen.h"
+#include "game/ui/base/transferscreen.h"
+#include "game/ui/base/vequipscreen.h"
+#include "game/ui/codexium/codexiumcategoryview.h"
+#include "game/ui/general/aequipscreen.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/messagebox.h"
 #include <SDL_keycode.h>
@@ -538,7 +544,57 @@ void BaseScreen::render()
 	BaseStage::render();
 }
 
-std::shared_ptr<Stage> makeBaseScreen(std::shared_ptr<GameState> state) { return std::make_shared<BaseScreen>(std::move(state)); }
+namespace
+{
+
+// The first of the player's units the test accepts, those living in the current base first.
+template <typename Map, typename Accept> auto firstPlayerUnit(GameState &state, Map &units, Accept &&accept)
+{
+	const auto player = state.getPlayer();
+	const auto homeBuilding = state.current_base ? state.current_base->building : StateRef<Building>{};
+	typename Map::mapped_type first;
+	for (const auto &[id, unit] : units)
+		if (unit && unit->owner == player && accept(*unit))
+		{
+			if (homeBuilding && unit->homeBuilding == homeBuilding)
+				return unit;
+			if (!first)
+				first = unit;
+		}
+	return first;
+}
+
+// The screens the base screen's buttons open.
+BaseScreenLinks baseScreenLinks()
+{
+	BaseScreenLinks links;
+	links.buyAndSell = [](std::shared_ptr<GameState> state) { return std::make_shared<BuyAndSellScreen>(state); };
+	links.transfer = [](std::shared_ptr<GameState> state) { return std::make_shared<TransferScreen>(state); };
+	links.alienContainment = [](std::shared_ptr<GameState> state) {
+		return std::make_shared<AlienContainmentScreen>(state);
+	};
+	links.agentEquipment = [](std::shared_ptr<GameState> state) {
+		auto agent = firstPlayerUnit(*state, state->agents, [](const Agent &a) {
+			return a.type && a.type->role == AgentType::Role::Soldier;
+		});
+		return makeAEquipScreen(state, agent);
+	};
+	links.vehicleEquipment = [](std::shared_ptr<GameState> state) {
+		return makeVEquipScreen(state, firstPlayerUnit(*state, state->vehicles, [](const Vehicle &) { return true; }));
+	};
+	links.codexium = [](std::shared_ptr<GameState> state, std::shared_ptr<CodexiumCategory>,
+	                    std::shared_ptr<CodexiumEntry> entry) {
+		return entry ? makeCodexiumEntryView(state, StateRef<CodexiumEntry>(state.get(), entry)) : makeCodexiumView(state);
+	};
+	return links;
+}
+
+} // namespace
+
+std::shared_ptr<Stage> makeBaseScreen(std::shared_ptr<GameState> state)
+{
+	return std::make_shared<BaseScreen>(std::move(state), baseScreenLinks());
+}
 
 std::shared_ptr<Stage> makeBaseScreen(std::shared_ptr<GameState> state, std::shared_ptr<Base> base)
 {

@@ -21,6 +21,9 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
+#include "game/ui/base/basebuyscreen.h"
+#include "game/ui/base/basescreen.h"
+#include "game/ui/base/researchscreen.h"
 #include "game/ui/base/vequipscreen.h"
 #include "game/ui/city/alertscreen.h"
 #include "game/ui/city/basedefensescreen.h"
@@ -191,7 +194,14 @@ std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &state, C
 		case CityScreen::CodexiumEntry:
 			return request.entry ? makeCodexiumEntryView(state, request.entry) : nullptr;
 		case CityScreen::BaseSelect:
-			return makeBaseSelectScreen(state, request.centre);
+			return makeBaseSelectScreen(state, request.centre,
+			                            [](std::shared_ptr<GameState> s, StateRef<Building> building) {
+				                            return std::make_shared<BaseBuyScreen>(s, building.getSp());
+			                            });
+		case CityScreen::Base:
+			return makeBaseScreen(state, request.base ? request.base.getSp() : nullptr);
+		case CityScreen::Research:
+			return std::make_shared<ResearchScreen>(state, request.facility);
 		case CityScreen::VehicleEquip:
 			return request.vehicle ? makeVEquipScreen(state, request.vehicle.getSp()) : nullptr;
 		case CityScreen::AgentEquip:
@@ -221,8 +231,6 @@ std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &state, C
 			return makeMessageLogScreen(state, self);
 		case CityScreen::Notification:
 			return makeEventNotificationScreen(state, self, request.message, request.eventType);
-		case CityScreen::Base:
-		case CityScreen::Research:
 		case CityScreen::BattleBriefing:
 			return {};
 	}
