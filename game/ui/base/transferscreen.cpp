@@ -1,4 +1,5 @@
 #include "game/ui/base/transferscreen.h"
+#include "game/ui/base/recruitscreen.h"
 #include "forms/form.h"
 #include "forms/graphic.h"
 #include "forms/graphicbutton.h"
@@ -31,7 +32,7 @@ namespace Vantorel
 {
 
 TransferScreen::TransferScreen(std::shared_ptr<GameState> state, bool alwaysCheckLimits)
-    : TransactionScreen(std::move(state), alwaysCheckLimits)
+    : TransactionScreen(std::move(state), alwaysCheckLimits), rankIcons(RecruitScreen::loadRankIcons())
 {
 	if (!form)
 		return;
