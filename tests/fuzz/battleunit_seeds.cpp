@@ -13,5 +13,7 @@ int main(int argc, char **argv)
 	seeds.push_back(std::string("\x02\x04\x04\x03\x00\x01\x0b\x02\x02\x0c\x00", 11));
 	seeds.push_back(std::string("\x0a\x09\x09\x10\x01\x01\x16\x01\x13\x01\x09\x09\x01\x04", 14));
 	seeds.push_back(std::string("\x00\x30\x31\x01\x05\x07\x01\x00", 8));
+	// A mission whose saved prepaid cost is the lowest int (it overflowed the time units' payment).
+	seeds.push_back(std::string("\x13\x01\x42\x05\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00\x00\x00\x80\x00\x00", 19));
 	return Vantorel::TestSupport::writeSeedCorpus(argc, argv, seeds);
 }

@@ -304,6 +304,9 @@ up<BattleUnitMission> BattleUnitMission::jump(const BattleUnit &u, Vec3<float> t
 bool BattleUnitMission::spendAgentTUs(GameState &state, BattleUnit &u, int cost, bool cancelOnFail,
                                       bool ignoreKneelReserve, bool allowInterrupt)
 {
+	// A saved prepayment below zero pays nothing (and would overflow the subtraction).
+	if (costPaidUpFront < 0)
+		costPaidUpFront = 0;
 	if (costPaidUpFront >= cost)
 	{
 		costPaidUpFront -= cost;
