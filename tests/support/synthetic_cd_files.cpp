@@ -456,7 +456,8 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 	w.pack(t + "gameobj", placeholders("item", 87));
 	w.shadowPack(t + "oshadow", 87, 16, 8);
 	w.pack(t + "unit/equip", placeholders("item", 8 * 87));
-	w.pack(t + "icons", placeholders("icon", 68));
+	// The battle's icons: the item and arrow pictures, and the screens' up to 258.
+	w.pack(t + "icons", placeholders("icon", 260));
 	w.stratPack(t + "stratico", 20, 104);
 	w.pack(t + "ptang", placeholders("icon", 192));
 	for (const char *p : {"generic", "scien", "mwormegg", "sucker", "mworm", "hyperwm", "chrysali", "anthropd", "skelly",
@@ -639,7 +640,11 @@ void writeStartupFiles(Writer &w, const std::vector<Triple> &palette)
 	// The click of every button, the scroll bars' beep and their gripper pictures.
 	w.file("ordaxis3/rawsound/strategc/intrface/button1.raw", rawSound(256, 1));
 	w.file("ordaxis3/rawsound/extra/textbeep.raw", rawSound(256, 2));
-	w.pack("ordaxis3/citydata/newbut", placeholders("icon", 8));
+	// The screens' buttons: the forms name pictures up to 65 of it.
+	w.pack("ordaxis3/citydata/newbut", placeholders("icon", 80));
+	// The options' arrows and the ranks' and buttons' icons of the equipment and recruit screens.
+	w.pack("ordaxis3/citydata/icons", placeholders("icon", 40));
+	w.pack("ordaxis3/tacdata/tacbut", placeholders("icon", 40));
 
 	// Two 24 x 24 pointers: a framed square of one colour, then a solid one.
 	IndexedPicture framed(24, 24, 0);

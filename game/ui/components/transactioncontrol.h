@@ -176,7 +176,7 @@ class TransactionControl : public Control
 
 // What selling a vehicle brings: its type's market price, plus the market price of each item
 // fitted and of the ammunition loaded, less the market price of the type's initial
-// equipment; may be negative. Each step is logged at level Info.
+// equipment; never below 0 (selling never costs money). Each step is logged at level Info.
 int vehicleSalePrice(GameState &state, const Vehicle &vehicle);
 
 } // namespace Vantorel

@@ -253,8 +253,9 @@ int vehicleSalePrice(GameState &state, const Vehicle &vehicle)
 			price -= entry->currentPrice;
 			LogInfo("Vehicle type {0} price decreased to {1} after counting {2}", typeId, price, initial.second.id);
 		}
-	// Summed in 64 bits; a sale value outside int is held at its end.
-	price = std::clamp<int64_t>(price, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+	// Summed in 64 bits; a sale value above int is held at its end, and a sale never costs money
+	// (a craft stripped of its initial equipment, or of a type the market does not trade, would).
+	price = std::clamp<int64_t>(price, 0, std::numeric_limits<int>::max());
 	LogInfo("Vehicle type {0} final price {1}", typeId, price);
 	return int(price);
 }

@@ -346,6 +346,11 @@ TEST_F(TransactionRow, VehicleRows)
 	EXPECT_EQ(vehicleSalePrice(*w.state, *vehicle), 1000 + 15 + 50);
 	vehicle->equipment.clear();
 	EXPECT_EQ(vehicleSalePrice(*w.state, *vehicle), 800) << "missing initial equipment lowers it";
+	// A type the market does not trade, stripped of its initial gun, sells for nothing, not for -200.
+	const MarketEntry hawk = w.state->economy.at("VEHICLETYPE_HAWK");
+	w.state->economy.erase("VEHICLETYPE_HAWK");
+	EXPECT_EQ(vehicleSalePrice(*w.state, *vehicle), 0);
+	w.state->economy["VEHICLETYPE_HAWK"] = hawk;
 
 	auto row = Row::createControl(*w.state, w.ref<Vehicle>("VEHICLE_1"), 0, Market);
 	ASSERT_TRUE(row);
