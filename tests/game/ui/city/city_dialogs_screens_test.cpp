@@ -25,6 +25,7 @@
 #include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/components/agentassignment.h"
 #include "game/ui/general/messagebox.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
@@ -651,6 +652,137 @@ TEST_F(CityDialogsScreens, ATreatyIsPaidOnlyWithMoreThanThePriceAndEscapeRefuses
 	harness->step(2);
 	EXPECT_EQ(harness->top(), below);
 	EXPECT_FLOAT_EQ(world->owner->getRelationTo(state->player), 30.0f);
+}
+
+} // namespace
+} // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+// What an equipment screen stands in for: the stage the pane's icon pushes.
+class EquipmentStandIn : public Stage
+{
+};
+
+// The dialogs' own assignment panes: where they sit, what they list for the dialog's place, and
+// that their current agent and vehicle are what the equipment buttons open.
+class CityDialogPanes : public CityDialogsScreens
+{
+  protected:
+	std::vector<StateRef<Agent>> equippedAgents;
+	std::vector<StateRef<Vehicle>> equippedVehicles;
+
+	// The hooks the city hands in: no selection of their own, so the pane's picks count.
+	CityDialogHooks paneHooks()
+	{
+		auto h = hooks();
+		h.selection = nullptr;
+		h.agentEquipment = [this](std::shared_ptr<GameState>, StateRef<Agent> agent) -> std::shared_ptr<Stage> {
+			equippedAgents.push_back(agent);
+			return std::make_shared<EquipmentStandIn>();
+		};
+		h.vehicleEquipment = [this](std::shared_ptr<GameState>, StateRef<Vehicle> vehicle) -> std::shared_ptr<Stage> {
+			equippedVehicles.push_back(vehicle);
+			return std::make_shared<EquipmentStandIn>();
+		};
+		return h;
+	}
+	void popTop()
+	{
+		harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		harness->step(2);
+	}
+};
+
+TEST_F(CityDialogPanes, TheBuildingsPaneListsItsSoldiersAndGivesTheCurrentOnesToTheEquipmentButtons)
+{
+	const auto first = world->agent("AGENT_FIRST", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	const auto second = world->agent("AGENT_SECOND", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	// Elsewhere, and not a soldier: neither shows in the building's pane.
+	world->agent("AGENT_ELSEWHERE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->own);
+	world->agent("AGENT_ENGINEER", "AGENTTYPE_ENGINEER", "ORG_PLAYER", world->civilian);
+	auto car = world->parked("VEHICLETYPE_CAR", 'A');
+	auto screen = std::make_shared<BuildingScreen>(state, world->civilian, paneHooks());
+	harness->push(screen);
+	harness->step(2);
+	const auto form = screen->getForm();
+	auto pane = screen->getAgentAssignment();
+	ASSERT_TRUE(pane) << "the building screen hosts a pane";
+	// It sits where the form's placeholder is, inside the dialog's form.
+	const auto placeholder = control<Graphic>(form, "AGENT_ASSIGNMENT");
+	ASSERT_TRUE(placeholder);
+	EXPECT_EQ(pane->Location, placeholder->Location);
+	EXPECT_EQ(pane->Size, placeholder->Size);
+	EXPECT_EQ(pane->getParent(), form);
+	EXPECT_EQ(pane->getBuildings(), std::list<std::shared_ptr<Building>>{world->civilian});
+	EXPECT_EQ(pane->getAgents(), (std::list<std::shared_ptr<Agent>>{first.getSp(), second.getSp()}));
+	EXPECT_EQ(pane->getVehicles(), std::list<std::shared_ptr<Vehicle>>{car});
+
+	// Nobody picked yet: the raid is refused.
+	click(form, "BUTTON_RAID");
+	ASSERT_TRUE(harness->topAs<MessageBox>());
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_EQ(harness->top(), screen);
+
+	// Without a pick the equipment buttons open the pane's current agent and vehicle, the
+	// first listed.
+	click(form, "BUTTON_EQUIPAGENT");
+	ASSERT_EQ(equippedAgents, std::vector<StateRef<Agent>>{first});
+	EXPECT_TRUE(harness->topAs<EquipmentStandIn>());
+	popTop();
+	ASSERT_EQ(harness->top(), screen);
+	click(form, "BUTTON_EQUIPVEHICLE");
+	ASSERT_EQ(equippedVehicles, std::vector<StateRef<Vehicle>>{StateRef<Vehicle>(world->state, car)});
+	popTop();
+	ASSERT_EQ(harness->top(), screen);
+	EXPECT_TRUE(battles.empty());
+}
+
+TEST_F(CityDialogPanes, ALocationsPaneIsBoundToThePlaceItShows)
+{
+	const auto inside = world->agent("AGENT_INSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	const auto neighbour = world->agent("AGENT_NEIGHBOUR", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	const auto outside = world->agent("AGENT_OUTSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", nullptr);
+	auto flyer = world->onMap("VEHICLETYPE_FLYER", {5.5f, 1.5f, 3.5f});
+	struct Case
+	{
+		const char *name;
+		std::shared_ptr<LocationScreen> screen;
+		std::list<std::shared_ptr<Agent>> agents;
+		std::list<std::shared_ptr<Vehicle>> vehicles;
+	};
+	const Case cases[] = {
+	    {"an agent in a building: everyone there",
+	     std::make_shared<LocationScreen>(state, inside.getSp(), paneHooks()),
+	     {inside.getSp(), neighbour.getSp()},
+	     {}},
+	    {"an agent in the open: that agent alone",
+	     std::make_shared<LocationScreen>(state, outside.getSp(), paneHooks()),
+	     {outside.getSp()},
+	     {}},
+	    {"a vehicle in flight: that vehicle", std::make_shared<LocationScreen>(state, flyer, paneHooks()), {}, {flyer}},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		harness->push(c.screen);
+		harness->step(2);
+		auto pane = c.screen->getAgentAssignment();
+		ASSERT_TRUE(pane);
+		EXPECT_EQ(pane->getAgents(), c.agents);
+		EXPECT_EQ(pane->getVehicles(), c.vehicles);
+		harness->press(SDLK_ESCAPE);
+		harness->step(2);
+	}
+	// Bound to nothing: no pane.
+	auto nothing = std::make_shared<LocationScreen>(state, std::shared_ptr<Agent>(), paneHooks());
+	harness->push(nothing);
+	harness->step(2);
+	EXPECT_FALSE(nothing->getAgentAssignment());
 }
 
 } // namespace
