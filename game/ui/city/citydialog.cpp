@@ -63,8 +63,11 @@ void CityDialog::render()
 	auto &fw = Framework::getInstance();
 	if (auto below = fw.previousStage(shared_from_this()))
 		below->render();
-	if (menuform)
-		menuform->render();
+	if (!menuform)
+		return;
+	// The assignment pane's lists size their rows in these callbacks.
+	menuform->runRenderCallbacks();
+	menuform->render();
 }
 
 void CityDialog::setLabel(const UString &id, const UString &text)

@@ -333,6 +333,7 @@ TEST_F(CityDialogsScreens, WithoutAVerdictTheAdjustmentAndNextIncomeMoveUpIntoTh
 TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 {
 	const auto inside = world->agent("AGENT_INSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	const auto neighbour = world->agent("AGENT_NEIGHBOUR", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
 	const auto outside = world->agent("AGENT_OUTSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", nullptr);
 	auto flyer = world->onMap("VEHICLETYPE_FLYER", {5.5f, 1.5f, 3.5f});
 	struct Case
@@ -341,14 +342,19 @@ TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 		std::shared_ptr<LocationScreen> screen;
 		UString caption;
 		UString owner;
+		// What the dialog's assignment pane lists at the bound place.
+		std::list<std::shared_ptr<Agent>> agents;
+		std::list<std::shared_ptr<Vehicle>> vehicles;
 	};
 	const Case cases[] = {
-	    {"an agent in a building shows the building's owner",
-	     std::make_shared<LocationScreen>(state, inside.getSp(), hooks()), "AGENT LOCATION", "Civilian Holdings"},
-	    {"an agent in the open shows its own organisation",
-	     std::make_shared<LocationScreen>(state, outside.getSp(), hooks()), "AGENT LOCATION", "Ordaxis"},
+	    {"an agent in a building shows the building's owner and everyone there",
+	     std::make_shared<LocationScreen>(state, inside.getSp(), hooks()), "AGENT LOCATION", "Civilian Holdings",
+	     {inside.getSp(), neighbour.getSp()}, {}},
+	    {"an agent in the open shows its own organisation and itself alone",
+	     std::make_shared<LocationScreen>(state, outside.getSp(), hooks()), "AGENT LOCATION", "Ordaxis",
+	     {outside.getSp()}, {}},
 	    {"a vehicle in flight is bound as itself",
-	     std::make_shared<LocationScreen>(state, flyer, hooks()), "VEHICLE LOCATION", "Ordaxis"},
+	     std::make_shared<LocationScreen>(state, flyer, hooks()), "VEHICLE LOCATION", "Ordaxis", {}, {flyer}},
 	};
 	for (const auto &c : cases)
 	{
@@ -357,6 +363,10 @@ TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 		harness->step(2);
 		EXPECT_EQ(text(c.screen->getForm(), "CAPTION"), c.caption);
 		EXPECT_EQ(text(c.screen->getForm(), "TEXT_OWNER_NAME"), c.owner);
+		auto pane = c.screen->getAgentAssignment();
+		ASSERT_TRUE(pane);
+		EXPECT_EQ(pane->getAgents(), c.agents);
+		EXPECT_EQ(pane->getVehicles(), c.vehicles);
 		// The equipment button asks the pane at the bound place; without a current agent it opens nothing.
 		places.clear();
 		click(c.screen->getForm(), "BUTTON_EQUIPAGENT");
@@ -370,10 +380,12 @@ TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 	EXPECT_EQ(cases[0].screen->getPlace().building, StateRef<Building>(world->state, world->civilian));
 	EXPECT_EQ(cases[1].screen->getPlace().agent, outside);
 	EXPECT_EQ(cases[2].screen->getPlace().vehicle, StateRef<Vehicle>(world->state, flyer));
-	// With nothing to show, the screen says so in the log and binds nothing.
+	// With nothing to show, the screen says so in the log and binds nothing: no pane.
 	ScreenHarness::log().clear();
-	harness->push(std::make_shared<LocationScreen>(state, std::shared_ptr<Agent>(), hooks()));
+	auto nothing = std::make_shared<LocationScreen>(state, std::shared_ptr<Agent>(), hooks());
+	harness->push(nothing);
 	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Nothing set as owner in LocationScreen?"));
+	EXPECT_FALSE(nothing->getAgentAssignment());
 }
 
 TEST_F(CityDialogsScreens, EscapeDoesNotDismissABaseDefenceItStartsIt)
@@ -740,49 +752,6 @@ TEST_F(CityDialogPanes, TheBuildingsPaneListsItsSoldiersAndGivesTheCurrentOnesTo
 	popTop();
 	ASSERT_EQ(harness->top(), screen);
 	EXPECT_TRUE(battles.empty());
-}
-
-TEST_F(CityDialogPanes, ALocationsPaneIsBoundToThePlaceItShows)
-{
-	const auto inside = world->agent("AGENT_INSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
-	const auto neighbour = world->agent("AGENT_NEIGHBOUR", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
-	const auto outside = world->agent("AGENT_OUTSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", nullptr);
-	auto flyer = world->onMap("VEHICLETYPE_FLYER", {5.5f, 1.5f, 3.5f});
-	struct Case
-	{
-		const char *name;
-		std::shared_ptr<LocationScreen> screen;
-		std::list<std::shared_ptr<Agent>> agents;
-		std::list<std::shared_ptr<Vehicle>> vehicles;
-	};
-	const Case cases[] = {
-	    {"an agent in a building: everyone there",
-	     std::make_shared<LocationScreen>(state, inside.getSp(), paneHooks()),
-	     {inside.getSp(), neighbour.getSp()},
-	     {}},
-	    {"an agent in the open: that agent alone",
-	     std::make_shared<LocationScreen>(state, outside.getSp(), paneHooks()),
-	     {outside.getSp()},
-	     {}},
-	    {"a vehicle in flight: that vehicle", std::make_shared<LocationScreen>(state, flyer, paneHooks()), {}, {flyer}},
-	};
-	for (const auto &c : cases)
-	{
-		SCOPED_TRACE(c.name);
-		harness->push(c.screen);
-		harness->step(2);
-		auto pane = c.screen->getAgentAssignment();
-		ASSERT_TRUE(pane);
-		EXPECT_EQ(pane->getAgents(), c.agents);
-		EXPECT_EQ(pane->getVehicles(), c.vehicles);
-		harness->press(SDLK_ESCAPE);
-		harness->step(2);
-	}
-	// Bound to nothing: no pane.
-	auto nothing = std::make_shared<LocationScreen>(state, std::shared_ptr<Agent>(), paneHooks());
-	harness->push(nothing);
-	harness->step(2);
-	EXPECT_FALSE(nothing->getAgentAssignment());
 }
 
 } // namespace
