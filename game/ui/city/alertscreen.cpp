@@ -73,6 +73,12 @@ AlertScreen::AlertScreen(std::shared_ptr<GameState> state, std::shared_ptr<Build
 
 AlertScreen::~AlertScreen() = default;
 
+void AlertScreen::begin()
+{
+	if (building)
+		embedAssignment(hooks, CityUnitPlace{});
+}
+
 void AlertScreen::buttonClicked(const UString &id)
 {
 	if (id == "BUTTON_QUIT")

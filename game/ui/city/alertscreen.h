@@ -28,6 +28,9 @@ class AlertScreen : public CityDialog
 	AlertScreen(std::shared_ptr<GameState> state, std::shared_ptr<Building> building, CityDialogHooks hooks = {});
 	~AlertScreen() override;
 
+	// Embeds the assignment pane over the whole city (none for a null building).
+	void begin() override;
+
 	const std::shared_ptr<Building> &getBuilding() const { return building; }
 
   private:

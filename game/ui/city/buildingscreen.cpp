@@ -93,24 +93,6 @@ BuildingMissionOutcome decideBuildingMission(GameState &state, Building &buildin
 	return raid;
 }
 
-void openAgentEquipment(const CityDialogHooks &hooks, const std::shared_ptr<GameState> &state,
-                        const CityUnitSelection &selection)
-{
-	if (!selection.currentAgent || !hooks.agentEquipment)
-		return;
-	if (auto screen = hooks.agentEquipment(state, selection.currentAgent))
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Push, screen));
-}
-
-void openVehicleEquipment(const CityDialogHooks &hooks, const std::shared_ptr<GameState> &state,
-                          const CityUnitSelection &selection)
-{
-	if (!selection.currentVehicle || !hooks.vehicleEquipment)
-		return;
-	if (auto screen = hooks.vehicleEquipment(state, selection.currentVehicle))
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Push, screen));
-}
-
 void startCityBattle(const CityDialogHooks &hooks, const std::shared_ptr<GameState> &state, CityBattleRequest request)
 {
 	auto briefing = hooks.battle ? hooks.battle(state, std::move(request)) : nullptr;
@@ -137,6 +119,12 @@ BuildingScreen::BuildingScreen(std::shared_ptr<GameState> state, std::shared_ptr
 }
 
 BuildingScreen::~BuildingScreen() = default;
+
+void BuildingScreen::begin()
+{
+	if (building)
+		embedAssignment(hooks, CityUnitPlace{StateRef<Building>(state.get(), building), {}, {}});
+}
 
 void BuildingScreen::buttonClicked(const UString &id)
 {

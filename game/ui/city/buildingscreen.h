@@ -50,6 +50,9 @@ class BuildingScreen : public CityDialog
 	BuildingScreen(std::shared_ptr<GameState> state, std::shared_ptr<Building> building, CityDialogHooks hooks = {});
 	~BuildingScreen() override;
 
+	// Embeds the assignment pane bound to the building (none for a null building).
+	void begin() override;
+
 	const std::shared_ptr<Building> &getBuilding() const { return building; }
 
   private:
@@ -64,13 +67,8 @@ class BuildingScreen : public CityDialog
 std::shared_ptr<Stage> makeBuildingScreen(std::shared_ptr<GameState> state, std::shared_ptr<Building> building,
                                           CityDialogHooks hooks = {});
 
-// Opens the equipment screen of the selection's current agent or vehicle, starts a battle
-// from a request, or reports that either is not available: the shared actions of the building
-// dialogs.
-void openAgentEquipment(const CityDialogHooks &hooks, const std::shared_ptr<GameState> &state,
-                        const CityUnitSelection &selection);
-void openVehicleEquipment(const CityDialogHooks &hooks, const std::shared_ptr<GameState> &state,
-                          const CityUnitSelection &selection);
+// Starts a battle from a request through the hooks, or reports in a message box that none can
+// be started: shared by the building dialogs.
 void startCityBattle(const CityDialogHooks &hooks, const std::shared_ptr<GameState> &state, CityBattleRequest request);
 
 } // namespace Vantorel

@@ -12,6 +12,7 @@ namespace Vantorel
 {
 
 class Agent;
+class AgentAssignment;
 class Building;
 class Control;
 class Form;
@@ -56,8 +57,8 @@ struct CityBattleRequest
 // be started is reported in a message box instead.
 struct CityDialogHooks
 {
-	// The units picked in the dialog's assignment pane, bound to the place; the dialog asks it
-	// on every use.
+	// The units picked for the dialog at the place, asked on every use; when empty, the units
+	// picked in the dialog's own assignment pane are used.
 	std::function<CityUnitSelection(const CityUnitPlace &place)> selection;
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>, StateRef<Agent>)> agentEquipment;
 	std::function<std::shared_ptr<Stage>(std::shared_ptr<GameState>, StateRef<Vehicle>)> vehicleEquipment;
@@ -85,6 +86,8 @@ class CityDialog : public Stage
 	bool isTransition() override { return false; }
 
 	const std::shared_ptr<Form> &getForm() const { return menuform; }
+	// The embedded assignment pane, null before begin or on a dialog without one.
+	const std::shared_ptr<AgentAssignment> &getAgentAssignment() const { return agentAssignment; }
 
   protected:
 	std::shared_ptr<Form> menuform;
@@ -104,12 +107,28 @@ class CityDialog : public Stage
 	virtual void controlClicked(const UString &id, const std::shared_ptr<Control> &) { buttonClicked(id); }
 	// Events that are neither keys nor clicks (game events).
 	virtual void otherEvent(Event *) {}
-	// The pane's selection at the place, empty without a pane.
-	static CityUnitSelection selectionAt(const CityDialogHooks &hooks, const CityUnitPlace &place);
+	// The hooks' selection at the place when they give one, else the picks of the dialog's
+	// assignment pane; empty without either.
+	CityUnitSelection selectionAt(const CityDialogHooks &hooks, const CityUnitPlace &place) const;
+	// Puts an assignment pane ("city/agentassignment") at the place and size of the form's
+	// "AGENT_ASSIGNMENT" placeholder, bound to the place (its building, else its agent, else its
+	// vehicle, else the whole city); its icons open the equipment screens through the hooks.
+	// A form without the placeholder gets no pane (logged by the lookup).
+	void embedAssignment(const CityDialogHooks &hooks, const CityUnitPlace &place);
+
+	// The pane made by embedAssignment, or null.
+	std::shared_ptr<AgentAssignment> agentAssignment;
 
   private:
 	UString closeButtonId;
 };
+
+// Opens the equipment screen of the selection's current agent or vehicle through the hooks;
+// nothing without a current one or without the hook: the shared actions of the city dialogs.
+void openAgentEquipment(const CityDialogHooks &hooks, const std::shared_ptr<GameState> &state,
+                        const CityUnitSelection &selection);
+void openVehicleEquipment(const CityDialogHooks &hooks, const std::shared_ptr<GameState> &state,
+                          const CityUnitSelection &selection);
 
 // The balance, owner and function texts the building dialogs show; empty for a missing reference.
 UString organisationName(const StateRef<Organisation> &org);

@@ -83,7 +83,10 @@ void LocationScreen::begin()
 	if (!binding.place.building && !binding.place.agent && !binding.place.vehicle)
 		LogError("Nothing set as owner in LocationScreen?");
 	else
+	{
 		setLabel("TEXT_OWNER_NAME", organisationName(binding.owner));
+		embedAssignment(hooks, binding.place);
+	}
 	setLabel("TEXT_FUNDS", state->getPlayerBalanceText());
 }
 

@@ -25,6 +25,7 @@
 #include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/components/agentassignment.h"
 #include "game/ui/general/messagebox.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
@@ -332,6 +333,7 @@ TEST_F(CityDialogsScreens, WithoutAVerdictTheAdjustmentAndNextIncomeMoveUpIntoTh
 TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 {
 	const auto inside = world->agent("AGENT_INSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	const auto neighbour = world->agent("AGENT_NEIGHBOUR", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
 	const auto outside = world->agent("AGENT_OUTSIDE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", nullptr);
 	auto flyer = world->onMap("VEHICLETYPE_FLYER", {5.5f, 1.5f, 3.5f});
 	struct Case
@@ -340,14 +342,19 @@ TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 		std::shared_ptr<LocationScreen> screen;
 		UString caption;
 		UString owner;
+		// What the dialog's assignment pane lists at the bound place.
+		std::list<std::shared_ptr<Agent>> agents;
+		std::list<std::shared_ptr<Vehicle>> vehicles;
 	};
 	const Case cases[] = {
-	    {"an agent in a building shows the building's owner",
-	     std::make_shared<LocationScreen>(state, inside.getSp(), hooks()), "AGENT LOCATION", "Civilian Holdings"},
-	    {"an agent in the open shows its own organisation",
-	     std::make_shared<LocationScreen>(state, outside.getSp(), hooks()), "AGENT LOCATION", "Ordaxis"},
+	    {"an agent in a building shows the building's owner and everyone there",
+	     std::make_shared<LocationScreen>(state, inside.getSp(), hooks()), "AGENT LOCATION", "Civilian Holdings",
+	     {inside.getSp(), neighbour.getSp()}, {}},
+	    {"an agent in the open shows its own organisation and itself alone",
+	     std::make_shared<LocationScreen>(state, outside.getSp(), hooks()), "AGENT LOCATION", "Ordaxis",
+	     {outside.getSp()}, {}},
 	    {"a vehicle in flight is bound as itself",
-	     std::make_shared<LocationScreen>(state, flyer, hooks()), "VEHICLE LOCATION", "Ordaxis"},
+	     std::make_shared<LocationScreen>(state, flyer, hooks()), "VEHICLE LOCATION", "Ordaxis", {}, {flyer}},
 	};
 	for (const auto &c : cases)
 	{
@@ -356,6 +363,10 @@ TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 		harness->step(2);
 		EXPECT_EQ(text(c.screen->getForm(), "CAPTION"), c.caption);
 		EXPECT_EQ(text(c.screen->getForm(), "TEXT_OWNER_NAME"), c.owner);
+		auto pane = c.screen->getAgentAssignment();
+		ASSERT_TRUE(pane);
+		EXPECT_EQ(pane->getAgents(), c.agents);
+		EXPECT_EQ(pane->getVehicles(), c.vehicles);
 		// The equipment button asks the pane at the bound place; without a current agent it opens nothing.
 		places.clear();
 		click(c.screen->getForm(), "BUTTON_EQUIPAGENT");
@@ -369,10 +380,12 @@ TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 	EXPECT_EQ(cases[0].screen->getPlace().building, StateRef<Building>(world->state, world->civilian));
 	EXPECT_EQ(cases[1].screen->getPlace().agent, outside);
 	EXPECT_EQ(cases[2].screen->getPlace().vehicle, StateRef<Vehicle>(world->state, flyer));
-	// With nothing to show, the screen says so in the log and binds nothing.
+	// With nothing to show, the screen says so in the log and binds nothing: no pane.
 	ScreenHarness::log().clear();
-	harness->push(std::make_shared<LocationScreen>(state, std::shared_ptr<Agent>(), hooks()));
+	auto nothing = std::make_shared<LocationScreen>(state, std::shared_ptr<Agent>(), hooks());
+	harness->push(nothing);
 	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Nothing set as owner in LocationScreen?"));
+	EXPECT_FALSE(nothing->getAgentAssignment());
 }
 
 TEST_F(CityDialogsScreens, EscapeDoesNotDismissABaseDefenceItStartsIt)
@@ -651,6 +664,94 @@ TEST_F(CityDialogsScreens, ATreatyIsPaidOnlyWithMoreThanThePriceAndEscapeRefuses
 	harness->step(2);
 	EXPECT_EQ(harness->top(), below);
 	EXPECT_FLOAT_EQ(world->owner->getRelationTo(state->player), 30.0f);
+}
+
+} // namespace
+} // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+// What an equipment screen stands in for: the stage the pane's icon pushes.
+class EquipmentStandIn : public Stage
+{
+};
+
+// The dialogs' own assignment panes: where they sit, what they list for the dialog's place, and
+// that their current agent and vehicle are what the equipment buttons open.
+class CityDialogPanes : public CityDialogsScreens
+{
+  protected:
+	std::vector<StateRef<Agent>> equippedAgents;
+	std::vector<StateRef<Vehicle>> equippedVehicles;
+
+	// The hooks the city hands in: no selection of their own, so the pane's picks count.
+	CityDialogHooks paneHooks()
+	{
+		auto h = hooks();
+		h.selection = nullptr;
+		h.agentEquipment = [this](std::shared_ptr<GameState>, StateRef<Agent> agent) -> std::shared_ptr<Stage> {
+			equippedAgents.push_back(agent);
+			return std::make_shared<EquipmentStandIn>();
+		};
+		h.vehicleEquipment = [this](std::shared_ptr<GameState>, StateRef<Vehicle> vehicle) -> std::shared_ptr<Stage> {
+			equippedVehicles.push_back(vehicle);
+			return std::make_shared<EquipmentStandIn>();
+		};
+		return h;
+	}
+	void popTop()
+	{
+		harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		harness->step(2);
+	}
+};
+
+TEST_F(CityDialogPanes, TheBuildingsPaneListsItsSoldiersAndGivesTheCurrentOnesToTheEquipmentButtons)
+{
+	const auto first = world->agent("AGENT_FIRST", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	const auto second = world->agent("AGENT_SECOND", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->civilian);
+	// Elsewhere, and not a soldier: neither shows in the building's pane.
+	world->agent("AGENT_ELSEWHERE", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->own);
+	world->agent("AGENT_ENGINEER", "AGENTTYPE_ENGINEER", "ORG_PLAYER", world->civilian);
+	auto car = world->parked("VEHICLETYPE_CAR", 'A');
+	auto screen = std::make_shared<BuildingScreen>(state, world->civilian, paneHooks());
+	harness->push(screen);
+	harness->step(2);
+	const auto form = screen->getForm();
+	auto pane = screen->getAgentAssignment();
+	ASSERT_TRUE(pane) << "the building screen hosts a pane";
+	// It sits where the form's placeholder is, inside the dialog's form.
+	const auto placeholder = control<Graphic>(form, "AGENT_ASSIGNMENT");
+	ASSERT_TRUE(placeholder);
+	EXPECT_EQ(pane->Location, placeholder->Location);
+	EXPECT_EQ(pane->Size, placeholder->Size);
+	EXPECT_EQ(pane->getParent(), form);
+	EXPECT_EQ(pane->getBuildings(), std::list<std::shared_ptr<Building>>{world->civilian});
+	EXPECT_EQ(pane->getAgents(), (std::list<std::shared_ptr<Agent>>{first.getSp(), second.getSp()}));
+	EXPECT_EQ(pane->getVehicles(), std::list<std::shared_ptr<Vehicle>>{car});
+
+	// Nobody picked yet: the raid is refused.
+	click(form, "BUTTON_RAID");
+	ASSERT_TRUE(harness->topAs<MessageBox>());
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_EQ(harness->top(), screen);
+
+	// Without a pick the equipment buttons open the pane's current agent and vehicle, the
+	// first listed.
+	click(form, "BUTTON_EQUIPAGENT");
+	ASSERT_EQ(equippedAgents, std::vector<StateRef<Agent>>{first});
+	EXPECT_TRUE(harness->topAs<EquipmentStandIn>());
+	popTop();
+	ASSERT_EQ(harness->top(), screen);
+	click(form, "BUTTON_EQUIPVEHICLE");
+	ASSERT_EQ(equippedVehicles, std::vector<StateRef<Vehicle>>{StateRef<Vehicle>(world->state, car)});
+	popTop();
+	ASSERT_EQ(harness->top(), screen);
+	EXPECT_TRUE(battles.empty());
 }
 
 } // namespace

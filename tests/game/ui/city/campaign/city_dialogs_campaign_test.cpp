@@ -1,6 +1,8 @@
 // The city's dialogs over the city screen of a new campaign on the extracted synthetic CD: the
 // week's end sequence of the funding and score screens (a campaign total of -2400 against
-// -2401, funding terminated), and an alert answered by the player's own agents on foot.
+// -2401, funding terminated), an alert answered by the player's own agents on foot, and the
+// dialogs' assignment panes: the soldier picked on screen is the one sent, and its icon opens
+// its equipment screen from the dialog the city opens.
 #include "forms/label.h"
 #include "forms/radiobutton.h"
 #include "framework/framework.h"
@@ -8,13 +10,18 @@
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/city/alertscreen.h"
+#include "game/ui/city/buildingscreen.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/city/scorescreen.h"
 #include "game/ui/city/weeklyfundingscreen.h"
+#include "game/ui/components/agentassignment.h"
+#include "game/ui/general/aequipscreen.h"
+#include "game/ui/general/messagebox.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/newgame.h"
 #include "support/screen_harness.h"
@@ -82,6 +89,15 @@ class CityDialogsCampaign : public ::testing::Test
 		harness->press(key);
 		harness->step(2);
 	}
+	// Another organisation's building in the base's city, or null.
+	sp<Building> otherBuilding(const Base &base) const
+	{
+		for (const auto &[id, building] : state->buildings)
+			if (building->owner && building->owner != state->getPlayer() && building->city == base.building->city &&
+			    building != base.building.getSp())
+				return building;
+		return nullptr;
+	}
 };
 
 TEST_F(CityDialogsCampaign, AtAWeeksEndTheFundingVerdictFollowsTheCampaignTotalAndTheScoreScreenFollows)
@@ -142,15 +158,7 @@ TEST_F(CityDialogsCampaign, AnAlertSendsThePlayersAgentsOnFootToTheBuilding)
 		if (agent->owner == state->getPlayer() && agent->currentBuilding && !agent->currentVehicle)
 			selection.agents.insert(StateRef<Agent>(state.get(), id));
 	ASSERT_FALSE(selection.agents.empty()) << "the campaign starts with agents in its base";
-	// Another organisation's building in the same city.
-	sp<Building> target;
-	for (const auto &[id, building] : state->buildings)
-		if (building->owner && building->owner != state->getPlayer() && building->city == base->building->city &&
-		    building != base->building.getSp())
-		{
-			target = building;
-			break;
-		}
+	const sp<Building> target = otherBuilding(*base);
 	ASSERT_TRUE(target);
 	CityDialogHooks hooks;
 	hooks.selection = [&](const CityUnitPlace &) { return selection; };
@@ -168,6 +176,144 @@ TEST_F(CityDialogsCampaign, AnAlertSendsThePlayersAgentsOnFootToTheBuilding)
 		ASSERT_FALSE(agent->missions.empty());
 		EXPECT_EQ(agent->missions.back().targetBuilding, StateRef<Building>(state.get(), target));
 	}
+}
+
+// What the briefing stands in for: the stage a battle request replaces the stack with.
+class BriefingStandIn : public Stage
+{
+};
+
+// The panes' cases: the player's agent made a soldier (the campaign's one agent is an engineer)
+// and another organisation's building in the base's city, open to raids.
+class CityDialogPanesCampaign : public CityDialogsCampaign
+{
+  protected:
+	std::shared_ptr<Agent> soldier;
+	sp<Building> target;
+	std::vector<CityBattleRequest> battles;
+
+	void SetUp() override
+	{
+		CityDialogsCampaign::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		ASSERT_FALSE(state->player_bases.empty());
+		const auto base = state->player_bases.begin()->second;
+		for (const auto &[id, agent] : state->agents)
+			if (agent->owner == state->getPlayer() && agent->currentBuilding == base->building &&
+			    !agent->currentVehicle)
+			{
+				soldier = agent;
+				break;
+			}
+		ASSERT_TRUE(soldier) << "the campaign starts with an agent in its base";
+		soldier->type->role = AgentType::Role::Soldier;
+		target = otherBuilding(*base);
+		ASSERT_TRUE(target);
+		target->accessTopic = StateRef<ResearchTopic>();
+	}
+	CityDialogHooks battleHooks()
+	{
+		CityDialogHooks hooks;
+		hooks.battle = [this](std::shared_ptr<GameState>, CityBattleRequest request) -> std::shared_ptr<Stage> {
+			battles.push_back(std::move(request));
+			return std::make_shared<BriefingStandIn>();
+		};
+		return hooks;
+	}
+	// The shown row of the agent in the pane (hidden subtrees such as the drag box skipped).
+	static std::shared_ptr<Control> rowOf(const std::shared_ptr<Control> &root, const std::shared_ptr<Agent> &agent)
+	{
+		std::vector<std::shared_ptr<Control>> stack{root};
+		while (!stack.empty())
+		{
+			auto c = stack.back();
+			stack.pop_back();
+			if (!c->Visible)
+				continue;
+			if (c != root && c->getData<Agent>() == agent && c->findControl("ICON_A"))
+				return c;
+			for (const auto &child : c->Controls)
+				stack.push_back(child);
+		}
+		return nullptr;
+	}
+	void moveSoldierInto(const sp<Building> &building)
+	{
+		soldier->currentBuilding = StateRef<Building>(state.get(), building);
+	}
+};
+
+TEST_F(CityDialogPanesCampaign, TheCitysBuildingScreenHostsThePaneWhoseIconOpensTheSoldiersEquipment)
+{
+	moveSoldierInto(target);
+	CityScreenRequest request;
+	request.screen = CityScreen::Building;
+	request.building = StateRef<Building>(state.get(), target);
+	city->openScreen(request);
+	auto screen = stepUntilTop<BuildingScreen>(5);
+	ASSERT_TRUE(screen) << "the city opens the building screen";
+	auto pane = screen->getAgentAssignment();
+	ASSERT_TRUE(pane);
+	auto row = rowOf(pane, soldier);
+	ASSERT_TRUE(row) << "the soldier in the building shows in the pane";
+	const auto at = ScreenHarness::centreOf(row->findControl("ICON_A"));
+	harness->click(at.x, at.y, 3);
+	harness->step(2);
+	auto equipment = stepUntilTop<AEquipScreen>(5);
+	ASSERT_TRUE(equipment) << "the icon opens the agent equipment screen";
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	EXPECT_EQ(stepUntilTop<BuildingScreen>(5), screen) << "closing the equipment screen goes back to the dialog";
+	EXPECT_TRUE(pane->getSelectedAgents().empty()) << "the icon neither selects nor deselects";
+}
+
+TEST_F(CityDialogPanesCampaign, TheSoldierPickedInTheBuildingsPaneIsTheOneSentOnTheRaid)
+{
+	moveSoldierInto(target);
+	harness->framework().queueStageCommand(
+	    StageCmd(StageCmd::Command::Push, makeBuildingScreen(state, target, battleHooks())));
+	auto screen = stepUntilTop<BuildingScreen>(5);
+	ASSERT_TRUE(screen);
+	auto raid = ScreenHarness::control<Control>(screen->getForm(), "BUTTON_RAID");
+	ASSERT_TRUE(raid);
+	// Nobody picked: refused in a box.
+	harness->clickControl(raid);
+	harness->step(2);
+	ASSERT_TRUE(harness->topAs<MessageBox>());
+	press(SDLK_RETURN);
+	ASSERT_EQ(harness->top(), screen);
+
+	auto row = rowOf(screen->getAgentAssignment(), soldier);
+	ASSERT_TRUE(row);
+	harness->clickControl(row);
+	harness->step(2);
+	EXPECT_EQ(screen->getAgentAssignment()->getSelectedAgents(),
+	          std::list<StateRef<Agent>>{StateRef<Agent>(state.get(), soldier)});
+	harness->clickControl(raid);
+	harness->step(2);
+	ASSERT_EQ(battles.size(), 1u);
+	EXPECT_TRUE(battles[0].raid);
+	EXPECT_EQ(battles[0].opponent, target->owner);
+	EXPECT_EQ(battles[0].agents, std::list<StateRef<Agent>>{StateRef<Agent>(state.get(), soldier)});
+	EXPECT_EQ(battles[0].building, StateRef<Building>(state.get(), target));
+	EXPECT_TRUE(stepUntilTop<BriefingStandIn>(5));
+}
+
+TEST_F(CityDialogPanesCampaign, TheAlertsPaneSpansTheCityAndSendsThePickedSoldier)
+{
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Push, makeAlertScreen(state, target, {})));
+	auto alert = stepUntilTop<AlertScreen>(5);
+	ASSERT_TRUE(alert);
+	auto row = rowOf(alert->getAgentAssignment(), soldier);
+	ASSERT_TRUE(row) << "the soldier in the base shows in the city-wide pane";
+	harness->clickControl(row);
+	harness->step(2);
+	harness->clickControl(ScreenHarness::control<Control>(alert->getForm(), "BUTTON_EXTERMINATE"));
+	harness->step(2);
+	EXPECT_EQ(harness->top(), city);
+	EXPECT_EQ(target->pendingInvestigatorCount, 1);
+	ASSERT_FALSE(soldier->missions.empty());
+	EXPECT_EQ(soldier->missions.back().targetBuilding, StateRef<Building>(state.get(), target));
 }
 
 } // namespace
