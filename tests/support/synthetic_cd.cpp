@@ -898,9 +898,10 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 		// passenger module (Module 11) in the Airtaxi, a cargo bay (Module 10) and a bio bay
 		// (Module 03) in the Airtrans.
 		if (vehicleNames()[v] == "Airtaxi")
-			exe.put8(r + 81 + 2, 46);
+			exe.put8(r + 81 + 2, 46), manifest["cityp.vehicle.bays." + std::to_string(v)] = "46";
 		if (vehicleNames()[v] == "Airtrans")
-			exe.put8(r + 81 + 2, 45), exe.put8(r + 81 + 5, 38);
+			exe.put8(r + 81 + 2, 45), exe.put8(r + 81 + 5, 38),
+			    manifest["cityp.vehicle.bays." + std::to_string(v)] = "45 38";
 	}
 	manifest["cityp.sprites.vehicle"] = std::to_string(groundSprite);
 	manifest["cityp.sprites.saucer"] = std::to_string(ufoSprite);
