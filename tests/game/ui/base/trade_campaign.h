@@ -1,9 +1,8 @@
 #pragma once
 
 // The fixture of the trading screens' tests: the base campaign with what the synthetic rules
-// lack for trading (capacities, makers with standing buildings) and the player's moves on a
-// trading screen (a row's arrows, the answers to message boxes), and the days passing while the
-// city's ferries carry the goods.
+// lack for trading (capacities), the player's moves on a trading screen (a row's arrows, the
+// answers to message boxes), and the days passing while the city's ferries carry the goods.
 #include "forms/label.h"
 #include "forms/listbox.h"
 #include "forms/scrollbar.h"
@@ -35,22 +34,6 @@ class TradeCampaignTest : public BaseCampaignTest
 	}
 	// The titles of the boxes answerBoxes answered, in order.
 	std::vector<UString> answered;
-
-	// The synthetic city stands only a few buildings on its map; makers own none of them, so
-	// every maker gets one of the standing ones (not the base's) to ship from.
-	void giveMakersStandingBuildings()
-	{
-		auto city = firstBase()->building->city;
-		std::vector<StateRef<Building>> standing;
-		for (const auto &part : city->scenery)
-			if (part && part->building && part->isAlive() && part->building != firstBase()->building &&
-			    std::find(standing.begin(), standing.end(), part->building) == standing.end())
-				standing.push_back(part->building);
-		ASSERT_FALSE(standing.empty());
-		for (auto &[id, org] : state->organisations)
-			if (org && StateRef<Organisation>(state.get(), id) != state->getPlayer())
-				org->buildings.push_back(standing.front());
-	}
 
 	// Builds a finished facility of the capacity at the base, so that what comes fits. The
 	// synthetic rules give no facility a capacity kind: a size-1 type without one gets it.

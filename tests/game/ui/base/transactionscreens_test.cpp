@@ -54,7 +54,6 @@ class BuyAndSellTest : public TestSupport::TradeCampaignTest
 
 TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
 {
-	giveMakersStandingBuildings();
 	addStores();
 	auto base = firstBase();
 	auto screen = open();
@@ -169,7 +168,6 @@ TEST_F(BuyAndSellTest, NothingOrderedClosesAtOnceAndEscapeIsOk)
 
 TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
 {
-	giveMakersStandingBuildings();
 	addStores();
 	auto screen = open();
 	screen->showListType(List::AgentEquipment);
