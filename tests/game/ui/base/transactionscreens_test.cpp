@@ -280,10 +280,18 @@ TEST_F(TransferTest, AgentsAndItemsGoToTheSecondBase)
 	EXPECT_EQ(state->agents[soldier]->homeBuilding, second->building) << "the engineer's new home";
 	EXPECT_EQ(first->inventoryAgentEquipment[item], held - 2) << "the items left the first base";
 	EXPECT_EQ(cargoFor(second, item), 2) << "waiting for the ferry at the first base";
-	EXPECT_TRUE(passDaysUntil([&] { return second->inventoryAgentEquipment[item] == 2u; }, 2))
-	    << "not delivered within two days; still waiting: " << cargoFor(second, item);
+	EXPECT_NE(state->agents[soldier]->currentBuilding, second->building) << "the engineer has yet to travel";
+	EXPECT_TRUE(passDaysUntil(
+	    [&] {
+		    return second->inventoryAgentEquipment[item] == 2u &&
+		           state->agents[soldier]->currentBuilding == second->building;
+	    },
+	    2))
+	    << "not delivered within two days; still waiting: " << cargoFor(second, item) << "; the engineer is at "
+	    << state->agents[soldier]->currentBuilding.id;
 	EXPECT_EQ(second->inventoryAgentEquipment[item], 2u) << "delivered by the ferry";
 	EXPECT_EQ(cargoFor(second, item), 0);
+	EXPECT_EQ(state->agents[soldier]->currentBuilding, second->building) << "the engineer arrived";
 }
 
 TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
