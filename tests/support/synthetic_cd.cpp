@@ -890,8 +890,18 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 			for (size_t k = 0; k < screen.size(); k++)
 				exe.put8(r + 71 + k, static_cast<uint8_t>(screen[k]));
 		}
+		// The first slot of every layout is an engine slot: it starts with one of the engines
+		// 1-10 (0 means empty), so that every craft can set out.
 		for (uint32_t k = 0; k < 45; k++)
-			exe.put8(r + 81 + k, k < 3 ? 1 + (v + 11 * k) % 48 : 0);
+			exe.put8(r + 81 + k, k == 0 ? 1 + v % 10 : k < 3 ? 1 + (v + 11 * k) % 48 : 0);
+		// The city's ferries carry what they are for: their general slots (2 and 5) hold a
+		// passenger module (Module 11) in the Airtaxi, a cargo bay (Module 10) and a bio bay
+		// (Module 03) in the Airtrans.
+		if (vehicleNames()[v] == "Airtaxi")
+			exe.put8(r + 81 + 2, 46), manifest["cityp.vehicle.bays." + std::to_string(v)] = "46";
+		if (vehicleNames()[v] == "Airtrans")
+			exe.put8(r + 81 + 2, 45), exe.put8(r + 81 + 5, 38),
+			    manifest["cityp.vehicle.bays." + std::to_string(v)] = "45 38";
 	}
 	manifest["cityp.sprites.vehicle"] = std::to_string(groundSprite);
 	manifest["cityp.sprites.saucer"] = std::to_string(ufoSprite);

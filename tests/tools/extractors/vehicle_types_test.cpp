@@ -7,6 +7,7 @@
 #include "tools/extractors/extract_city_vehicles.h"
 #include "city_extraction.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <numbers>
 
 namespace Vantorel
@@ -563,6 +564,63 @@ TEST(VehicleEquipmentLayouts, EveryInitialItemIsAnExtractedEquipmentType)
 	for (const auto &r : extracted().log)
 		warnings += r.level == LogLevel::Warning && r.text.find("Initial equipment " + droppedId + " of vehicle ") == 0;
 	EXPECT_GT(warnings, 0);
+}
+
+TEST(VehicleEquipmentLayouts, EveryCraftWithAnEngineSlotStartsWithAnEngine)
+{
+	// A craft without its engine cannot set out, so the city's traffic and ferries would stand.
+	const auto &state = extracted().state;
+	for (const auto &[typeId, t] : state.vehicle_types)
+	{
+		const bool engineSlot =
+		    std::any_of(t->equipment_layout_slots.begin(), t->equipment_layout_slots.end(),
+		                [](const EquipmentLayoutCell &s) { return s.type == EquipmentSlotType::VehicleEngine; });
+		if (!engineSlot)
+			continue;
+		bool engine = false;
+		for (const auto &[position, item] : t->initial_equipment_list)
+		{
+			auto it = state.vehicle_equipment.find(item.id);
+			engine = engine || (it != state.vehicle_equipment.end() && it->second->type == EquipmentSlotType::VehicleEngine);
+		}
+		EXPECT_TRUE(engine) << typeId;
+	}
+}
+
+TEST(VehicleEquipmentLayouts, FerriesStartWithTheBaysOfWhatTheyCarry)
+{
+	const auto &state = extracted().state;
+	int ferries = 0;
+	for (long v = 0; v < 33; v++)
+	{
+		const auto bays = manifest().find("cityp.vehicle.bays." + std::to_string(v));
+		if (bays == manifest().end())
+			continue;
+		ferries++;
+		const auto &t = type(v);
+		SCOPED_TRACE(name(v));
+		std::vector<std::string> got;
+		int cargo = 0, bio = 0, passengers = 0;
+		for (const auto &[position, item] : t.initial_equipment_list)
+		{
+			got.push_back(item.id);
+			auto it = state.vehicle_equipment.find(item.id);
+			ASSERT_NE(it, state.vehicle_equipment.end()) << item.id;
+			cargo += it->second->cargo_space, bio += it->second->alien_space, passengers += it->second->passengers;
+		}
+		for (long item : manifestNumbers(bays->second))
+		{
+			const std::string id = "VEQUIPMENTTYPE_" +
+			                       toIdString(manifest().at("cityp.strtab.vehicle_equipment_names." + std::to_string(item)));
+			EXPECT_NE(std::find(got.begin(), got.end(), id), got.end()) << id;
+		}
+		// What the type is made to carry has room aboard.
+		EXPECT_EQ(t.provideFreightCargo, cargo > 0);
+		EXPECT_EQ(t.provideFreightBio, bio > 0);
+		EXPECT_EQ(t.provideFreightAgent, passengers > 0);
+		EXPECT_TRUE(t.provideFreightCargo || t.provideFreightBio || t.provideFreightAgent);
+	}
+	EXPECT_EQ(ferries, 2);
 }
 
 TEST(VehicleEquipmentLayouts, ASlotCountAboveFortyFiveReadsFortyFiveSlots)

@@ -1,9 +1,8 @@
 #pragma once
 
 // The fixture of the trading screens' tests: the base campaign with what the synthetic rules
-// lack for trading (capacities, makers with standing buildings) and the player's moves on a
-// trading screen (a row's arrows, the answers to message boxes), and the ferry's drop of the
-// goods waiting for a base.
+// lack for trading (capacities), the player's moves on a trading screen (a row's arrows, the
+// answers to message boxes), and the days passing while the city's ferries carry the goods.
 #include "forms/label.h"
 #include "forms/listbox.h"
 #include "forms/scrollbar.h"
@@ -12,6 +11,7 @@
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/scenery.h"
+#include "game/state/gameclock.h"
 #include "game/ui/base/transactionscreen.h"
 #include "game/ui/components/transactioncontrol.h"
 #include "base_campaign.h"
@@ -34,22 +34,6 @@ class TradeCampaignTest : public BaseCampaignTest
 	}
 	// The titles of the boxes answerBoxes answered, in order.
 	std::vector<UString> answered;
-
-	// The synthetic city stands only a few buildings on its map; makers own none of them, so
-	// every maker gets one of the standing ones (not the base's) to ship from.
-	void giveMakersStandingBuildings()
-	{
-		auto city = firstBase()->building->city;
-		std::vector<StateRef<Building>> standing;
-		for (const auto &part : city->scenery)
-			if (part && part->building && part->isAlive() && part->building != firstBase()->building &&
-			    std::find(standing.begin(), standing.end(), part->building) == standing.end())
-				standing.push_back(part->building);
-		ASSERT_FALSE(standing.empty());
-		for (auto &[id, org] : state->organisations)
-			if (org && StateRef<Organisation>(state.get(), id) != state->getPlayer())
-				org->buildings.push_back(standing.front());
-	}
 
 	// Builds a finished facility of the capacity at the base, so that what comes fits. The
 	// synthetic rules give no facility a capacity kind: a size-1 type without one gets it.
@@ -81,24 +65,21 @@ class TradeCampaignTest : public BaseCampaignTest
 
 	void addStores() { addCapacity(firstBase(), FacilityType::Capacity::Stores, 1000); }
 
-	// Moves goods bound for the base's building from wherever they wait into it, as a ferry's
-	// drop would (the synthetic city's ferries are retired), then runs the building's cargo step.
-	void dropCargoAt(const std::shared_ptr<Base> &base)
+	// Lets the game's time pass, five minutes at a time (at turbo speed when the city allows
+	// it), until done() holds or the days are over; answers whether done() held.
+	template <typename Done> bool passDaysUntil(Done done, int days)
 	{
-		for (const auto &[id, building] : state->buildings)
+		const uint64_t end = state->gameTime.getTicks() + uint64_t(days) * GameClock::TICKS_PER_DAY;
+		while (!done())
 		{
-			if (StateRef<Building>(state.get(), id) == base->building)
-				continue;
-			for (auto it = building->cargo.begin(); it != building->cargo.end();)
-				if (it->destination == base->building)
-				{
-					base->building->cargo.push_back(*it);
-					it = building->cargo.erase(it);
-				}
-				else
-					++it;
+			if (state->gameTime.getTicks() >= end)
+				return false;
+			if (state->canTurbo())
+				state->updateTurbo();
+			else
+				state->update(unsigned(GameClock::TICKS_PER_FIVE_MINUTES));
 		}
-		state->update(unsigned(2 * GameClock::TICKS_PER_SECOND));
+		return true;
 	}
 
 	int cargoFor(const std::shared_ptr<Base> &base, const UString &item) const

@@ -54,7 +54,6 @@ class BuyAndSellTest : public TestSupport::TradeCampaignTest
 
 TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
 {
-	giveMakersStandingBuildings();
 	addStores();
 	auto base = firstBase();
 	auto screen = open();
@@ -88,10 +87,13 @@ TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
 	EXPECT_EQ(state->getPlayer()->balance, balance - 10 * price) << "charged at once";
 	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held) << "not yet delivered";
 
-	// The goods wait as cargo for the base at the maker's building until a ferry brings them.
+	// The goods wait as cargo for the base at the maker's building until one of the city's
+	// ferries calls there and brings them.
 	EXPECT_EQ(cargoFor(base, item), 10);
-	dropCargoAt(base);
+	EXPECT_TRUE(passDaysUntil([&] { return int(base->inventoryAgentEquipment[item]) == held + 10; }, 2))
+	    << "not delivered within two days; still waiting: " << cargoFor(base, item);
 	EXPECT_EQ(int(base->inventoryAgentEquipment[item]), held + 10) << "ten delivered to the base";
+	EXPECT_EQ(cargoFor(base, item), 0);
 }
 
 TEST_F(BuyAndSellTest, SellingEarnsTheMarketPrice)
@@ -166,7 +168,6 @@ TEST_F(BuyAndSellTest, NothingOrderedClosesAtOnceAndEscapeIsOk)
 
 TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
 {
-	giveMakersStandingBuildings();
 	addStores();
 	auto screen = open();
 	screen->showListType(List::AgentEquipment);
@@ -279,8 +280,18 @@ TEST_F(TransferTest, AgentsAndItemsGoToTheSecondBase)
 	EXPECT_EQ(state->agents[soldier]->homeBuilding, second->building) << "the engineer's new home";
 	EXPECT_EQ(first->inventoryAgentEquipment[item], held - 2) << "the items left the first base";
 	EXPECT_EQ(cargoFor(second, item), 2) << "waiting for the ferry at the first base";
-	dropCargoAt(second);
+	EXPECT_NE(state->agents[soldier]->currentBuilding, second->building) << "the engineer has yet to travel";
+	EXPECT_TRUE(passDaysUntil(
+	    [&] {
+		    return second->inventoryAgentEquipment[item] == 2u &&
+		           state->agents[soldier]->currentBuilding == second->building;
+	    },
+	    2))
+	    << "not delivered within two days; still waiting: " << cargoFor(second, item) << "; the engineer is at "
+	    << state->agents[soldier]->currentBuilding.id;
 	EXPECT_EQ(second->inventoryAgentEquipment[item], 2u) << "delivered by the ferry";
+	EXPECT_EQ(cargoFor(second, item), 0);
+	EXPECT_EQ(state->agents[soldier]->currentBuilding, second->building) << "the engineer arrived";
 }
 
 TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
