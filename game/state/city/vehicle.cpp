@@ -178,7 +178,11 @@ bool Vehicle::setMission(GameState &state, VehicleMission mission)
 	}
 	clearMissions(state, forced);
 	auto added = addMission(state, std::move(mission), true);
-	if (!missions.empty() && (added == missions.end() || added != missions.begin()))
+	// A take-off or landing the clearing kept goes on; one that has already finished (a ground
+	// vehicle that drove in at the entrance) is not started again: the next step pops it and
+	// starts the new order.
+	if (!missions.empty() && (added == missions.end() || added != missions.begin()) &&
+	    !missions.front().isFinished(state, *this, false))
 		missions.front().start(state, *this);
 	return true;
 }

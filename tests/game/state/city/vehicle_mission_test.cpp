@@ -100,6 +100,26 @@ TEST(VehicleMission, ARoadVehicleDrivesThroughTheCarEntrances)
 	EXPECT_TRUE(v->missions.empty());
 }
 
+// A car that has just driven in at the entrance still holds its finished landing when a new order
+// comes (the building offers it a job the same second): the landing is not started again (it
+// logged "Starting a complete Land mission?", a box in the game, every second) and the new
+// order runs.
+TEST(VehicleMission, ANewOrderDoesNotRestartALandingThatHasFinished)
+{
+	VehicleWorld w(twoDepotCity());
+	auto v = w.parked("VEHICLETYPE_CAR", 'A');
+	ASSERT_TRUE(v);
+	auto landed = VehicleMission::land(*w.state, *v, w.building('A'));
+	landed.missionCounter = 2;
+	v->missions.push_front(landed);
+	LogCapture log;
+	EXPECT_TRUE(v->setMission(*w.state, VehicleMission::gotoBuilding(*w.state, *v, w.building('B'))));
+	EXPECT_FALSE(log.contains(LogLevel::Error, "Starting a complete Land mission?"));
+	w.run(*v, 20000, [&] { return v->currentBuilding.id == "BUILDING_B"; });
+	EXPECT_EQ(v->currentBuilding.id, "BUILDING_B");
+	EXPECT_FALSE(log.contains(LogLevel::Error, "Starting a complete Land mission?"));
+}
+
 TEST(VehicleMission, GotoLocationOfAParkedVehiclePushesTakeOffFirst)
 {
 	VehicleWorld w(twoPadCity());
