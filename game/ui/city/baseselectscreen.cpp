@@ -36,17 +36,6 @@ constexpr FormIdTable baseSelectTable{"city/baseselect", baseSelectControls};
 const Colour outlineColour(160, 236, 252, 255);
 const Colour shadeColour(0, 0, 0, 128);
 
-TileMap &currentCityMap(GameState &state)
-{
-	auto city = state.current_city.getSp();
-	if (!city || !city->map)
-	{
-		LogError("Base site selection made without a current city map");
-		static TileMap emptyMap({0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {});
-		return emptyMap;
-	}
-	return *city->map;
-}
 } // namespace
 
 const FormIdTable &baseSelectScreenFormIds() { return baseSelectTable; }
@@ -75,7 +64,8 @@ std::pair<Vec2<float>, Vec2<float>> baseSiteOutline(Vec2<float> cornerA, Vec2<fl
 
 BaseSelectScreen::BaseSelectScreen(std::shared_ptr<GameState> state, Vec3<float> centerPos,
                                    PurchaseScreenFn purchaseScreen)
-    : CityTileView(currentCityMap(*state), {64, 32, 16}, {8, 8}, TileViewMode::Strategy, centerPos, *state),
+    : CityTileView(currentCityMap(*state, "Base site selection"), {64, 32, 16}, {8, 8}, TileViewMode::Strategy,
+                   centerPos, *state),
       menuform(ui().getForm("city/baseselect")), state(std::move(state)), purchaseScreen(std::move(purchaseScreen))
 {
 	setScreenCenterTile(centerPos);

@@ -40,19 +40,6 @@ namespace
 constexpr int TabCount = 8;
 constexpr int SpeedCount = 6;
 
-TileMap &cityMap(GameState &state)
-{
-	auto city = state.current_city.getSp();
-	if (!city || !city->map)
-	{
-		// The screen is only made for a game with a live current city; an empty map keeps the
-		// view safe when a broken game gets here all the same.
-		LogError("City screen made without a current city map");
-		static TileMap emptyMap({0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {});
-		return emptyMap;
-	}
-	return *city->map;
-}
 
 Vec3<float> savedCentre(GameState &state)
 {
@@ -244,8 +231,8 @@ FrameStep frameStepFor(int speed, bool canTurbo)
 }
 
 CityView::CityView(std::shared_ptr<GameState> gameState, std::optional<Vec2<int>> displaySize)
-    : CityTileView(cityMap(*gameState), {64, 32, 16}, {8, 8}, TileViewMode::Isometric, savedCentre(*gameState),
-                   *gameState, displaySize),
+    : CityTileView(currentCityMap(*gameState, "City screen"), {64, 32, 16}, {8, 8}, TileViewMode::Isometric,
+                   savedCentre(*gameState), *gameState, displaySize),
       baseForm(getForm(CityFormId)), overlayTab(getForm(CityOverlayFormId)),
       debugOverlay(getForm(CityDebugOverlayFormId)), updateSpeed(1), lastSpeed(0), state(std::move(gameState))
 {

@@ -63,6 +63,18 @@ void colourDraw(Renderer &r, const sp<Image> &image, Vec2<float> position, const
 }
 } // namespace
 
+TileMap &currentCityMap(GameState &state, const char *screen)
+{
+	auto city = state.current_city.getSp();
+	if (!city || !city->map)
+	{
+		LogError("{0} made without a current city map", screen);
+		static TileMap emptyMap({0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {});
+		return emptyMap;
+	}
+	return *city->map;
+}
+
 void installTileObjectDrawing()
 {
 	TileObject::setTintedDraw(tintedDraw);

@@ -50,6 +50,11 @@ struct CityPaletteChoice
 // day. An hour outside 0 … 23 logs "Unhandled hoursClamped {0}" and gives day.
 CityPaletteChoice cityPaletteFor(unsigned hours, unsigned minutes, bool alienCity);
 
+// The map of the game's current city for a screen built on it; without a current city or its
+// map, an Error "{screen} made without a current city map" and an empty map that keeps the view
+// safe.
+TileMap &currentCityMap(GameState &state, const char *screen);
+
 // The tile view of a city map: the city palettes with their colour cycle and the time-of-day
 // blend, the images of the brackets and markers its render draws, and the debug displays worked
 // by keys in debug key mode. The city screen and the base-purchase screen build on it.
