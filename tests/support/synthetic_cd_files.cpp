@@ -309,6 +309,12 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 	}
 	for (const char *pcx : {"base.pcx", "research.pcx", "researc2.pcx", "vhawk.pcx", "enttact.pcx"})
 		w.pcx(c + pcx, 64, 48, 152, colours);
+	// The backgrounds (and palettes) of the equipment, containment, location and transfer screens.
+	for (const char *pcx : {"agenteqp.pcx", "aliencon.pcx", "location.pcx", "locatn2.pcx", "transfer.pcx", "vroadwar.pcx"})
+		w.pcx(c + pcx, 64, 48, 152, colours);
+	// The other palettes the screens name.
+	for (const char *dat : {"pal_04.dat", "pal_05.dat", "pal_99.dat"})
+		w.file(c + dat, encodeRawPalette(palette));
 	// Equipment screens named by the vehicles (all but the last one, which stays missing).
 	const unsigned stems = w.full ? 11 : 2;
 	for (unsigned v = 10, n = 0; v < 33 && n < stems; v += 2, n++)
