@@ -31,6 +31,8 @@ namespace Vantorel
 {
 
 class AEquipment;
+class Agent;
+class AgentType;
 class BattleMap;
 class BattleMapPart;
 class Building;
@@ -56,6 +58,13 @@ class BattleResultScore
 	int equipmentCaptured = 0;
 	int equipmentLost = 0;
 
+	// (combat rating + friendly fire + live aliens captured) × (3 × casualty penalty + 100) / 100.
+	int getLeadershipBonus() const;
+	// The bonus plus every counter but friendly fire.
+	int getTotal() const;
+	// The translated rating of the total, "Very Good" down to "Very Poor".
+	UString getText() const;
+
 	static constexpr std::string_view schemaName = "BattleResultScore";
 	static constexpr auto serializedMembers()
 	{
@@ -72,7 +81,7 @@ class BattleResultScore
 // The tactical battle in progress: its map, what each side sees, the objects on the map, the
 // units, scanners and doors, the AIs, turns and the view. Held in the game state's
 // "current_battle" while a battle runs. Constructed empty, real time, an alien extermination.
-class Battle
+class Battle : public std::enable_shared_from_this<Battle>
 {
   public:
 	enum class MissionType
@@ -151,13 +160,24 @@ class Battle
 	int battleViewZLevel = 0;
 	Vec3<float> battleViewScreenCenter{0.0f, 0.0f, 0.0f};
 	bool battleViewGroupMove = false;
-	int battleViewSquadIndex = 0;
+	int battleViewSquadIndex = -1;
 	std::list<StateRef<BattleUnit>> battleViewSelectedUnits;
 
 	// --- Battle units' side (battleunit_position.cpp, battleforces.cpp). Not saved: rebuilt from
 	// the units' squadNumber and squadPosition when the battle is entered. ---
 	std::map<StateRef<Organisation>, BattleForces> forces;
 	// ---- Not saved: rebuilt when a battle is entered or loaded ----
+	// The shared battle images and sounds of the game state (set by initBattle).
+	sp<BattleCommonImageList> common_image_list;
+	sp<BattleCommonSampleList> common_sample_list;
+	// Preset spawn tiles per agent type (filled by map generation, taken by the unit spawn).
+	std::map<StateRef<AgentType>, std::list<Vec3<int>>> spawnLocations;
+	// Tiles holding an undestroyed exit map part.
+	std::set<Vec3<int>> exits;
+	// Each block index repeated by its patrol priority: a uniform pick is a patrol-weighted block.
+	std::vector<int> losBlockRandomizer;
+	// Whether this turn's search for a low-morale unit that acts on its own has run.
+	bool lowMoraleSearchDone = false;
 	// The battle's tile map; null before the map is set up.
 	up<TileMap> map;
 	// The line-of-sight block of every tile (index x + (y + z·size.y)·size.x), 0 for none.
@@ -285,6 +305,93 @@ class Battle
 	// already this tick) does nothing; battle shots do not split.
 	void handleProjectileHit(GameState &state, sp<Projectile> projectile, bool displayDoodad, bool playSound,
 	                         bool split);
+
+	// ---- battle_lifecycle.cpp: begun, entered, aborted, resources ----
+	// A battle in the building (a raid, or a base defence) made by map generation and stored in
+	// `current_battle`; with a battle already current it logs an error and changes nothing. Null
+	// counts take the building's own numbers. No battle made: nothing stored.
+	static void beginBattle(GameState &state, bool hotseat, StateRef<Organisation> opponent,
+	                        std::list<StateRef<Agent>> &playerAgents, const std::map<StateRef<AgentType>, int> *aliens,
+	                        const int *guards, const int *civilians, StateRef<Vehicle> playerCraft,
+	                        StateRef<Building> building);
+	// The same at a downed or landed craft (a UFO recovery).
+	static void beginBattle(GameState &state, bool hotseat, StateRef<Organisation> opponent,
+	                        std::list<StateRef<Agent>> &playerAgents, const std::map<StateRef<AgentType>, int> *aliens,
+	                        StateRef<Vehicle> playerCraft, StateRef<Vehicle> targetCraft);
+	// The current battle's units placed, the battle set up for play and the view centred; no
+	// current battle logs an error and does nothing.
+	static void enterBattle(GameState &state);
+	// The player gives up: the stranded units die, every other unit of the player retreats.
+	// No current battle logs an error.
+	static void abortMission(GameState &state);
+	// The tilesets, then each unit image and animation pack the units need (once per battle).
+	void loadResources(GameState &state);
+	// The unit packs loaded by loadResources are let go again (also by the destructor).
+	void unloadResources(GameState &state);
+	// A unit for the agent (its owner, no squad, off the map at (-1, -1, -1)) added to `units`,
+	// the agent pointing back at it; an agent that is missing or already has a unit gets none.
+	sp<BattleUnit> addUnit(GameState &state, StateRef<Agent> agent);
+
+	// ---- battle_init.cpp: a generated or loaded battle made ready ----
+	// Rebuilds the runtime tables (map, forces, links, block index); when first, also makes the
+	// map playable, starts vision, AI and the first turn and tests for an immediate end.
+	void initBattle(GameState &state, bool first);
+	// Creates `map` when there is none and puts the battle's objects on it.
+	void initMap();
+	// Whether the generated map leaves room for the hostile agents (blocks seen from the
+	// player's blocks become low priority); the list is consumed.
+	bool initialMapCheck(GameState &state, std::list<StateRef<Agent>> agents);
+	// Every map part looks for support; those that find none fall when their countdown ends.
+	void initialMapPartLinkUp();
+	// Ground parts right above a large unit are destroyed.
+	void initialMapPartRemoval(GameState &state);
+	// Every unit still at (-1, -1, -1) placed on a spawn block of its side (units that find no
+	// place are retreated with an error); then facing, body state, modes and time units set.
+	void initialUnitSpawn(GameState &state);
+
+	// ---- battle_update.cpp, battle_turns.cpp: the tick, turns, reinforcements, mission end ----
+	// One step of the battle: turns or reinforcements, then every object in a fixed order, the
+	// tactical AI, vision and the line-of-sight blocks.
+	void update(GameState &state, unsigned int ticks);
+	// The turn hand-over of a turn-based battle (interrupts, low morale, the end of a turn).
+	void updateTurnBased(GameState &state);
+	// Starts the active side's turn; in real time logs an error and does nothing.
+	void beginTurn(GameState &state);
+	// Ends the active side's turn at once and starts the next side's.
+	void endTurn(GameState &state);
+	void beginTurnRoutine(GameState &state);
+	void endTurnRoutine(GameState &state);
+	// Every unit that sees the giver may get an interrupt (turn-based only).
+	void giveInterruptChanceToUnits(GameState &state, StateRef<BattleUnit> giver, int reactionValue);
+	// The receiver gets an interrupt when its reaction value beats reactionValue and its AI
+	// decides to act (turn-based, not the active side, not a civilian or uncontrolled unit).
+	void giveInterruptChanceToUnit(GameState &state, StateRef<BattleUnit> giver, StateRef<BattleUnit> receiver,
+	                               int reactionValue);
+	// Up to four reinforcements of the location's owner on free spawner tiles (36 in play at most).
+	void spawnReinforcements(GameState &state);
+	// A new agent of the type for the owner, its unit put on the map at the position, joining
+	// the first squad with room; null when the agent cannot be made.
+	sp<BattleUnit> placeUnitAtSpawn(GameState &state, StateRef<Organisation> owner, StateRef<AgentType> type,
+	                                Vec3<float> position, Vec2<int> facing, BodyState bodyState,
+	                                BodyState targetBodyState);
+	// The side's bonus from the highest rank among its units in play.
+	void refreshLeadershipBonus(StateRef<Organisation> org);
+	// How many units of the side would be lost leaving now (farther from an exit than a third of
+	// the distance to a hostile that sees them); unless countOnly, they die.
+	int killStrandedUnits(GameState &state, StateRef<Organisation> org, bool countOnly);
+	// Whether the mission is over (missionEndTimer, playerWon); cached until forced.
+	void checkMissionEnd(GameState &state, bool retreated, bool force);
+	void setMode(Mode newMode) { mode = newMode; }
+	// The item's motion scanner leaves `scanners` and the item forgets it.
+	void removeScanner(GameState &state, AEquipment &item);
+
+	// ---- battle_finish.cpp: the outcome handed back to the city ----
+	// Records the current battle's outcome (score, experience, the agents' stats and the
+	// promotions) and leaves it for the debriefing; no current battle logs an error.
+	static void finishBattle(GameState &state);
+	// Hands the survivors, the wounded, loot, captured aliens and the craft back to the city and
+	// clears `current_battle`; no current battle logs an error.
+	static void exitBattle(GameState &state);
 
 	static constexpr std::string_view schemaName = "Battle";
 	static constexpr auto serializedMembers()

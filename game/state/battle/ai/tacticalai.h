@@ -6,6 +6,7 @@
 #include "game/state/stateobject.h"
 #include <array>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@
 namespace Vantorel
 {
 
+class AIDecision;
+class BattleUnit;
+class GameState;
 class SerializationNode;
 template <typename T> struct Codec;
 
@@ -105,6 +109,14 @@ class TacticalAIList
 	std::map<StateRef<Organisation>, sp<TacticalAI>> aiList;
 	uint64_t ticksLastThink = 0;
 	uint64_t ticksUntilReThink = 0;
+
+	// A tactical AI for every side of the current battle that no person plays (kept when loaded),
+	// each initialised; the first think is spread over the next second.
+	void init(GameState &state);
+	// The side's AI (if any) starts its turn.
+	void beginTurnRoutine(GameState &state, StateRef<Organisation> org);
+	// The decisions of every AI side (only the active one in turns), at most every 36 ticks.
+	std::list<std::pair<std::list<StateRef<BattleUnit>>, AIDecision>> think(GameState &state);
 
 	static constexpr std::string_view schemaName = "TacticalAIList";
 	static constexpr auto serializedMembers()
