@@ -39,8 +39,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # checker's tracer at exit now and then. What only TLS keeps alive is then system libraries'
 # (tests/lsan.supp). A GL test that fails is still run once more before it counts, for a loaded
 # machine; every other test that fails once is a failure, so a race is not hidden by a lucky run.
-ctest --preset ci -j"$jobs" -LE '^gl$'
-LSAN_OPTIONS="$LSAN_OPTIONS:use_tls=0" ctest --preset ci -j"$jobs" -L '^gl$' --repeat until-pass:2
+# Libraries stay loaded until the leak check has run (tests/leakcheck/keep_loaded.c).
+keep_loaded="$here/build/ci/lib/libvantorel_keep_loaded.so"
+LD_PRELOAD="$keep_loaded" ctest --preset ci -j"$jobs" -LE '^gl$'
+LD_PRELOAD="$keep_loaded" LSAN_OPTIONS="$LSAN_OPTIONS:use_tls=0" \
+  ctest --preset ci -j"$jobs" -L '^gl$' --repeat until-pass:2
 
 # ThreadSanitizer runs of the tests labelled "tsan".
 if grep -rqs 'LABELS.*tsan' tests --include=CMakeLists.txt; then
