@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 
 namespace Vantorel::SaveTests
@@ -51,8 +52,11 @@ struct Worlds
 };
 
 // Runs `body` in a child process and returns its exit code (-signal when killed). The child
-// never returns into the test program.
-template <typename Body> int inChild(Body body, std::chrono::microseconds killAfter = std::chrono::microseconds(-1))
+// never returns into the test program. With killWhen, the child is killed once it holds (polled
+// every 100 µs) or after killAfter, whichever comes first.
+template <typename Body, typename Condition = bool (*)()>
+int inChild(Body body, std::chrono::microseconds killAfter = std::chrono::microseconds(-1),
+            Condition killWhen = nullptr)
 {
 	const pid_t pid = ::fork();
 	if (pid == 0)
@@ -71,7 +75,16 @@ template <typename Body> int inChild(Body body, std::chrono::microseconds killAf
 		return -1000;
 	if (killAfter.count() >= 0)
 	{
-		std::this_thread::sleep_for(killAfter);
+		if constexpr (!std::is_pointer_v<Condition>)
+		{
+			const auto deadline = std::chrono::steady_clock::now() + killAfter;
+			while (!killWhen() && std::chrono::steady_clock::now() < deadline)
+				std::this_thread::sleep_for(std::chrono::microseconds(100));
+		}
+		else
+		{
+			std::this_thread::sleep_for(killAfter);
+		}
 		::kill(pid, SIGKILL);
 	}
 	int status = 0;
@@ -127,11 +140,16 @@ TEST_P(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewSaveWhole)
 	int killed = 0;
 	// Kills that caught a save part way, leaving its hidden temporary beside the save.
 	int interrupted = 0;
+	// Every third run is killed the moment its temporary shows beside the save (on a busy machine
+	// the random moments alone may all fall before the write begins); the others at a random moment.
+	const auto writing = [&] { return entriesOf(saveDir).size() > 1; };
 	for (int run = 0; run < 30; run++)
 	{
 		const int saving = run % 2;
-		const int code = inChild([&] { return manager.saveGame(metadata, worlds.states[saving]) ? 0 : 1; },
-		                         std::chrono::microseconds(moment(random)));
+		const auto save = [&] { return manager.saveGame(metadata, worlds.states[saving]) ? 0 : 1; };
+		const int code = run % 3 == 2
+		                     ? inChild(save, saveTime * 4 + std::chrono::seconds(1), writing)
+		                     : inChild(save, std::chrono::microseconds(moment(random)));
 		if (code != 0 && entriesOf(saveDir).size() > 1)
 			interrupted++;
 		const int found = savedWorld(manager, worlds, path);
