@@ -386,6 +386,15 @@ class Battle : public std::enable_shared_from_this<Battle>
 	void removeScanner(GameState &state, AEquipment &item);
 
 	// ---- battle_finish.cpp: the outcome handed back to the city ----
+	// Not saved: what finishBattle found, read by the debriefing and taken by exitBattle.
+	// The player's agents who rose in rank, in unit identifier order.
+	std::list<StateRef<BattleUnit>> unitsPromoted;
+	// The downed aliens the player takes alive (the home base's containment has room for them).
+	std::list<StateRef<BattleUnit>> aliensCaptured;
+	// Loot for the home base's stores: agent item (or corpse, or live alien) id and count.
+	std::map<UString, int> lootTaken;
+	// Whether the outcome has been recorded (finishBattle runs its counting once).
+	bool outcomeRecorded = false;
 	// Records the current battle's outcome (score, experience, the agents' stats and the
 	// promotions) and leaves it for the debriefing; no current battle logs an error.
 	static void finishBattle(GameState &state);
