@@ -87,8 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	BattleMap::DoorCandidates doors;
 	bool civilians = false;
-	auto battle = map.fillMap(doors, civilians, grid, gridSize, state, {}, {}, Battle::MissionType::RaidAliens, {}, {},
-	                          {});
+	std::list<StateRef<Agent>> agents;
+	auto battle = map.fillMap(doors, civilians, grid, gridSize, state, {}, {}, agents, Battle::MissionType::RaidAliens,
+	                          {}, {}, {});
 	if (battle)
 	{
 		TestSupport::fuzzCheck(battle->size.x >= 0 && battle->size.y >= 0 && battle->size.z >= 0, "battle size");
