@@ -56,7 +56,7 @@ void loadPackOnce(GameState &state, StateRefMap<Pack> &packs, const StateRef<Pac
 		LogError("Pack name \"{0}\" leaves the {1} directory: not loaded", name, directory);
 		return;
 	}
-	const UString virtualPath = UString{"data/"} + directory + "/" + name;
+	const UString virtualPath = UString{directory} + "/" + name;
 	const UString path = state.host ? state.host->resolvePath(virtualPath) : virtualPath;
 	auto archive = SerializationArchive::readArchive(path);
 	auto pack = std::make_shared<Pack>();

@@ -112,7 +112,7 @@ class BattleMap : public StateObject<BattleMap>
 	void loadTilesets(GameState &state) const;
 	// Forgets every map part type.
 	static void unloadTilesets(GameState &state);
-	// The virtual directory of the sector archives.
+	// The directory of the sector archives in the data ("maps").
 	static UString getMapPath();
 	// Whether a file name from the game's data stays inside its directory: not empty, no "..",
 	// not absolute, no drive letter.

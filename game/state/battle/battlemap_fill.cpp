@@ -50,7 +50,7 @@ void loadSectorTiles(GameState &state, BattleMapSector &sector)
 
 } // namespace
 
-UString BattleMap::getMapPath() { return "data/maps"; }
+UString BattleMap::getMapPath() { return "maps"; }
 
 bool BattleMap::isSafeDataName(const UString &name)
 {
@@ -371,7 +371,7 @@ void BattleMap::loadTilesets(GameState &state) const
 	}
 	for (const auto &name : tilesets)
 	{
-		const UString virtualPath = UString{"data/tilesets/"} + name;
+		const UString virtualPath = UString{"tilesets/"} + name;
 		LogInfo("Loading tileset \"{0}\" from \"{1}\"", name, virtualPath);
 		BattleMapTileset tileset;
 		if (!BattleMap::isSafeDataName(name))

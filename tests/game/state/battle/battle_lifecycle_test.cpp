@@ -84,10 +84,10 @@ struct LifeWorld
 		// A raid map of one 2 × 2 × 1 sector that holds a civilian block.
 		TestSupport::SectorTilesFixture tiles;
 		tiles.losBlocks = {{{0, 0, 0}, {2, 2, 1}, "Civilian", 1}};
-		dir.write("data/maps/RAID/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
+		dir.write("maps/RAID/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
 		addMap("BATTLEMAP_RAID", "RAID");
 		// The base map: one sector for the empty cells of a base without corridors.
-		dir.write("data/maps/BASE/mapsector.xml", TestSupport::sectorTilesDocument({}));
+		dir.write("maps/BASE/mapsector.xml", TestSupport::sectorTilesDocument({}));
 		addMap("BATTLEMAP_37base", "BASE");
 
 		corpBuilding = addBuilding("BUILDING_CORP", corp);
@@ -685,9 +685,9 @@ TEST(BattleAbortTest, ThePlayersUnitsRetreat)
 TEST(BattleResourcesTest, UnitPacksLoadOncePerBattleAndAreLetGo)
 {
 	LifeWorld w;
-	w.dir.write("data/imagepacks/body/imagepack.xml",
+	w.dir.write("imagepacks/body/imagepack.xml",
 	            "<?xml version=\"1.0\"?><imagepack><image_offset><x>2</x><y>-3</y></image_offset></imagepack>");
-	w.dir.write("data/animationpacks/walker/animationpack.xml", "<?xml version=\"1.0\"?><animationpack/>");
+	w.dir.write("animationpacks/walker/animationpack.xml", "<?xml version=\"1.0\"?><animationpack/>");
 	auto &type = *w.state.agent_types["AGENTTYPE_SOLDIER"];
 	type.image_packs = {{{BodyPart::Body, StateRef<BattleUnitImagePack>(&w.state, UString{"BATTLEUNITIMAGEPACK_body"})},
 	                     {BodyPart::Legs, StateRef<BattleUnitImagePack>(&w.state, UString{"BATTLEUNITIMAGEPACK_..x"})}}};
@@ -704,7 +704,7 @@ TEST(BattleResourcesTest, UnitPacksLoadOncePerBattleAndAreLetGo)
 	// A pack name that climbs out of its directory is refused.
 	EXPECT_TRUE(log.contains(LogLevel::Error, "leaves the imagepacks directory"));
 	// Once per battle: a second load reads nothing again.
-	std::filesystem::remove_all(w.dir / "data/imagepacks");
+	std::filesystem::remove_all(w.dir / "imagepacks");
 	LogCapture again;
 	battle.loadResources(w.state);
 	EXPECT_FALSE(again.contains(LogLevel::Error, "Failed to load"));

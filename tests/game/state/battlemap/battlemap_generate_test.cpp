@@ -310,7 +310,7 @@ struct FillWorld
 		// Left-wall doors at (1, 0) and (1, 1): one door along y.
 		tiles.leftWalls = {{{1, 0, 0}, "BATTLEMAPPART_DOOR"}, {{1, 1, 0}, "BATTLEMAPPART_DOOR"}};
 		tiles.losBlocks = {{{0, 0, 0}, {2, 2, 1}, "Player", 5}};
-		dir.write("data/maps/SECTOR_A/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
+		dir.write("maps/SECTOR_A/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
 		map.sectors["SEC_A"] = sector({1, 1, 1}, 0, 4, "SECTOR_A");
 	}
 };
