@@ -251,7 +251,7 @@ TEST(BattleMapGenerateTest, CorridorSectorsOfABase)
 	EXPECT_EQ(grid[0 + 8 * 5], map.sectors.at("SEC_00"));
 }
 
-// A host resolving "data/" to a directory.
+// A host whose data directory is a directory of the test.
 class DirHost : public GameHost
 {
   public:
