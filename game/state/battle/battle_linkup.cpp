@@ -62,7 +62,10 @@ class LinkUpParts
 
 	// The parts whose search may answer differently once `changed` has stopped counting down:
 	// those on the 27 tiles around it, and those of its kind further along the four lines through
-	// its tile whose chain walk can reach it (up to the first gap or the first part that holds).
+	// its tile whose chain walk reaches it. A walk towards `changed` now holds on that side; the
+	// walk the other way from each of them ends where the walk from `changed` ends (at the first
+	// gap, broken part or part that holds, or at the map's side), so only when that end holds can
+	// their chain hold now.
 	template <typename Mark> void forEachDependent(const BattleMapPart &changed, Mark mark) const
 	{
 		const Vec3<int> p = changed.getTilePosition();
@@ -75,21 +78,35 @@ class LinkUpParts
 						forEachPartOn(*map.getTile(x, y, z), [&](BattleMapPart &part, Kind) { mark(part); });
 		const Kind kind = changed.getKind();
 		static constexpr Vec3<int> steps[] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+		std::vector<BattleMapPart *> along;
 		for (const Vec3<int> step : steps)
+		{
+			along.clear();
+			bool endHolds = true;
 			for (Vec3<int> c = p + step; map.tileIsValid(c); c += step)
 			{
 				BattleMapPart *last = nullptr;
+				const size_t before = along.size();
 				forEachPartOn(*map.getTile(c), [&](BattleMapPart &part, Kind k) {
 					if (k != kind)
 						return;
 					last = &part;
-					mark(part);
+					along.push_back(&part);
 				});
-				if (!last || last->destroyed || last->damaged || last->falling)
+				const bool broken = !last || last->destroyed || last->damaged || last->falling;
+				if (broken || (last->providesHardSupport && !counting(*last)))
+				{
+					// Another part of the kind sharing the end's tile walks on past it: asked again.
+					for (size_t i = before; i < along.size(); i++)
+						mark(*along[i]);
+					endHolds = !broken;
 					break;
-				if (last->providesHardSupport && !counting(*last))
-					break;
+				}
 			}
+			if (endHolds)
+				for (BattleMapPart *part : along)
+					mark(*part);
+		}
 	}
 
 	int positionOf(const BattleMapPart &part) const
