@@ -13,11 +13,13 @@
 #include "game/state/battle/battlescanner.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunitenums.h"
+#include "game/state/city/facility.h"
 #include "game/state/creationorder.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
 #include <array>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -350,6 +352,18 @@ class Battle : public std::enable_shared_from_this<Battle>
 	void initialUnitSpawn(GameState &state);
 
 	// ---- battle_update.cpp, battle_turns.cpp: the tick, turns, reinforcements, mission end ----
+	// Whether this is a base defence whose base has room of the capacity kind (total above 0);
+	// false for any other mission or a base that does not resolve.
+	bool baseHasCapacity(FacilityType::Capacity capacity) const;
+	// Whether a vehicle of the list has room for live aliens (bio space of at least 1).
+	static bool vehiclesHaveBioSpace(const std::list<StateRef<Vehicle>> &vehicles);
+	// Whether a vehicle of the list has cargo space of at least 1.
+	static bool vehiclesHaveCargoSpace(const std::list<StateRef<Vehicle>> &vehicles);
+	// The tactical AI's decisions are carried out, each (units, decision) pair in list order.
+	void executeTacticalDecisions(GameState &state);
+	// Lowers the reinforcement countdown by the ticks passed; while it is below 1 it grows by the
+	// interval and a reinforcement step runs. The caller checks that the interval is above 0.
+	void countDownReinforcements(GameState &state, int64_t ticksPassed);
 	// One step of the battle: turns or reinforcements, then every object in a fixed order, the
 	// tactical AI, vision and the line-of-sight blocks.
 	void update(GameState &state, unsigned int ticks);
