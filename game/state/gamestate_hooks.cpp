@@ -1,4 +1,5 @@
 #include "game/state/gamestate_hooks.h"
+#include "game/state/battle/battle.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
@@ -14,6 +15,10 @@ namespace Vantorel
 
 namespace
 {
+
+void updateBattle(GameState &state, Battle &battle, unsigned int ticks) { battle.update(state, ticks); }
+// A battle loaded from a save is set up again where it stood (not as a new battle).
+void initLoadedBattle(GameState &state, Battle &battle) { battle.initBattle(state, false); }
 
 void updateCity(GameState &state, City &city, unsigned int ticks) { city.update(state, ticks); }
 void cityHourly(GameState &state, City &city) { city.hourlyLoop(state); }
@@ -91,6 +96,8 @@ void buildingDetection(GameState &state, Building &building, unsigned int ticks)
 GameStateHooks defaultGameStateHooks()
 {
 	GameStateHooks hooks{};
+	hooks.battleUpdate = updateBattle;
+	hooks.battleInit = initLoadedBattle;
 	hooks.cityUpdate = updateCity;
 	hooks.cityHourly = cityHourly;
 	hooks.cityDaily = cityDaily;

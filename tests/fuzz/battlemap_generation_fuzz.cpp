@@ -17,14 +17,14 @@ using namespace Vantorel;
 namespace
 {
 
-// Resolves "data/…" into a scratch directory of this process.
+// Resolves the data paths ("maps/…") into a scratch directory of this process.
 class ScratchHost : public GameHost
 {
   public:
 	ScratchHost()
 	    : root(std::filesystem::temp_directory_path() / ("vantorel-battlemap-fuzz-" + std::to_string(getpid())))
 	{
-		std::filesystem::create_directories(root / "data" / "maps" / "SECTOR");
+		std::filesystem::create_directories(root / "maps" / "SECTOR");
 	}
 	~ScratchHost() override
 	{
@@ -82,13 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	// The first sector's tiles come from the fuzzed document.
 	{
-		std::ofstream out(host.root / "data" / "maps" / "SECTOR" / "mapsector.xml", std::ios::binary | std::ios::trunc);
+		std::ofstream out(host.root / "maps" / "SECTOR" / "mapsector.xml", std::ios::binary | std::ios::trunc);
 		out.write(reinterpret_cast<const char *>(parts[1].data()), static_cast<std::streamsize>(parts[1].size()));
 	}
 	BattleMap::DoorCandidates doors;
 	bool civilians = false;
-	auto battle = map.fillMap(doors, civilians, grid, gridSize, state, {}, {}, Battle::MissionType::RaidAliens, {}, {},
-	                          {});
+	std::list<StateRef<Agent>> agents;
+	auto battle = map.fillMap(doors, civilians, grid, gridSize, state, {}, {}, agents, Battle::MissionType::RaidAliens,
+	                          {}, {}, {});
 	if (battle)
 	{
 		TestSupport::fuzzCheck(battle->size.x >= 0 && battle->size.y >= 0 && battle->size.z >= 0, "battle size");

@@ -31,20 +31,6 @@ namespace fs = std::filesystem;
 
 const fs::path dataDir = VANTOREL_PIPELINE_DATA_DIR;
 
-// Saved unpacked into dir/name (against a fresh state): the documents to compare.
-fs::path savedDocuments(const GameState &state, const fs::path &dir, const std::string &name)
-{
-	const GameState reference;
-	EXPECT_TRUE(state.saveGame((dir / name).string(), reference, false, false)) << "saving " << name;
-	return dir / name;
-}
-
-// Where two worlds first differ, through their saved documents.
-std::string differenceOf(const GameState &a, const GameState &b, const fs::path &dir, const std::string &stage)
-{
-	return firstDifference(savedDocuments(a, dir, stage + "-a"), savedDocuments(b, dir, stage + "-b"));
-}
-
 class PipelineCampaign : public ::testing::Test
 {
   protected:

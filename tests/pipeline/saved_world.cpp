@@ -1,4 +1,6 @@
 #include "saved_world.h"
+#include "game/state/gamestate.h"
+#include <gtest/gtest.h>
 #include "support/tempdir.h"
 #include <pugixml.hpp>
 #include <algorithm>
@@ -131,6 +133,18 @@ std::string firstDifference(const fs::path &a, const fs::path &b)
 		return document + ": " + (difference.empty() ? std::string("differs in layout only") : difference);
 	}
 	return {};
+}
+
+fs::path savedDocuments(const GameState &state, const fs::path &dir, const std::string &name)
+{
+	const GameState reference;
+	EXPECT_TRUE(state.saveGame((dir / name).string(), reference, false, false)) << "saving " << name;
+	return dir / name;
+}
+
+std::string differenceOf(const GameState &a, const GameState &b, const fs::path &dir, const std::string &stage)
+{
+	return firstDifference(savedDocuments(a, dir, stage + "-a"), savedDocuments(b, dir, stage + "-b"));
 }
 
 } // namespace Vantorel::TestSupport

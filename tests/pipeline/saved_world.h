@@ -4,8 +4,22 @@
 #include <map>
 #include <string>
 
+namespace Vantorel
+{
+class GameState;
+}
+
 namespace Vantorel::TestSupport
 {
+
+// The state saved unpacked into dir/name against a fresh state (a failed save is a test
+// failure): the documents to compare.
+std::filesystem::path savedDocuments(const GameState &state, const std::filesystem::path &dir,
+                                     const std::string &name);
+
+// firstDifference of the two worlds' saved documents, written as "<stage>-a" and "<stage>-b".
+std::string differenceOf(const GameState &a, const GameState &b, const std::filesystem::path &dir,
+                         const std::string &stage);
 
 // Where two saved worlds (unpacked save directories) first differ, for a failure message: the
 // document, then the element path down to the first differing element, with each map entry

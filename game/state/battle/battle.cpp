@@ -13,7 +13,10 @@
 #include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
 #include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_battleitem.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
+#include "game/state/tilemap/tileobject_projectile.h"
+#include "game/state/tilemap/tileobject_shadow.h"
 
 namespace Vantorel
 {
@@ -21,10 +24,44 @@ namespace Vantorel
 Battle::Battle() = default;
 Battle::~Battle()
 {
-	// A map part and its tile object hold each other: the objects are taken off the map and let go.
+	// Objects and their tile objects hold each other: every object leaves the map before the
+	// members go, so that no tile keeps a pointer into a released object.
+	if (map)
+		map->updatesSuspended = true;
+	for (const auto &projectile : projectiles)
+		if (projectile && projectile->tileObject)
+		{
+			auto object = projectile->tileObject;
+			projectile->tileObject.reset();
+			object->removeFromMap();
+		}
+	projectiles.clear();
 	for (auto &part : map_parts)
 		if (part)
 			takeOffMap(*part);
+	map_parts.clear();
+	for (auto &[org, seen] : visibleUnits)
+		seen.clear();
+	for (auto &[id, unit] : units)
+		if (unit)
+			unit->destroy();
+	for (auto &item : items)
+	{
+		if (!item)
+			continue;
+		if (auto object = item->tileObject)
+		{
+			item->tileObject.reset();
+			object->removeFromMap();
+		}
+		if (auto shadow = item->shadowObject)
+		{
+			item->shadowObject.reset();
+			shadow->removeFromMap();
+		}
+	}
+	items.clear();
+	doors.clear();
 }
 
 namespace

@@ -13,11 +13,13 @@
 #include "game/state/battle/battlescanner.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunitenums.h"
+#include "game/state/city/facility.h"
 #include "game/state/creationorder.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
 #include <array>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -43,6 +45,7 @@ struct PathSearchStats;
 class TileMap;
 class Doodad;
 class DoodadType;
+class EventMessage;
 class Organisation;
 class Projectile;
 class Vehicle;
@@ -326,13 +329,16 @@ class Battle : public std::enable_shared_from_this<Battle>
 	static void abortMission(GameState &state);
 	// The tilesets, then each unit image and animation pack the units need (once per battle).
 	void loadResources(GameState &state);
-	// The unit packs loaded by loadResources are let go again (also by the destructor).
+	// The tilesets and every unit pack are let go again (by exitBattle: a destructor has no state).
 	void unloadResources(GameState &state);
 	// A unit for the agent (its owner, no squad, off the map at (-1, -1, -1)) added to `units`,
 	// the agent pointing back at it; an agent that is missing or already has a unit gets none.
 	sp<BattleUnit> addUnit(GameState &state, StateRef<Agent> agent);
 
 	// ---- battle_init.cpp: a generated or loaded battle made ready ----
+	// Not saved: the city's messages, moved aside when the battle is set up (the battle starts
+	// with an empty log); the hand-back gives them to the city again.
+	std::list<EventMessage> messagesKeptForCity;
 	// Rebuilds the runtime tables (map, forces, links, block index); when first, also makes the
 	// map playable, starts vision, AI and the first turn and tests for an immediate end.
 	void initBattle(GameState &state, bool first);
@@ -350,6 +356,18 @@ class Battle : public std::enable_shared_from_this<Battle>
 	void initialUnitSpawn(GameState &state);
 
 	// ---- battle_update.cpp, battle_turns.cpp: the tick, turns, reinforcements, mission end ----
+	// Whether this is a base defence whose base has room of the capacity kind (total above 0);
+	// false for any other mission or a base that does not resolve.
+	bool baseHasCapacity(FacilityType::Capacity capacity) const;
+	// Whether a vehicle of the list has room for live aliens (bio space of at least 1).
+	static bool vehiclesHaveBioSpace(const std::list<StateRef<Vehicle>> &vehicles);
+	// Whether a vehicle of the list has cargo space of at least 1.
+	static bool vehiclesHaveCargoSpace(const std::list<StateRef<Vehicle>> &vehicles);
+	// The tactical AI's decisions are carried out, each (units, decision) pair in list order.
+	void executeTacticalDecisions(GameState &state);
+	// Lowers the reinforcement countdown by the ticks passed; while it is below 1 it grows by the
+	// interval and a reinforcement step runs. The caller checks that the interval is above 0.
+	void countDownReinforcements(GameState &state, int64_t ticksPassed);
 	// One step of the battle: turns or reinforcements, then every object in a fixed order, the
 	// tactical AI, vision and the line-of-sight blocks.
 	void update(GameState &state, unsigned int ticks);
@@ -386,6 +404,15 @@ class Battle : public std::enable_shared_from_this<Battle>
 	void removeScanner(GameState &state, AEquipment &item);
 
 	// ---- battle_finish.cpp: the outcome handed back to the city ----
+	// Not saved: what finishBattle found, read by the debriefing and taken by exitBattle.
+	// The player's agents who rose in rank, in unit identifier order.
+	std::list<StateRef<BattleUnit>> unitsPromoted;
+	// The downed aliens the player takes alive (the home base's containment has room for them).
+	std::list<StateRef<BattleUnit>> aliensCaptured;
+	// Loot for the home base's stores: agent item (or corpse, or live alien) id and count.
+	std::map<UString, int> lootTaken;
+	// Whether the outcome has been recorded (finishBattle runs its counting once).
+	bool outcomeRecorded = false;
 	// Records the current battle's outcome (score, experience, the agents' stats and the
 	// promotions) and leaves it for the debriefing; no current battle logs an error.
 	static void finishBattle(GameState &state);

@@ -96,9 +96,12 @@ class BattleMap : public StateObject<BattleMap>
 	// A new battle of size × chunk_size tiles holding every sector's parts, blocks and spawn
 	// points, each moved to its cell; sector tiles are loaded once through the host's file
 	// system (a name that climbs out of the maps directory is refused with an error).
+	// Each sector's guardians are appended to `agents` (made for the property owner, destroyed
+	// after the battle) and their tiles kept as the battle's spawn locations.
 	sp<Battle> fillMap(DoorCandidates &doors, bool &spawnCivilians, const SectorGrid &sec_map, Vec3<int> size,
 	                   GameState &state, const StateRef<Organisation> &propertyOwner,
-	                   const StateRef<Organisation> &opponent, Battle::MissionType mission_type,
+	                   const StateRef<Organisation> &opponent, std::list<StateRef<Agent>> &agents,
+	                   Battle::MissionType mission_type,
 	                   const StateRef<Vehicle> &player_craft, const StateRef<Building> &mission_location_building,
 	                   const StateRef<Vehicle> &mission_location_vehicle) const;
 	// Joins touching door parts into doors (along y for left walls, x for right walls, and z).
@@ -109,10 +112,45 @@ class BattleMap : public StateObject<BattleMap>
 	void loadTilesets(GameState &state) const;
 	// Forgets every map part type.
 	static void unloadTilesets(GameState &state);
-	// The virtual directory of the sector archives.
+	// The directory of the sector archives in the data ("maps").
 	static UString getMapPath();
+	// Whether a file name from the game's data stays inside its directory: not empty, no "..",
+	// not absolute, no drive letter.
+	static bool isSafeDataName(const UString &name);
 	// Lets every sector drop its tiles.
 	void unloadSectorTiles();
+
+	// ---- battlemap_create.cpp: who takes part, and the whole battle ----
+	// The most hostile aliens, guards, civilians or base defenders one battle makes or takes.
+	static constexpr int maxHostiles = 36;
+	// A battle in the building: a base defence ("BATTLEMAP_37base") when it holds the player's
+	// base, else a raid or an extermination on the building's own map. `agents` (the player's)
+	// grows by every other participant; null counts take the building's own crew and its owner's
+	// guards. Empty (with an error) when the building, its map or the base layout is missing.
+	static sp<Battle> createBattle(GameState &state, StateRef<Organisation> opponent,
+	                               std::list<StateRef<Agent>> &agents,
+	                               const std::map<StateRef<AgentType>, int> *aliens, const int *guards,
+	                               const int *civilians, StateRef<Vehicle> player_craft,
+	                               StateRef<Building> building);
+	// A UFO recovery at the craft on its type's map; null aliens take the type's downed crew.
+	// Empty (with an error) when the craft or its map is missing.
+	static sp<Battle> createBattle(GameState &state, StateRef<Organisation> opponent,
+	                               std::list<StateRef<Agent>> &agents,
+	                               const std::map<StateRef<AgentType>, int> *aliens, StateRef<Vehicle> player_craft,
+	                               StateRef<Vehicle> target_craft);
+	// Up to four generation attempts (the first whose map passes the initial check, else the
+	// last one made), then doors, units and squads, visibility and the unit packs; the player
+	// turns hostile (-100) to the opponent. Empty when no attempt made a battle or a base defence
+	// finds no base.
+	sp<Battle> buildBattle(GameState &state, StateRef<Organisation> propertyOwner, StateRef<Organisation> opponent,
+	                       std::list<StateRef<Agent>> &agents, StateRef<Vehicle> player_craft,
+	                       Battle::MissionType mission_type, StateRef<Building> mission_location_building,
+	                       StateRef<Vehicle> mission_location_vehicle);
+	// The participants (the player first), a unit for every agent (civilians only when they may
+	// spawn; the others are deleted) and each side's squads: threes first while the side has at
+	// most 18 units, then up to six each.
+	static void fillSquads(const sp<Battle> &battle, bool spawnCivilians, GameState &state,
+	                       std::list<StateRef<Agent>> &agents);
 
 	static constexpr std::string_view schemaName = "BattleMap";
 	static constexpr auto serializedMembers()

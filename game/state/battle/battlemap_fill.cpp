@@ -9,6 +9,7 @@
 #include "game/state/city/organisation.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
 #include <deque>
 #include <set>
 
@@ -17,17 +18,6 @@ namespace Vantorel
 
 namespace
 {
-
-// Whether a name from the map's data stays inside its directory: not empty, no "..", not
-// absolute, no drive letter.
-bool safeRelativeName(const UString &name)
-{
-	const std::string &s = name;
-	if (s.empty() || s[0] == '/' || s[0] == '\\' || s.find("..") != std::string::npos ||
-	    s.find(':') != std::string::npos)
-		return false;
-	return true;
-}
 
 UString hostPath(const GameState &state, const UString &virtualPath)
 {
@@ -44,7 +34,7 @@ void loadSectorTiles(GameState &state, BattleMapSector &sector)
 	}
 	LogInfo("Loading sector tiles \"{0}\"", sector.sectorTilesName);
 	sector.tiles = std::make_unique<BattleMapSectorTiles>();
-	if (!safeRelativeName(sector.sectorTilesName))
+	if (!BattleMap::isSafeDataName(sector.sectorTilesName))
 	{
 		LogError("Sector tiles name \"{0}\" leaves the maps directory: not loaded", sector.sectorTilesName);
 		LogError("Failed to load sector tiles \"{0}\"", sector.sectorTilesName);
@@ -60,7 +50,16 @@ void loadSectorTiles(GameState &state, BattleMapSector &sector)
 
 } // namespace
 
-UString BattleMap::getMapPath() { return "data/maps"; }
+UString BattleMap::getMapPath() { return "maps"; }
+
+bool BattleMap::isSafeDataName(const UString &name)
+{
+	const std::string &s = name;
+	if (s.empty() || s[0] == '/' || s[0] == '\\' || s.find("..") != std::string::npos ||
+	    s.find(':') != std::string::npos)
+		return false;
+	return true;
+}
 
 void BattleMap::unloadSectorTiles()
 {
@@ -72,7 +71,8 @@ void BattleMap::unloadSectorTiles()
 
 sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const SectorGrid &sec_map, Vec3<int> size,
                               GameState &state, const StateRef<Organisation> &propertyOwner,
-                              const StateRef<Organisation> &opponent, Battle::MissionType mission_type,
+                              const StateRef<Organisation> &opponent, std::list<StateRef<Agent>> &agents,
+                              Battle::MissionType mission_type,
                               const StateRef<Vehicle> &player_craft, const StateRef<Building> &mission_location_building,
                               const StateRef<Vehicle> &mission_location_vehicle) const
 {
@@ -221,6 +221,23 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 					}
 					battle->losBlocks.push_back(copy);
 				}
+				// Guardians stand on their own tiles; their agents exist for this battle only.
+				for (const auto &[type, positions] : tiles.guardianLocations)
+					for (const auto &p : positions)
+					{
+						battle->spawnLocations[type].push_back(p + offset);
+						auto agent = state.agent_generator.createAgent(state, propertyOwner, type);
+						if (!agent)
+						{
+							LogError("Map {0}: no guardian of type \"{1}\" could be made", id, type.id);
+							continue;
+						}
+						agent->destroyAfterBattle = true;
+						agents.push_back(agent);
+					}
+				for (const auto &[type, positions] : sector->spawnLocations)
+					for (const auto &p : positions)
+						battle->spawnLocations[type].push_back(p + offset);
 			}
 	if (propertyOwner && state.getPlayer() && propertyOwner->isRelatedTo(state.getPlayer()) ==
 	                                              Organisation::Relation::Hostile &&
@@ -354,10 +371,10 @@ void BattleMap::loadTilesets(GameState &state) const
 	}
 	for (const auto &name : tilesets)
 	{
-		const UString virtualPath = UString{"data/tilesets/"} + name;
+		const UString virtualPath = UString{"tilesets/"} + name;
 		LogInfo("Loading tileset \"{0}\" from \"{1}\"", name, virtualPath);
 		BattleMapTileset tileset;
-		if (!safeRelativeName(name))
+		if (!BattleMap::isSafeDataName(name))
 		{
 			LogError("Tileset name \"{0}\" leaves the tilesets directory: not loaded", name);
 			LogError("Failed to load tileset \"{0}\" from \"{1}\"", name, virtualPath);

@@ -322,6 +322,9 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	bool isMovementStateAllowed(MovementState movementState) const;
 	std::set<Vec2<int>> getAllowedFacings() const;
 	bool isDead() const;
+	// The AI kind that drives the unit: at Normal morale its agent type's (None without an agent
+	// or type), else PanicFreeze, PanicRun or Berserk by the morale state.
+	AIType getAIType() const;
 	bool isConscious() const;
 	bool isUnconscious() const;
 	bool isFatallyWounded() const;

@@ -177,6 +177,9 @@ void killUnit(GameState &state, BattleUnit &u, StateRef<BattleUnit> attacker, bo
 	}
 	if (u.agent)
 		u.agent->die(state, false);
+	// The side's bonus without the dead: the morale loss above still felt the bonus it had.
+	if (battle)
+		battle->refreshLeadershipBonus(victimSide);
 
 	if (blownUp)
 	{
@@ -184,6 +187,11 @@ void killUnit(GameState &state, BattleUnit &u, StateRef<BattleUnit> attacker, bo
 		BattleUnitDetail::takeOffMap(u);
 		u.stopAttacking();
 		u.destroyed = true;
+		if (battle)
+		{
+			battle->checkMissionEnd(state, false, true);
+			battle->notifyBuildingDisabled(state);
+		}
 		return;
 	}
 	dropDown(state, u);
@@ -191,6 +199,11 @@ void killUnit(GameState &state, BattleUnit &u, StateRef<BattleUnit> attacker, bo
 
 void dropDown(GameState &state, BattleUnit &u)
 {
+	if (state.current_battle)
+	{
+		state.current_battle->checkMissionEnd(state, false, true);
+		state.current_battle->notifyBuildingDisabled(state);
+	}
 	u.stopAttacking();
 	u.targetTile = {0, 0, 0};
 	// Those who control or panic the unit let go; a stunner keeps at it.

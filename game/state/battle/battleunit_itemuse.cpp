@@ -29,13 +29,6 @@ void addScanner(GameState &state, BattleUnit &u, AEquipment &item)
 	item.battleScanner = StateRef<BattleScanner>(&state, id);
 }
 
-void removeScanner(GameState &state, AEquipment &item)
-{
-	if (state.current_battle && !item.battleScanner.id.empty())
-		state.current_battle->scanners.erase(item.battleScanner.id);
-	item.battleScanner.clear();
-}
-
 } // namespace
 
 bool useItem(GameState &state, BattleUnit &u, const sp<AEquipment> &item)
@@ -52,7 +45,12 @@ bool useItem(GameState &state, BattleUnit &u, const sp<AEquipment> &item)
 	{
 		case AEquipmentType::Type::MotionScanner:
 			if (item->inUse)
-				removeScanner(state, *item);
+			{
+				if (state.current_battle)
+					state.current_battle->removeScanner(state, *item);
+				else
+					item->battleScanner.clear();
+			}
 			else if (BattleUnitDetail::realTime(state))
 			{
 				if (state.current_battle)

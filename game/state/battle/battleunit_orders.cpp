@@ -216,10 +216,12 @@ void BattleUnit::retreat(GameState &state)
 	BattleUnitDetail::takeOffMap(*this);
 	stopAttacking();
 	retreated = true;
-	if (battle)
-		removeFromSquad(*battle);
-	// The leadership bonus, the AgentLeftCombat event and the battle's end check are the
-	// battle's own steps after a retreat.
+	if (!battle)
+		return;
+	removeFromSquad(*battle);
+	battle->refreshLeadershipBonus(owner);
+	// The AgentLeftCombat event is the battle screens' notice.
+	battle->checkMissionEnd(state, true, true);
 }
 
 void BattleUnit::setOwner(GameState &state, StateRef<Organisation> newOwner)

@@ -348,6 +348,22 @@ void BattleUnit::setFocus(GameState &state, StateRef<BattleUnit> unit)
 
 bool BattleUnit::isDead() const { return destroyed || !agent || agent->isDead(); }
 
+AIType BattleUnit::getAIType() const
+{
+	switch (moraleState)
+	{
+		case MoraleState::PanicFreeze:
+			return AIType::PanicFreeze;
+		case MoraleState::PanicRun:
+			return AIType::PanicRun;
+		case MoraleState::Berserk:
+			return AIType::Berserk;
+		case MoraleState::Normal:
+			break;
+	}
+	return agent && agent->type ? agent->type->aiType : AIType::None;
+}
+
 bool BattleUnit::isUnconscious() const
 {
 	return !isDead() && stunDamage >= agent->getHealth();

@@ -44,9 +44,11 @@ bool BattleUnit::spendTU(GameState &state, int cost, bool ignoreKneelReserve, bo
 	if (!canAffordTU(state, cost, ignoreKneelReserve, ignoreShotReserve))
 		return false;
 	agent->modified_stats.time_units -= cost;
-	// The battle's notice of the action and the interrupt chance it gives other sides are
-	// the battle's turn handling; the unit records what it spent.
-	(void)allowInterrupt;
+	auto &battle = *state.current_battle;
+	const StateRef<BattleUnit> self(&state, id);
+	battle.notifyAction(tilePosition(), self);
+	if (allowInterrupt)
+		battle.giveInterruptChanceToUnits(state, self, agent->getReactionValue());
 	return true;
 }
 
@@ -80,10 +82,12 @@ void BattleUnit::beginTurn()
 
 void BattleUnit::beginTurnReset(GameState &state, bool giveInterrupt)
 {
-	(void)state;
-	(void)giveInterrupt; // the interrupt chance is the battle's turn handling
-	if (agent)
-		agent->modified_stats.time_units = 0;
+	if (!agent)
+		return;
+	agent->modified_stats.time_units = 0;
+	if (giveInterrupt && state.current_battle)
+		state.current_battle->giveInterruptChanceToUnits(state, StateRef<BattleUnit>(&state, id),
+		                                                 agent->getReactionValue());
 }
 
 void BattleUnit::applyBattleExperience()

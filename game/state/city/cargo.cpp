@@ -126,6 +126,24 @@ int Cargo::getBio() const
 	return scaledAmount(count, space, 1);
 }
 
+int Cargo::countThatFits(int free) const
+{
+	if (free <= 0 || count <= 0)
+		return 0;
+	if (space <= 0)
+		return count;
+	const int64_t itemSpace = space;
+	int64_t fit = 0;
+	if (type == Type::Bio)
+		fit = free / itemSpace;
+	else
+	{
+		// n items use n × space / divisor units (rounded down): n fit while that is at most free.
+		fit = ((int64_t{free} + 1) * effectiveDivisor() - 1) / itemSpace;
+	}
+	return static_cast<int>(std::clamp<int64_t>(fit, 0, count));
+}
+
 void Cargo::arrive(GameState &state, ArrivalFlags &flags, std::set<StateRef<Organisation>> &suppliers)
 {
 	if (count == 0 && !destination)

@@ -77,6 +77,9 @@ class Cargo
 	int getCargo() const;
 	// Bio containment space taken: count x space for Bio consignments, else 0.
 	int getBio() const;
+	// How many of the items fit into `free` units of space (every one when the items take no
+	// space); 0 for no room or an empty consignment.
+	int countThatFits(int free) const;
 
 	// What arrived in one cargo step, for its messages.
 	struct ArrivalFlags

@@ -23,27 +23,6 @@ namespace
 
 bool kindMatches(const Cargo &cargo, bool bio) { return (cargo.type == Cargo::Type::Bio) == bio; }
 
-// How many items of the consignment fit into `free` units of space (all of them when its items
-// take no space). A divisor of 0 or less counts as 1.
-int itemsThatFit(const Cargo &cargo, int free)
-{
-	if (free <= 0 || cargo.count <= 0)
-		return 0;
-	if (cargo.space <= 0)
-		return cargo.count;
-	const int64_t space = cargo.space;
-	int64_t fit = 0;
-	if (cargo.type == Cargo::Type::Bio)
-		fit = free / space;
-	else
-	{
-		// n items use n × space / divisor units (rounded down): n fit while that is at most free.
-		const int64_t divisor = cargo.divisor > 0 ? cargo.divisor : 1;
-		fit = ((int64_t{free} + 1) * divisor - 1) / space;
-	}
-	return static_cast<int>(std::clamp<int64_t>(fit, 0, cargo.count));
-}
-
 // Whether the ferry's owner carries goods bought for the destination's owner: with the option,
 // a ferry whose owner is unfriendly or hostile towards the buyer refuses them.
 bool ferryWillCarry(const Vehicle &vehicle, const Cargo &cargo, const Building &destination)
@@ -176,7 +155,7 @@ void Vehicle::provideServiceCargo(GameState &, bool bio)
 		const int free = bio ? getMaxBio() - getBio() : getMaxCargo() - getCargo();
 		if (free <= 0)
 			break;
-		const int taken = enforceLimits ? itemsThatFit(*it, free) : it->count;
+		const int taken = enforceLimits ? it->countThatFits(free) : it->count;
 		if (taken <= 0)
 		{
 			++it;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ustring.h"
 #include "framework/vec.h"
 #include "game/state/battle/battleunitenums.h"
 #include "game/state/enumtable.h"
@@ -132,6 +133,11 @@ class AIDecision
   public:
 	sp<AIAction> action;
 	sp<AIMovement> movement;
+
+	// Whether the decision holds neither an action nor a movement.
+	bool isEmpty() const { return !action && !movement; }
+	// "Action: [..] Movement: [..]" with each part's type, "NULL" for a missing part.
+	UString getName() const;
 
 	static constexpr std::string_view schemaName = "AIDecision";
 	static constexpr auto serializedMembers()

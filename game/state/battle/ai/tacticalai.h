@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/state/battle/ai/aidecision.h"
 #include "game/state/city/organisation.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
@@ -37,6 +38,15 @@ class TacticalAI
 
 	Type type = Type::Vanilla;
 
+	// Made ready to play the organisation's side (once per battle, and after a load); the base
+	// does nothing.
+	virtual void init(GameState &state, StateRef<Organisation> org);
+	// The organisation's turn starts; the base does nothing.
+	virtual void beginTurnRoutine(GameState &state, StateRef<Organisation> org);
+	// The decisions for groups of the organisation's units; the base has none.
+	virtual std::list<std::pair<std::list<StateRef<BattleUnit>>, AIDecision>> think(GameState &state,
+	                                                                               StateRef<Organisation> org);
+
 	static constexpr std::string_view schemaName = "TacticalAI";
 	static constexpr bool serializedWhole = true;
 	static constexpr auto serializedMembers() { return std::tuple{member("type", &TacticalAI::type)}; }
@@ -58,6 +68,14 @@ class TacticalAIVanilla : public TacticalAI
 {
   public:
 	TacticalAIVanilla() : TacticalAI(Type::Vanilla) {}
+
+	// Nothing to prepare.
+	void init(GameState &state, StateRef<Organisation> org) override;
+	// Every conscious unit of the side resets its unit AIs.
+	void beginTurnRoutine(GameState &state, StateRef<Organisation> org) override;
+	// No group decisions yet: the side's units act through their own unit AIs.
+	std::list<std::pair<std::list<StateRef<BattleUnit>>, AIDecision>> think(GameState &state,
+	                                                                       StateRef<Organisation> org) override;
 
 	static constexpr std::string_view schemaName = "TacticalAIVanilla";
 	static constexpr bool serializedWhole = true;
@@ -126,5 +144,10 @@ class TacticalAIList
 		                  member("ticksUntilReThink", &L::ticksUntilReThink)};
 	}
 };
+
+// Carries out a decision the tactical AI made for a group of units: a patrol moves the group
+// together (each unit taking the movement's modes first); other parts are not executed yet. An
+// empty list does nothing.
+void executeGroupAIDecision(GameState &state, const AIDecision &decision, const std::list<StateRef<BattleUnit>> &units);
 
 } // namespace Vantorel

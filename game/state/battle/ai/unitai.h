@@ -17,6 +17,8 @@
 namespace Vantorel
 {
 
+class BattleUnit;
+class GameState;
 class SerializationNode;
 template <typename T> struct Codec;
 
@@ -39,6 +41,10 @@ class UnitAI
 
 	Type type = Type::LowMorale;
 	bool active = true;
+
+	// The AI's decision for the unit (interrupt: asked out of turn) and whether no later AI of
+	// the list is to be asked. The kinds' own thinking comes later: each answers empty, false.
+	virtual std::pair<AIDecision, bool> think(GameState &state, BattleUnit &unit, bool interrupt);
 
 	static constexpr std::string_view schemaName = "UnitAI";
 	static constexpr bool serializedWhole = true;
@@ -202,6 +208,16 @@ class UnitAIList
 	uint64_t ticksLastThink = 0;
 	uint64_t ticksLastOutOfOrderThink = 0;
 	uint64_t ticksUntilReThink = 0;
+
+	// The unit's decision (interrupt: asked out of turn): the AIs are asked in list order, a later
+	// non-empty decision replaces an earlier one (keeping the earlier movement when it has none)
+	// and an AI that asks so has the last word; empty when no AI decides. The next think is due
+	// 18 ticks later. The timing and turn gates of a regular think are the unit AIs' own and come
+	// with them.
+	AIDecision think(GameState &state, BattleUnit &unit, bool interrupt);
+	// New think timers: the last think now, the next within the coming second (one draw of the
+	// state's generator below 144).
+	void reset(GameState &state, BattleUnit &unit);
 
 	static constexpr std::string_view schemaName = "UnitAIList";
 	static constexpr auto serializedMembers()

@@ -251,7 +251,7 @@ TEST(BattleMapGenerateTest, CorridorSectorsOfABase)
 	EXPECT_EQ(grid[0 + 8 * 5], map.sectors.at("SEC_00"));
 }
 
-// A host resolving "data/" to a directory.
+// A host whose data directory is a directory of the test.
 class DirHost : public GameHost
 {
   public:
@@ -310,7 +310,7 @@ struct FillWorld
 		// Left-wall doors at (1, 0) and (1, 1): one door along y.
 		tiles.leftWalls = {{{1, 0, 0}, "BATTLEMAPPART_DOOR"}, {{1, 1, 0}, "BATTLEMAPPART_DOOR"}};
 		tiles.losBlocks = {{{0, 0, 0}, {2, 2, 1}, "Player", 5}};
-		dir.write("data/maps/SECTOR_A/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
+		dir.write("maps/SECTOR_A/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
 		map.sectors["SEC_A"] = sector({1, 1, 1}, 0, 4, "SECTOR_A");
 	}
 };
@@ -322,8 +322,9 @@ TEST(BattleMapFillTest, APartPerTileExitsEntrancesAndDoors)
 	BattleMap::SectorGrid grid{sec, sec};
 	BattleMap::DoorCandidates doors;
 	bool civilians = false;
+	std::list<StateRef<Agent>> agents;
 	LogCapture log;
-	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner,
+	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner, agents,
 	                            Battle::MissionType::AlienExtermination, {}, {}, {});
 	ASSERT_TRUE(battle);
 	EXPECT_EQ(battle->size, (Vec3<int>{4, 2, 1}));
@@ -402,15 +403,16 @@ TEST(BattleMapFillTest, AlongXDoorPartsMakeTwoDoorsAndBadNamesAreRefused)
 	const auto &sec = w.map.sectors.at("SEC_A");
 	BattleMap::SectorGrid grid{sec};
 	bool civilians = false;
+	std::list<StateRef<Agent>> agents;
 	LogCapture log;
-	auto filled = w.map.fillMap(doors, civilians, grid, {1, 1, 1}, w.state, w.owner, w.owner,
+	auto filled = w.map.fillMap(doors, civilians, grid, {1, 1, 1}, w.state, w.owner, w.owner, agents,
 	                            Battle::MissionType::AlienExtermination, {}, {}, {});
 	ASSERT_TRUE(filled);
 	EXPECT_TRUE(filled->map_parts.empty());
 	EXPECT_TRUE(log.contains(LogLevel::Error, "leaves the maps directory"));
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Failed to load sector tiles \"../../etc/passwd\""));
 	// A grid that does not match its size is refused.
-	EXPECT_FALSE(w.map.fillMap(doors, civilians, grid, {2, 2, 1}, w.state, w.owner, w.owner,
+	EXPECT_FALSE(w.map.fillMap(doors, civilians, grid, {2, 2, 1}, w.state, w.owner, w.owner, agents,
 	                           Battle::MissionType::AlienExtermination, {}, {}, {}));
 }
 

@@ -155,7 +155,7 @@ TEST(BattleMapPacksTest, ArchiveWithoutASectorRootLoadsNothing)
 	EXPECT_TRUE(tiles.losBlocks.empty());
 }
 
-// A host whose virtual "data/" is a directory of the test.
+// A host whose data directory is a directory of the test.
 class DirectoryHost : public GameHost
 {
   public:
@@ -164,8 +164,9 @@ class DirectoryHost : public GameHost
 	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
 	UString resolvePath(const UString &path) const override
 	{
+		// The data directory is the root of the game's paths.
 		const std::string p = path;
-		return p.rfind("data/", 0) == 0 ? root + "/" + p.substr(5) : p;
+		return !p.empty() && p[0] == '/' ? p : root + "/" + p;
 	}
 
   private:
