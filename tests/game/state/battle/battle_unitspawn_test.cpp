@@ -156,6 +156,15 @@ class UnitSpawn : public ::testing::Test
 	StateRef<AgentType> large = w.addType("AGENTTYPE_LARGE", "AGENTBODYTYPE_LARGE", AIType::Group);
 	StateRef<AgentType> flyer = w.addType("AGENTTYPE_FLYER", "AGENTBODYTYPE_FLYER", AIType::Loner);
 
+	// The spawn with the option "RunAndKneel" as given (put back afterwards).
+	void spawnWithRunAndKneel(bool on)
+	{
+		const bool before = Options::runAndKneelOption.get();
+		Options::runAndKneelOption.set(on);
+		w.battle->initialUnitSpawn(w.state);
+		Options::runAndKneelOption.set(before);
+	}
+
 	// Which of the blocks each unit stands in (-1 for none).
 	std::set<int> blocksUsed(const std::vector<sp<BattleUnit>> &units)
 	{
@@ -284,10 +293,7 @@ TEST_F(UnitSpawn, AfterSpawningUnitsFaceTheMiddleStandAndHaveTheirTimeUnits)
 	w.addBlock({17, 8, 0}, {20, 12, 1}, SpawnType::Enemy);
 	const auto west = w.addWaiting(w.us, loner);
 	const auto east = w.addWaiting(w.them, loner);
-	const bool runAndKneel = Options::runAndKneelOption.get();
-	Options::runAndKneelOption.set(false);
-	w.battle->initialUnitSpawn(w.state);
-	Options::runAndKneelOption.set(runAndKneel);
+	spawnWithRunAndKneel(false);
 	ASSERT_LT(west->position.x, 10.0f);
 	EXPECT_EQ(west->facing, (Vec2<int>{1, 0}));
 	ASSERT_GT(east->position.x, 10.0f);
@@ -309,10 +315,7 @@ TEST_F(UnitSpawn, WithRunAndKneelThePlayersUnitsKneelAndRun)
 	w.addBlock({15, 15, 0}, {18, 18, 1}, SpawnType::Enemy);
 	const auto ours = w.addWaiting(w.us, human);
 	const auto theirs = w.addWaiting(w.them, human);
-	const bool before = Options::runAndKneelOption.get();
-	Options::runAndKneelOption.set(true);
-	w.battle->initialUnitSpawn(w.state);
-	Options::runAndKneelOption.set(before);
+	spawnWithRunAndKneel(true);
 	EXPECT_EQ(ours->kneeling_mode, KneelingMode::Kneeling);
 	EXPECT_EQ(ours->movement_mode, MovementMode::Running);
 	EXPECT_EQ(theirs->kneeling_mode, KneelingMode::None);
