@@ -165,6 +165,16 @@ class UnitSpawn : public ::testing::Test
 		Options::runAndKneelOption.set(before);
 	}
 
+	// A player block and an enemy block of 3 × 3 tiles at the corners given, and a unit of the type
+	// waiting on each side (the player's first).
+	std::pair<sp<BattleUnit>, sp<BattleUnit>> oneEachSide(Vec3<int> playerCorner, Vec3<int> enemyCorner,
+	                                                      StateRef<AgentType> type)
+	{
+		w.addBlock(playerCorner, playerCorner + Vec3<int>{3, 3, 1}, SpawnType::Player);
+		w.addBlock(enemyCorner, enemyCorner + Vec3<int>{3, 3, 1}, SpawnType::Enemy);
+		return {w.addWaiting(w.us, type), w.addWaiting(w.them, type)};
+	}
+
 	// Which of the blocks each unit stands in (-1 for none).
 	std::set<int> blocksUsed(const std::vector<sp<BattleUnit>> &units)
 	{
@@ -289,10 +299,7 @@ TEST_F(UnitSpawn, ALargeUnitNeverStandsOnAnotherLargeUnitsFootprint)
 
 TEST_F(UnitSpawn, AfterSpawningUnitsFaceTheMiddleStandAndHaveTheirTimeUnits)
 {
-	w.addBlock({0, 8, 0}, {3, 12, 1}, SpawnType::Player);
-	w.addBlock({17, 8, 0}, {20, 12, 1}, SpawnType::Enemy);
-	const auto west = w.addWaiting(w.us, loner);
-	const auto east = w.addWaiting(w.them, loner);
+	const auto [west, east] = oneEachSide({0, 8, 0}, {17, 8, 0}, loner);
 	spawnWithRunAndKneel(false);
 	ASSERT_LT(west->position.x, 10.0f);
 	EXPECT_EQ(west->facing, (Vec2<int>{1, 0}));
@@ -311,10 +318,7 @@ TEST_F(UnitSpawn, AfterSpawningUnitsFaceTheMiddleStandAndHaveTheirTimeUnits)
 
 TEST_F(UnitSpawn, WithRunAndKneelThePlayersUnitsKneelAndRun)
 {
-	w.addBlock({0, 0, 0}, {3, 3, 1}, SpawnType::Player);
-	w.addBlock({15, 15, 0}, {18, 18, 1}, SpawnType::Enemy);
-	const auto ours = w.addWaiting(w.us, human);
-	const auto theirs = w.addWaiting(w.them, human);
+	const auto [ours, theirs] = oneEachSide({0, 0, 0}, {15, 15, 0}, human);
 	spawnWithRunAndKneel(true);
 	EXPECT_EQ(ours->kneeling_mode, KneelingMode::Kneeling);
 	EXPECT_EQ(ours->movement_mode, MovementMode::Running);
