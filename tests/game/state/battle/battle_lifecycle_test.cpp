@@ -677,6 +677,8 @@ TEST(BattleAbortTest, ThePlayersUnitsRetreat)
 	w.state.current_battle = battle;
 	auto ours = battle->addUnit(w.state, w.addAgent(w.soldier, w.player));
 	auto theirs = battle->addUnit(w.state, w.addAgent(w.alien, w.aliens));
+	// Without an exit every unit of the side would be stranded (and die) rather than retreat.
+	battle->exits = {{0, 0, 0}};
 	Battle::abortMission(w.state);
 	EXPECT_TRUE(ours->retreated);
 	EXPECT_FALSE(theirs->retreated);
