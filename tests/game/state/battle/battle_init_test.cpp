@@ -50,8 +50,10 @@ class MapCheck : public ::testing::Test
 
 TEST_F(MapCheck, ABaseDefenceIsAcceptedWithoutATest)
 {
-	// Hostiles and not a single enemy block: refused, except in a base defence.
+	// Hostiles and not a single enemy block: refused, except in a base defence; without hostiles
+	// accepted.
 	EXPECT_FALSE(w.battle->initialMapCheck(w.state, agents(w.them, small, 4)));
+	EXPECT_TRUE(w.battle->initialMapCheck(w.state, agents(w.us, small, 4)));
 	w.battle->mission_type = Battle::MissionType::BaseDefense;
 	EXPECT_TRUE(w.battle->initialMapCheck(w.state, agents(w.them, small, 4)));
 }
