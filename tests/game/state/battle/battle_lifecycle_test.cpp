@@ -585,7 +585,7 @@ TEST(BattleEnterTest, TheViewOpensOnThePlayersFirstSquadUnit)
 	leader->assignToSquad(*battle, 2);
 	LogCapture log;
 	Battle::enterBattle(w.state);
-	EXPECT_FALSE(log.contains(LogLevel::Error, "WTF"));
+	EXPECT_FALSE(log.contains(LogLevel::Error, "WTF, no player units found?"));
 	EXPECT_EQ(battle->battleViewScreenCenter, (Vec3<float>{3.5f, 4.5f, 1.25f}));
 	EXPECT_EQ(battle->battleViewZLevel, 2);
 }
