@@ -74,15 +74,6 @@ class PipelineBattle : public ::testing::Test
 		return list;
 	}
 
-	// The CD's maps hold two sectors that may each stand twice, too few to fill their smallest
-	// grid: every sector may repeat as often as the grid has cells, so the arrangement completes.
-	static void letSectorsRepeat(BattleMap &map)
-	{
-		const int cells = (map.max_battle_size.x + 2) * (map.max_battle_size.y + 2) * map.max_battle_size.z;
-		for (auto &[id, sector] : map.sectors)
-			sector->occurrence_max = std::max(sector->occurrence_max, cells);
-	}
-
 	// The first craft type (identifier order) with a battle map of the data and a downed crew.
 	StateRef<VehicleType> alienCraftType()
 	{
@@ -93,7 +84,7 @@ class PipelineBattle : public ::testing::Test
 	}
 
 	// The first building (identifier order) of neither the player nor the aliens whose battle map
-	// has sectors of one cell only (repeated, they fill any grid).
+	// has sectors of one cell only (they fill any grid).
 	StateRef<Building> raidBuilding()
 	{
 		for (const auto &[id, building] : state().buildings)
@@ -187,7 +178,6 @@ TEST_F(PipelineBattle, ABuildingRaidIsBegunAndEnteredOnTheBuildingsMap)
 	ASSERT_TRUE(building) << "stage battle: no building with a battle map";
 	auto craftType = alienCraftType();
 	ASSERT_TRUE(craftType) << "stage battle: no alien craft type with a downed crew";
-	letSectorsRepeat(*building->battle_map);
 	auto agents = squad(4);
 	ASSERT_EQ(agents.size(), 4u);
 	const auto crew = craftType->crew_downed;
@@ -224,7 +214,6 @@ TEST_F(PipelineBattle, ADownedCraftIsBegunAndEnteredOnItsTypesMap)
 	ufo->name = "Downed craft";
 	state().vehicles["VEHICLE_DOWNED"] = ufo;
 	StateRef<Vehicle> target(&state(), UString{"VEHICLE_DOWNED"});
-	letSectorsRepeat(*craftType->battle_map);
 	auto agents = squad(5);
 	ASSERT_EQ(agents.size(), 5u);
 	size_t aliens = 0;

@@ -568,13 +568,15 @@ void writeBattleMap(Writer &w, const std::string &dir, unsigned seed)
 	}
 	w.pack(m + "mapunits/animate", placeholders("battle_feature", 4));
 
-	// Sectors: sizes in chunks, a block, a loot spot and the tiles (x fastest).
+	// Sectors: sizes in chunks, a block, a loot spot and the tiles (x fastest). Each one-cell
+	// sector may stand up to eight times, so that two of them fill the largest grid a battle on
+	// this map asks for (5 x 3 cells).
 	const unsigned sectors = dir == "37base" ? 3 : 2;
 	for (unsigned s = 0; s < sectors; s++)
 	{
 		const std::string stem = m + dir.substr(2) + "_" + (s < 9 ? "0" : "") + std::to_string(s + 1);
 		Bytes sdt;
-		for (uint32_t v : {1u, 1u, 1u, 0u, 2u})
+		for (uint32_t v : {1u, 1u, 1u, 0u, 8u})
 			appendLE32(sdt, v);
 		w.file(stem + ".sdt", sdt);
 		Bytes sls(136, 0);
