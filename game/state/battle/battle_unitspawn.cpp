@@ -40,23 +40,6 @@ int maxHeightOf(const BattleUnit &unit)
 	return body ? body->maxHeight : 0;
 }
 
-// The unit's AI kind as its morale leaves it: the agent type's own while calm.
-AIType aiTypeOf(const BattleUnit &unit)
-{
-	switch (unit.moraleState)
-	{
-		case MoraleState::PanicFreeze:
-			return AIType::PanicFreeze;
-		case MoraleState::PanicRun:
-			return AIType::PanicRun;
-		case MoraleState::Berserk:
-			return AIType::Berserk;
-		case MoraleState::Normal:
-			break;
-	}
-	return unit.agent && unit.agent->type ? unit.agent->type->aiType : AIType::None;
-}
-
 // Whether the unit may take the tile: it fits there and flies or can stand there.
 bool canTake(const Tile &tile, const BattleUnit &unit)
 {
@@ -145,7 +128,7 @@ int UnitSpawn::placeInBlock(SpawnGroup &group, SpawnBlock &block)
 				placed++;
 				if (group.units.empty())
 					return placed;
-				const AIType ai = aiTypeOf(*done);
+				const AIType ai = done->getAIType();
 				if (!group.asCivilians && (ai == AIType::None || ai == AIType::Civilian || ai == AIType::Loner))
 					return placed;
 			}
