@@ -8,6 +8,7 @@
 #include "support/battleunit_world.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <random>
 
 using namespace Vantorel;
 using TestSupport::BattleUnitWorld;
@@ -22,13 +23,8 @@ struct TickBattle
 {
 	BattleUnitWorld world{mapSize, false};
 	std::vector<sp<BattleUnit>> units;
-	uint32_t seed = 4242;
-
-	int nextRandom(int n)
-	{
-		seed = seed * 1664525u + 1013904223u;
-		return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-	}
+	// The walkers' goals: a fixed sequence, apart from the battle's own generator.
+	std::minstd_rand goals{4242};
 
 	explicit TickBattle(int count)
 	{
@@ -54,7 +50,8 @@ struct TickBattle
 		for (auto &u : units)
 			if (u->missions.empty())
 				u->addMission(world.state,
-				              BattleUnitMission::gotoLocation(*u, {nextRandom(mapSize.x), nextRandom(mapSize.y), 0}));
+				              BattleUnitMission::gotoLocation(*u, {static_cast<int>(goals() % mapSize.x),
+				                                                  static_cast<int>(goals() % mapSize.y), 0}));
 	}
 
 	void tick()
