@@ -267,6 +267,24 @@ TEST_F(BattleUpdateTest, ADecisionsNameShowsItsParts)
 	EXPECT_EQ(decision.getName(), "Action: [NULL] Movement: [Retreat]");
 }
 
+TEST_F(BattleUpdateTest, AShotInFlightKeepsTheTurnGoingAndIsSeenByEverySide)
+{
+	w.battle->mode = Battle::Mode::TurnBased;
+	w.battle->currentActiveOrganisation = w.us;
+	auto shot = std::make_shared<Projectile>();
+	shot->position = {3.5f, 4.5f, 0.5f};
+	shot->delay_ticks_remaining = 1000;
+	w.battle->projectiles.insert(shot);
+	w.battle->ticksWithoutSeenAction[w.them] = 40;
+	w.battle->update(w.state, 1);
+	EXPECT_EQ(w.battle->ticksWithoutAction, 0u);
+	EXPECT_EQ(w.battle->ticksWithoutSeenAction[w.them], 0u);
+	EXPECT_EQ(w.battle->lastSeenActionLocation[w.them], (Vec3<int>{3, 4, 0}));
+	w.battle->projectiles.clear();
+	w.battle->update(w.state, 1);
+	EXPECT_EQ(w.battle->ticksWithoutAction, 1u);
+}
+
 TEST_F(BattleUpdateTest, AScannerSwitchedOffLeavesTheBattle)
 {
 	auto unit = w.addUnit({2, 2, 0}, w.us);
