@@ -45,6 +45,7 @@ struct PathSearchStats;
 class TileMap;
 class Doodad;
 class DoodadType;
+class EventMessage;
 class Organisation;
 class Projectile;
 class Vehicle;
@@ -335,6 +336,9 @@ class Battle : public std::enable_shared_from_this<Battle>
 	sp<BattleUnit> addUnit(GameState &state, StateRef<Agent> agent);
 
 	// ---- battle_init.cpp: a generated or loaded battle made ready ----
+	// Not saved: the city's messages, moved aside when the battle is set up (the battle starts
+	// with an empty log); the hand-back gives them to the city again.
+	std::list<EventMessage> messagesKeptForCity;
 	// Rebuilds the runtime tables (map, forces, links, block index); when first, also makes the
 	// map playable, starts vision, AI and the first turn and tests for an immediate end.
 	void initBattle(GameState &state, bool first);

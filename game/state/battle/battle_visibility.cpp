@@ -149,20 +149,14 @@ void Battle::markLosBlockChanged(Vec3<int> p)
 
 void Battle::queueVisionRefresh(Vec3<int> position) { tilesChangedForVision.insert(position); }
 
-void Battle::buildLosBlockTable()
+std::vector<int> buildTileToLosBlock(std::vector<sp<BattleMapSector::LineOfSightBlock>> &blocks, Vec3<int> size)
 {
 	const int64_t tiles = std::max<int64_t>(0, static_cast<int64_t>(size.x) * size.y * size.z);
-	tileToLosBlock.assign(static_cast<size_t>(tiles), 0);
-	if (losBlocks.size() > BattleLimits::maxLosBlocks)
-	{
-		LogError("Battle has {0} line-of-sight blocks, more than {1}: the rest are dropped", losBlocks.size(),
-		         BattleLimits::maxLosBlocks);
-		losBlocks.resize(BattleLimits::maxLosBlocks);
-	}
-	const int n = static_cast<int>(losBlocks.size());
+	std::vector<int> table(static_cast<size_t>(tiles), 0);
+	const int n = static_cast<int>(blocks.size());
 	for (int i = 0; i < n; i++)
 	{
-		auto &block = losBlocks[i];
+		auto &block = blocks[i];
 		if (!block)
 		{
 			LogError("Line-of-sight block {0} is empty", i);
@@ -183,8 +177,21 @@ void Battle::buildLosBlockTable()
 		for (int z = start.z; z < end.z; z++)
 			for (int y = start.y; y < end.y; y++)
 				for (int x = start.x; x < end.x; x++)
-					tileToLosBlock[static_cast<size_t>(tileIndex(size, x, y, z))] = i;
+					table[static_cast<size_t>(tileIndex(size, x, y, z))] = i;
 	}
+	return table;
+}
+
+void Battle::buildLosBlockTable()
+{
+	if (losBlocks.size() > BattleLimits::maxLosBlocks)
+	{
+		LogError("Battle has {0} line-of-sight blocks, more than {1}: the rest are dropped", losBlocks.size(),
+		         BattleLimits::maxLosBlocks);
+		losBlocks.resize(BattleLimits::maxLosBlocks);
+	}
+	tileToLosBlock = buildTileToLosBlock(losBlocks, size);
+	const int n = static_cast<int>(losBlocks.size());
 	const size_t pairs = static_cast<size_t>(n) * static_cast<size_t>(n);
 	blockNeedsUpdate.assign(static_cast<size_t>(n), true);
 	linkNeedsUpdate.assign(pairs, false);

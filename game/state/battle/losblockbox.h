@@ -5,6 +5,8 @@
 #include "game/state/battle/battlemapsector.h"
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace Vantorel
 {
@@ -36,5 +38,12 @@ inline LosBlockBox losBlockPairBox(const BattleMapSector::LineOfSightBlock &a,
 	box.tiles = static_cast<int>(std::min<int64_t>(volume, BattleLimits::maxLinkSearchTiles));
 	return box;
 }
+
+// The line-of-sight block of every tile of a map of `mapSize` (index x + (y + z·size.y)·size.x),
+// each block writing its index over its box in order (0 where no block lies). A block reaching
+// outside the map is clamped to it with an error; an empty block is replaced by an empty box
+// with an error.
+std::vector<int> buildTileToLosBlock(std::vector<std::shared_ptr<BattleMapSector::LineOfSightBlock>> &blocks,
+                                     Vec3<int> mapSize);
 
 } // namespace Vantorel
