@@ -278,28 +278,42 @@ TEST_F(PipelineBattleLife, ATurnBasedRaidPassesTheTurnAndEndsWhenThePlayerRetrea
 	finishAndCheckTheCity(raid, "retreat");
 }
 
-TEST_F(PipelineBattleLife, AForcedCheckEndsTheMissionOnceTheEnemiesAreGone)
+// A forced check once the enemies have dropped dead without telling the battle (only a forced
+// check sees it): won. The player giving up: every unit retreats or dies, lost.
+TEST_F(PipelineBattleLife, AForcedCheckAndAnAbortEachEndTheMissionAndHandItBack)
 {
-	Raid raid;
-	ASSERT_TRUE(beginAndEnter(raid, Battle::Mode::RealTime));
-	step(100);
-	// The enemies drop dead without telling the battle; only a forced check sees it.
-	for (auto &unit : unitsOf(false))
-		unit->agent->modified_stats.health = 0;
-	battle().checkMissionEnd(*campaign->state, false, true);
-	EXPECT_TRUE(battle().playerWon);
-	finishAndCheckTheCity(raid, "forced");
-}
-
-TEST_F(PipelineBattleLife, AnAbortedMissionIsLostAndHandedBack)
-{
-	Raid raid;
-	ASSERT_TRUE(beginAndEnter(raid, Battle::Mode::RealTime));
-	step(100);
-	Battle::abortMission(*campaign->state);
-	battle().checkMissionEnd(*campaign->state, true, false);
-	EXPECT_FALSE(battle().playerWon);
-	finishAndCheckTheCity(raid, "abort");
+	struct Case
+	{
+		std::string cause;
+		std::function<void()> end;
+		bool won;
+	} cases[] = {
+	    {"forced",
+	     [this] {
+		     for (auto &unit : unitsOf(false))
+			     unit->agent->modified_stats.health = 0;
+		     battle().checkMissionEnd(*campaign->state, false, true);
+	     },
+	     true},
+	    {"abort",
+	     [this] {
+		     Battle::abortMission(*campaign->state);
+		     battle().checkMissionEnd(*campaign->state, true, false);
+	     },
+	     false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.cause);
+		campaign = std::make_unique<Campaign>(dataDir, 2);
+		ASSERT_TRUE(campaign->started && campaign->based) << "stage campaign";
+		Raid raid;
+		ASSERT_TRUE(beginAndEnter(raid, Battle::Mode::RealTime));
+		step(100);
+		c.end();
+		EXPECT_EQ(battle().playerWon, c.won);
+		finishAndCheckTheCity(raid, c.cause);
+	}
 }
 
 TEST_F(PipelineBattleLife, ABattleSavedLoadedAndSteppedOnIsTheBattleThatWasNotSaved)
