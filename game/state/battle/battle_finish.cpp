@@ -367,7 +367,8 @@ void deliverLoot(GameState &state, Battle &battle, const sp<Base> &base, const s
 		}
 	}
 	const bool deposit = site && Options::allowBuildingLootDepositOption.get();
-	std::set<sp<Vehicle>> loaded;
+	// Vehicles that took some of the loot, in the building's (identifier) order.
+	std::vector<sp<Vehicle>> loaded;
 	for (auto &[id, count] : battle.lootTaken)
 	{
 		Cargo goods(state, StateRef<AEquipmentType>(&state, id), count, 0, player, homeRef);
@@ -382,8 +383,8 @@ void deliverLoot(GameState &state, Battle &battle, const sp<Base> &base, const s
 		{
 			const int before = goods.count;
 			loadInto(*vehicle, goods, enforceLimits);
-			if (goods.count != before)
-				loaded.insert(vehicle);
+			if (goods.count != before && std::find(loaded.begin(), loaded.end(), vehicle) == loaded.end())
+				loaded.push_back(vehicle);
 		}
 		if (deposit && goods.count > 0)
 		{
