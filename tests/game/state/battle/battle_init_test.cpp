@@ -11,6 +11,7 @@
 #include "support/battle_linkup_worlds.h"
 #include "support/battle_world.h"
 #include "support/logcapture.h"
+#include "support/tilemap_voxels.h"
 #include "tests/game/state/battle/support/spawn_world.h"
 #include <gtest/gtest.h>
 
@@ -100,12 +101,19 @@ TEST_F(MapCheck, AnEnemyBlockInClearSightWithinTwentyTilesBecomesLowPriority)
 	// A player block of priority 0 sees nothing.
 	w.addBlock({25, 5, 0}, {26, 6, 1}, SpawnType::Player, 0);
 	auto nearIt = w.addBlock({26, 6, 0}, {27, 7, 1}, SpawnType::Enemy);
+	// Ten tiles off, behind a solid block on the line between the centres (it crosses x 5 … 7
+	// at y 2).
+	auto behindWall = w.addBlock({10, 3, 0}, {11, 4, 1}, SpawnType::Enemy);  // centre (11, 4, 0.5)
+	for (const int x : {5, 6, 7})
+		TestSupport::placeVoxelObject(*w.map, TileObject::Type::Feature, {x + 0.5f, 2.5f, 0.5f}, {1, 1, 1},
+		                              TestSupport::solidVoxels(w.map->voxelMapSize));
 	LogCapture log;
 	w.battle->initialMapCheck(w.state, {});
 	EXPECT_TRUE(atTwenty->low_priority);
 	EXPECT_FALSE(beyond->low_priority);
 	EXPECT_FALSE(lastResort->low_priority);
 	EXPECT_FALSE(nearIt->low_priority);
+	EXPECT_FALSE(behindWall->low_priority);
 	EXPECT_TRUE(log.contains(LogLevel::Warning, "Los block center {21,1,0.5} visible from {1,1,0.5}"));
 }
 
