@@ -142,8 +142,8 @@ void BM_GenerateAndFill(benchmark::State &bs)
 	}
 }
 
-BENCHMARK(BM_BeginEnterInit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_GenerateAndFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BeginEnterInit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateAndFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,13 +1,17 @@
 // The battle's tick in real time: 30 against 30 walking units of two hostile sides on a
 // hand-built 40 × 40 × 4 map, both sides under the standard tactical AI. Times a whole
 // Battle::update(state, 1) and each of its parts alone (units, AI, projectiles, hazards, vision)
-// on the same battle, against the same battle with no units and an empty walk over the units.
+// on the same battle (20 waiting shots and 20 clouds of smoke among the units), against the same
+// battle with no units and an empty walk over the units.
 #include "framework/logger.h"
 #include "game/state/battle/ai/tacticalai.h"
+#include "game/state/shared/damage.h"
 #include "ratio_report.h"
 #include "support/battleunit_world.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <limits>
+#include <random>
 
 using namespace Vantorel;
 using TestSupport::BattleUnitWorld;
@@ -22,13 +26,8 @@ struct TickBattle
 {
 	BattleUnitWorld world{mapSize, false};
 	std::vector<sp<BattleUnit>> units;
-	uint32_t seed = 4242;
-
-	int nextRandom(int n)
-	{
-		seed = seed * 1664525u + 1013904223u;
-		return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-	}
+	// The walkers' goals: a fixed sequence, apart from the battle's own generator.
+	std::minstd_rand goals{4242};
 
 	explicit TickBattle(int count)
 	{
@@ -44,9 +43,31 @@ struct TickBattle
 			units.push_back(world.addUnit({(i * 7) % 20, (i * 13) % 40, 0}, world.us));
 			units.push_back(world.addUnit({20 + (i * 7) % 20, (i * 11) % 40, 0}, world.them));
 		}
+		if (count > 0)
+			addShotsAndSmoke();
 		// Steady state: every unit has had orders and walked a while.
 		for (int t = 0; t < 500; t++)
 			tick();
+	}
+
+	// Twenty shots waiting to fly and twenty clouds of smoke that outlast the run: the
+	// projectile and hazard steps have their objects to walk.
+	void addShotsAndSmoke()
+	{
+		auto &state = world.state;
+		state.hazard_types["HAZARDTYPE_SMOKE"] = std::make_shared<HazardType>();
+		auto smoke = std::make_shared<DamageType>();
+		smoke->hazardType = StateRef<HazardType>(&state, UString("HAZARDTYPE_SMOKE"));
+		state.damage_types["DAMAGETYPE_SMOKE"] = smoke;
+		const StateRef<DamageType> smokeRef(&state, UString("DAMAGETYPE_SMOKE"));
+		for (int i = 0; i < 20; i++)
+		{
+			world.battle->placeHazard(state, world.them, {}, smokeRef, {i * 2, 20, 0}, 1000000, 0);
+			auto shot = std::make_shared<Projectile>();
+			shot->position = {i * 2.0f + 0.5f, 10.5f, 0.5f};
+			shot->delay_ticks_remaining = std::numeric_limits<unsigned int>::max();
+			world.battle->projectiles.insert(shot);
+		}
 	}
 
 	void giveOrders()
@@ -54,7 +75,8 @@ struct TickBattle
 		for (auto &u : units)
 			if (u->missions.empty())
 				u->addMission(world.state,
-				              BattleUnitMission::gotoLocation(*u, {nextRandom(mapSize.x), nextRandom(mapSize.y), 0}));
+				              BattleUnitMission::gotoLocation(*u, {static_cast<int>(goals() % mapSize.x),
+				                                                  static_cast<int>(goals() % mapSize.y), 0}));
 	}
 
 	void tick()

@@ -160,14 +160,14 @@ class PipelineBattle : public ::testing::Test
 	std::unique_ptr<Campaign> campaign;
 };
 
-// The units stand on their spawn blocks once the unit spawn places them.
-void expectPlaced(const Battle &battle)
+// After entry every unit that did not retreat for want of room stands on the map, the player's
+// soldiers among them.
+void expectPlaced(const Battle &battle, const StateRef<Organisation> &player)
 {
-	const bool anyPlaced = std::any_of(battle.units.begin(), battle.units.end(), [](const auto &entry) {
-		return entry.second->position != Vec3<float>{-1.0f, -1.0f, -1.0f};
-	});
-	if (!anyPlaced)
-		GTEST_SKIP() << "to be completed: the initial unit spawn does not place units yet";
+	size_t playerPlaced = 0;
+	for (const auto &[id, unit] : battle.units)
+		playerPlaced += unit->owner == player && !unit->retreated ? 1 : 0;
+	EXPECT_GT(playerPlaced, 0u);
 	for (const auto &[id, unit] : battle.units)
 	{
 		if (unit->retreated)
@@ -211,7 +211,7 @@ TEST_F(PipelineBattle, ABuildingRaidIsBegunAndEnteredOnTheBuildingsMap)
 	Battle::enterBattle(state());
 	EXPECT_FALSE(battle->hotseat);
 	EXPECT_TRUE(battle->battleViewGroupMove);
-	expectPlaced(*battle);
+	expectPlaced(*battle, state().getPlayer());
 }
 
 TEST_F(PipelineBattle, ADownedCraftIsBegunAndEnteredOnItsTypesMap)
@@ -243,7 +243,7 @@ TEST_F(PipelineBattle, ADownedCraftIsBegunAndEnteredOnItsTypesMap)
 
 	battle->setMode(Battle::Mode::TurnBased);
 	Battle::enterBattle(state());
-	expectPlaced(*battle);
+	expectPlaced(*battle, state().getPlayer());
 }
 
 
@@ -275,7 +275,7 @@ TEST_F(PipelineBattle, ABaseDefenceIsBegunOnTheBaseMapAndTheDefenderSeesItAll)
 	Battle::enterBattle(state());
 	const auto &tiles = battle->visibleTiles.at(state().getPlayer());
 	EXPECT_EQ(static_cast<size_t>(std::count(tiles.begin(), tiles.end(), true)), tiles.size());
-	expectPlaced(*battle);
+	expectPlaced(*battle, state().getPlayer());
 }
 
 } // namespace

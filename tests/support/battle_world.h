@@ -4,9 +4,11 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemapparttype.h"
+#include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/canentertilehelper.h"
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,22 @@
 // current battle, with two sides and the features most rules meet.
 namespace Vantorel::TestSupport
 {
+
+// A host whose data directory (the root of the game's relative paths: "maps/…", "tilesets/…",
+// "imagepacks/…") is a directory of the test; events and sounds go nowhere.
+class DataDirectoryHost : public GameHost
+{
+  public:
+	explicit DataDirectoryHost(std::filesystem::path root) : root(std::move(root)) {}
+	void queueEvent(std::unique_ptr<GameEvent>) override {}
+	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
+	UString resolvePath(const UString &path) const override
+	{
+		const std::filesystem::path relative(path);
+		return relative.is_absolute() ? path : UString{(root / relative).string()};
+	}
+	std::filesystem::path root;
+};
 
 // A walking (or flying) unit's rules over the battle tile data: a step to one of the eight
 // neighbours on a level into a tile a unit can stand in, not through a wall (a left or right

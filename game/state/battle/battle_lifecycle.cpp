@@ -18,7 +18,10 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/shared/unitstate.h"
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace Vantorel
 {
@@ -135,18 +138,8 @@ void Battle::enterBattle(GameState &state)
 		if (!unit)
 			continue;
 		unit->checkInitialFalling(state);
-		if (!autoReload || !unit->agent || unit->agent->owner != state.getPlayer())
-			continue;
-		for (const auto slot : {EquipmentSlotType::RightHand, EquipmentSlotType::LeftHand})
-		{
-			auto item = unit->agent->getFirstItemInSlot(slot);
-			if (!item)
-				continue;
-			if (item->needsReload())
-				item->loadAmmo(state);
-			else
-				item->lastLoadedAmmoType = item->payloadType;
-		}
+		if (autoReload)
+			unit->prepareHandWeapons(state);
 	}
 
 	// The view opens on the player's first unit of the first squad that has one.
@@ -240,6 +233,8 @@ sp<BattleUnit> Battle::addUnit(GameState &state, StateRef<Agent> agent)
 		LogError("Agent \"{0}\" already has the unit \"{1}\"", agent.id, agent->unit.id);
 		return nullptr;
 	}
+	// The unit stays off the map, with no tile object, even when the battle has its map: its
+	// tile object is made where it is placed (the unit spawn, or the placement of a reinforcement).
 	auto unit = std::make_shared<BattleUnit>();
 	unit->id = BattleUnit::generateObjectID(state);
 	unit->agent = agent;

@@ -7,6 +7,7 @@
 #include "game/state/battle/battlemappart.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <unordered_map>
@@ -46,93 +47,119 @@ UString supportRules(const BattleMapPart &part)
 	return text.empty() ? UString{"-"} : UString{text};
 }
 
-// The parts of the link-up by list position, and the tile each stands on.
+// The parts of the link-up by list position, and (for the worklist) the map parts of every tile
+// in the tile's order, taken once: the link-up moves and removes none.
 class LinkUpParts
 {
   public:
-	LinkUpParts(TileMap &map, const std::list<sp<BattleMapPart>> &list) : map(map)
+	LinkUpParts(TileMap &map, const std::list<sp<BattleMapPart>> &list, bool indexTiles) : map(map)
 	{
+		std::unordered_map<const BattleMapPart *, int> index;
 		for (const auto &part : list)
 			if (part && !part->destroyed)
 			{
 				index[part.get()] = static_cast<int>(parts.size());
 				parts.push_back(part.get());
 			}
+		if (!indexTiles)
+			return;
+		firstOnTile.reserve(map.tiles.size() + 1);
+		for (const auto &tile : map.tiles)
+		{
+			firstOnTile.push_back(static_cast<int>(onTiles.size()));
+			for (const auto &object : tile.ownedObjects)
+				if (isMapPartObject(object->getType()))
+					if (auto part = mapPartOf(object))
+					{
+						const auto found = index.find(part.get());
+						onTiles.push_back({part.get(), static_cast<Kind>(object->getType()),
+						                   found == index.end() ? -1 : found->second});
+					}
+		}
+		firstOnTile.push_back(static_cast<int>(onTiles.size()));
 	}
 
-	// The parts whose search may answer differently once `changed` has stopped counting down:
-	// those on the 27 tiles around it, and those of its kind further along the four lines through
-	// its tile whose chain walk reaches it. A walk towards `changed` now holds on that side; the
-	// walk the other way from each of them ends where the walk from `changed` ends (at the first
-	// gap, broken part or part that holds, or at the map's side), so only when that end holds can
-	// their chain hold now.
-	template <typename Mark> void forEachDependent(const BattleMapPart &changed, Mark mark) const
+	// The parts whose search may answer differently once `changed` has stopped counting down
+	// (each given with its list position, -1 for a part not linked up): those on the 27 tiles
+	// around it, and those of its kind further along the four lines through its tile whose chain
+	// walk reaches it. A walk towards `changed` now holds on that side; the walk the other way from
+	// each of them ends where the walk from `changed` ends (at the first gap, broken part or part
+	// that holds, or at the map's side), so only when that end holds can their chain hold now.
+	template <typename Mark> void forEachDependent(const BattleMapPart &changed, bool chains, Mark mark) const
 	{
 		const Vec3<int> p = changed.getTilePosition();
 		if (!map.tileIsValid(p))
 			return;
-		for (int x = p.x - 1; x <= p.x + 1; x++)
-			for (int y = p.y - 1; y <= p.y + 1; y++)
-				for (int z = p.z - 1; z <= p.z + 1; z++)
-					if (map.tileIsValid(x, y, z))
-						forEachPartOn(*map.getTile(x, y, z), [&](BattleMapPart &part, Kind) { mark(part); });
+		for (int z = std::max(p.z - 1, 0); z <= std::min(p.z + 1, map.size.z - 1); z++)
+			for (int y = std::max(p.y - 1, 0); y <= std::min(p.y + 1, map.size.y - 1); y++)
+				for (int x = std::max(p.x - 1, 0); x <= std::min(p.x + 1, map.size.x - 1); x++)
+					for (const auto &on : partsOn({x, y, z}))
+						mark(on.index, *on.part);
+		if (!chains)
+			return;
 		const Kind kind = changed.getKind();
 		static constexpr Vec3<int> steps[] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
-		std::vector<BattleMapPart *> along;
+		std::vector<const OnTile *> along;
 		for (const Vec3<int> step : steps)
 		{
 			along.clear();
 			bool endHolds = true;
 			for (Vec3<int> c = p + step; map.tileIsValid(c); c += step)
 			{
-				BattleMapPart *last = nullptr;
+				const BattleMapPart *last = nullptr;
 				const size_t before = along.size();
-				forEachPartOn(*map.getTile(c), [&](BattleMapPart &part, Kind k) {
-					if (k != kind)
-						return;
-					last = &part;
-					along.push_back(&part);
-				});
+				for (const auto &on : partsOn(c))
+					if (on.kind == kind)
+					{
+						last = on.part;
+						along.push_back(&on);
+					}
 				const bool broken = !last || last->destroyed || last->damaged || last->falling;
 				if (broken || (last->providesHardSupport && !counting(*last)))
 				{
 					// Another part of the kind sharing the end's tile walks on past it: asked again.
 					for (size_t i = before; i < along.size(); i++)
-						mark(*along[i]);
+						mark(along[i]->index, *along[i]->part);
 					endHolds = !broken;
 					break;
 				}
 			}
 			if (endHolds)
-				for (BattleMapPart *part : along)
-					mark(*part);
+				for (const OnTile *on : along)
+					mark(on->index, *on->part);
 		}
-	}
-
-	int positionOf(const BattleMapPart &part) const
-	{
-		const auto it = index.find(&part);
-		return it == index.end() ? -1 : it->second;
 	}
 
 	std::vector<BattleMapPart *> parts;
 
   private:
-	template <typename Visit> void forEachPartOn(const Tile &tile, Visit visit) const
+	struct OnTile
 	{
-		for (const auto &object : tile.ownedObjects)
-			if (isMapPartObject(object->getType()))
-				if (auto part = mapPartOf(object))
-					visit(*part, static_cast<Kind>(object->getType()));
+		BattleMapPart *part;
+		Kind kind;
+		int index;
+	};
+	struct TileParts
+	{
+		const OnTile *first, *last;
+		const OnTile *begin() const { return first; }
+		const OnTile *end() const { return last; }
+	};
+	TileParts partsOn(Vec3<int> t) const
+	{
+		const size_t i = static_cast<size_t>(t.x + map.size.x * (t.y + map.size.y * t.z));
+		return {onTiles.data() + firstOnTile[i], onTiles.data() + firstOnTile[i + 1]};
 	}
 
 	TileMap &map;
-	std::unordered_map<const BattleMapPart *, int> index;
+	// The map parts of tile i are onTiles[firstOnTile[i]] … onTiles[firstOnTile[i + 1] − 1].
+	std::vector<int> firstOnTile;
+	std::vector<OnTile> onTiles;
 };
 
 // Repeats passes over the parts still counting down until a pass links none; each part linked
 // by `attempt` stops counting down.
-void untilNothingChanges(const LinkUpParts &all, LinkUpMethod method, LinkUpStats &stats,
+void untilNothingChanges(const LinkUpParts &all, LinkUpMethod method, bool chains, LinkUpStats &stats,
                          const std::function<bool(BattleMapPart &)> &attempt)
 {
 	const auto &parts = all.parts;
@@ -177,8 +204,7 @@ void untilNothingChanges(const LinkUpParts &all, LinkUpMethod method, LinkUpStat
 			if (!attempt(part))
 				continue;
 			part.cancelCollapse();
-			all.forEachDependent(part, [&](BattleMapPart &dependent) {
-				const int j = all.positionOf(dependent);
+			all.forEachDependent(part, chains, [&](int j, const BattleMapPart &dependent) {
 				if (j < 0 || j == i || !counting(dependent))
 					return;
 				(j > i ? current : next).insert(j);
@@ -212,7 +238,7 @@ LinkUpStats linkUpMapParts(TileMap &map, const std::list<sp<BattleMapPart>> &lis
 {
 	LinkUpStats stats;
 	LogWarning("Begun initial map parts link up!");
-	const LinkUpParts all(map, list);
+	const LinkUpParts all(map, list, method == LinkUpMethod::Worklist);
 	for (BattleMapPart *part : all.parts)
 		part->queueCollapse(0);
 
@@ -230,13 +256,14 @@ LinkUpStats linkUpMapParts(TileMap &map, const std::list<sp<BattleMapPart>> &lis
 				part->cancelCollapse();
 
 	LogWarning("Begun map parts link up cycle!");
-	untilNothingChanges(all, method, stats, [](BattleMapPart &part) { return part.findSupport(true); });
+	untilNothingChanges(all, method, true, stats, [](BattleMapPart &part) { return part.findSupport(true); });
 	logCounting(all, false, stats);
 
 	LogWarning("Attempting link up of unlinked parts");
 	static constexpr bool series[3][2] = {{true, true}, {false, true}, {false, false}};
 	for (const auto &flags : series)
-		untilNothingChanges(all, method, stats, [&flags](BattleMapPart &part) {
+		// Clinging looks at the six tiles beside a part only: no chains.
+		untilNothingChanges(all, method, false, stats, [&flags](BattleMapPart &part) {
 			return part.attachToNeighbour(flags[0], flags[1]);
 		});
 	logCounting(all, true, stats);

@@ -93,7 +93,12 @@ void Battle::updateProjectiles(GameState &state, unsigned int ticks)
 		if (!projectiles.contains(shot))
 			continue;
 		shot->update(state, ticks);
-		if (!projectiles.contains(shot) || !map)
+		if (!projectiles.contains(shot))
+			continue;
+		// A shot in flight is an action every side notices: a turn does not end under fire.
+		notifyAction({static_cast<int>(shot->position.x), static_cast<int>(shot->position.y),
+		              static_cast<int>(shot->position.z)});
+		if (!map)
 			continue;
 		Collision collision = shot->checkProjectileCollision(*map);
 		if (!collision)

@@ -21,8 +21,10 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
+#include "game/state/shared/equipmentlayout.h"
 #include "game/state/tilemap/tileobject_battleitem.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
+#include "support/battle_world.h"
 #include "support/battlemap_packs.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/config.h"
@@ -39,23 +41,13 @@ namespace
 
 using TestSupport::LogCapture;
 
-class DirHost : public GameHost
-{
-  public:
-	explicit DirHost(std::filesystem::path root) : root(std::move(root)) {}
-	void queueEvent(std::unique_ptr<GameEvent>) override {}
-	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
-	UString resolvePath(const UString &path) const override { return (root / path).string(); }
-	std::filesystem::path root;
-};
-
 // A small campaign: the player, the aliens, the civilians and a corporation; agent types for each
 // side; a one-sector raid map (with a civilian block) and the base map; a corporate building and
 // the player's base.
 struct LifeWorld
 {
 	TestSupport::TempDir dir;
-	DirHost host{dir.path()};
+	TestSupport::DataDirectoryHost host{dir.path()};
 	GameState state;
 	StateRef<Organisation> player, aliens, civilians, corp;
 	StateRef<AgentType> soldier, engineer, alien, guard, civilian;
@@ -593,7 +585,7 @@ TEST(BattleEnterTest, TheViewOpensOnThePlayersFirstSquadUnit)
 	leader->assignToSquad(*battle, 2);
 	LogCapture log;
 	Battle::enterBattle(w.state);
-	EXPECT_FALSE(log.contains(LogLevel::Error, "WTF"));
+	EXPECT_FALSE(log.contains(LogLevel::Error, "WTF, no player units found?"));
 	EXPECT_EQ(battle->battleViewScreenCenter, (Vec3<float>{3.5f, 4.5f, 1.25f}));
 	EXPECT_EQ(battle->battleViewZLevel, 2);
 }
@@ -656,6 +648,15 @@ TEST(BattleEnterTest, AutoReloadPreparesThePlayersHandWeapons)
 		auto gunType = std::make_shared<AEquipmentType>();
 		gunType->type = AEquipmentType::Type::Weapon;
 		w.state.agent_equipment["AEQUIPMENTTYPE_PISTOL"] = gunType;
+		// The soldier's layout has its right hand at (0, 0).
+		auto layout = std::make_shared<AgentEquipmentLayout>();
+		EquipmentLayoutCell hand;
+		hand.type = EquipmentSlotType::RightHand;
+		hand.bounds = {0, 0, 2, 3};
+		layout->slots = {hand};
+		w.state.agent_equipment_layouts["AGENTEQUIPMENTLAYOUT_SOLDIER"] = layout;
+		w.soldier->equipment_layout =
+		    StateRef<AgentEquipmentLayout>(&w.state, UString{"AGENTEQUIPMENTLAYOUT_SOLDIER"});
 		auto agent = w.addAgent(w.soldier, w.player);
 		auto gun = std::make_shared<AEquipment>();
 		gun->type = StateRef<AEquipmentType>(&w.state, UString{"AEQUIPMENTTYPE_PISTOL"});
@@ -677,6 +678,8 @@ TEST(BattleAbortTest, ThePlayersUnitsRetreat)
 	w.state.current_battle = battle;
 	auto ours = battle->addUnit(w.state, w.addAgent(w.soldier, w.player));
 	auto theirs = battle->addUnit(w.state, w.addAgent(w.alien, w.aliens));
+	// Without an exit every unit of the side would be stranded (and die) rather than retreat.
+	battle->exits = {{0, 0, 0}};
 	Battle::abortMission(w.state);
 	EXPECT_TRUE(ours->retreated);
 	EXPECT_FALSE(theirs->retreated);

@@ -5,6 +5,7 @@
 #include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vequipment.h"
 #include "support/battleunit_world.h"
 #include <gtest/gtest.h>
 
@@ -261,11 +262,59 @@ TEST_F(StrandedUnitsTest, AFriendlySideThatSeesTheUnitIsNoThreat)
 	EXPECT_EQ(w.battle->killStrandedUnits(w.state, w.us, true), 0);
 }
 
-TEST_F(BattleMissionEndTest, TheEndQueriesAskTheBaseAndTheCraft)
+TEST_F(BattleMissionEndTest, OnlyABaseDefenceAsksTheBasesCapacity)
 {
+	auto alienPens = std::make_shared<FacilityType>();
+	alienPens->capacityType = FacilityType::Capacity::Aliens;
+	alienPens->capacityAmount = 4;
+	w.state.facility_types["FACILITYTYPE_PENS"] = alienPens;
+	auto base = std::make_shared<Base>();
+	auto pens = std::make_shared<Facility>(StateRef<FacilityType>(&w.state, UString("FACILITYTYPE_PENS")));
+	base->facilities.push_back(pens);
+	w.state.player_bases["BASE_1"] = base;
+	auto building = std::make_shared<Building>();
+	building->base = StateRef<Base>(&w.state, UString("BASE_1"));
+	w.state.buildings["BUILDING_1"] = building;
+	w.battle->mission_location_building = StateRef<Building>(&w.state, UString("BUILDING_1"));
+
+	w.battle->mission_type = Battle::MissionType::RaidAliens;
 	EXPECT_FALSE(w.battle->baseHasCapacity(FacilityType::Capacity::Aliens));
+	w.battle->mission_type = Battle::MissionType::BaseDefense;
+	EXPECT_TRUE(w.battle->baseHasCapacity(FacilityType::Capacity::Aliens));
+	EXPECT_FALSE(w.battle->baseHasCapacity(FacilityType::Capacity::Stores));
+	// A facility still being built holds nothing yet.
+	pens->buildTime = 3;
+	EXPECT_FALSE(w.battle->baseHasCapacity(FacilityType::Capacity::Aliens));
+}
+
+TEST_F(BattleMissionEndTest, AnyCraftWithRoomAnswersTheSpaceQueries)
+{
+	auto bay = std::make_shared<VEquipmentType>();
+	bay->type = EquipmentSlotType::VehicleGeneral;
+	bay->alien_space = 1;
+	w.state.vehicle_equipment["VEQUIPMENTTYPE_BAY"] = bay;
+	auto hold = std::make_shared<VEquipmentType>();
+	hold->type = EquipmentSlotType::VehicleGeneral;
+	hold->cargo_space = 8;
+	w.state.vehicle_equipment["VEQUIPMENTTYPE_HOLD"] = hold;
+	auto withBay = std::make_shared<Vehicle>();
+	auto bayItem = std::make_shared<VEquipment>();
+	bayItem->type = StateRef<VEquipmentType>(&w.state, UString("VEQUIPMENTTYPE_BAY"));
+	withBay->equipment.push_back(bayItem);
+	auto withHold = std::make_shared<Vehicle>();
+	auto holdItem = std::make_shared<VEquipment>();
+	holdItem->type = StateRef<VEquipmentType>(&w.state, UString("VEQUIPMENTTYPE_HOLD"));
+	withHold->equipment.push_back(holdItem);
+	w.state.vehicles["VEHICLE_1"] = withBay;
+	w.state.vehicles["VEHICLE_2"] = withHold;
+	const StateRef<Vehicle> first(&w.state, UString("VEHICLE_1")), second(&w.state, UString("VEHICLE_2"));
+
 	EXPECT_FALSE(Battle::vehiclesHaveBioSpace({}));
 	EXPECT_FALSE(Battle::vehiclesHaveCargoSpace({}));
+	EXPECT_TRUE(Battle::vehiclesHaveBioSpace({second, first}));
+	EXPECT_FALSE(Battle::vehiclesHaveBioSpace({second}));
+	EXPECT_TRUE(Battle::vehiclesHaveCargoSpace({first, second}));
+	EXPECT_FALSE(Battle::vehiclesHaveCargoSpace({first}));
 }
 
 } // namespace

@@ -26,6 +26,7 @@ class BattleReinforcementsTest : public ::testing::Test
 		w.battle->locationOwner = w.them;
 		// The world names its own agents AGENT_1, AGENT_2, ...: the generated ones start far above.
 		w.state.objectIdCount["AGENT_"] = 100000;
+		w.state.objectIdCount["BATTLEUNIT_"] = 100000;
 
 		// A type the agent generator can make without name lists.
 		auto guard = std::make_shared<AgentType>(*w.state.agent_types["AGENTTYPE_HUMAN"]);
@@ -121,8 +122,10 @@ TEST_F(BattleReinforcementsTest, AStepBringsAtMostFourAndFillsTheSideTo36)
 	for (const Case &c : {Case{0, 10, 4}, Case{34, 10, 2}, Case{36, 10, 0}, Case{0, 3, 3}, Case{0, 0, 0}})
 	{
 		w.battle->map_parts.clear();
+		// The units of the earlier cases leave the battle (and their tiles).
 		for (auto &[id, unit] : w.battle->units)
-			unit->retreated = true;
+			if (!unit->retreated)
+				unit->retreat(w.state);
 		const size_t before = guardsMade();
 		fillSide(c.inPlay);
 		addSpawners(c.spawners);
@@ -161,6 +164,55 @@ TEST_F(BattleReinforcementsTest, OccupiedDestroyedAndOrdinaryTilesAreNeverUsed)
 	w.battle->units.begin()->second->stunDamage = 1000;
 	w.battle->spawnReinforcements(w.state);
 	EXPECT_EQ(guardsMade(), 1u);
+}
+
+TEST_F(BattleReinforcementsTest, AReinforcementStandsOnItsSpawnerTileInASquadOfItsSide)
+{
+	addPart({4, 6, 0});
+	w.battle->spawnReinforcements(w.state);
+	ASSERT_EQ(guardsMade(), 1u);
+	sp<BattleUnit> unit;
+	for (const auto &[id, u] : w.battle->units)
+		if (u->agent && u->agent->type.id == "AGENTTYPE_GUARD")
+			unit = u;
+	ASSERT_TRUE(unit);
+	EXPECT_EQ(unit->owner, w.them);
+	EXPECT_EQ(unit->agent->city, w.state.current_city);
+	EXPECT_FLOAT_EQ(unit->position.x, 4.5f);
+	EXPECT_FLOAT_EQ(unit->position.y, 6.5f);
+	EXPECT_FLOAT_EQ(unit->position.z, 0.1f);
+	EXPECT_TRUE(unit->tileObject);
+	EXPECT_TRUE(unit->falling);
+	EXPECT_NE(unit->facing, (Vec2<int>{0, 0}));
+	EXPECT_EQ(unit->goalFacing, unit->facing);
+	EXPECT_GE(unit->squadNumber, 0);
+	// Its change of stance to standing has been given (and, without animations, done at once).
+	EXPECT_EQ(unit->target_body_state, BodyState::Standing);
+	// Its tile is taken now: the next step finds no free spawner.
+	w.battle->spawnReinforcements(w.state);
+	EXPECT_EQ(guardsMade(), 1u);
+}
+
+TEST_F(BattleReinforcementsTest, APlacedUnitTakesAGivenFacingOrOneItsBodyAllows)
+{
+	const StateRef<AgentType> guard(&w.state, UString("AGENTTYPE_GUARD"));
+	auto facing = w.battle->placeUnitAtSpawn(w.state, w.them, guard, {3.5f, 3.5f, 0.1f}, {-1, 1}, BodyState::Standing,
+	                                         BodyState::Standing);
+	ASSERT_TRUE(facing);
+	EXPECT_EQ(facing->facing, (Vec2<int>{-1, 1}));
+	auto kneeling = w.battle->placeUnitAtSpawn(w.state, w.them, guard, {4.5f, 3.5f, 0.1f}, {1, 0}, BodyState::Standing,
+	                                           BodyState::Kneeling);
+	ASSERT_TRUE(kneeling);
+	EXPECT_EQ(kneeling->current_body_state, BodyState::Standing);
+	EXPECT_EQ(kneeling->facing, (Vec2<int>{1, 0}));
+	w.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_facing = {{{1, -1}}};
+	auto allowed = w.battle->placeUnitAtSpawn(w.state, w.them, guard, {5.5f, 3.5f, 0.1f}, {0, 0}, BodyState::Standing,
+	                                          BodyState::Standing);
+	ASSERT_TRUE(allowed);
+	EXPECT_EQ(allowed->facing, (Vec2<int>{1, -1}));
+	// A type the generator cannot make gives no unit.
+	EXPECT_FALSE(w.battle->placeUnitAtSpawn(w.state, w.them, StateRef<AgentType>(&w.state, UString("AGENTTYPE_NONE")),
+	                                        {5.5f, 5.5f, 0.1f}, {0, 0}, BodyState::Standing, BodyState::Standing));
 }
 
 TEST_F(BattleReinforcementsTest, AnOwnerWithoutReinforcementTypesGetsNone)

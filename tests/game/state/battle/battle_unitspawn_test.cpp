@@ -156,6 +156,25 @@ class UnitSpawn : public ::testing::Test
 	StateRef<AgentType> large = w.addType("AGENTTYPE_LARGE", "AGENTBODYTYPE_LARGE", AIType::Group);
 	StateRef<AgentType> flyer = w.addType("AGENTTYPE_FLYER", "AGENTBODYTYPE_FLYER", AIType::Loner);
 
+	// The spawn with the option "RunAndKneel" as given (put back afterwards).
+	void spawnWithRunAndKneel(bool on)
+	{
+		const bool before = Options::runAndKneelOption.get();
+		Options::runAndKneelOption.set(on);
+		w.battle->initialUnitSpawn(w.state);
+		Options::runAndKneelOption.set(before);
+	}
+
+	// A player block and an enemy block of 3 × 3 tiles at the corners given, and a unit of the type
+	// waiting on each side (the player's first).
+	std::pair<sp<BattleUnit>, sp<BattleUnit>> oneEachSide(Vec3<int> playerCorner, Vec3<int> enemyCorner,
+	                                                      StateRef<AgentType> type)
+	{
+		w.addBlock(playerCorner, playerCorner + Vec3<int>{3, 3, 1}, SpawnType::Player);
+		w.addBlock(enemyCorner, enemyCorner + Vec3<int>{3, 3, 1}, SpawnType::Enemy);
+		return {w.addWaiting(w.us, type), w.addWaiting(w.them, type)};
+	}
+
 	// Which of the blocks each unit stands in (-1 for none).
 	std::set<int> blocksUsed(const std::vector<sp<BattleUnit>> &units)
 	{
@@ -280,14 +299,8 @@ TEST_F(UnitSpawn, ALargeUnitNeverStandsOnAnotherLargeUnitsFootprint)
 
 TEST_F(UnitSpawn, AfterSpawningUnitsFaceTheMiddleStandAndHaveTheirTimeUnits)
 {
-	w.addBlock({0, 8, 0}, {3, 12, 1}, SpawnType::Player);
-	w.addBlock({17, 8, 0}, {20, 12, 1}, SpawnType::Enemy);
-	const auto west = w.addWaiting(w.us, loner);
-	const auto east = w.addWaiting(w.them, loner);
-	const bool runAndKneel = Options::runAndKneelOption.get();
-	Options::runAndKneelOption.set(false);
-	w.battle->initialUnitSpawn(w.state);
-	Options::runAndKneelOption.set(runAndKneel);
+	const auto [west, east] = oneEachSide({0, 8, 0}, {17, 8, 0}, loner);
+	spawnWithRunAndKneel(false);
 	ASSERT_LT(west->position.x, 10.0f);
 	EXPECT_EQ(west->facing, (Vec2<int>{1, 0}));
 	ASSERT_GT(east->position.x, 10.0f);
@@ -305,14 +318,8 @@ TEST_F(UnitSpawn, AfterSpawningUnitsFaceTheMiddleStandAndHaveTheirTimeUnits)
 
 TEST_F(UnitSpawn, WithRunAndKneelThePlayersUnitsKneelAndRun)
 {
-	w.addBlock({0, 0, 0}, {3, 3, 1}, SpawnType::Player);
-	w.addBlock({15, 15, 0}, {18, 18, 1}, SpawnType::Enemy);
-	const auto ours = w.addWaiting(w.us, human);
-	const auto theirs = w.addWaiting(w.them, human);
-	const bool before = Options::runAndKneelOption.get();
-	Options::runAndKneelOption.set(true);
-	w.battle->initialUnitSpawn(w.state);
-	Options::runAndKneelOption.set(before);
+	const auto [ours, theirs] = oneEachSide({0, 0, 0}, {15, 15, 0}, human);
+	spawnWithRunAndKneel(true);
 	EXPECT_EQ(ours->kneeling_mode, KneelingMode::Kneeling);
 	EXPECT_EQ(ours->movement_mode, MovementMode::Running);
 	EXPECT_EQ(theirs->kneeling_mode, KneelingMode::None);

@@ -217,6 +217,74 @@ TEST_F(BattleUpdateTest, TheVanillaTurnStartResetsTheConsciousUnitsOfItsSide)
 	EXPECT_EQ(stunned->aiList.ticksLastThink, 1u);
 }
 
+TEST_F(BattleUpdateTest, InTurnsEachUpdateIsOneHandOverCallWhateverItsTicks)
+{
+	w.battle->mode = Battle::Mode::TurnBased;
+	w.battle->currentActiveOrganisation = w.us;
+	w.battle->reinforcementsInterval = 10;
+	w.battle->ticksUntilNextReinforcement = 5;
+	w.battle->update(w.state, 10);
+	w.battle->update(w.state, 1);
+	EXPECT_EQ(w.battle->ticksWithoutAction, 2u);
+	// Reinforcements count turns there, not ticks.
+	EXPECT_EQ(w.battle->ticksUntilNextReinforcement, 5);
+}
+
+TEST_F(BattleUpdateTest, APatrolDecisionMovesTheGroupTogetherInItsModes)
+{
+	auto first = w.addUnit({1, 1, 0}, w.them);
+	auto second = w.addUnit({2, 1, 0}, w.them);
+	AIDecision decision;
+	decision.movement = std::make_shared<AIMovement>();
+	decision.movement->type = AIMovement::Type::Patrol;
+	decision.movement->targetLocation = {7, 7, 0};
+	decision.movement->kneelingMode = KneelingMode::Kneeling;
+	decision.movement->movementMode = MovementMode::Walking;
+	executeGroupAIDecision(w.state, decision,
+	                       {StateRef<BattleUnit>(&w.state, first->id), StateRef<BattleUnit>(&w.state, second->id)});
+	for (auto &u : {first, second})
+	{
+		EXPECT_EQ(u->kneeling_mode, KneelingMode::Kneeling);
+		EXPECT_EQ(u->movement_mode, MovementMode::Walking);
+		ASSERT_FALSE(u->missions.empty());
+		EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::GotoLocation);
+	}
+	// Not a patrol: not carried out yet.
+	auto third = w.addUnit({3, 1, 0}, w.them);
+	decision.movement->type = AIMovement::Type::Advance;
+	executeGroupAIDecision(w.state, decision, {StateRef<BattleUnit>(&w.state, third->id)});
+	EXPECT_TRUE(third->missions.empty());
+}
+
+TEST_F(BattleUpdateTest, ADecisionsNameShowsItsParts)
+{
+	AIDecision decision;
+	EXPECT_TRUE(decision.isEmpty());
+	EXPECT_EQ(decision.getName(), "Action: [NULL] Movement: [NULL]");
+	decision.movement = std::make_shared<AIMovement>();
+	decision.movement->type = AIMovement::Type::Retreat;
+	EXPECT_FALSE(decision.isEmpty());
+	EXPECT_EQ(decision.getName(), "Action: [NULL] Movement: [Retreat]");
+}
+
+TEST_F(BattleUpdateTest, AShotInFlightKeepsTheTurnGoingAndIsSeenByEverySide)
+{
+	w.battle->mode = Battle::Mode::TurnBased;
+	w.battle->currentActiveOrganisation = w.us;
+	auto shot = std::make_shared<Projectile>();
+	shot->position = {3.5f, 4.5f, 0.5f};
+	shot->delay_ticks_remaining = 1000;
+	w.battle->projectiles.insert(shot);
+	w.battle->ticksWithoutSeenAction[w.them] = 40;
+	w.battle->update(w.state, 1);
+	EXPECT_EQ(w.battle->ticksWithoutAction, 0u);
+	EXPECT_EQ(w.battle->ticksWithoutSeenAction[w.them], 0u);
+	EXPECT_EQ(w.battle->lastSeenActionLocation[w.them], (Vec3<int>{3, 4, 0}));
+	w.battle->projectiles.clear();
+	w.battle->update(w.state, 1);
+	EXPECT_EQ(w.battle->ticksWithoutAction, 1u);
+}
+
 TEST_F(BattleUpdateTest, AScannerSwitchedOffLeavesTheBattle)
 {
 	auto unit = w.addUnit({2, 2, 0}, w.us);

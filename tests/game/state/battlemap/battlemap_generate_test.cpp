@@ -251,21 +251,11 @@ TEST(BattleMapGenerateTest, CorridorSectorsOfABase)
 	EXPECT_EQ(grid[0 + 8 * 5], map.sectors.at("SEC_00"));
 }
 
-// A host whose data directory is a directory of the test.
-class DirHost : public GameHost
-{
-  public:
-	explicit DirHost(std::filesystem::path root) : root(std::move(root)) {}
-	void queueEvent(std::unique_ptr<GameEvent>) override {}
-	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
-	UString resolvePath(const UString &path) const override { return (root / path).string(); }
-	std::filesystem::path root;
-};
 
 struct FillWorld
 {
 	TestSupport::TempDir dir;
-	DirHost host{dir.path()};
+	TestSupport::DataDirectoryHost host{dir.path()};
 	GameState state;
 	BattleMap map;
 	StateRef<Organisation> owner;

@@ -5,6 +5,7 @@
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "support/battle_world.h"
 #include "support/battlemap_packs.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
@@ -155,23 +156,6 @@ TEST(BattleMapPacksTest, ArchiveWithoutASectorRootLoadsNothing)
 	EXPECT_TRUE(tiles.losBlocks.empty());
 }
 
-// A host whose data directory is a directory of the test.
-class DirectoryHost : public GameHost
-{
-  public:
-	explicit DirectoryHost(std::string root) : root(std::move(root)) {}
-	void queueEvent(std::unique_ptr<GameEvent>) override {}
-	void playSample(const std::shared_ptr<Sample> &, Vec3<float>, float) override {}
-	UString resolvePath(const UString &path) const override
-	{
-		// The data directory is the root of the game's paths.
-		const std::string p = path;
-		return !p.empty() && p[0] == '/' ? p : root + "/" + p;
-	}
-
-  private:
-	std::string root;
-};
 
 TEST(BattleMapPacksTest, LoadedTilesetsGiveTheirPartsTheMapsRubbleAndTheTerrainModifier)
 {
@@ -181,7 +165,7 @@ TEST(BattleMapPacksTest, LoadedTilesetsGiveTheirPartsTheMapsRubbleAndTheTerrainM
 	                                        {"BATTLEMAPPART_WALL", "LeftWall", std::nullopt, 40, ""},
 	                                        {"BATTLEMAPPART_RWALL", "RightWall", std::nullopt, 40, ""},
 	                                        {"BATTLEMAPPART_CRATE", "Feature", std::nullopt, 20, ""}}));
-	DirectoryHost host(dir.path().string());
+	TestSupport::DataDirectoryHost host(dir.path());
 	GameState state;
 	state.host = &host;
 	BattleMap map;
