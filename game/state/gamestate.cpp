@@ -2,6 +2,7 @@
 #include "framework/logger.h"
 #include "game/state/gamestate_all.h"
 #include "game/state/gameevent.h"
+#include "game/state/gamestate_hooks.h"
 #include <exception>
 #include <utility>
 
@@ -28,8 +29,11 @@ template <typename B> void closeOpenBattle(GameState &state, sp<B> battle)
 		              b.exitBattle(state);
 	              })
 	{
-		battle->finishBattle(state);
-		battle->exitBattle(state);
+		// Nothing may escape a destructor: a failing hand-back is logged and the teardown goes on.
+		runGuarded("Battle hand-back", "current battle", [&] {
+			battle->finishBattle(state);
+			battle->exitBattle(state);
+		});
 	}
 	if constexpr (requires(B &b) { b.units; })
 	{

@@ -28,9 +28,10 @@
 //  - The player's units: the dead and those left behind die silently (Agent::die) and leave the
 //    game as the city removes the dead once the battle is gone (Agent::handleDeath: noted, then
 //    erased by the next update's clean-up). Survivors keep their wounds and heal at their base as
-//    agents do; they board the player's craft when it still flies (Agent::enterVehicle) or walk
+//    agents do; they board the player's craft when it can fly home (Agent::enterVehicle) or walk
 //    home (a GotoBuilding order, as the city sends agents home); a base's defenders are home.
-//  - The craft, when it still flies, is ordered home (VehicleMission::gotoBuilding).
+//  - The craft is ordered home (VehicleMission::gotoBuilding); one that cannot go (destroyed, no
+//    engine, crashed) counts as no craft: its crew walks and the loot is left as without a craft.
 //  - Loot goes to the home base: directly into the stores in a base defence, else as cargo for
 //    the home building. With Vantorel.NewFeature.EnforceCargoLimits the craft takes what its cargo
 //    and bio space hold (Cargo::countThatFits), else everything; what is left is taken by the
@@ -286,13 +287,14 @@ void recordService(GameState &state, Battle &battle)
 
 // --- The hand-back ---
 
-// The order home of a vehicle that still flies.
-void orderHome(GameState &state, Vehicle &vehicle)
+// Orders a vehicle home; false when it cannot go (dead, no home, no city map, or the order was
+// refused: no engine, crashed, falling).
+bool orderHome(GameState &state, Vehicle &vehicle)
 {
 	auto city = resolved(vehicle.city);
 	if (vehicle.isDead() || vehicle.homeBuilding.id.empty() || !city || !city->map)
-		return;
-	vehicle.setMission(state, VehicleMission::gotoBuilding(state, vehicle, vehicle.homeBuilding));
+		return false;
+	return vehicle.setMission(state, VehicleMission::gotoBuilding(state, vehicle, vehicle.homeBuilding));
 }
 
 // A survivor of the player on the way home.
@@ -300,7 +302,7 @@ void sendAgentHome(GameState &state, Battle &battle, Agent &agent, const sp<Vehi
 {
 	if (battle.mission_type == Battle::MissionType::BaseDefense)
 		return;
-	if (craft && !craft->isDead())
+	if (craft)
 	{
 		if (agent.currentVehicle.id == battle.player_craft.id ||
 		    agent.enterVehicle(state, StateRef<Vehicle>(&state, battle.player_craft.id)))
@@ -365,14 +367,14 @@ void deliverLoot(GameState &state, Battle &battle, const sp<Base> &base, const s
 		}
 	}
 	const bool deposit = site && Options::allowBuildingLootDepositOption.get();
-	std::set<sp<Vehicle>> loaded;
+	// Vehicles that took some of the loot, in the building's (identifier) order.
+	std::vector<sp<Vehicle>> loaded;
 	for (auto &[id, count] : battle.lootTaken)
 	{
 		Cargo goods(state, StateRef<AEquipmentType>(&state, id), count, 0, player, homeRef);
-		const bool liveCraft = craft && !craft->isDead();
-		if (liveCraft)
+		if (craft)
 			loadInto(*craft, goods, enforceLimits);
-		if (!liveCraft && deposit && goods.count > 0)
+		if (!craft && deposit && goods.count > 0)
 		{
 			site->cargo.push_back(goods);
 			goods.count = 0;
@@ -381,8 +383,8 @@ void deliverLoot(GameState &state, Battle &battle, const sp<Base> &base, const s
 		{
 			const int before = goods.count;
 			loadInto(*vehicle, goods, enforceLimits);
-			if (goods.count != before)
-				loaded.insert(vehicle);
+			if (goods.count != before && std::find(loaded.begin(), loaded.end(), vehicle) == loaded.end())
+				loaded.push_back(vehicle);
 		}
 		if (deposit && goods.count > 0)
 		{
@@ -564,8 +566,15 @@ void Battle::exitBattle(GameState &state)
 		removeSkirmish(state, *battle);
 	else
 	{
-		auto craft = resolved(battle->player_craft);
 		auto base = homeBaseOf(state, *battle);
+		// The craft carries agents and loot only when it can fly home; else they go as without one.
+		auto craft = resolved(battle->player_craft);
+		if (craft && (battle->mission_type == Battle::MissionType::BaseDefense || !orderHome(state, *craft)))
+		{
+			if (battle->mission_type != Battle::MissionType::BaseDefense)
+				LogWarning("The craft \"{0}\" cannot fly home: its crew walks and the loot stays", craft->name);
+			craft.reset();
+		}
 		for (auto &[id, unit] : battle->units)
 		{
 			if (!unit || !isPlayers(state, unit->owner))
@@ -582,8 +591,6 @@ void Battle::exitBattle(GameState &state)
 			}
 		}
 		deliverLoot(state, *battle, base, craft);
-		if (craft && battle->mission_type != Battle::MissionType::BaseDefense)
-			orderHome(state, *craft);
 		settlePlace(state, *battle);
 	}
 

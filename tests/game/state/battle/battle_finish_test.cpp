@@ -11,6 +11,7 @@
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate_hooks.h"
 #include "game/state/shared/aequipment.h"
@@ -92,7 +93,14 @@ class BattleFinishTest : public ::testing::Test
 		auto craftType = std::make_shared<VehicleType>();
 		craftType->passengers = 4;
 		state.vehicle_types["VEHICLETYPE_CRAFT"] = craftType;
+		// A city map for the craft to fly home over.
+		auto city = std::make_shared<City>();
+		city->map = std::make_unique<TileMap>(Vec3<int>{10, 10, 3}, battleVelocityScale(),
+		                                      battleVoxelMapSize(), battleLayerMap());
+		state.cities["CITYMAP_HUMAN"] = city;
+		home->city = site->city = {&state, UString("CITYMAP_HUMAN")};
 		auto craft = std::make_shared<Vehicle>();
+		craft->city = {&state, UString("CITYMAP_HUMAN")};
 		craft->type = {&state, UString("VEHICLETYPE_CRAFT")};
 		craft->owner = w.us;
 		craft->health = 100;
@@ -185,8 +193,6 @@ TEST_F(BattleFinishTest, AWonBattleCountsCapturesLootExperienceAndTheCampaignSco
 	dropOnMap("AEQUIPMENTTYPE_RIFLE", w.us);
 	healthy->agent->victoryPoints = 15;
 
-	if (BattleResultScore{100, 0, 0, 0, 0, 0}.getTotal() == 0)
-		GTEST_SKIP() << "the score's total is not built in this tree yet";
 	Battle::finishBattle(w.state);
 	const auto &score = w.battle->score;
 	EXPECT_EQ(score.liveAlienCaptured, 30) << "the downed alien's type score";
@@ -254,6 +260,9 @@ TEST_F(BattleFinishTest, LeavingAWonBattleSendsTheLivingHomeRemovesTheDeadAndCar
 	const Cargo *alien = consignment(craft().cargo, "AEQUIPMENTTYPE_LIVE_ALIEN");
 	ASSERT_TRUE(alien);
 	EXPECT_EQ(alien->type, Cargo::Type::Bio);
+	EXPECT_TRUE(std::any_of(craft().missions.begin(), craft().missions.end(), [](const VehicleMission &m) {
+		return m.type == VehicleMission::MissionType::GotoBuilding && m.targetBuilding.id == "BUILDING_HOME";
+	})) << "the craft is ordered home";
 	EXPECT_EQ(w.state.eventFromBattle, GameEventType::MissionCompletedBuildingNormal);
 	EXPECT_EQ(w.state.missionLocationBattleBuilding.id, "BUILDING_SITE");
 	EXPECT_TRUE(site().current_crew.empty()) << "a cleared building keeps no crew";
@@ -343,6 +352,21 @@ TEST_F(BattleFinishTest, WithoutTheBuildingDepositWhatDoesNotFitIsLost)
 	EXPECT_TRUE(craft().cargo.empty()) << "the craft has no cargo space";
 	EXPECT_TRUE(site().cargo.empty());
 	EXPECT_TRUE(log.containsText("of the loot \"AEQUIPMENTTYPE_LIVE_ALIEN\": lost"));
+}
+
+TEST_F(BattleFinishTest, ACraftThatCannotFlyHomeLeavesTheLootInTheBuilding)
+{
+	craft().health = 0;
+	w.battle->playerWon = true;
+	Battle::exitBattle(w.state);
+	EXPECT_TRUE(craft().cargo.empty());
+	EXPECT_TRUE(craft().missions.empty());
+	for (const char *id : {"AEQUIPMENTTYPE_DEAD_ALIEN", "AEQUIPMENTTYPE_LIVE_ALIEN"})
+	{
+		const Cargo *c = consignment(site().cargo, id);
+		ASSERT_TRUE(c) << id;
+		EXPECT_EQ(c->destination.id, "BUILDING_HOME") << id;
+	}
 }
 
 TEST_F(BattleFinishTest, AWonBaseDefencePutsTheLootStraightIntoTheStores)

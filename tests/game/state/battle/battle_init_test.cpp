@@ -10,7 +10,9 @@
 #include "game/state/tilemap/tilemap.h"
 #include "support/battle_linkup_worlds.h"
 #include "support/battle_world.h"
+#include "support/config.h"
 #include "support/logcapture.h"
+#include "support/tilemap_voxels.h"
 #include "tests/game/state/battle/support/spawn_world.h"
 #include <gtest/gtest.h>
 
@@ -100,12 +102,19 @@ TEST_F(MapCheck, AnEnemyBlockInClearSightWithinTwentyTilesBecomesLowPriority)
 	// A player block of priority 0 sees nothing.
 	w.addBlock({25, 5, 0}, {26, 6, 1}, SpawnType::Player, 0);
 	auto nearIt = w.addBlock({26, 6, 0}, {27, 7, 1}, SpawnType::Enemy);
+	// Ten tiles off, behind a solid block on the line between the centres (it crosses x 5 … 7
+	// at y 2).
+	auto behindWall = w.addBlock({10, 3, 0}, {11, 4, 1}, SpawnType::Enemy);  // centre (11, 4, 0.5)
+	for (const int x : {5, 6, 7})
+		TestSupport::placeVoxelObject(*w.map, TileObject::Type::Feature, {x + 0.5f, 2.5f, 0.5f}, {1, 1, 1},
+		                              TestSupport::solidVoxels(w.map->voxelMapSize));
 	LogCapture log;
 	w.battle->initialMapCheck(w.state, {});
 	EXPECT_TRUE(atTwenty->low_priority);
 	EXPECT_FALSE(beyond->low_priority);
 	EXPECT_FALSE(lastResort->low_priority);
 	EXPECT_FALSE(nearIt->low_priority);
+	EXPECT_FALSE(behindWall->low_priority);
 	EXPECT_TRUE(log.contains(LogLevel::Warning, "Los block center {21,1,0.5} visible from {1,1,0.5}"));
 }
 
@@ -340,6 +349,86 @@ TEST(InitBattle, ADoorKeepsEachOfItsPartsOnce)
 	w.battle->initBattle(*w.state, false);
 	EXPECT_EQ(w.door->mapParts.size(), 1u);
 	EXPECT_EQ(w.door->position, (Vec3<float>{5.5f, 4.5f, 1.0f}));
+}
+
+TEST(InitBattle, EnteredUnitsStandOnTheirSidesBlocksOnTheMap)
+{
+	// The options the spawn reads, at their defaults.
+	TestSupport::parseTestOptions();
+	auto w = TestSupport::makeBattleTestWorld();
+	GameState &state = *w.state;
+	Battle &b = *w.battle;
+	// The world's blocks: x 0 … 4 the player's, x 5 … 9 the enemy's, one per level.
+	for (const auto &block : b.losBlocks)
+		block->spawn_priority = 1, block->spawn_walking_units = true;
+	auto body = std::make_shared<AgentBodyType>();
+	body->allowed_body_states = {BodyState::Standing, BodyState::Kneeling, BodyState::Prone};
+	body->allowed_movement_states = {MovementState::None, MovementState::Normal, MovementState::Running};
+	body->height = {{BodyState::Standing, 32}, {BodyState::Kneeling, 24}, {BodyState::Prone, 12}};
+	body->maxHeight = 32;
+	state.agent_body_types["AGENTBODYTYPE_MAN"] = body;
+	const auto typeOf = [&](const char *id, AIType ai) {
+		auto type = std::make_shared<AgentType>();
+		type->bodyType = StateRef<AgentBodyType>(&state, UString("AGENTBODYTYPE_MAN"));
+		type->aiType = ai;
+		type->inventory = true;
+		state.agent_types[id] = type;
+		return StateRef<AgentType>(&state, UString(id));
+	};
+	const auto soldier = typeOf("AGENTTYPE_SOLDIER", AIType::Group);
+	const auto alien = typeOf("AGENTTYPE_ALIEN", AIType::Loner);
+	std::vector<sp<BattleUnit>> ours, theirs;
+	for (int i = 0; i < 5; i++)
+	{
+		const bool mine = i < 3;
+		auto agent = std::make_shared<Agent>();
+		agent->type = mine ? soldier : alien;
+		agent->owner = mine ? w.player : w.aliens;
+		agent->current_stats.health = agent->modified_stats.health = 30;
+		agent->modified_stats.speed = 50;
+		const UString agentId = format("AGENT_{0}", i);
+		state.agents[agentId] = agent;
+		auto unit = std::make_shared<BattleUnit>();
+		unit->id = format("BATTLEUNIT_{0}", i);
+		unit->agent = StateRef<Agent>(&state, agentId);
+		unit->owner = agent->owner;
+		unit->squadNumber = -1;
+		unit->position = {-1.0f, -1.0f, -1.0f};
+		b.units[unit->id] = unit;
+		if (mine)
+			b.forces[w.player].insert(0, unit);
+		(mine ? ours : theirs).push_back(unit);
+	}
+	LogCapture log;
+	b.initialUnitSpawn(state);
+	b.initBattle(state, true);
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Link up finished!"));
+	for (const auto &unit : ours)
+		EXPECT_LT(unit->position.x, 5.0f) << unit->id;
+	for (const auto &unit : theirs)
+		EXPECT_GE(unit->position.x, 5.0f) << unit->id;
+	std::set<Vec3<int>> tiles;
+	for (const auto &[id, unit] : b.units)
+	{
+		ASSERT_TRUE(unit->tileObject) << id;
+		EXPECT_TRUE(b.map->getTile(unit->position)->getCanStand()) << id;
+		EXPECT_TRUE(tiles.insert(unit->tilePosition()).second) << id << " shares a tile";
+		EXPECT_EQ(unit->agent->modified_stats.time_units, 50) << id;
+	}
+	// The soldiers came as one squad into one block.
+	EXPECT_EQ(b.getLosBlockID(ours[0]->tilePosition().x, ours[0]->tilePosition().y, ours[0]->tilePosition().z),
+	          b.getLosBlockID(ours[2]->tilePosition().x, ours[2]->tilePosition().y, ours[2]->tilePosition().z));
+	for (const auto &[id, unit] : b.units)
+	{
+		unit->tileObject->removeFromMap();
+		unit->tileObject.reset();
+		if (unit->shadowObject)
+			unit->shadowObject->removeFromMap();
+		unit->shadowObject.reset();
+		unit->destroy();
+	}
+	for (auto &[id, agent] : state.agents)
+		agent->unit.clear();
 }
 
 TEST(InitMap, TheMapHoldsTheLivingPartsThePlacedUnitsAndTheExits)
