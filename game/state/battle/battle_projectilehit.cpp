@@ -19,6 +19,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
+#include <utility>
 #include <vector>
 
 namespace Vantorel
@@ -46,20 +47,31 @@ void explodeShot(GameState &state, Battle &, const Projectile &projectile)
 	               projectile.firerUnit);
 }
 
-bool landShot(GameState &state, Collision &collision)
+namespace
 {
-	if (!collision.obj || !collision.projectile)
-		return false;
+
+// The two flags a landed shot hands to its end: whether its impact doodad shows and whether its
+// impact sound plays.
+struct ShotEnd
+{
+	bool playSound = true;
+	bool displayDoodad = true;
+};
+
+// The thing met takes the shot (an explosive shot touches nothing here: its blast will), and says
+// how the shot ends: a hit a unit's shield or a map part took whole shows nothing more.
+ShotEnd landShot(GameState &state, Collision &collision)
+{
+	ShotEnd end;
 	const auto &shot = *collision.projectile;
+	const auto type = shot.damageType ? shot.damageType.getSp() : nullptr;
+	if (type && type->explosive)
+	{
+		end.playSound = false;
+		return end;
+	}
 	switch (collision.obj->getType())
 	{
-		case TileObject::Type::Unit:
-		{
-			const auto *facts = dynamic_cast<const BattleUnitTileFacts *>(collision.obj.get());
-			auto unit = facts ? facts->getUnit() : nullptr;
-			// A personal shield that took the whole hit makes its own show: no doodad.
-			return unit && handleCollision(state, *unit, collision);
-		}
 		case TileObject::Type::Ground:
 		case TileObject::Type::LeftWall:
 		case TileObject::Type::RightWall:
@@ -67,45 +79,79 @@ bool landShot(GameState &state, Collision &collision)
 		{
 			const auto *facts = dynamic_cast<const BattleMapPartTileFacts *>(collision.obj.get());
 			auto part = facts ? facts->getOwner() : nullptr;
-			if (part)
-				part->handleCollision(state, *collision.projectile);
-			return false;
+			const bool taken = part && part->handleCollision(state, *collision.projectile);
+			end.playSound = end.displayDoodad = !taken;
+			return end;
+		}
+		case TileObject::Type::Unit:
+		{
+			const auto *facts = dynamic_cast<const BattleUnitTileFacts *>(collision.obj.get());
+			auto unit = facts ? facts->getUnit() : nullptr;
+			end.playSound = !(unit && handleCollision(state, *unit, collision));
+			end.displayDoodad = false;
+			return end;
 		}
 		case TileObject::Type::Item:
 		{
+			// Items lying on the map take a shot's damage through their own rules.
 			const auto *facts = dynamic_cast<const BattleItemTileFacts *>(collision.obj.get());
 			auto item = facts ? facts->getItem() : nullptr;
 			if (item)
 				applyItemDamage(state, *item, shot.damage, shot.damageType);
-			return false;
+			return end;
 		}
 		default:
-			return false;
+			LogError("Collision with non-collidable object");
+			return end;
 	}
 }
 
+Vec3<int> tileOf(Vec3<float> position)
+{
+	return {static_cast<int>(position.x), static_cast<int>(position.y), static_cast<int>(position.z)};
+}
+
+} // namespace
+
 void Battle::updateProjectiles(GameState &state, unsigned int ticks)
 {
-	// A shot may land, and leave the set, while the others move.
-	const std::vector<sp<Projectile>> shots(projectiles.begin(), projectiles.end());
-	for (const auto &shot : shots)
+	// Every shot moves first; a shot may leave the set while the others move.
+	const std::vector<sp<Projectile>> moving(projectiles.begin(), projectiles.end());
+	for (const auto &shot : moving)
+	{
+		if (projectiles.contains(shot))
+			shot->update(state, ticks);
+	}
+	// Then each shot's last step is cast against the map; what it met takes it. The landed shots
+	// end afterwards, in the set's (creation) order.
+	std::vector<std::pair<sp<Projectile>, ShotEnd>> landed;
+	const std::vector<sp<Projectile>> flying(projectiles.begin(), projectiles.end());
+	for (const auto &shot : flying)
 	{
 		if (!projectiles.contains(shot))
 			continue;
-		shot->update(state, ticks);
-		if (!projectiles.contains(shot))
-			continue;
 		// A shot in flight is an action every side notices: a turn does not end under fire.
-		notifyAction({static_cast<int>(shot->position.x), static_cast<int>(shot->position.y),
-		              static_cast<int>(shot->position.z)});
+		notifyAction(tileOf(shot->position));
 		if (!map)
 			continue;
 		Collision collision = shot->checkProjectileCollision(*map);
-		if (!collision)
+		if (!collision || !collision.obj || !collision.projectile)
 			continue;
-		const bool absorbed = landShot(state, collision);
-		shot->checkHit(state, !absorbed, true, false);
+		if (auto target = shot->trackedUnit ? shot->trackedUnit.getSp() : nullptr)
+		{
+			bool firerSeen = false;
+			if (const auto &firer = shot->firerUnit)
+			{
+				const auto seen = visibleUnits.find(target->owner);
+				firerSeen = firer->owner == target->owner ||
+				            (seen != visibleUnits.end() && seen->second.contains(firer));
+			}
+			notifyUnderFire(state, *target, tileOf(shot->firerPosition), firerSeen);
+		}
+		landed.emplace_back(shot, landShot(state, collision));
 	}
+	for (const auto &[shot, end] : landed)
+		shot->checkHit(state, end.displayDoodad, end.playSound, false);
 }
 
 void Battle::handleProjectileHit(GameState &state, sp<Projectile> projectile, bool displayDoodad, bool playSound,

@@ -27,9 +27,4 @@ void placeExplosion(GameState &state, Vec3<int> position, const StateRef<DamageT
 // The explosion of an explosive shot where it landed, owned by the firer and its side.
 void explodeShot(GameState &state, Battle &battle, const Projectile &projectile);
 
-// Lands a shot on what the collision met: a unit, a map part or an item, each by its own damage
-// rules. True when a personal shield absorbed the
-// whole hit. A collision without an object or a shot does nothing.
-bool landShot(GameState &state, Collision &collision);
-
 } // namespace Vantorel

@@ -103,21 +103,6 @@ void knockOut(GameState &state, BattleUnit &u) { dropDown(state, u); }
 constexpr unsigned int burnStepTicks = 144;
 constexpr unsigned int enzymeStepTicks = 16;
 
-// The unit's active AIs that keep where fire came from (the default and the classic one) learn
-// the position a hit came from.
-void notifyAIsOfHit(BattleUnit &u, Vec3<int> from)
-{
-	for (const auto &ai : u.aiList.aiList)
-	{
-		if (!ai || !ai->active)
-			continue;
-		if (ai->type == UnitAI::Type::Default)
-			static_cast<UnitAIDefault &>(*ai).attackerPosition = from;
-		else if (ai->type == UnitAI::Type::Vanilla)
-			static_cast<UnitAIVanilla &>(*ai).attackerPosition = from;
-	}
-}
-
 } // namespace
 
 // Burning (one point of incendiary damage to the body per second while the fire lasts) and
@@ -204,6 +189,13 @@ BodyPart determineBodyPartHit(const BattleUnit &u, const DamageType &damageType,
 	return BodyPart::Body;
 }
 
+void notifyUnderFire(GameState &state, BattleUnit &u, Vec3<int> origin, bool visible)
+{
+	if (!visible)
+		sendAgentEvent(state, u, GameEventType::AgentUnderFire, true);
+	u.aiList.notifyUnderFire(origin);
+}
+
 bool handleCollision(GameState &state, BattleUnit &u, Collision &collision)
 {
 	if (u.isDead())
@@ -232,7 +224,7 @@ bool handleCollision(GameState &state, BattleUnit &u, Collision &collision)
 	if (speed > 0.0f && std::isfinite(speed))
 	{
 		const Vec3<float> from = u.position - v * (underFireDistance / speed);
-		notifyAIsOfHit(u, {static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(from.z)});
+		u.aiList.notifyHit({static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(from.z)});
 	}
 	// An unresolvable firer counts as no firer.
 	StateRef<BattleUnit> firer = projectile->firerUnit;

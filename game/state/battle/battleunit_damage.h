@@ -39,6 +39,11 @@ BodyPart determineBodyPartHit(const BattleUnit &u, const DamageType &damageType,
 // head of a unit with a brainsucker goes to the brainsucker.
 bool handleCollision(GameState &state, BattleUnit &u, Collision &collision);
 
+// A shot passed or struck near the unit, fired from origin. Unless the firer was seen (visible),
+// the player hears of it (AgentUnderFire, for the player's own controllable units only); the
+// unit's AIs learn where the fire came from.
+void notifyUnderFire(GameState &state, BattleUnit &u, Vec3<int> origin, bool visible);
+
 // Rolls a hit of `power` and applies it; true only when a personal shield absorbed all of it.
 // An empty or unresolvable damage type, or a unit without an agent, does nothing (false).
 bool applyDamage(GameState &state, BattleUnit &u, int power, StateRef<DamageType> damageType, BodyPart bodyPart,

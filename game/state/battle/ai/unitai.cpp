@@ -40,6 +40,27 @@ AIDecision UnitAIList::think(GameState &state, BattleUnit &unit, bool interrupt)
 	return result;
 }
 
+void UnitAI::notifyUnderFire(Vec3<int>) {}
+void UnitAI::notifyHit(Vec3<int>) {}
+
+void UnitAIList::notifyUnderFire(Vec3<int> origin)
+{
+	for (const auto &ai : aiList)
+	{
+		if (ai && ai->active)
+			ai->notifyUnderFire(origin);
+	}
+}
+
+void UnitAIList::notifyHit(Vec3<int> origin)
+{
+	for (const auto &ai : aiList)
+	{
+		if (ai && ai->active)
+			ai->notifyHit(origin);
+	}
+}
+
 void UnitAIList::reset(GameState &state, BattleUnit &)
 {
 	ticksLastThink = state.gameTime.getTicks();

@@ -45,6 +45,10 @@ class UnitAI
 	// The AI's decision for the unit (interrupt: asked out of turn) and whether no later AI of
 	// the list is to be asked. The kinds' own thinking comes later: each answers empty, false.
 	virtual std::pair<AIDecision, bool> think(GameState &state, BattleUnit &unit, bool interrupt);
+	// A shot passed or struck near the unit, fired from origin (notifyUnderFire), or hit it from
+	// origin (notifyHit); the kinds that keep where the fire came from keep it, the others do nothing.
+	virtual void notifyUnderFire(Vec3<int> origin);
+	virtual void notifyHit(Vec3<int> origin);
 
 	static constexpr std::string_view schemaName = "UnitAI";
 	static constexpr bool serializedWhole = true;
@@ -96,6 +100,9 @@ class UnitAIDefault : public UnitAI
 	uint64_t ticksAutoTurnAvailable = 0;
 	uint64_t ticksAutoTargetAvailable = 0;
 	Vec3<int> attackerPosition{0, 0, 0};
+	// Keep where the fire came from.
+	void notifyUnderFire(Vec3<int> origin) override { attackerPosition = origin; }
+	void notifyHit(Vec3<int> origin) override { attackerPosition = origin; }
 
 	static constexpr std::string_view schemaName = "UnitAIDefault";
 	static constexpr bool serializedWhole = true;
@@ -128,6 +135,9 @@ class UnitAIVanilla : public UnitAI
 	bool enemySpotted = false;
 	bool enemySpottedPrevious = false;
 	Vec3<int> attackerPosition{0, 0, 0};
+	// Keep where the fire came from.
+	void notifyUnderFire(Vec3<int> origin) override { attackerPosition = origin; }
+	void notifyHit(Vec3<int> origin) override { attackerPosition = origin; }
 	Vec3<int> lastSeenEnemyPosition{0, 0, 0};
 	bool flagEnemySpotted = false;
 	Vec3<int> flagLastSeenPosition{0, 0, 0};
@@ -218,6 +228,9 @@ class UnitAIList
 	// New think timers: the last think now, the next within the coming second (one draw of the
 	// state's generator below 144).
 	void reset(GameState &state, BattleUnit &unit);
+	// Every active AI of the list in turn learns where fire came from (a shot near the unit, a hit).
+	void notifyUnderFire(Vec3<int> origin);
+	void notifyHit(Vec3<int> origin);
 
 	static constexpr std::string_view schemaName = "UnitAIList";
 	static constexpr auto serializedMembers()

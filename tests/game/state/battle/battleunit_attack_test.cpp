@@ -1,5 +1,6 @@
 // Aiming, firing and attacking with held weapons, and what a battle shot does where it lands,
 // on the battle unit test world with a fixed seed.
+#include "game/state/battle/ai/unitai.h"
 #include "game/state/battle/battle_projectilehit.h"
 #include "game/state/battle/battleitem_fire.h"
 #include "game/state/battle/battleitem_map.h"
@@ -264,6 +265,39 @@ TEST_F(BattleUnitAttackTest, AnAimedShotHitsAndHurtsTheTarget)
 	EXPECT_TRUE(w.battle->projectiles.empty()) << "the shot ends where it hit";
 	EXPECT_LT(target->agent->modified_stats.health, 50);
 	EXPECT_EQ(shooter->agent->modified_stats.health, 50) << "the firer's own side is never hit";
+}
+
+TEST_F(BattleUnitAttackTest, AUnitShotAtLearnsWhereTheFireCameFromAndThePlayerHearsOfAnUnseenFirer)
+{
+	// The enemy aims at the far soldier; a nearer soldier of the same side takes the shot.
+	w.state.agent_types["AGENTTYPE_HUMAN"]->allowsDirectControl = true;
+	for (const bool firerSeen : {false, true})
+	{
+		SCOPED_TRACE(firerSeen ? "the firer is seen" : "the firer is unseen");
+		// Each case on a row of its own.
+		const int row = firerSeen ? 8 : 5;
+		auto aimedAt = addUnit({2, row, 0}, w.us);
+		auto blocker = addUnit({4, row, 0}, w.us);
+		auto enemy = addUnit({7, row, 0}, w.them);
+		auto aimedAtAI = std::make_shared<UnitAIDefault>();
+		auto blockerAI = std::make_shared<UnitAIDefault>();
+		aimedAt->aiList.aiList = {aimedAtAI};
+		blocker->aiList.aiList = {blockerAI};
+		w.battle->visibleUnits[w.us].clear();
+		if (firerSeen)
+			w.battle->visibleUnits[w.us].insert({&w.state, enemy->id});
+		w.host.events.clear();
+		auto gun = giveWeapon(*enemy, weaponType(100, 1, 20), 1);
+		gun->readyToFire = true;
+		fireWeapon(w.state, *gun, aimedAt->tileObject->getVoxelCentre(), {&w.state, aimedAt->id});
+		ASSERT_EQ(w.battle->projectiles.size(), 1u);
+		flyShots();
+		EXPECT_LT(blocker->agent->modified_stats.health, 50) << "the nearer soldier is hit";
+		EXPECT_EQ(aimedAt->agent->modified_stats.health, 50);
+		EXPECT_EQ(aimedAtAI->attackerPosition, (Vec3<int>{7, row, 0})) << "the soldier aimed at knows the firer's tile";
+		EXPECT_NE(blockerAI->attackerPosition, (Vec3<int>{0, 0, 0})) << "the soldier hit knows where from";
+		EXPECT_EQ(w.host.countEvents(GameEventType::AgentUnderFire), firerSeen ? 0u : 1u);
+	}
 }
 
 TEST_F(BattleUnitAttackTest, AShotThatHitsNothingExpiresAtTheMapEdge)
