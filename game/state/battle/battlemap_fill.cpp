@@ -1,4 +1,5 @@
 #include "framework/logger.h"
+#include "framework/rng.h"
 #include "framework/strings.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battlelimits.h"
@@ -9,6 +10,8 @@
 #include "game/state/city/organisation.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/damage.h"
 #include "game/state/shared/agent.h"
 #include <deque>
 #include <set>
@@ -48,6 +51,24 @@ void loadSectorTiles(GameState &state, BattleMapSector &sector)
 	}
 }
 
+// The fire or smoke a feature of the sector stands for: fire lives twice its hazard type's life at
+// power 0, smoke its life at power 1, half grown. A damage type missing from the rules places none.
+void placeFeatureHazard(GameState &state, Battle &battle, const StateRef<Organisation> &owner,
+                        BattleMapPartType::AutoConvert kind, Vec3<int> tile)
+{
+	const bool fire = kind == BattleMapPartType::AutoConvert::Fire;
+	const UString id = fire ? "DAMAGETYPE_INCENDIARY" : "DAMAGETYPE_SMOKE";
+	if (!state.damage_types.count(id))
+	{
+		LogError("No damage type \"{0}\" for the {1} at {2}: none placed", id, fire ? "fire" : "smoke", tile);
+		return;
+	}
+	const StateRef<DamageType> damageType(&state, id);
+	const int life = damageType->hazardType ? static_cast<int>(damageType->hazardType->getLifetime(state)) : 0;
+	battle.placeHazard(state, owner, {}, damageType, tile, fire ? 2 * life : life, fire ? 0 : 1, fire ? 1 : 2,
+	                   false);
+}
+
 } // namespace
 
 UString BattleMap::getMapPath() { return "maps"; }
@@ -76,7 +97,6 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
                               const StateRef<Vehicle> &player_craft, const StateRef<Building> &mission_location_building,
                               const StateRef<Vehicle> &mission_location_vehicle) const
 {
-	(void)opponent;
 	const int64_t cells = size.x > 0 && size.y > 0 && size.z > 0 ? static_cast<int64_t>(size.x) * size.y * size.z : 0;
 	if (cells == 0 || static_cast<int64_t>(sec_map.size()) < cells || chunk_size.x <= 0 || chunk_size.y <= 0 ||
 	    chunk_size.z <= 0)
@@ -176,17 +196,37 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				place(tiles.initial_right_walls, 1);
 				for (const auto &[p, type] : tiles.initial_features)
 				{
-					// Features that turn into fire or smoke leave no part; their hazards come with the
-					// battle's hazard placement.
-					if (type && type->autoConvert != BattleMapPartType::AutoConvert::None)
-						continue;
 					const Vec3<int> t = p + offset;
 					if (!inBattle(t))
 					{
 						LogError("Sector \"{0}\" puts a part at {1}, outside the battle", sector->sectorTilesName, t);
 						continue;
 					}
+					// Features that stand for fire or smoke leave no part but a hazard of the owner's.
+					if (type && type->autoConvert != BattleMapPartType::AutoConvert::None)
+					{
+						placeFeatureHazard(state, *battle, propertyOwner, type->autoConvert, t);
+						continue;
+					}
 					addPart(type, t);
+				}
+				// Loot lies where the sector says, of a kind the opponent leaves at that priority.
+				static const decltype(tiles.loot_locations) noLoot;
+				for (const auto &[p, priority] : opponent ? tiles.loot_locations : noLoot)
+				{
+					const auto kinds = opponent->loot.find(priority);
+					if (kinds == opponent->loot.end() || kinds->second.empty())
+						continue;
+					const StateRef<AEquipmentType> lootType = pickRandom(state.rng, kinds->second);
+					if (!lootType)
+						continue;
+					auto equipment = std::make_shared<AEquipment>();
+					equipment->type = lootType;
+					equipment->armor = lootType->armor;
+					if (lootType->ammo_types.empty())
+						equipment->ammo = lootType->max_ammo;
+					equipment->ownerOrganisation = opponent;
+					battle->addItem(equipment, Vec3<float>{p + offset});
 				}
 				for (const auto &block : tiles.losBlocks)
 				{

@@ -12,6 +12,10 @@
 #include "game/state/city/organisation.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/damage.h"
+#include "game/state/battle/battlehazard.h"
+#include "game/state/battle/battleitem.h"
 #include "support/battle_world.h"
 #include "support/battlemap_packs.h"
 #include "support/logcapture.h"
@@ -373,6 +377,92 @@ TEST(BattleMapFillTest, APartPerTileExitsEntrancesAndDoors)
 	EXPECT_EQ(battle->linkCost.at(BattleUnitType::LargeFlyer), (std::vector<int>{-1, -1, -1, -1}));
 	w.map.unloadSectorTiles();
 	EXPECT_FALSE(sec->tiles);
+}
+
+TEST(BattleMapFillTest, FireAndSmokeFeaturesBecomeHazardsAndLootIsTheOpponentsKind)
+{
+	FillWorld w;
+	for (const auto &[id, kind] : {std::pair{"BATTLEMAPPART_FIRE", BattleMapPartType::AutoConvert::Fire},
+	                               std::pair{"BATTLEMAPPART_SMOKE", BattleMapPartType::AutoConvert::Smoke}})
+	{
+		auto t = std::make_shared<BattleMapPartType>();
+		t->type = BattleMapPartType::Type::Feature;
+		t->autoConvert = kind;
+		w.state.battle_map_part_types[id] = t;
+	}
+	// Both hazard kinds live 2 × 10 ticks (their doubled bounds).
+	for (const char *id : {"DAMAGETYPE_INCENDIARY", "DAMAGETYPE_SMOKE"})
+	{
+		auto hazard = std::make_shared<HazardType>();
+		hazard->minLifetime = hazard->maxLifetime = 10;
+		hazard->fire = std::string(id) == "DAMAGETYPE_INCENDIARY";
+		w.state.hazard_types[std::string("HAZARD_") + id] = hazard;
+		auto damage = std::make_shared<DamageType>();
+		damage->hazardType = {&w.state, UString("HAZARD_") + id};
+		w.state.damage_types[id] = damage;
+	}
+	auto lootType = std::make_shared<AEquipmentType>();
+	lootType->max_ammo = 3;
+	w.state.agent_equipment["AEQUIPMENTTYPE_LOOT"] = lootType;
+	auto opponent = std::make_shared<Organisation>();
+	opponent->loot[Organisation::LootPriority::B] = {{&w.state, UString("AEQUIPMENTTYPE_LOOT")}};
+	w.state.organisations["ORG_OPPONENT"] = opponent;
+	const StateRef<Organisation> them(&w.state, UString("ORG_OPPONENT"));
+
+	TestSupport::SectorTilesFixture tiles;
+	for (int x = 0; x < 2; x++)
+		for (int y = 0; y < 2; y++)
+			tiles.grounds.push_back({{x, y, 0}, "BATTLEMAPPART_FLOOR"});
+	tiles.features = {{{0, 0, 0}, "BATTLEMAPPART_FIRE"}, {{1, 0, 0}, "BATTLEMAPPART_SMOKE"}};
+	// Priority B has a kind, A has none.
+	tiles.loot = {{{1, 1, 0}, "B"}, {{0, 1, 0}, "A"}};
+	w.dir.write("maps/SECTOR_H/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
+	w.map.sectors["SEC_H"] = sector({1, 1, 1}, 0, 4, "SECTOR_H");
+	const auto &sec = w.map.sectors.at("SEC_H");
+	BattleMap::SectorGrid grid{sec, sec};
+	BattleMap::DoorCandidates doors;
+	bool civilians = false;
+	std::list<StateRef<Agent>> agents;
+	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, them, agents,
+	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	ASSERT_TRUE(battle);
+	for (const auto &part : battle->map_parts)
+		EXPECT_EQ(part->type->type, BattleMapPartType::Type::Ground) << "a hazard feature leaves no part";
+	// Per cell one fire and one smoke, owned by the property's owner.
+	ASSERT_EQ(battle->hazards.size(), 4u);
+	std::map<Vec3<int>, sp<BattleHazard>> byTile;
+	for (const auto &hazard : battle->hazards)
+	{
+		EXPECT_EQ(hazard->ownerOrganisation, w.owner);
+		byTile[{static_cast<int>(hazard->position.x), static_cast<int>(hazard->position.y),
+		        static_cast<int>(hazard->position.z)}] = hazard;
+	}
+	for (const int x : {0, 2})
+	{
+		SCOPED_TRACE(x);
+		ASSERT_TRUE(byTile.count({x, 0, 0}) && byTile.count({x + 1, 0, 0}));
+		const auto &fire = *byTile.at({x, 0, 0});
+		const auto &smoke = *byTile.at({x + 1, 0, 0});
+		EXPECT_EQ(fire.damageType.id, "DAMAGETYPE_INCENDIARY");
+		// A fire of ttl 40 starts at age 100 − 40 × 6, held at 0.
+		EXPECT_EQ(fire.age, 0u);
+		EXPECT_EQ(smoke.damageType.id, "DAMAGETYPE_SMOKE");
+		EXPECT_EQ(smoke.lifetime, 20u);
+		EXPECT_EQ(smoke.age, 10u) << "half grown";
+		EXPECT_EQ(smoke.power, 1);
+	}
+	// One item per cell, at the B spot, of the opponent's kind and owned by it.
+	ASSERT_EQ(battle->items.size(), 2u);
+	std::set<Vec3<float>> spots;
+	for (const auto &item : battle->items)
+	{
+		ASSERT_TRUE(item->item);
+		EXPECT_EQ(item->item->type.id, "AEQUIPMENTTYPE_LOOT");
+		EXPECT_EQ(item->item->ownerOrganisation, them);
+		EXPECT_EQ(item->item->ammo, 3);
+		spots.insert(item->position);
+	}
+	EXPECT_EQ(spots, (std::set<Vec3<float>>{{1.0f, 1.0f, 0.0f}, {3.0f, 1.0f, 0.0f}}));
 }
 
 TEST(BattleMapFillTest, AlongXDoorPartsMakeTwoDoorsAndBadNamesAreRefused)
