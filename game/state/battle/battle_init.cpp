@@ -203,6 +203,9 @@ void Battle::initBattle(GameState &state, bool first)
 		for (int i = 0; i < initialFireSpreads && hazards.count(fire); i++)
 			fire->grow(state);
 
+	for (const auto &[id, unit] : units)
+		if (unit)
+			unit->updatePeriodicEffects(state);
 	if (mode == Mode::TurnBased)
 		beginTurn(state);
 	checkMissionEnd(state, false, false);

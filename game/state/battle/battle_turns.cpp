@@ -149,8 +149,8 @@ void Battle::beginTurnRoutine(GameState &state)
 	lowMoraleSearchDone = false;
 	if (reinforcementsInterval > 0 && currentActiveOrganisation == locationOwner)
 		countDownReinforcements(state, ticksPerTurn);
-	// The units' per-turn effects (burning, bleeding and the like) belong to the units' own turn
-	// step, which does not exist yet.
+	for (const auto &unit : unitsOf(*this, currentActiveOrganisation))
+		unit->updatePeriodicEffects(state);
 }
 
 void Battle::endTurnRoutine(GameState &state)

@@ -363,6 +363,9 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	void refreshReserveCost(GameState &state);
 	void beginTurn();
 	void beginTurnReset(GameState &state, bool giveInterrupt);
+	// The unit's effects at the start of its side's turn. Burning, corrosion, bleeding and stun
+	// recovery run in the unit's own tick in both modes, so a turn's start adds nothing to them.
+	void updatePeriodicEffects(GameState &state);
 	void applyBattleExperience();
 
 	// --- Position, queueing, squads (battleunit_position.cpp). ---

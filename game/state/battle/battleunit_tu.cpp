@@ -80,6 +80,8 @@ void BattleUnit::beginTurn()
 		missions.front()->allowContinue = true;
 }
 
+void BattleUnit::updatePeriodicEffects(GameState &) {}
+
 void BattleUnit::beginTurnReset(GameState &state, bool giveInterrupt)
 {
 	if (!agent)
