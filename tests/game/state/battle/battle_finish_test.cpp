@@ -385,6 +385,43 @@ TEST_F(BattleFinishTest, AWonBaseDefencePutsTheLootStraightIntoTheStores)
 	EXPECT_EQ(agentOf(healthy).currentVehicle.id, "VEHICLE_1") << "defenders stay where they are";
 }
 
+TEST_F(BattleFinishTest, ALostBaseDefenceLosesTheBaseAndWithTheLastOneTheGame)
+{
+	w.battle->mission_type = Battle::MissionType::BaseDefense;
+	w.battle->mission_location_building = {&w.state, UString("BUILDING_HOME")};
+	w.battle->player_craft.clear();
+	w.battle->playerWon = false;
+	Battle::exitBattle(w.state);
+	EXPECT_FALSE(w.state.player_bases.count("BASE_1"));
+	EXPECT_TRUE(w.state.buildings["BUILDING_HOME"]->base.id.empty());
+	EXPECT_EQ(w.state.eventFromBattle, GameEventType::GameLost) << "no base is left";
+	EXPECT_EQ(w.host.countEvents(GameEventType::BaseDestroyed), 1u);
+	EXPECT_FALSE(w.state.current_battle);
+}
+
+TEST_F(BattleFinishTest, AWonUfoRecoveryDestroysTheUfoAndALostOneLeavesIt)
+{
+	for (bool won : {true, false})
+	{
+		SCOPED_TRACE(won ? "won" : "lost");
+		auto ufo = std::make_shared<Vehicle>();
+		ufo->owner = w.them;
+		ufo->health = 50;
+		w.state.vehicles["VEHICLE_UFO"] = ufo;
+		w.state.vehiclesDeathNote.clear();
+		w.state.current_battle = w.battle;
+		w.battle->outcomeRecorded = false;
+		w.battle->mission_type = Battle::MissionType::UfoRecovery;
+		w.battle->mission_location_building.clear();
+		w.battle->mission_location_vehicle = {&w.state, UString("VEHICLE_UFO")};
+		w.battle->playerWon = won;
+		Battle::exitBattle(w.state);
+		EXPECT_EQ(w.state.vehiclesDeathNote.count("VEHICLE_UFO"), won ? 1u : 0u);
+		EXPECT_EQ(ufo->isDead(), won);
+		EXPECT_EQ(w.state.eventFromBattle, GameEventType::MissionCompletedVehicle);
+	}
+}
+
 TEST_F(BattleFinishTest, LeavingASkirmishRemovesItsSetUpAndRestoresScoreAndRelations)
 {
 	auto &state = w.state;
