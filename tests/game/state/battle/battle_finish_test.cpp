@@ -407,10 +407,15 @@ TEST_F(BattleFinishTest, AWonUfoRecoveryDestroysTheUfoAndALostOneLeavesIt)
 		auto ufo = std::make_shared<Vehicle>();
 		ufo->owner = w.them;
 		ufo->health = 50;
+		w.state.vehicle_equipment["VEQUIPMENTTYPE_UFO_GUN"] = std::make_shared<VEquipmentType>();
+		ufo->loot.push_back({&w.state, UString("VEQUIPMENTTYPE_UFO_GUN")});
 		w.state.vehicles["VEHICLE_UFO"] = ufo;
+		craft().cargo.clear();
 		w.state.vehiclesDeathNote.clear();
 		w.state.current_battle = w.battle;
 		w.battle->outcomeRecorded = false;
+		w.battle->lootTaken.clear();
+		w.battle->vehicleLootTaken.clear();
 		w.battle->mission_type = Battle::MissionType::UfoRecovery;
 		w.battle->mission_location_building.clear();
 		w.battle->mission_location_vehicle = {&w.state, UString("VEHICLE_UFO")};
@@ -419,6 +424,10 @@ TEST_F(BattleFinishTest, AWonUfoRecoveryDestroysTheUfoAndALostOneLeavesIt)
 		EXPECT_EQ(w.state.vehiclesDeathNote.count("VEHICLE_UFO"), won ? 1u : 0u);
 		EXPECT_EQ(ufo->isDead(), won);
 		EXPECT_EQ(w.state.eventFromBattle, GameEventType::MissionCompletedVehicle);
+		const Cargo *fitting = consignment(craft().cargo, "VEQUIPMENTTYPE_UFO_GUN");
+		EXPECT_EQ(fitting != nullptr, won) << "the UFO's fittings come home from a won recovery";
+		if (fitting)
+			EXPECT_EQ(fitting->type, Cargo::Type::VehicleEquipment);
 	}
 }
 
