@@ -367,5 +367,27 @@ TEST_F(BattleTurnsTest, SpendingTimeUnitsWithInterruptsLetsAWatcherReact)
 	EXPECT_EQ(w.battle->interruptQueue.count(ref(u)), 1u);
 }
 
+TEST_F(BattleTurnsTest, TwoSidesTakeTurnsThroughTheBattlesUpdate)
+{
+	w.battle->participants = {w.us, w.them};
+	auto ours = addUnit({2, 2, 0}, w.us);
+	auto theirs = addUnit({6, 6, 0}, w.them);
+	ours->agent->modified_stats.speed = 30;
+	theirs->agent->modified_stats.speed = 40;
+	w.battle->beginTurn(w.state);
+	// Each side ends its turn as soon as it may (as the end-turn command would allow it).
+	for (int i = 0; i < 4 * 288; i++)
+	{
+		w.battle->turnEndAllowed = true;
+		w.battle->update(w.state, 1);
+	}
+	// 1 + 4 turn starts; the turn count grows when the first side starts again.
+	EXPECT_EQ(host.count(GameEventType::NewTurn), 5u);
+	EXPECT_EQ(w.battle->currentActiveOrganisation, w.us);
+	EXPECT_EQ(w.battle->currentTurn, 2u);
+	EXPECT_EQ(ours->agent->modified_stats.time_units, 30);
+	EXPECT_EQ(theirs->agent->modified_stats.time_units, 40);
+}
+
 } // namespace
 } // namespace Vantorel
