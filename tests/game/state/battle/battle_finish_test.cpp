@@ -499,5 +499,31 @@ TEST(BattleFinishRules, AHalfBuiltWorldWithAnOpenBattleIsTornDownSafely)
 	SUCCEED();
 }
 
+// The world going away with a battle still open finishes it first: the player's agent has the
+// mission counted.
+TEST(BattleFinishRules, TheGameStatesTeardownFinishesAnOpenBattle)
+{
+	sp<Agent> agent = std::make_shared<Agent>();
+	{
+		GameState state;
+		state.organisations["ORG_PLAYER"] = std::make_shared<Organisation>();
+		state.player = {&state, UString("ORG_PLAYER")};
+		agent->owner = state.player;
+		agent->current_stats.health = agent->modified_stats.health = 40;
+		state.agents["AGENT_1"] = agent;
+		auto battle = std::make_shared<Battle>();
+		auto unit = std::make_shared<BattleUnit>();
+		unit->id = "BATTLEUNIT_1";
+		unit->owner = state.player;
+		unit->agent = {&state, UString("AGENT_1")};
+		unit->retreated = true;
+		battle->units["BATTLEUNIT_1"] = unit;
+		agent->unit = {&state, UString("BATTLEUNIT_1")};
+		state.current_battle = battle;
+	}
+	EXPECT_EQ(agent->missionCount, 1u);
+	EXPECT_TRUE(agent->recentlyFought);
+}
+
 } // namespace
 } // namespace Vantorel
