@@ -411,6 +411,8 @@ class Battle : public std::enable_shared_from_this<Battle>
 	std::list<StateRef<BattleUnit>> aliensCaptured;
 	// Loot for the home base's stores: agent item (or corpse, or live alien) id and count.
 	std::map<UString, int> lootTaken;
+	// Loot of vehicle equipment (a recovered UFO's fittings): id and count.
+	std::map<UString, int> vehicleLootTaken;
 	// Whether the outcome has been recorded (finishBattle runs its counting once).
 	bool outcomeRecorded = false;
 	// Records the current battle's outcome (score, experience, the agents' stats and the

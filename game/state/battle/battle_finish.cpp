@@ -16,7 +16,8 @@
 //    add their type's score to equipmentCaptured; the player's own items (dropped, or carried by
 //    the player's dead) come back without score. When the player lost, the player's items on the
 //    map and on the units left behind are lost: their score leaves equipmentLost. A weapon's
-//    loaded clip travels with it as one more clip.
+//    loaded clip travels with it as one more clip. A recovered UFO also yields the equipment it
+//    was fitted with (Vehicle::loot: vehicle equipment, or agent items), without score.
 //  - Experience, for every unit of the player with an agent: the mission is counted
 //    (Agent::countMission), the battle's counters become stat gains for the living
 //    (BattleUnit::applyBattleExperience), the agent has fought (no healing before the next day)
@@ -193,6 +194,16 @@ void countSpoils(GameState &state, Battle &battle)
 		freeContainment = base->getCapacityTotal(FacilityType::Capacity::Aliens) -
 		                  base->getCapacityUsed(state, FacilityType::Capacity::Aliens);
 
+	// A recovered craft yields what it was fitted with.
+	if (battle.mission_type == Battle::MissionType::UfoRecovery)
+		if (auto ufo = resolved(battle.mission_location_vehicle))
+			for (auto &piece : ufo->loot)
+			{
+				if (state.agent_equipment.count(piece.id))
+					battle.lootTaken[piece.id]++;
+				else if (state.vehicle_equipment.count(piece.id))
+					battle.vehicleLootTaken[piece.id]++;
+			}
 	for (auto &item : battle.items)
 	{
 		if (!item || !item->item)
@@ -338,7 +349,7 @@ void loadInto(Vehicle &vehicle, Cargo &goods, bool enforceLimits)
 // The loot to the home base (see the top of the file).
 void deliverLoot(GameState &state, Battle &battle, const sp<Base> &base, const sp<Vehicle> &craft)
 {
-	if (battle.lootTaken.empty())
+	if (battle.lootTaken.empty() && battle.vehicleLootTaken.empty())
 		return;
 	auto home = base ? resolved(base->building) : nullptr;
 	if (!home)
@@ -348,10 +359,16 @@ void deliverLoot(GameState &state, Battle &battle, const sp<Base> &base, const s
 	}
 	const StateRef<Building> homeRef(&state, base->building.id);
 	const auto player = state.getPlayer();
+	// One consignment per kind of item, agent items (and aliens) first, in identifier order.
+	std::list<Cargo> consignments;
+	for (auto &[id, count] : battle.lootTaken)
+		consignments.emplace_back(state, StateRef<AEquipmentType>(&state, id), count, 0, player, homeRef);
+	for (auto &[id, count] : battle.vehicleLootTaken)
+		consignments.emplace_back(state, StateRef<VEquipmentType>(&state, id), count, 0, player, homeRef);
 	if (battle.mission_type == Battle::MissionType::BaseDefense)
 	{
-		for (auto &[id, count] : battle.lootTaken)
-			Cargo(state, StateRef<AEquipmentType>(&state, id), count, 0, player, homeRef).arrive(state);
+		for (auto &goods : consignments)
+			goods.arrive(state);
 		return;
 	}
 	const bool enforceLimits = Options::enforceCargoLimitsOption.get();
@@ -369,9 +386,8 @@ void deliverLoot(GameState &state, Battle &battle, const sp<Base> &base, const s
 	const bool deposit = site && Options::allowBuildingLootDepositOption.get();
 	// Vehicles that took some of the loot, in the building's (identifier) order.
 	std::vector<sp<Vehicle>> loaded;
-	for (auto &[id, count] : battle.lootTaken)
+	for (auto &goods : consignments)
 	{
-		Cargo goods(state, StateRef<AEquipmentType>(&state, id), count, 0, player, homeRef);
 		if (craft)
 			loadInto(*craft, goods, enforceLimits);
 		if (!craft && deposit && goods.count > 0)
@@ -392,7 +408,7 @@ void deliverLoot(GameState &state, Battle &battle, const sp<Base> &base, const s
 			goods.count = 0;
 		}
 		if (goods.count > 0)
-			LogWarning("No room for {0} of the loot \"{1}\": lost", goods.count, id);
+			LogWarning("No room for {0} of the loot \"{1}\": lost", goods.count, goods.id);
 	}
 	for (auto &vehicle : loaded)
 		orderHome(state, *vehicle);

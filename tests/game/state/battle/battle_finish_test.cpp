@@ -385,6 +385,52 @@ TEST_F(BattleFinishTest, AWonBaseDefencePutsTheLootStraightIntoTheStores)
 	EXPECT_EQ(agentOf(healthy).currentVehicle.id, "VEHICLE_1") << "defenders stay where they are";
 }
 
+TEST_F(BattleFinishTest, ALostBaseDefenceLosesTheBaseAndWithTheLastOneTheGame)
+{
+	w.battle->mission_type = Battle::MissionType::BaseDefense;
+	w.battle->mission_location_building = {&w.state, UString("BUILDING_HOME")};
+	w.battle->player_craft.clear();
+	w.battle->playerWon = false;
+	Battle::exitBattle(w.state);
+	EXPECT_FALSE(w.state.player_bases.count("BASE_1"));
+	EXPECT_TRUE(w.state.buildings["BUILDING_HOME"]->base.id.empty());
+	EXPECT_EQ(w.state.eventFromBattle, GameEventType::GameLost) << "no base is left";
+	EXPECT_EQ(w.host.countEvents(GameEventType::BaseDestroyed), 1u);
+	EXPECT_FALSE(w.state.current_battle);
+}
+
+TEST_F(BattleFinishTest, AWonUfoRecoveryDestroysTheUfoAndALostOneLeavesIt)
+{
+	for (bool won : {true, false})
+	{
+		SCOPED_TRACE(won ? "won" : "lost");
+		auto ufo = std::make_shared<Vehicle>();
+		ufo->owner = w.them;
+		ufo->health = 50;
+		w.state.vehicle_equipment["VEQUIPMENTTYPE_UFO_GUN"] = std::make_shared<VEquipmentType>();
+		ufo->loot.push_back({&w.state, UString("VEQUIPMENTTYPE_UFO_GUN")});
+		w.state.vehicles["VEHICLE_UFO"] = ufo;
+		craft().cargo.clear();
+		w.state.vehiclesDeathNote.clear();
+		w.state.current_battle = w.battle;
+		w.battle->outcomeRecorded = false;
+		w.battle->lootTaken.clear();
+		w.battle->vehicleLootTaken.clear();
+		w.battle->mission_type = Battle::MissionType::UfoRecovery;
+		w.battle->mission_location_building.clear();
+		w.battle->mission_location_vehicle = {&w.state, UString("VEHICLE_UFO")};
+		w.battle->playerWon = won;
+		Battle::exitBattle(w.state);
+		EXPECT_EQ(w.state.vehiclesDeathNote.count("VEHICLE_UFO"), won ? 1u : 0u);
+		EXPECT_EQ(ufo->isDead(), won);
+		EXPECT_EQ(w.state.eventFromBattle, GameEventType::MissionCompletedVehicle);
+		const Cargo *fitting = consignment(craft().cargo, "VEQUIPMENTTYPE_UFO_GUN");
+		EXPECT_EQ(fitting != nullptr, won) << "the UFO's fittings come home from a won recovery";
+		if (fitting)
+			EXPECT_EQ(fitting->type, Cargo::Type::VehicleEquipment);
+	}
+}
+
 TEST_F(BattleFinishTest, LeavingASkirmishRemovesItsSetUpAndRestoresScoreAndRelations)
 {
 	auto &state = w.state;
@@ -451,6 +497,32 @@ TEST(BattleFinishRules, AHalfBuiltWorldWithAnOpenBattleIsTornDownSafely)
 		state.current_battle = battle;
 	}
 	SUCCEED();
+}
+
+// The world going away with a battle still open finishes it first: the player's agent has the
+// mission counted.
+TEST(BattleFinishRules, TheGameStatesTeardownFinishesAnOpenBattle)
+{
+	sp<Agent> agent = std::make_shared<Agent>();
+	{
+		GameState state;
+		state.organisations["ORG_PLAYER"] = std::make_shared<Organisation>();
+		state.player = {&state, UString("ORG_PLAYER")};
+		agent->owner = state.player;
+		agent->current_stats.health = agent->modified_stats.health = 40;
+		state.agents["AGENT_1"] = agent;
+		auto battle = std::make_shared<Battle>();
+		auto unit = std::make_shared<BattleUnit>();
+		unit->id = "BATTLEUNIT_1";
+		unit->owner = state.player;
+		unit->agent = {&state, UString("AGENT_1")};
+		unit->retreated = true;
+		battle->units["BATTLEUNIT_1"] = unit;
+		agent->unit = {&state, UString("BATTLEUNIT_1")};
+		state.current_battle = battle;
+	}
+	EXPECT_EQ(agent->missionCount, 1u);
+	EXPECT_TRUE(agent->recentlyFought);
 }
 
 } // namespace
