@@ -113,12 +113,6 @@ Raid prepareRaid(GameState &state)
 	if (!raid.craft || !raid.site || crew.empty() || type == state.agent_types.end())
 		return raid;
 	raid.site->current_crew = crew;
-	// The synthetic maps hold few sectors: each may stand as often as a grid has cells.
-	auto &map = *raid.site->battle_map;
-	for (auto &[id, sector] : map.sectors)
-		sector->occurrence_max = std::max(sector->occurrence_max, (map.max_battle_size.x + 2) *
-		                                                              (map.max_battle_size.y + 2) *
-		                                                              map.max_battle_size.z);
 	for (int n = 0; n < 3; n++)
 		if (auto agent = state.agent_generator.createAgent(state, player, {&state, type->first}))
 		{
