@@ -4,6 +4,8 @@
 // defended on the base map; each battle is entered.
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemap.h"
+#include "game/state/battle/battlemappart.h"
+#include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
@@ -13,10 +15,13 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "campaign.h"
+#include "support/battle_world.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
+#include <set>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -170,6 +175,87 @@ void expectPlaced(const Battle &battle, const StateRef<Organisation> &player)
 		EXPECT_LT(unit->position.y, static_cast<float>(battle.size.y)) << id;
 		EXPECT_LT(unit->position.z, static_cast<float>(battle.size.z)) << id;
 	}
+}
+
+// No two parts of one kind on one tile, and every door part joined to a door.
+void expectFilled(const Battle &battle, const BattleMap::DoorCandidates &doors, const std::string &what)
+{
+	std::set<std::pair<std::array<int, 4>, int>> slots;
+	for (const auto &part : battle.map_parts)
+	{
+		ASSERT_TRUE(part && part->type) << what;
+		const std::array<int, 4> slot{static_cast<int>(part->position.x), static_cast<int>(part->position.y),
+		                              static_cast<int>(part->position.z), static_cast<int>(part->type->type)};
+		EXPECT_TRUE(slots.insert({slot, 0}).second)
+		    << what << ": two parts of kind " << slot[3] << " at " << slot[0] << "," << slot[1] << "," << slot[2];
+	}
+	EXPECT_TRUE(doors[0].empty() && doors[1].empty()) << what << ": door parts left unlinked";
+}
+
+TEST_F(PipelineBattle, EveryMapOfTheCDIsArrangedAtEverySizeAndFilledOneSlotAPart)
+{
+	using GenSize = BattleMap::GenerationSize;
+	int maps = 0;
+	for (const auto &[id, map] : state().battle_maps)
+	{
+		if (!map || map->sectors.empty() || id == "BATTLEMAP_37base")
+			continue;
+		maps++;
+		// Each map's parts come from its own tilesets.
+		BattleMap::unloadTilesets(state());
+		map->loadTilesets(state());
+		int arranged = 0;
+		for (const auto size : {GenSize::Smaller, GenSize::Normal, GenSize::Larger, GenSize::MuchLarger})
+		{
+			const std::string what = id + " at size " + std::to_string(static_cast<int>(size));
+			BattleMap::SectorGrid grid;
+			Vec3<int> gridSize;
+			if (!map->generateMap(grid, gridSize, state(), size))
+				continue;
+			arranged++;
+			for (const auto &problem : sectorGridProblems(*map, grid, gridSize))
+				ADD_FAILURE() << what << ": " << problem;
+			BattleMap::DoorCandidates doors;
+			bool civilians = false;
+			std::list<StateRef<Agent>> agents;
+			auto battle = map->fillMap(doors, civilians, grid, gridSize, state(), state().getAliens(),
+			                           state().getAliens(), agents, Battle::MissionType::AlienExtermination, {}, {},
+			                           {});
+			ASSERT_TRUE(battle) << what;
+			EXPECT_EQ(battle->size, (Vec3<int>{gridSize.x * map->chunk_size.x, gridSize.y * map->chunk_size.y,
+			                                   gridSize.z * map->chunk_size.z}))
+			    << what;
+			BattleMap::linkDoors(battle, doors, state());
+			expectFilled(*battle, doors, what);
+			map->unloadSectorTiles();
+		}
+		// Maps of one-cell sectors fill any grid; the CD's other maps test the extractor's edge cases
+		// (mandatory sectors too many for their grid) and may never be arranged.
+		if (std::all_of(map->sectors.begin(), map->sectors.end(),
+		                [](const auto &entry) { return entry.second && entry.second->size == Vec3<int>{1, 1, 1}; }))
+			EXPECT_GT(arranged, 0) << id << " is never arranged";
+	}
+	EXPECT_GT(maps, 1) << "the CD's battle maps";
+
+	// The base map from the starting base's layout.
+	const auto base = state().player_bases.begin()->second;
+	const StateRef<BattleMap> baseMap(&state(), UString{"BATTLEMAP_37base"});
+	ASSERT_TRUE(baseMap && base);
+	BattleMap::unloadTilesets(state());
+	baseMap->loadTilesets(state());
+	BattleMap::SectorGrid grid;
+	Vec3<int> gridSize;
+	ASSERT_TRUE(baseMap->generateBase(grid, gridSize, state(), base->building));
+	BattleMap::DoorCandidates doors;
+	bool civilians = false;
+	std::list<StateRef<Agent>> agents;
+	auto battle = baseMap->fillMap(doors, civilians, grid, gridSize, state(), state().getPlayer(), state().getAliens(),
+	                               agents, Battle::MissionType::BaseDefense, {}, base->building, {});
+	ASSERT_TRUE(battle);
+	EXPECT_FALSE(battle->map_parts.empty());
+	BattleMap::linkDoors(battle, doors, state());
+	expectFilled(*battle, doors, "the base map");
+	baseMap->unloadSectorTiles();
 }
 
 TEST_F(PipelineBattle, ABuildingRaidIsBegunAndEnteredOnTheBuildingsMap)

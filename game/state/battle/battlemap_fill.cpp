@@ -131,7 +131,13 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 		}
 		return exit_grounds[index];
 	};
-	auto addPart = [&](const StateRef<BattleMapPartType> &type, Vec3<int> t) {
+	// A part of a type no loaded tileset holds is left out (a sector of another map, a short tileset).
+	auto addPart = [&](const StateRef<BattleMapPartType> &type, Vec3<int> t) -> sp<BattleMapPart> {
+		if (!state.battle_map_part_types.count(type.id))
+		{
+			LogError("Map {0}: no tileset holds the part type \"{1}\" at {2}; left out", id, type.id, t);
+			return {};
+		}
 		auto part = std::make_shared<BattleMapPart>();
 		part->owner = propertyOwner;
 		part->position = Vec3<float>{t} + Vec3<float>{0.5f, 0.5f, 0.0f};
@@ -166,7 +172,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 							continue;
 						}
 						auto part = addPart(type, t);
-						if (doorList >= 0 && type && type->door)
+						if (part && doorList >= 0 && type->door)
 							doors[static_cast<size_t>(doorList)].push_back({t, part});
 					}
 				};
