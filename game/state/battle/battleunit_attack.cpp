@@ -347,6 +347,13 @@ bool startAttackPsi(GameState &state, BattleUnit &u, StateRef<BattleUnit> target
 		return false;
 	const bool success = startAttackPsiInternal(state, u, target, status, item);
 	u.agent->modified_stats.psi_energy -= cost;
+	// The attacker's sound of a success or a failure, one of the battle's at random.
+	if (const auto &samples = state.battle_common_sample_list)
+	{
+		const auto &sounds = success ? samples->psiSuccessSounds : samples->psiFailSounds;
+		if (sounds && !sounds->empty())
+			state.playSample(pickRandom(state.rng, *sounds), u.position, 1.0f);
+	}
 	if (success && !BattleUnitDetail::realTime(state))
 	{
 		auto victim = state.current_battle && state.current_battle->units.contains(target.id)

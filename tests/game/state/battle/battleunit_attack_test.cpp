@@ -543,6 +543,24 @@ TEST_F(BattleUnitAttackTest, APsionicOrderNeedsTheEnergyForIt)
 	EXPECT_EQ(shooter->agent->modified_stats.psi_energy, 0) << "refused before any roll";
 }
 
+TEST_F(BattleUnitAttackTest, APsionicOrderThatFailsPlaysOneOfTheBattlesFailureSounds)
+{
+	// Without a psionic item held the chance is 0: the order is rolled, paid for and fails.
+	auto success = std::make_shared<Sample>();
+	auto failure = std::make_shared<Sample>();
+	w.state.battle_common_sample_list->psiSuccessSounds = std::make_shared<std::list<sp<Sample>>>(1, success);
+	w.state.battle_common_sample_list->psiFailSounds = std::make_shared<std::list<sp<Sample>>>(1, failure);
+	shooter->agent->modified_stats.psi_energy = 100;
+	EXPECT_FALSE(startAttackPsi(w.state, *shooter, {&w.state, target->id}, PsiStatus::Panic, {}));
+	EXPECT_LT(shooter->agent->modified_stats.psi_energy, 100) << "a failed order is paid for";
+	EXPECT_EQ(w.host.count(failure), 1u);
+	EXPECT_EQ(w.host.count(success), 0u);
+	// A battle without the sounds plays none.
+	w.state.battle_common_sample_list->psiFailSounds.reset();
+	EXPECT_FALSE(startAttackPsi(w.state, *shooter, {&w.state, target->id}, PsiStatus::Panic, {}));
+	EXPECT_EQ(w.host.count(failure), 1u);
+}
+
 TEST_F(BattleUnitAttackTest, AFailedPsionicRollChangesNothing)
 {
 	TestSupport::LogCapture log;
