@@ -162,20 +162,22 @@ StateRef<BattleScanner> Battle::addScanner(GameState &state, AEquipment &item)
 	return item.battleScanner;
 }
 
+bool buildingDisabledNow(const Battle &battle)
+{
+	for (const auto &[id, unit] : battle.units)
+		if (unit && unit->owner == battle.locationOwner && !unit->isDead() && unit->agent && unit->agent->type &&
+		    unit->agent->type->missionObjective)
+			return false;
+	for (const auto &part : battle.map_parts)
+		if (part && !part->destroyed && part->type && part->type->missionObjective)
+			return false;
+	return true;
+}
+
 void Battle::notifyBuildingDisabled(GameState &state)
 {
-	if (!buildingCanBeDisabled || buildingDisabled)
+	if (!buildingCanBeDisabled || buildingDisabled || !buildingDisabledNow(*this))
 		return;
-	for (const auto &[id, unit] : units)
-	{
-		if (!unit || unit->owner != locationOwner || unit->isDead())
-			continue;
-		if (unit->agent && unit->agent->type && unit->agent->type->missionObjective)
-			return;
-	}
-	for (const auto &part : map_parts)
-		if (part && !part->destroyed && part->type && part->type->missionObjective)
-			return;
 	buildingDisabled = true;
 	state.queueEvent(std::make_unique<GameEvent>(GameEventType::BuildingDisabled));
 }

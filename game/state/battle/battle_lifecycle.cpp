@@ -3,6 +3,7 @@
 #include "framework/serialization/serialize.h"
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battleground_effects.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"
@@ -28,20 +29,6 @@ namespace Vantorel
 
 namespace
 {
-
-// Whether nothing that keeps the building running stands any more: no living objective unit of
-// the location's owner and no undestroyed objective map part.
-bool buildingDisabledNow(const Battle &battle)
-{
-	for (const auto &[id, unit] : battle.units)
-		if (unit && unit->owner == battle.locationOwner && !unit->isDead() && unit->agent && unit->agent->type &&
-		    unit->agent->type->missionObjective)
-			return false;
-	for (const auto &part : battle.map_parts)
-		if (part && !part->destroyed && part->type && part->type->missionObjective)
-			return false;
-	return true;
-}
 
 // Reads the pack of the reference from its directory of the game data into the state's map,
 // unless the map holds it already; a name that leaves the directory or a pack that does not read

@@ -14,6 +14,7 @@ namespace Vantorel
 {
 
 class BattleItem;
+class Battle;
 class BattleMapPart;
 class BattleUnit;
 class Tile;
@@ -32,6 +33,10 @@ void forEachObjectStillOn(Tile &tile, const std::function<void(const std::shared
 // Takes the part's tile object off the map and lets go of it (the two hold each other); nothing
 // for a part off the map.
 void takeOffMap(BattleMapPart &part);
+
+// Whether nothing that keeps the battle's building running stands any more: no living objective
+// unit of the location's owner and no undestroyed objective map part.
+bool buildingDisabledNow(const Battle &battle);
 
 // The unit or item of a tile object; none for another kind or one that is gone.
 std::shared_ptr<BattleUnit> unitOf(const std::shared_ptr<TileObject> &object);
