@@ -179,14 +179,7 @@ void Battle::initBattle(GameState &state, bool first)
 	for (const auto &[id, unit] : units)
 		if (unit && unit->tileObject)
 			unit->refreshUnitVision(state);
-	if (map)
-	{
-		const BattleUnitTileHelper smallWalker(*map, BattleUnitType::SmallWalker);
-		const BattleUnitTileHelper smallFlyer(*map, BattleUnitType::SmallFlyer);
-		const BattleUnitTileHelper largeWalker(*map, BattleUnitType::LargeWalker);
-		const BattleUnitTileHelper largeFlyer(*map, BattleUnitType::LargeFlyer);
-		updateLosBlocks({&smallWalker, &smallFlyer, &largeWalker, &largeFlyer}, 0);
-	}
+	updateLosBlocksForUnitKinds(*this, 0);
 	aiBlock.init(state);
 	for (const auto &org : participants)
 		aiBlock.beginTurnRoutine(state, org);

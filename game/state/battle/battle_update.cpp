@@ -109,14 +109,7 @@ void Battle::update(GameState &state, unsigned int ticks)
 
 	updateVision(state);
 
-	if (map)
-	{
-		const BattleUnitTileHelper smallWalker(*map, BattleUnitType::SmallWalker);
-		const BattleUnitTileHelper smallFlyer(*map, BattleUnitType::SmallFlyer);
-		const BattleUnitTileHelper largeWalker(*map, BattleUnitType::LargeWalker);
-		const BattleUnitTileHelper largeFlyer(*map, BattleUnitType::LargeFlyer);
-		updateLosBlocks({&smallWalker, &smallFlyer, &largeWalker, &largeFlyer}, ticks);
-	}
+	updateLosBlocksForUnitKinds(*this, ticks);
 }
 
 void Battle::executeTacticalDecisions(GameState &state)

@@ -1,4 +1,5 @@
 #include "game/state/battle/battleunittilehelper.h"
+#include "game/state/battle/battle.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include "game/state/battle/battleunit.h"
@@ -280,6 +281,17 @@ float BattleUnitTileHelper::getDistanceStatic(Vec3<float> from, Vec3<float> to)
 	const float dy = std::abs(from.y - to.y);
 	const float dz = std::abs(from.z - to.z);
 	return 2.0f * (std::max({dx, dy, dz}) + dx + dy + dz);
+}
+
+void updateLosBlocksForUnitKinds(Battle &battle, unsigned int ticks)
+{
+	if (!battle.map)
+		return;
+	const BattleUnitTileHelper smallWalker(*battle.map, BattleUnitType::SmallWalker);
+	const BattleUnitTileHelper smallFlyer(*battle.map, BattleUnitType::SmallFlyer);
+	const BattleUnitTileHelper largeWalker(*battle.map, BattleUnitType::LargeWalker);
+	const BattleUnitTileHelper largeFlyer(*battle.map, BattleUnitType::LargeFlyer);
+	battle.updateLosBlocks({&smallWalker, &smallFlyer, &largeWalker, &largeFlyer}, ticks);
 }
 
 } // namespace Vantorel

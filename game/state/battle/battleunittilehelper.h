@@ -8,6 +8,7 @@
 namespace Vantorel
 {
 
+class Battle;
 class BattleUnit;
 class TileMap;
 class TileObject;
@@ -62,5 +63,9 @@ class BattleUnitTileHelper : public CanEnterTileHelper
 	// The largest wall cost crossed from (x0, y0) to (x1, y1) on level z, and closed doors.
 	int wallCost(Vec3<int> from, Vec3<int> to, bool &door) const;
 };
+
+// Recomputes the battle's flagged line-of-sight blocks and links (at most what ticks allow; all at
+// 0) with the tile helper of each of the four unit kinds. A battle without a map does nothing.
+void updateLosBlocksForUnitKinds(Battle &battle, unsigned int ticks);
 
 } // namespace Vantorel
