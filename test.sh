@@ -34,16 +34,17 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# The GL tests do not scan thread-local storage for pointers: the leak checker's record of the
-# dynamic TLS of the GL driver's libraries goes stale on this glibc, and scanning it crashed the
-# checker's tracer at exit now and then. What only TLS keeps alive is then system libraries'
-# (tests/lsan.supp). A GL test that fails is still run once more before it counts, for a loaded
-# machine; every other test that fails once is a failure, so a race is not hidden by a lucky run.
+# No test scans thread-local storage for pointers: the leak checker's record of the dynamic TLS
+# of the GL driver's libraries goes stale on this glibc (any test that opens a window loads them),
+# and scanning it crashed the checker's tracer at exit now and then. What only TLS keeps alive is
+# then system libraries' (tests/lsan.supp). A GL test that fails is still run once more before it
+# counts, for a loaded machine; every other test that fails once is a failure, so a race is not
+# hidden by a lucky run.
+test_lsan="$LSAN_OPTIONS:use_tls=0"
 # Libraries stay loaded until the leak check has run (tests/leakcheck/keep_loaded.c).
 keep_loaded="$here/build/ci/lib/libvantorel_keep_loaded.so"
-LD_PRELOAD="$keep_loaded" ctest --preset ci -j"$jobs" -LE '^gl$'
-LD_PRELOAD="$keep_loaded" LSAN_OPTIONS="$LSAN_OPTIONS:use_tls=0" \
-  ctest --preset ci -j"$jobs" -L '^gl$' --repeat until-pass:2
+LD_PRELOAD="$keep_loaded" LSAN_OPTIONS="$test_lsan" ctest --preset ci -j"$jobs" -LE '^gl$'
+LD_PRELOAD="$keep_loaded" LSAN_OPTIONS="$test_lsan" ctest --preset ci -j"$jobs" -L '^gl$' --repeat until-pass:2
 
 # ThreadSanitizer runs of the tests labelled "tsan".
 if grep -rqs 'LABELS.*tsan' tests --include=CMakeLists.txt; then
