@@ -133,9 +133,21 @@ void Organisation::RecurringMission::execute(GameState &state, StateRef<City> ci
 		return;
 	}
 
-	// The owner's vehicles of the allowed types parked in its buildings here, by building.
+	// The owner's vehicles of the allowed types parked in its buildings here, by building. A
+	// departure also looks in the city's spaceports: an arrival makes any usable spaceport its
+	// vehicle's home, whoever owns it, and a vehicle parked in someone else's port would
+	// otherwise never leave.
+	std::vector<StateRef<Building>> sources(owner->buildings.begin(), owner->buildings.end());
+	if (p.target == MissionPattern::Target::DepartToSpace)
+	{
+		for (const auto &port : city->spaceports)
+		{
+			if (std::find(sources.begin(), sources.end(), port) == sources.end())
+				sources.push_back(port);
+		}
+	}
 	std::vector<VehicleGroup> groups;
-	for (const auto &building : owner->buildings)
+	for (const auto &building : sources)
 	{
 		if (!building || building->city != city)
 			continue;

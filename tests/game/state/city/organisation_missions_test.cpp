@@ -187,6 +187,30 @@ TEST_F(OrganisationMissionsTest, DepartureSendsOneVehicleToSpace)
 	EXPECT_EQ(sent.front(), state.vehicles.at("VEHICLE_BUILDING_A_VEHICLETYPE_VAN_0").get());
 }
 
+// An arrival homes its vehicle at any usable spaceport, whoever owns it; the departure finds it
+// there, and not a vehicle of another owner parked beside it.
+TEST_F(OrganisationMissionsTest, ADepartureFindsTheOwnersVehicleInAnotherOwnersSpaceport)
+{
+	addBuilding("BUILDING_PORT", "ORG_GOVERNMENT");
+	city().spaceports = {buildingRef("BUILDING_PORT")};
+	park("BUILDING_PORT", "VEHICLETYPE_VAN", "ORG_GOVERNMENT", 2);
+	park("BUILDING_PORT", "VEHICLETYPE_VAN", "ORG_CORP", 1);
+	auto m = delivery(Target::DepartToSpace, 1);
+	m.execute(state, cityRef(), ref("ORG_CORP"));
+	const auto sent = withMissions();
+	ASSERT_EQ(sent.size(), 1u);
+	EXPECT_EQ(sent.front()->owner.id, "ORG_CORP");
+	EXPECT_TRUE(has(missionsOf(*sent.front()), MT::DepartToSpace));
+
+	// Other targets still send only from the owner's own buildings.
+	for (auto &[vehicleId, v] : state.vehicles)
+		v->missions.clear();
+	addBuilding("BUILDING_A", "ORG_CORP");
+	auto visit = delivery(Target::Owned, 1);
+	visit.execute(state, cityRef(), ref("ORG_CORP"));
+	EXPECT_TRUE(withMissions().empty());
+}
+
 TEST_F(OrganisationMissionsTest, ArrivalsNeedAUsableSpaceportWithRoom)
 {
 	auto m = delivery(Target::ArriveFromSpace, 4);
