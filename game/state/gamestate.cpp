@@ -3,6 +3,7 @@
 #include "game/state/gamestate_all.h"
 #include "game/state/gameevent.h"
 #include "game/state/gamestate_hooks.h"
+#include "game/state/city/vehicle_release.h"
 #include <exception>
 #include <utility>
 
@@ -43,26 +44,6 @@ template <typename B> void closeOpenBattle(GameState &state, sp<B> battle)
 				unit->destroy();
 		}
 	}
-}
-
-// Takes a vehicle off the city map and lets go of everything it points at.
-template <typename V> void releaseVehicle(GameState &state, V &vehicle)
-{
-	vehicle.removeFromMap(state);
-	vehicle.city.clear();
-	vehicle.homeBuilding.clear();
-	vehicle.currentBuilding.clear();
-	vehicle.missions.clear();
-	vehicle.equipment.clear();
-	if constexpr (requires(V &v) { v.mover.reset(); })
-		vehicle.mover.reset();
-	// Vehicles carrying each other and the agents aboard (who point back at the vehicle)
-	// would keep one another alive as well.
-	vehicle.carriedVehicle.clear();
-	vehicle.carriedByVehicle.clear();
-	vehicle.currentAgents.clear();
-	vehicle.cargo.clear();
-	vehicle.loot.clear();
 }
 
 } // namespace

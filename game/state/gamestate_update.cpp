@@ -10,6 +10,7 @@
 #include "game/state/city/projectile.h"
 #include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehicle_release.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
@@ -122,6 +123,9 @@ void GameState::cleanUp()
 	{
 		for (const auto &id : vehiclesDeathNote)
 		{
+			// The vehicle's equipment points back at it: the clean-up breaks that cycle first.
+			if (auto it = vehicles.find(id); it != vehicles.end() && it->second)
+				releaseVehicle(*this, *it->second);
 			vehicles.erase(id);
 			for (auto &[cityId, city] : cities)
 			{

@@ -262,38 +262,28 @@ bool Vehicle::popFinishedMissions(GameState &state)
 	return result;
 }
 
-namespace
+const Vehicle::GeneralAbilities &Vehicle::getGeneralAbilities()
 {
-
-// What the vehicle's general equipment gives every tick: cloaking, teleporting, whether some
-// item shields at all and how many generate a shield. One walk over the equipment, as every tick
-// asks them all and most vehicles carry no such item.
-struct GeneralAbilities
-{
-	bool cloaking = false;
-	bool teleporting = false;
-	bool shielded = false;
-	int shieldGenerators = 0;
-};
-GeneralAbilities generalAbilities(const Vehicle &v)
-{
+	if (generalAbilities.valid && generalAbilities.itemCount == equipment.size())
+		return generalAbilities;
 	GeneralAbilities found;
-	for (const auto &item : v.equipment)
+	for (const auto &item : equipment)
 	{
 		if (!item || !item->type)
 			continue;
-		const VEquipmentType &type = *item->type;
-		if (type.type != EquipmentSlotType::VehicleGeneral)
+		const VEquipmentType &itemType = *item->type;
+		if (itemType.type != EquipmentSlotType::VehicleGeneral)
 			continue;
-		found.cloaking = found.cloaking || type.cloaking;
-		found.teleporting = found.teleporting || type.teleporting;
-		found.shielded = found.shielded || type.shielding != 0;
-		found.shieldGenerators += type.shielding > 0 ? 1 : 0;
+		found.cloaking = found.cloaking || itemType.cloaking;
+		found.teleporting = found.teleporting || itemType.teleporting;
+		found.shielded = found.shielded || itemType.shielding != 0;
+		found.shieldGenerators += itemType.shielding > 0 ? 1 : 0;
 	}
-	return found;
+	found.valid = true;
+	found.itemCount = equipment.size();
+	generalAbilities = found;
+	return generalAbilities;
 }
-
-} // namespace
 
 void Vehicle::update(GameState &state, unsigned int ticks)
 {
@@ -324,7 +314,7 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 
 	constexpr unsigned int cloakTicks = 216;
 	constexpr unsigned int teleportTicks = 4320;
-	const GeneralAbilities abilities = generalAbilities(*this);
+	const GeneralAbilities abilities = getGeneralAbilities();
 	if (cloakTicksAccumulated < cloakTicks)
 		cloakTicksAccumulated += ticks;
 	if (!abilities.cloaking)
@@ -338,8 +328,9 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 	// target outside its weapons' arcs.
 	const bool idle = missions.empty();
 	// A mission may destroy the vehicle (self-destruct, leaving the game): keep it alive for the
-	// rest of the tick, which then does nothing more.
-	const auto self = weak_from_this().lock();
+	// rest of the tick, which then does nothing more. A vehicle parked with nothing to do runs no
+	// mission and its mover does nothing, so it needs no hold.
+	const auto self = idle && !tileObject ? sp<Vehicle>() : weak_from_this().lock();
 	if (!missions.empty())
 		missions.front().update(state, *this, ticks, false);
 	popFinishedMissions(state);

@@ -119,6 +119,21 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 
 	// Moves the vehicle on the map, chosen by setupMover (ground or flying).
 	sp<VehicleMover> mover;
+	// What the general equipment gives every tick (cloaking, teleporting, shields), kept between
+	// ticks since it changes only with the equipment: the vehicle's equipment operations mark
+	// it stale, and a different item count (equipment changed directly, a load) recomputes it.
+	struct GeneralAbilities
+	{
+		bool valid = false;
+		size_t itemCount = 0;
+		bool cloaking = false;
+		bool teleporting = false;
+		bool shielded = false;
+		int shieldGenerators = 0;
+	};
+	GeneralAbilities generalAbilities;
+	// The general equipment's abilities, recomputed when stale.
+	const GeneralAbilities &getGeneralAbilities();
 	// Set by the investigate order on a vehicle already in the building: the first
 	// InvestigateBuilding update clears it and does nothing else.
 	bool skipInvestigationUpdate = false;

@@ -146,6 +146,7 @@ bool Vehicle::applyDamage(GameState &state, int damage, float armour, bool &soun
 			return item && item->type && item->type->type == EquipmentSlotType::VehicleGeneral &&
 			       item->type->shielding >= 1;
 		});
+		generalAbilities.valid = false;
 	}
 	// Armour from data: not a number counts as none, and it is held to the damage range.
 	damage -= std::isfinite(armour) ? static_cast<int>(std::clamp(armour, -1.0e9f, 1.0e9f)) : 0;

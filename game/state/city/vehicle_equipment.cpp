@@ -94,6 +94,7 @@ sp<VEquipment> Vehicle::addEquipment(GameState &state, Vec2<int> pos, StateRef<V
 			return {};
 	}
 	equipment.push_back(item);
+	generalAbilities.valid = false;
 	return item;
 }
 
@@ -158,6 +159,7 @@ bool Vehicle::canAddEquipment(Vec2<int> pos, StateRef<VEquipmentType> equipmentT
 void Vehicle::removeEquipment(sp<VEquipment> object)
 {
 	equipment.remove(object);
+	generalAbilities.valid = false;
 	const int maxShield = getMaxShield();
 	if (shield > maxShield)
 		shield = maxShield;
@@ -166,6 +168,7 @@ void Vehicle::removeEquipment(sp<VEquipment> object)
 void Vehicle::equipDefaultEquipment(GameState &state)
 {
 	equipment.clear();
+	generalAbilities.valid = false;
 	loot.clear();
 	if (!type)
 	{
