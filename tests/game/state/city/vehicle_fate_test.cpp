@@ -66,6 +66,24 @@ TEST_F(VehicleFate, FinishedMissionsThatEndTheVehicleRemoveItLoudlyOrSilently)
 	}
 }
 
+// Its equipment points back at a vehicle: once the clean-up has taken a vehicle that left for
+// space out of the game, nothing holds it (before, the pair kept each other and the city alive).
+TEST_F(VehicleFate, AVehicleThatLeftTheGameIsFreedByTheCleanUp)
+{
+	w.addWeaponType("VEQUIPMENTTYPE_GUN");
+	auto v = w.addVehicle("VEHICLE_LINER", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f, 5.5f, 5.5f});
+	ASSERT_EQ(w.fit(v, "VEQUIPMENTTYPE_GUN")->owner.getSp(), v);
+	VehicleMission m;
+	m.type = MT::DepartToSpace;
+	m.update(*w.state, *v, 0, true);
+	ASSERT_TRUE(gone("VEHICLE_LINER"));
+	const std::weak_ptr<Vehicle> left = v;
+	v.reset();
+	w.state->cleanUp();
+	EXPECT_EQ(w.state->vehicles.count("VEHICLE_LINER"), 0u);
+	EXPECT_TRUE(left.expired());
+}
+
 TEST_F(VehicleFate, ASelfDestructCountdownEndsTheVehicleWithinItsTick)
 {
 	auto v = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f, 5.5f, 5.5f});
