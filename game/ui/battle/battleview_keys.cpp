@@ -294,9 +294,9 @@ HiddenRunStep decideHiddenRunStep(unsigned int ticksWithoutSeenAction, bool play
 	return ticksRun < HIDDEN_RUN_FRAME_TICKS ? HiddenRunStep::Continue : HiddenRunStep::FrameDone;
 }
 
-bool squadAssignmentTakes(int unitSquad, int squad, std::size_t squadSize)
+bool squadAssignmentTakes(int unitSquad, int squad, int squadSize)
 {
-	return unitSquad != squad && squadSize < BATTLE_SQUAD_SIZE;
+	return unitSquad != squad && squadSize < BattleForces::squadSize;
 }
 
 namespace

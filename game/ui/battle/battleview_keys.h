@@ -6,6 +6,7 @@
 
 #include "game/state/shared/aequipment.h"
 #include "framework/vec.h"
+#include "game/state/battle/battleforces.h"
 #include "game/state/battle/battleunitenums.h"
 #include "game/ui/battle/battleview_info.h"
 #include <algorithm>
@@ -204,12 +205,9 @@ bool orderSelectList(std::list<Ref> &list, const Ref &unit, bool remove, bool ad
 	return false;
 }
 
-// The most units a squad holds.
-constexpr std::size_t BATTLE_SQUAD_SIZE = 6;
-
 // Whether a selected unit joins a squad: not when it is in that squad already, nor when the
 // squad is full.
-bool squadAssignmentTakes(int unitSquad, int squad, std::size_t squadSize);
+bool squadAssignmentTakes(int unitSquad, int squad, int squadSize);
 
 // What the screen knows about a click on the map.
 struct BattleClickContext
