@@ -29,21 +29,9 @@ class Graphic;
 class Image;
 struct FormIdTable;
 
-// The battle screen's form ids and control ids (base form, tabs, overlays, hidden screen).
-const FormIdTable &battleViewFormIds();
-const FormIdTable &battleViewRealTimeMainTabIds();
-const FormIdTable &battleViewTurnBasedMainTabIds();
-const FormIdTable &battleViewRealTimePsiTabIds();
-const FormIdTable &battleViewTurnBasedPsiTabIds();
-const FormIdTable &battleViewRealTimePrimingTabIds();
-const FormIdTable &battleViewTurnBasedPrimingTabIds();
-const FormIdTable &battleViewNotMyTurnTabIds();
-const FormIdTable &battleViewMedikitLeftIds();
-const FormIdTable &battleViewMedikitRightIds();
-const FormIdTable &battleViewScannerLeftIds();
-const FormIdTable &battleViewScannerRightIds();
-const FormIdTable &battleViewHiddenFormIds();
-const FormIdTable &battleViewDebugOverlayIds();
+// The battle screen's form ids and control ids: the base form, its tabs, the overlays, the
+// hidden screen and the debug overlay.
+std::vector<const FormIdTable *> battleViewFormIdTables();
 
 // The pictures of the hidden screen shown while another side acts.
 const std::vector<UString> &battleHiddenPictures();
