@@ -21,6 +21,7 @@
 #include "game/ui/general/newgame.h"
 #include "game/ui/tileview/battletileview.h"
 #include "ratio_report.h"
+#include "support/battle_screen_world.h"
 #include "support/form_recording_renderer.h"
 #include "support/logcapture.h"
 #include "support/screen_harness.h"
@@ -91,13 +92,6 @@ struct World
 	void beginDefence()
 	{
 		const auto base = state->player_bases.begin()->second;
-		StateRef<AgentType> soldier;
-		for (const auto &[id, t] : state->agent_types)
-			if (t && t->allowsDirectControl)
-			{
-				soldier = StateRef<AgentType>(state.get(), id);
-				break;
-			}
 		std::map<StateRef<AgentType>, int> attackers;
 		for (const auto &[id, type] : state->vehicle_types)
 			if (type && !type->crew_downed.empty())
@@ -105,18 +99,12 @@ struct World
 				attackers[type->crew_downed.begin()->first] = SideSize;
 				break;
 			}
-		if (!soldier || attackers.empty())
+		auto agents = TestSupport::newPlayerAgents(*state, SideSize);
+		if (attackers.empty() || static_cast<int>(agents.size()) != SideSize)
 		{
-			problem = "no soldier type or alien crew in the data";
+			problem = "no alien crew or no soldiers in the data";
 			return;
 		}
-		std::list<StateRef<Agent>> agents;
-		for (int i = 0; i < SideSize; i++)
-			if (auto agent = state->agent_generator.createAgent(*state, state->getPlayer(), soldier))
-			{
-				agent->homeBuilding = agent->currentBuilding = base->building;
-				agents.push_back(agent);
-			}
 		Battle::beginBattle(*state, false, state->getAliens(), agents, &attackers, nullptr, nullptr, {},
 		                    base->building);
 		if (!state->current_battle)
@@ -204,29 +192,7 @@ void directFrame(benchmark::State &s, TileViewMode mode)
 	{
 		w.state->current_battle->update(*w.state, TicksPerFrame);
 		r.clear(Colour(0, 0, 0, 0));
-		for (const auto &call : recorded.calls)
-		{
-			switch (call.kind)
-			{
-				case Rec::Kind::Draw:
-					r.draw(call.image, call.position);
-					break;
-				case Rec::Kind::DrawTinted:
-					r.drawTinted(call.image, call.position, call.colour);
-					break;
-				case Rec::Kind::DrawScaled:
-					r.drawScaled(call.image, call.position, call.size, Renderer::Scaler::Linear);
-					break;
-				case Rec::Kind::Line:
-					r.drawLine(call.position, call.position + call.size, call.colour, call.thickness);
-					break;
-				case Rec::Kind::Rect:
-					r.drawRect(call.position, call.size, call.colour, call.thickness);
-					break;
-				default:
-					break;
-			}
-		}
+		recorded.replay(r);
 		r.flush();
 	}
 	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size());

@@ -3,6 +3,7 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include "game/state/tilemap/collision.h"
+#include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/ui/tileview/tileview.h"
 #include <algorithm>
@@ -45,6 +46,19 @@ TileRange TileView::visibleTileRange() const
 	range.x = {std::max(0, tl.x), std::min(map.size.x, br.x)};
 	range.y = {std::max(0, tr.y), std::min(map.size.y, bl.y)};
 	return range;
+}
+
+void TileView::forEachTileOfLevel(const TileRange &range, int z, int firstLayer, int lastLayer,
+                                  const std::function<void(Tile &tile, int layer)> &fn) const
+{
+	if (z < 0 || z >= map.size.z)
+		return;
+	const Vec2<int> xs{std::max(0, range.x.x), std::min(map.size.x, range.x.y)};
+	const Vec2<int> ys{std::max(0, range.y.x), std::min(map.size.y, range.y.y)};
+	for (int layer = firstLayer; layer <= lastLayer; layer++)
+		for (int y = ys.x; y < ys.y; y++)
+			for (int x = xs.x; x < xs.y; x++)
+				fn(*map.getTile(x, y, z), layer);
 }
 
 namespace

@@ -1,25 +1,15 @@
-// The battle tile view in a real window: a campaign started on the extracted synthetic CD, a
-// building raid begun and entered on it, and the view pushed as a stage, run for 60 frames and
-// read back in isometric and strategy mode.
+// The battle tile view in a real window: a building raid begun and entered on a campaign of the
+// extracted synthetic CD, the view pushed as a stage, run for 60 frames and read back in
+// isometric and strategy mode.
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "game/state/battle/battle.h"
-#include "game/state/battle/battlemap.h"
-#include "game/state/city/base.h"
-#include "game/state/city/building.h"
-#include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
-#include "game/state/city/vehicletype.h"
-#include "game/state/shared/agent.h"
 #include "game/state/tilemap/tilemap.h"
-#include "game/ui/city/cityview.h"
-#include "game/ui/general/mainmenu.h"
-#include "game/ui/general/newgame.h"
 #include "game/ui/tileview/battletileview.h"
+#include "support/battle_screen_world.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
-#include <algorithm>
-#include <chrono>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -32,7 +22,7 @@ class BattleTileViewGl : public ::testing::Test
 {
   protected:
 	std::unique_ptr<ScreenHarness> harness;
-	std::shared_ptr<GameState> state = std::make_shared<GameState>();
+	TestSupport::BattleScreenWorld world;
 
 	void SetUp() override
 	{
@@ -42,61 +32,8 @@ class BattleTileViewGl : public ::testing::Test
 		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
 		     "--Vantorel.NewFeature.SeedRng=0"}));
 		harness->framework().setupModDataPaths();
-		harness->push(std::make_shared<MainMenu>());
-		harness->framework().queueStageCommand(
-		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-		while (!harness->topAs<CityView>() && std::chrono::steady_clock::now() < deadline)
-			if (!harness->step())
-				break;
-		ASSERT_TRUE(harness->topAs<CityView>()) << "the campaign did not reach its city screen";
-	}
-
-	std::list<StateRef<Agent>> squad(int n)
-	{
-		StateRef<AgentType> type;
-		for (const auto &[id, t] : state->agent_types)
-			if (t && t->allowsDirectControl)
-			{
-				type = StateRef<AgentType>(state.get(), id);
-				break;
-			}
-		std::list<StateRef<Agent>> list;
-		if (!type || state->player_bases.empty())
-			return list;
-		const auto base = state->player_bases.begin()->second;
-		for (int i = 0; i < n; i++)
-			if (auto agent = state->agent_generator.createAgent(*state, state->getPlayer(), type))
-			{
-				agent->homeBuilding = agent->currentBuilding = base->building;
-				list.push_back(agent);
-			}
-		return list;
-	}
-
-	// A building of neither side with a battle map whose sectors fill any grid.
-	StateRef<Building> raidBuilding()
-	{
-		for (const auto &[id, building] : state->buildings)
-		{
-			if (!building || building->owner == state->getPlayer() || building->owner == state->getAliens() ||
-			    !state->battle_maps.count(building->battle_map.id))
-				continue;
-			const auto &sectors = building->battle_map->sectors;
-			if (!sectors.empty() && std::all_of(sectors.begin(), sectors.end(), [](const auto &entry) {
-				    return entry.second && entry.second->size == Vec3<int>{1, 1, 1};
-			    }))
-				return {state.get(), id};
-		}
-		return {};
-	}
-
-	StateRef<VehicleType> alienCraftType()
-	{
-		for (const auto &[id, type] : state->vehicle_types)
-			if (type && !type->crew_downed.empty() && state->battle_maps.count(type->battle_map.id))
-				return {state.get(), id};
-		return {};
+		world = TestSupport::makeBattleScreenWorld();
+		ASSERT_TRUE(world) << world.failure;
 	}
 
 	// Pixels of the frame that are not the cleared black.
@@ -114,19 +51,8 @@ class BattleTileViewGl : public ::testing::Test
 
 TEST_F(BattleTileViewGl, ABegunBattleIsDrawnForSixtyFramesInBothViewModes)
 {
-	auto building = raidBuilding();
-	ASSERT_TRUE(building) << "no building with a battle map";
-	auto craftType = alienCraftType();
-	ASSERT_TRUE(craftType) << "no alien craft type with a downed crew";
-	auto agents = squad(4);
-	ASSERT_EQ(agents.size(), 4u);
-	const auto crew = craftType->crew_downed;
-	const int none = 0;
-	Battle::beginBattle(*state, false, state->getAliens(), agents, &crew, &none, &none, {}, building);
-	ASSERT_TRUE(state->current_battle);
+	auto &state = world.state;
 	auto battle = state->current_battle;
-	battle->setMode(Battle::Mode::RealTime);
-	Battle::enterBattle(*state);
 	ASSERT_TRUE(battle->map);
 
 	auto view = std::make_shared<BattleTileView>(*battle->map, Vec3<int>{48, 24, 40}, Vec2<int>{8, 8},
