@@ -12,6 +12,7 @@
 namespace Vantorel
 {
 
+class Data;
 class Image;
 class Palette;
 class RGBImage;
@@ -109,6 +110,13 @@ class TileView : public Stage, public TileTransform
 	std::shared_ptr<RGBImage> dumpVoxelView(Vec2<int> from, Vec2<int> to, float topLevel, bool fast,
 	                                        bool lineOfSight) const;
 	static constexpr int MaxVoxelViewSize = 4096;
+	// The voxel view of what the screen shows (dumpVoxelView over the display), written as
+	// "tileviewvoxels.png" in the working directory through `imageWriter`; false (logged) when it
+	// could not be written.
+	bool writeVoxelView(float topLevel, bool fast, bool lineOfSight);
+	// Where the voxel view is written: the framework's data when there is one (tests hand in
+	// their own).
+	Data *imageWriter = nullptr;
 	// The isometric viewport's box, in strategy mode only.
 	void renderStrategyOverlay(Renderer &r);
 	// One frame's camera move by the held keys and edge flags.

@@ -1,6 +1,7 @@
 #include "framework/data.h"
 #include "framework/framework.h"
 #include "framework/image.h"
+#include "framework/logger.h"
 #include "framework/palette.h"
 #include "game/state/tilemap/collision.h"
 #include "game/state/tilemap/tile.h"
@@ -119,6 +120,24 @@ std::shared_ptr<RGBImage> TileView::dumpVoxelView(Vec2<int> from, Vec2<int> to, 
 					image->data[static_cast<size_t>(y + dy) * static_cast<size_t>(size.x) + static_cast<size_t>(x + dx)] = c;
 		}
 	return image;
+}
+
+bool TileView::writeVoxelView(float topLevel, bool fast, bool lineOfSight)
+{
+	constexpr const char *file = "tileviewvoxels.png";
+	const Vec2<int> o = getScreenOffset();
+	auto image = dumpVoxelView({-o.x, -o.y}, {dpySize.x - o.x, dpySize.y - o.y}, topLevel, fast, lineOfSight);
+	if (!imageWriter)
+	{
+		LogError("The voxel view cannot be written: no resources to write images with");
+		return false;
+	}
+	if (!imageWriter->writeImage(file, image))
+	{
+		LogError("The voxel view could not be written to \"{0}\"", file);
+		return false;
+	}
+	return true;
 }
 
 } // namespace Vantorel
