@@ -178,8 +178,9 @@ void BattleTileView::renderBattle(Renderer &r)
 	}
 	if (frame.burnPosition && battle->common_sample_list && battle->common_sample_list->burn)
 	{
+		// The sample's length in frames at 60 a second (its count is of frames of every channel).
 		const auto &burn = *battle->common_sample_list->burn;
-		const uint64_t perSecond = static_cast<uint64_t>(burn.format.frequency) * burn.format.channels;
+		const uint64_t perSecond = burn.format.frequency;
 		burnSoundCooldown =
 		    perSecond == 0 ? 0 : static_cast<int>(std::min<uint64_t>(uint64_t{burn.sampleCount} * 60 / perSecond, INT32_MAX));
 		gameState.playSample(battle->common_sample_list->burn, *frame.burnPosition, 1.0f);

@@ -8,6 +8,9 @@
 #include "framework/palette.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlecommonlists.h"
+#include "game/state/battle/battlehazard.h"
+#include "game/state/tilemap/tileobject_battlehazard.h"
+#include "game/state/shared/damage.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
@@ -724,6 +727,46 @@ TEST_F(BattleTileViewRender, StrategyModeDrawsTheMapThenTargetLinesUnitsAndItems
 	}
 	EXPECT_EQ(shown, 12);
 	EXPECT_GE(rec.count(Rec::Kind::Rect) + rec.count(Rec::Kind::Line), 2u) << "the viewport box is drawn";
+}
+
+TEST_F(BattleTileViewRender, TheNearestSeenFireStartsTheBurnSoundForItsLength)
+{
+	world.battle->common_sample_list = std::make_shared<BattleCommonSampleList>();
+	auto burn = std::make_shared<Sample>();
+	burn->format.frequency = 22050;
+	burn->format.channels = 2;
+	burn->sampleCount = 22050 * 2;
+	world.battle->common_sample_list->burn = burn;
+	auto fire = std::make_shared<HazardType>();
+	fire->fire = true;
+	world.state.hazard_types["HAZARDTYPE_FIRE"] = fire;
+	world.state.hazard_types["HAZARDTYPE_SMOKE"] = std::make_shared<HazardType>();
+	auto place = [&](const char *type, Vec3<int> tile) {
+		auto h = std::make_shared<BattleHazard>();
+		h->hazardType = StateRef<HazardType>(&world.state, UString(type));
+		h->position = middle(tile);
+		world.battle->hazards.insert(h);
+		world.map->addObjectToMap(h);
+		return h;
+	};
+	auto far = place("HAZARDTYPE_FIRE", {8, 8, 0});
+	auto smoke = place("HAZARDTYPE_SMOKE", {5, 5, 0});
+	frame();
+	EXPECT_EQ(world.host.count(burn), 1u);
+	// Two seconds of sound at 60 frames a second (two channels do not make it shorter).
+	EXPECT_EQ(view->burnSoundCooldown, 120);
+	// While the cooldown runs no fire is looked for.
+	frame();
+	EXPECT_EQ(world.host.count(burn), 1u);
+	// A fire on a tile the player does not see makes no sound.
+	view->burnSoundCooldown = 0;
+	world.battle->visibleTiles[world.us].assign(300, false);
+	frame();
+	EXPECT_EQ(world.host.count(burn), 1u);
+	EXPECT_EQ(view->burnSoundCooldown, 0);
+	for (auto &h : {far, smoke})
+		if (h->tileObject)
+			h->tileObject->removeFromMap();
 }
 
 TEST_F(BattleTileViewRender, FocusArrowsCircleTheUnitsTheSelectionWatches)
