@@ -3,7 +3,8 @@
 // fastest real-time speed (4 ticks a frame): the battle's 4 ticks, the tile view's update and its
 // drawing of the map, in isometric and in strategy mode, against the battle's 4 ticks alone plus
 // the renderer drawing the same sprite list directly. Prints the ratio of each pair and the draw
-// calls of a frame. Aims: at most 1.3x the baseline and 8 ms a frame.
+// calls of a frame; then the whole battle screen (its update at speed 3 with the panel, the map and
+// its forms) against the same baseline. Aims: at most 1.3x the baseline and 8 ms a frame.
 // Needs $DISPLAY (Xvfb) and the ci build's synthetic CD and its extraction (ctest -R
 // pipeline.extraction), or the directories in VANTOREL_SYNTHETIC_CD and VANTOREL_PIPELINE_DATA:
 //     build/release/bin/battleview_bench
@@ -16,6 +17,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/tilemap.h"
+#include "game/ui/battle/battleview.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/newgame.h"
@@ -57,6 +59,8 @@ struct World
 	std::unique_ptr<TestSupport::ScreenHarness> harness;
 	std::shared_ptr<GameState> state = std::make_shared<GameState>();
 	std::shared_ptr<BattleTileView> view;
+	// The whole battle screen on the same battle: its update (at speed 3), its map and its forms.
+	std::shared_ptr<BattleView> screen;
 	std::string problem;
 
 	World()
@@ -121,6 +125,10 @@ struct World
 		view->setLayerDrawingMode(1);
 		std::printf("battle: map %d x %d x %d, %zu units\n", battle.map->size.x, battle.map->size.y,
 		            battle.map->size.z, battle.units.size());
+		screen = std::make_shared<BattleView>(state);
+		harness->push(screen);
+		harness->step(2);
+		screen->setUpdateSpeed(3);
 		// What a frame of each mode logs (a log record costs far more than a sprite).
 		for (auto mode : {TileViewMode::Isometric, TileViewMode::Strategy})
 		{
@@ -198,7 +206,34 @@ void directFrame(benchmark::State &s, TileViewMode mode)
 	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size());
 }
 
+// The battle screen's frame: its update (the ticks of speed 3, the panel) and its render (the map
+// and the forms), flushed.
+void screenFrame(benchmark::State &s, TileViewMode mode)
+{
+	if (!ready(s))
+		return;
+	auto &w = world();
+	w.screen->setViewMode(mode);
+	auto &r = *Framework::getInstance().renderer;
+	for (int i = 0; i < 5; i++)
+	{
+		w.screen->render();
+		r.flush();
+	}
+	for (auto _ : s)
+	{
+		w.screen->update();
+		w.screen->render();
+		r.flush();
+	}
+	Rec counter;
+	w.screen->renderBattle(counter);
+	s.counters["map_draw_calls"] = static_cast<double>(counter.calls.size());
+}
+
 void BM_BattleTileViewFrameIsometric(benchmark::State &s) { viewFrame(s, TileViewMode::Isometric); }
+void BM_BattleViewFrameIsometric(benchmark::State &s) { screenFrame(s, TileViewMode::Isometric); }
+void BM_BattleViewFrameStrategy(benchmark::State &s) { screenFrame(s, TileViewMode::Strategy); }
 void BM_DirectFrameIsometric(benchmark::State &s) { directFrame(s, TileViewMode::Isometric); }
 void BM_BattleTileViewFrameStrategy(benchmark::State &s) { viewFrame(s, TileViewMode::Strategy); }
 void BM_DirectFrameStrategy(benchmark::State &s) { directFrame(s, TileViewMode::Strategy); }
@@ -207,6 +242,8 @@ BENCHMARK(BM_BattleTileViewFrameIsometric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectFrameIsometric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleTileViewFrameStrategy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectFrameStrategy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleViewFrameIsometric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleViewFrameStrategy)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -220,8 +257,11 @@ int main(int argc, char **argv)
 	const int rc = Vantorel::Bench::runWithRatios(
 	    argc, argv,
 	    {{"BM_BattleTileViewFrameIsometric", "BM_DirectFrameIsometric"},
-	     {"BM_BattleTileViewFrameStrategy", "BM_DirectFrameStrategy"}});
+	     {"BM_BattleTileViewFrameStrategy", "BM_DirectFrameStrategy"},
+	     {"BM_BattleViewFrameIsometric", "BM_DirectFrameIsometric"},
+	     {"BM_BattleViewFrameStrategy", "BM_DirectFrameStrategy"}});
 	std::printf("aims: each ratio at most 1.30x and each battle frame at most 8 ms\n");
+	world().screen.reset();
 	world().view.reset();
 	world().harness.reset();
 	return rc;
