@@ -769,6 +769,41 @@ TEST_F(BattleTileViewRender, TheNearestSeenFireStartsTheBurnSoundForItsLength)
 			h->tileObject->removeFromMap();
 }
 
+TEST_F(BattleTileViewRender, OutOfRangeSavedFieldsDrawWithoutFaults)
+{
+	// What a corrupt or hand-edited save may hold: view levels off the map, squads, modes and
+	// statuses past their tables, no health, time units past the cached numbers.
+	auto u = unitProbe({3, 3, 0}, world.us, "own");
+	world.battle->battleViewSelectedUnits = {StateRef<BattleUnit>(&world.state, u->id),
+	                                         StateRef<BattleUnit>(&world.state, UString("BATTLEUNIT_GONE"))};
+	world.battle->mode = Battle::Mode::TurnBased;
+	struct Case
+	{
+		int zLevel, squad, behaviour, psi, health, timeUnits, layerMode;
+	};
+	for (const Case &c : {Case{0, -7, 9, 17, 0, 999, 0}, Case{-5, 40, -1, -2, -10, -3, 2}, Case{99, 6, 3, 5, 500, 256, 1},
+	                      Case{4, 5, 2, 4, 50, 255, 9}})
+	{
+		world.battle->battleViewZLevel = c.zLevel;
+		u->squadNumber = c.squad;
+		u->behavior_mode = static_cast<BattleUnit::BehaviorMode>(c.behaviour);
+		u->psiStatus = static_cast<PsiStatus>(c.psi);
+		u->psiAttackers["X"] = static_cast<PsiStatus>(c.psi);
+		u->agent->current_stats.health = c.health;
+		u->agent->modified_stats.time_units = c.timeUnits;
+		view->setLayerDrawingMode(c.layerMode);
+		view->attackCost = 300;
+		view->selectedUnit = StateRef<BattleUnit>(&world.state, u->id);
+		for (auto mode : {TileViewMode::Isometric, TileViewMode::Strategy})
+		{
+			view->setViewMode(mode);
+			for (int f = 0; f < 3; f++)
+				frame();
+		}
+		EXPECT_TRUE(rec.count(Rec::Kind::Clear) == 1u) << c.zLevel;
+	}
+}
+
 TEST_F(BattleTileViewRender, FocusArrowsCircleTheUnitsTheSelectionWatches)
 {
 	auto own = unitProbe({2, 2, 0}, world.us, "own");
