@@ -1,0 +1,321 @@
+// The battle screen's input, orders and per-frame update on a small battle begun and entered on
+// the extracted synthetic CD, under Xvfb: orders land in the units' missions, the speeds run
+// their ticks a frame, keys reach their stages, the end box waits for more than 576 ticks of the
+// mission end timer and its OK leaves the debriefing alone on the stage stack.
+#include "forms/form.h"
+#include "framework/event.h"
+#include "framework/framework.h"
+#include "framework/logger.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/ui/battle/battledebriefing.h"
+#include "game/ui/battle/battleview.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/messagebox.h"
+#include "support/battle_screen_world.h"
+#include "support/screen_harness.h"
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace Vantorel
+{
+namespace
+{
+using TestSupport::ScreenHarness;
+
+// The screen with the state the tests set and read.
+class TestBattleView : public BattleView
+{
+  public:
+	using BattleView::BattleView;
+	using BattleView::actionImpossibleDelay;
+	using BattleView::activeTab;
+	using BattleView::mainTab;
+	using BattleView::notMyTurnTab;
+	using BattleView::selectionState;
+	using BattleView::updateSpeed;
+};
+
+class BattleInputScreen : public ::testing::Test
+{
+  protected:
+	std::unique_ptr<ScreenHarness> harness;
+	TestSupport::BattleScreenWorld world;
+	std::shared_ptr<TestBattleView> view;
+	Battle *battle = nullptr;
+
+	void start(Battle::Mode mode, int agents = 4)
+	{
+		if (!ScreenHarness::displayAvailable())
+			GTEST_SKIP() << "needs an X display (Xvfb)";
+		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(
+		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
+		     "--Vantorel.NewFeature.SeedRng=0"}));
+		harness->framework().setupModDataPaths();
+		TestSupport::BattleScreenWorldOptions options;
+		options.mode = mode;
+		options.agents = agents;
+		world = TestSupport::makeBattleScreenWorld(options);
+		ASSERT_TRUE(world) << world.failure;
+		battle = world.state->current_battle.get();
+		view = std::make_shared<TestBattleView>(world.state);
+		harness->push(view);
+		harness->step(2);
+	}
+	void TearDown() override
+	{
+		if (HasFailure() && harness)
+			for (const auto &r : ScreenHarness::log().records())
+				if (r.level == LogLevel::Error)
+					std::cerr << r.text << "\n";
+		view.reset();
+		harness.reset();
+	}
+
+	// The player's units in the battle's order.
+	std::vector<sp<BattleUnit>> playerUnits() const
+	{
+		std::vector<sp<BattleUnit>> units;
+		for (const auto &[id, u] : battle->units)
+			if (u && u->owner == battle->currentPlayer && !u->isDead() && u->tileObject)
+				units.push_back(u);
+		return units;
+	}
+	StateRef<BattleUnit> ref(const sp<BattleUnit> &u) const { return {world.state.get(), u->id}; }
+
+	void key(EventType type, int code)
+	{
+		KeyboardEvent e(type);
+		e.keyboard().keyCode = code;
+		view->eventOccurred(&e);
+	}
+	void pressKey(int code)
+	{
+		key(EventType::KeyDown, code);
+		key(EventType::KeyUp, code);
+	}
+};
+
+TEST_F(BattleInputScreen, EachSpeedRunsItsTicksPerFrameAndSetUpdateSpeedIgnoresOtherValues)
+{
+	start(Battle::Mode::RealTime);
+	struct Case
+	{
+		int speed;
+		uint64_t ticksPerFrame;
+	};
+	for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{7, 0}})
+	{
+		view->updateSpeed = c.speed;
+		const uint64_t before = world.state->gameTime.getTicks();
+		harness->step(5);
+		EXPECT_EQ(world.state->gameTime.getTicks() - before, 5 * c.ticksPerFrame) << "speed " << c.speed;
+	}
+	view->updateSpeed = 2;
+	view->setUpdateSpeed(4);
+	view->setUpdateSpeed(-1);
+	harness->step(1);
+	EXPECT_EQ(view->getUpdateSpeed(), 2);
+}
+
+TEST_F(BattleInputScreen, EndBoxWaitsForMoreThan576TicksThenHandsOverToTheDebriefing)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	battle->missionEndTimer = 576;
+	harness->step(3);
+	EXPECT_EQ(harness->topAs<BattleView>(), view) << "no end box at exactly 576 ticks";
+
+	battle->missionEndTimer = 577;
+	battle->playerWon = false;
+	battle->buildingDisabled = false;
+	battle->loserHasRetreated = false;
+	battle->winnerHasRetreated = false;
+	harness->step(1);
+	auto box = harness->topAs<MessageBox>();
+	ASSERT_TRUE(box) << "the end box is shown after 577 ticks";
+	ASSERT_TRUE(box->callbackYes);
+	ScreenHarness::log().clear();
+	box->callbackYes();
+	harness->step(2);
+	const auto stack = harness->stages();
+	ASSERT_EQ(stack.size(), 1u);
+	EXPECT_TRUE(std::dynamic_pointer_cast<BattleDebriefing>(stack.front()));
+}
+
+TEST_F(BattleInputScreen, OrdersLandInTheSelectedUnitsMissions)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	battle->battleViewSelectedUnits.clear();
+	view->orderSelect(ref(units[0]));
+	view->orderSelect(ref(units[1]), false, true);
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 2u);
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, units[1]->id) << "an added unit goes in front";
+
+	// A move: each selected unit walks to the tile (group move off).
+	battle->battleViewGroupMove = false;
+	const Vec3<int> from = units[0]->tilePosition();
+	const Vec3<int> target{from.x + 1, from.y, from.z};
+	view->orderMove(target);
+	for (const auto &u : {units[0], units[1]})
+	{
+		ASSERT_FALSE(u->missions.empty()) << u->id;
+		EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::GotoLocation) << u->id;
+		EXPECT_EQ(u->missions.front()->targetLocation, target) << u->id;
+	}
+
+	// A turn replaces the move.
+	const Vec3<int> aside{from.x, from.y + 2, from.z};
+	view->orderTurn(aside);
+	for (const auto &u : {units[0], units[1]})
+	{
+		ASSERT_FALSE(u->missions.empty()) << u->id;
+		EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::Turn) << u->id;
+	}
+
+	// A plain click on one of two selected units keeps it alone; a second one deselects it.
+	view->orderSelect(ref(units[0]));
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u);
+	view->orderSelect(ref(units[0]));
+	EXPECT_TRUE(battle->battleViewSelectedUnits.empty());
+
+	// Without a selection every order does nothing.
+	units[0]->missions.clear();
+	view->orderMove(target);
+	view->orderTurn(aside);
+	EXPECT_TRUE(units[0]->missions.empty());
+}
+
+TEST_F(BattleInputScreen, SelectionNeverHoldsMoreThanSixUnits)
+{
+	start(Battle::Mode::RealTime, 8);
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 7u);
+	battle->battleViewSelectedUnits.clear();
+	for (const auto &u : units)
+		view->orderSelect(ref(u), false, true);
+	EXPECT_EQ(battle->battleViewSelectedUnits.size(), 6u);
+	for (const auto &r : battle->battleViewSelectedUnits)
+		EXPECT_NE(r.id, units[6]->id) << "the seventh unit is refused";
+}
+
+TEST_F(BattleInputScreen, CtrlAndADigitAssignTheSelectedUnitsToThatSquad)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	battle->battleViewSelectedUnits = {ref(units[0]), ref(units[1])};
+	key(EventType::KeyDown, SDLK_LCTRL);
+	pressKey(SDLK_3);
+	key(EventType::KeyUp, SDLK_LCTRL);
+	EXPECT_EQ(units[0]->squadNumber, 2);
+	EXPECT_EQ(units[1]->squadNumber, 2);
+
+	// Without Ctrl the digit shows a squad instead: nobody moves.
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	pressKey(SDLK_5);
+	EXPECT_EQ(units[0]->squadNumber, 2);
+}
+
+TEST_F(BattleInputScreen, EscapeOpensTheOptionsExceptWhileTheOtherSideActs)
+{
+	start(Battle::Mode::RealTime);
+	view->selectionState = BattleSelectionState::FireLeft;
+	key(EventType::KeyDown, SDLK_LSHIFT);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_TRUE(harness->topAs<InGameOptions>());
+	EXPECT_EQ(view->selectionState, BattleSelectionState::Normal);
+}
+
+TEST_F(BattleInputScreen, EscapeOnTheNotMyTurnTabChangesNothing)
+{
+	start(Battle::Mode::TurnBased);
+	ASSERT_TRUE(view->notMyTurnTab);
+	view->activeTab = view->notMyTurnTab;
+	view->selectionState = BattleSelectionState::FireLeft;
+	key(EventType::KeyDown, SDLK_ESCAPE);
+	EXPECT_EQ(view->selectionState, BattleSelectionState::FireLeft);
+	harness->step(1);
+	EXPECT_FALSE(harness->topAs<InGameOptions>());
+}
+
+TEST_F(BattleInputScreen, TeleportWithoutATeleporterIsRefusedOutsideTheDebugMode)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	// Empty hands.
+	for (auto slot : {EquipmentSlotType::LeftHand, EquipmentSlotType::RightHand})
+		if (auto item = u->agent->getFirstItemInSlot(slot, false))
+			u->agent->removeEquipment(*world.state, item);
+	battle->battleViewSelectedUnits = {ref(u)};
+	u->missions.clear();
+	view->debugHotkeys = false;
+	view->selectionState = BattleSelectionState::TeleportLeft;
+	ScreenHarness::log().clear();
+	const Vec3<int> from = u->tilePosition();
+	view->orderTeleport({from.x + 1, from.y, from.z}, false);
+	EXPECT_EQ(view->selectionState, BattleSelectionState::Normal);
+	EXPECT_EQ(view->actionImpossibleDelay, 40);
+	EXPECT_FALSE(ScreenHarness::log().containsText("Using teleporter cheat!"));
+	for (const auto &m : u->missions)
+		EXPECT_NE(m->type, BattleUnitMission::Type::Teleport);
+
+	// The debug mode teleports with a full personal teleporter made for the order.
+	if (!world.state->agent_equipment.findObject("AEQUIPMENTTYPE_PERSONAL_TELEPORTER"))
+		GTEST_SKIP() << "the rules hold no personal teleporter";
+	view->debugHotkeys = true;
+	view->selectionState = BattleSelectionState::TeleportLeft;
+	view->orderTeleport({from.x + 1, from.y, from.z}, false);
+	EXPECT_TRUE(ScreenHarness::log().containsText("Using teleporter cheat!"));
+}
+
+TEST_F(BattleInputScreen, DebugShotsWithoutTheirRulesSkipWithALog)
+{
+	start(Battle::Mode::RealTime);
+	world.state->agent_equipment.erase("AEQUIPMENTTYPE_DEBUGGER_CANNON");
+	world.state->agent_equipment.erase("AEQUIPMENTTYPE_VORTEX_MINE");
+	const auto projectiles = battle->projectiles.size();
+	const auto explosions = battle->explosions.size();
+	ScreenHarness::log().clear();
+	view->debugHotkeys = true;
+	pressKey(SDLK_KP_8);
+	pressKey(SDLK_KP_0);
+	EXPECT_EQ(battle->projectiles.size(), projectiles);
+	EXPECT_EQ(battle->explosions.size(), explosions);
+	EXPECT_TRUE(ScreenHarness::log().containsText("AEQUIPMENTTYPE_DEBUGGER_CANNON"));
+	EXPECT_TRUE(ScreenHarness::log().containsText("AEQUIPMENTTYPE_VORTEX_MINE"));
+}
+
+TEST_F(BattleInputScreen, TurnBasedPanelSwitchesToTheNotMyTurnTabWhenTheTurnEndIsAllowed)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	ASSERT_EQ(view->activeTab, view->mainTab);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	battle->turnEndAllowed = true;
+	view->update();
+	EXPECT_EQ(view->activeTab, view->notMyTurnTab);
+	EXPECT_TRUE(battle->battleViewSelectedUnits.empty()) << "the selection is held aside";
+	battle->turnEndAllowed = false;
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	view->update();
+	EXPECT_EQ(view->activeTab, view->mainTab);
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u);
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, units[0]->id) << "and given back";
+}
+
+} // namespace
+} // namespace Vantorel
