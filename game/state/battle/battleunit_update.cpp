@@ -7,6 +7,7 @@
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_detail.h"
+#include "game/state/battle/battleunit_wounds.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
@@ -68,6 +69,7 @@ void BattleUnit::update(GameState &state, unsigned int ticks)
 	if (BattleUnitDetail::realTime(state))
 	{
 		updateFire(state, ticks);
+		updateWounds(state, *this, ticks);
 		updateRegen(state, ticks);
 	}
 	updateCloak(state, ticks);
