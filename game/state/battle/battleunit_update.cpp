@@ -221,6 +221,8 @@ void BattleUnit::update(GameState &state, unsigned int ticks)
 
 	if (destroyed || retreated)
 		return;
+	if (isConscious())
+		triggerBrainsuckerPods(state);
 	updateAttacking(state, ticks);
 	updateMorale(state, ticks);
 	updateAI(state, ticks);
