@@ -33,6 +33,8 @@ struct WalkingBattle
 
 	explicit WalkingBattle(int count)
 	{
+		// Laid out as a battle is: blocks of one sector's floor.
+		world.layOutLosBlocks({8, 8, 1});
 		for (int i = 0; i < count; i++)
 			units.push_back(world.addUnit({(i * 7) % 64, (i * 13) % 64, 0}));
 	}
@@ -98,6 +100,7 @@ struct Maze
 			for (int x = 0; x < 64; x++)
 				if ((x % 4 == 2 || y % 4 == 2) && rnd(5) != 0)
 					world.tile({x, y, 0}).movementCost = 255;
+		world.layOutLosBlocks({8, 8, 1});
 		walker = world.addUnit({0, 0, 0});
 		while (pairs.size() < 200)
 		{

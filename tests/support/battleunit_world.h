@@ -171,8 +171,8 @@ class BattleUnitWorld
 	Tile &tile(Vec3<int> p) { return *map->getTile(p); }
 
 	// Covers the map with line-of-sight blocks of the given size (the last ones cut at the map's
-	// edges), all links open, and computes them for the four unit kinds: the battle's route search
-	// then goes through the blocks, as in a laid-out battle.
+	// edges), links neighbouring blocks and computes them for the four unit kinds: the battle's
+	// route search then goes through the blocks, as in a laid-out battle.
 	void layOutLosBlocks(Vec3<int> blockSize)
 	{
 		const Vec3<int> s = battle->size;
@@ -187,8 +187,20 @@ class BattleUnitWorld
 					battle->losBlocks.push_back(block);
 				}
 		battle->buildLosBlockTable();
+		// Links between neighbours (boxes touching, also at an edge or a corner), as a generated
+		// battle links its blocks.
 		const size_t n = battle->losBlocks.size();
-		battle->linkAvailable.assign(n * n, true);
+		battle->linkAvailable.assign(n * n, false);
+		for (size_t i = 0; i < n; i++)
+			for (size_t j = 0; j < n; j++)
+			{
+				const auto &a = *battle->losBlocks[i];
+				const auto &c = *battle->losBlocks[j];
+				bool touching = i != j;
+				for (int axis = 0; axis < 3; axis++)
+					touching = touching && a.start[axis] <= c.end[axis] && c.start[axis] <= a.end[axis];
+				battle->linkAvailable[i * n + j] = touching;
+			}
 		updateLosBlocksForUnitKinds(*battle, 0);
 	}
 
