@@ -482,10 +482,27 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 	}
 }
 
-// --- Steps of later work: each keeps the unit as it is, so the tick above runs unchanged. ---
-
-// A brainsucker on the unit's head.
-void BattleUnit::updateBrainsucker(GameState &, unsigned int) {}
+// A brainsucker on the unit's head: the link lasts only while that sucker, alive and in the
+// battle, is at work on this unit (its front mission a Brainsuck on it); a sucker that died, left
+// or let go frees the unit, so another may take hold later.
+void BattleUnit::updateBrainsucker(GameState &state, unsigned int)
+{
+	if (!brainSucker)
+		return;
+	const BattleUnit *sucker = nullptr;
+	if (const auto &battle = state.current_battle)
+	{
+		const auto found = battle->units.find(brainSucker.id);
+		if (found != battle->units.end())
+			sucker = found->second.get();
+	}
+	const bool holding = sucker && !sucker->isDead() && !sucker->destroyed && !sucker->retreated &&
+	                     !sucker->missions.empty() && sucker->missions.front() &&
+	                     sucker->missions.front()->type == BattleUnitMission::Type::Brainsuck &&
+	                     sucker->missions.front()->targetUnit.id == id;
+	if (!holding)
+		brainSucker.clear();
+}
 void BattleUnitDetail::leaveOthersSight(GameState &state, BattleUnit &u)
 {
 	auto &battle = state.current_battle;

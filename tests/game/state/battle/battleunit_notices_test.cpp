@@ -297,6 +297,22 @@ TEST_F(BrainsuckerTest, UsingItsItemLeapsAtTheUnitItFaces)
 	EXPECT_EQ(sucker->missions.front()->targetUnit.id, victim->id);
 }
 
+TEST_F(BrainsuckerTest, AVictimIsFreedWhenItsSuckerDiesOrLetsGo)
+{
+	ASSERT_TRUE(trySuckBrain(state, *sucker, *victim));
+	victim->update(state, 1);
+	EXPECT_EQ(victim->brainSucker.id, sucker->id) << "held while the sucker is at work";
+	sucker->cancelMissions(state, true);
+	EXPECT_FALSE(victim->brainSucker) << "a forced cancel lets go";
+	ASSERT_TRUE(trySuckBrain(state, *sucker, *victim));
+	sucker->agent->modified_stats.health = 0;
+	victim->update(state, 1);
+	EXPECT_FALSE(victim->brainSucker) << "a dead sucker holds nobody";
+	victim->brainSucker = StateRef<BattleUnit>(&state, UString("BATTLEUNIT_GONE"));
+	victim->update(state, 1);
+	EXPECT_FALSE(victim->brainSucker) << "nor one that is not in the battle";
+}
+
 // A long walk on a 48 × 12 map laid out in 8 × 12 blocks, round a wall: the battle's search goes
 // through the blocks and the walker arrives.
 TEST(BattleUnitRoute, ALongWalkIsPlannedThroughTheBlocksAndArrives)
