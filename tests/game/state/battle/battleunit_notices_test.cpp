@@ -2,6 +2,7 @@
 // scanners and leave its kind's hazard or enzyme smoke; brainsucker pods hatch near it; a
 // spawner bursts into its units; a brainsucker takes hold of the unit it lands on or leaps at;
 // and a long walk is planned through the battle's line-of-sight blocks.
+#include "game/state/battle/ai/unitai.h"
 #include "game/state/battle/battlehazard.h"
 #include "game/state/city/doodad.h"
 #include "game/state/battle/battleitem.h"
@@ -10,6 +11,7 @@
 #include "game/state/battle/battleunit_death.h"
 #include "game/state/battle/battleunit_itemuse.h"
 #include "game/state/battle/battleunit_spawn.h"
+#include "game/state/battle/battleunit_vision.h"
 #include "game/state/shared/damage.h"
 #include "game/state/tilemap/tileobject_battlehazard.h"
 #include "support/battleunit_world.h"
@@ -311,6 +313,76 @@ TEST_F(BrainsuckerTest, AVictimIsFreedWhenItsSuckerDiesOrLetsGo)
 	victim->brainSucker = StateRef<BattleUnit>(&state, UString("BATTLEUNIT_GONE"));
 	victim->update(state, 1);
 	EXPECT_FALSE(victim->brainSucker) << "nor one that is not in the battle";
+}
+
+// An AI that always decides to act when given the chance.
+class ActingAI : public UnitAI
+{
+  public:
+	std::pair<AIDecision, bool> think(GameState &, BattleUnit &, bool) override
+	{
+		AIDecision decision;
+		decision.movement = std::make_shared<AIMovement>();
+		return {decision, false};
+	}
+};
+
+TEST(BattleUnitInterrupts, AUnitThatComesIntoViewGivesItsWatchersAChanceUnlessItSawThemFirst)
+{
+	BattleUnitWorld world({30, 30, 1}, false);
+	auto &state = world.state;
+	world.setHostile(true);
+	state.player = world.us;
+	world.battle->mode = Battle::Mode::TurnBased;
+	world.battle->participants = {world.us, world.them};
+	auto alien = std::make_shared<AgentType>(*state.agent_types["AGENTTYPE_HUMAN"]);
+	alien->aiType = AIType::Loner;
+	state.agent_types["AGENTTYPE_ALIEN"] = alien;
+	const auto watcher = [&](Vec3<int> at, Vec2<int> facing) {
+		auto u = world.addUnit(at, world.them);
+		u->agent->type = StateRef<AgentType>(&state, UString("AGENTTYPE_ALIEN"));
+		u->agent->modified_stats.reactions = 90;
+		u->agent->current_stats.time_units = 50;
+		u->facing = u->goalFacing = facing;
+		u->aiList.aiList = {std::make_shared<ActingAI>()};
+		return u;
+	};
+	auto walker = world.addUnit({4, 5, 0});
+	walker->facing = walker->goalFacing = {0, 1};
+	// East of the walker's path, looking west: the walker faces south and does not see it.
+	auto unseen = watcher({10, 5, 0}, {-1, 0});
+	// Twenty tiles south, looking north: the walker comes within its reach, and it into the
+	// walker's view.
+	auto seen = watcher({5, 25, 0}, {0, -1});
+	// Looking away: never sees the walker.
+	auto away = watcher({12, 12, 0}, {1, 0});
+	for (auto &u : {unseen, seen, away})
+		refreshUnitVision(state, *u, false, nullptr);
+	ASSERT_FALSE(seen->visibleEnemies.contains(StateRef<BattleUnit>(&state, walker->id))) << "one tile too far";
+	// Already watching: a unit that saw the walker before the move gets its chance, even in the
+	// walker's view.
+	auto watching = watcher({5, 8, 0}, {0, -1});
+	refreshUnitVision(state, *watching, false, nullptr);
+	ASSERT_TRUE(watching->visibleEnemies.contains(StateRef<BattleUnit>(&state, walker->id)));
+	world.battle->interruptQueue.clear();
+
+	walker->setPosition(state, world.tile({5, 5, 0}).getRestingPosition(), true);
+	const auto queued = [&](const sp<BattleUnit> &u) {
+		return world.battle->interruptQueue.count(StateRef<BattleUnit>(&state, u->id)) > 0;
+	};
+	ASSERT_TRUE(unseen->visibleEnemies.contains(StateRef<BattleUnit>(&state, walker->id)));
+	ASSERT_TRUE(seen->visibleEnemies.contains(StateRef<BattleUnit>(&state, walker->id)));
+	EXPECT_TRUE(queued(unseen)) << "it saw the walker come into view unseen";
+	EXPECT_FALSE(queued(seen)) << "the walker saw it first";
+	EXPECT_FALSE(queued(away));
+	EXPECT_TRUE(queued(watching));
+	EXPECT_TRUE(walker->visibleEnemies.contains(StateRef<BattleUnit>(&state, watching->id)));
+
+	// In real time nobody is given a chance.
+	world.battle->interruptQueue.clear();
+	world.battle->mode = Battle::Mode::RealTime;
+	walker->setPosition(state, world.tile({6, 5, 0}).getRestingPosition(), true);
+	EXPECT_TRUE(world.battle->interruptQueue.empty());
 }
 
 // A long walk on a 48 × 12 map laid out in 8 × 12 blocks, round a wall: the battle's search goes
