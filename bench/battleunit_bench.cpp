@@ -1,6 +1,8 @@
 // Battle units: the tick of 50, 100 and 200 units walking on a 64 × 64 × 4 map against the same
 // battle standing idle, and the mission's path planning on a maze against a textbook A* with
-// the same step rule and heuristic.
+// the same step rule and heuristic. Both maps are laid out in line-of-sight blocks of 8 × 8 tiles
+// a level, as a battle's sectors lay them out, so the walkers plan through the battle's block
+// search.
 #include "framework/logger.h"
 #include "game/state/battle/battleunittilehelper.h"
 #include "ratio_report.h"
