@@ -1,6 +1,8 @@
 // Battle units: the tick of 50, 100 and 200 units walking on a 64 × 64 × 4 map against the same
 // battle standing idle, and the mission's path planning on a maze against a textbook A* with
-// the same step rule and heuristic.
+// the same step rule and heuristic. Both maps are laid out in line-of-sight blocks of 8 × 8 tiles
+// a level, as a battle's sectors lay them out, so the walkers plan through the battle's block
+// search.
 #include "framework/logger.h"
 #include "game/state/battle/battleunittilehelper.h"
 #include "ratio_report.h"
@@ -33,6 +35,8 @@ struct WalkingBattle
 
 	explicit WalkingBattle(int count)
 	{
+		// Laid out as a battle is: blocks of one sector's floor.
+		world.layOutLosBlocks({8, 8, 1});
 		for (int i = 0; i < count; i++)
 			units.push_back(world.addUnit({(i * 7) % 64, (i * 13) % 64, 0}));
 	}
@@ -98,6 +102,7 @@ struct Maze
 			for (int x = 0; x < 64; x++)
 				if ((x % 4 == 2 || y % 4 == 2) && rnd(5) != 0)
 					world.tile({x, y, 0}).movementCost = 255;
+		world.layOutLosBlocks({8, 8, 1});
 		walker = world.addUnit({0, 0, 0});
 		while (pairs.size() < 200)
 		{

@@ -4,7 +4,9 @@
 // gravlift column, an exit and a hole, two sides and units whose tile objects follow them.
 
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battlemapsector.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunittilehelper.h"
 #include "game/state/city/projectile.h"
 #include "game/state/tilemap/tileobject_battleitem.h"
 #include "game/state/tilemap/tileobject_projectile.h"
@@ -167,6 +169,40 @@ class BattleUnitWorld
 	}
 
 	Tile &tile(Vec3<int> p) { return *map->getTile(p); }
+
+	// Covers the map with line-of-sight blocks of the given size (the last ones cut at the map's
+	// edges), links neighbouring blocks and computes them for the four unit kinds: the battle's
+	// route search then goes through the blocks, as in a laid-out battle.
+	void layOutLosBlocks(Vec3<int> blockSize)
+	{
+		const Vec3<int> s = battle->size;
+		for (int z = 0; z < s.z; z += blockSize.z)
+			for (int y = 0; y < s.y; y += blockSize.y)
+				for (int x = 0; x < s.x; x += blockSize.x)
+				{
+					auto block = std::make_shared<BattleMapSector::LineOfSightBlock>();
+					block->start = {x, y, z};
+					block->end = {std::min(s.x, x + blockSize.x), std::min(s.y, y + blockSize.y),
+					              std::min(s.z, z + blockSize.z)};
+					battle->losBlocks.push_back(block);
+				}
+		battle->buildLosBlockTable();
+		// Links between neighbours (boxes touching, also at an edge or a corner), as a generated
+		// battle links its blocks.
+		const size_t n = battle->losBlocks.size();
+		battle->linkAvailable.assign(n * n, false);
+		for (size_t i = 0; i < n; i++)
+			for (size_t j = 0; j < n; j++)
+			{
+				const auto &a = *battle->losBlocks[i];
+				const auto &c = *battle->losBlocks[j];
+				bool touching = i != j;
+				for (int axis = 0; axis < 3; axis++)
+					touching = touching && a.start[axis] <= c.end[axis] && c.start[axis] <= a.end[axis];
+				battle->linkAvailable[i * n + j] = touching;
+			}
+		updateLosBlocksForUnitKinds(*battle, 0);
+	}
 
 	void addFeatures()
 	{

@@ -1,8 +1,8 @@
 // Battle shots in flight and their impacts. The least design: each tick every shot moves, a shot
 // whose last step met something is landed on it (a unit takes the hit through its damage rules,
-// a map part through the part's damage seam below, an item through the item's damage rules),
-// then the shot ends with its doodad and sound; an explosive shot leaves its explosion through
-// the explosion seam below.
+// a map part through its own collision and damage rules, an item through the item's damage
+// rules), then the shot ends with its doodad and sound; an explosive shot leaves its explosion
+// through the battle's blasts.
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"

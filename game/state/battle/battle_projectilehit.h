@@ -1,7 +1,7 @@
 #pragma once
 
-// The parts of a battle shot's impact that belong to the map: a map part hit by a shot, and the
-// explosion an explosive shot leaves. Both are seams the map's damage and explosion rules fill.
+// The explosions of battle shots and carried charges: a blast placed through the battle's own
+// explosions (addExplosion), with the damage type's explosion doodad.
 
 #include "framework/vec.h"
 #include "game/state/stateobject.h"

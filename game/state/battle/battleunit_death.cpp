@@ -6,6 +6,7 @@
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/battle/battleunit_detail.h"
+#include "game/state/battle/battleunit_spawn.h"
 #include "game/state/city/organisation.h"
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
@@ -123,7 +124,11 @@ void killUnit(GameState &state, BattleUnit &u, StateRef<BattleUnit> attacker, bo
 		const std::vector<sp<AEquipment>> carried(u.agent->equipment.begin(), u.agent->equipment.end());
 		for (const auto &item : carried)
 		{
-			if (!item || !item->type || item->type->type != AEquipmentType::Type::Popper)
+			if (!item || !item->type)
+				continue;
+			if (item->type->type == AEquipmentType::Type::Spawner)
+				spawnUnitsOf(state, u, *item);
+			if (item->type->type != AEquipmentType::Type::Popper)
 				continue;
 			const Vec3<int> at = u.tilePosition();
 			placeExplosion(state, at, item->type->damage_type, item->type->damage,

@@ -5,6 +5,7 @@
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_brainsucker.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/battle/battleunit_death.h"
 #include "game/state/battle/battleunit_detail.h"
@@ -163,6 +164,14 @@ void BattleUnit::updateMovementFalling(GameState &state, unsigned int &moveTicks
 				break;
 			}
 		}
+	}
+
+	if (isConscious() && map.tileIsValid(tileOf(next)))
+	{
+		// A creature that lands on another unit may take hold of it.
+		const auto below = map.getTile(tileOf(next))->getUnits(true, false, false, tileObject);
+		if (!below.empty() && below.front())
+			trySuckBrain(state, *this, *below.front());
 	}
 
 	if (next != start)

@@ -4,6 +4,7 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlescanner.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_brainsucker.h"
 #include "game/state/battle/battleunit_death.h"
 #include "game/state/battle/battleunit_detail.h"
 #include "game/state/gamestate.h"
@@ -71,7 +72,7 @@ bool useItem(GameState &state, BattleUnit &u, const sp<AEquipment> &item)
 			item->inUse = !item->inUse;
 			return true;
 		case AEquipmentType::Type::Brainsucker:
-			// The brainsucker's leap belongs to the brainsucker's own step.
+			useBrainsucker(state, u);
 			return false;
 		case AEquipmentType::Type::Popper:
 		case AEquipmentType::Type::Spawner:

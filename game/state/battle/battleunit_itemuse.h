@@ -15,8 +15,8 @@ class GameState;
 
 // Uses an item the unit's agent holds in a hand: a motion scanner, mind shield or medikit is
 // switched (a scanner switched on in a turn-based battle costs 10 % of the turn's time units
-// instead of making a scanner); a popper or spawner kills the unit; a brainsucker item step
-// answers false. An item not held by this unit logs "Unit {0} attempting to use item that is not
+// instead of making a scanner); a popper or spawner kills the unit; a brainsucker leaps onto the
+// unit it faces (useBrainsucker) and answers false. An item not held by this unit logs "Unit {0} attempting to use item that is not
 // in hand or does not belong to us?" and answers false; so do other kinds.
 bool useItem(GameState &state, BattleUnit &u, const sp<AEquipment> &item);
 

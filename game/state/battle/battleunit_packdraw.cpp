@@ -2,6 +2,7 @@
 #include "framework/logger.h"
 #include "game/state/battle/battleunitimagepack.h"
 #include "game/state/tilemap/tileobject.h"
+#include <cmath>
 
 namespace Vantorel
 {
@@ -52,6 +53,18 @@ const Entry::Frame *frameOrLog(const BattleUnitAnimationPack &pack, const UnitDr
 
 } // namespace
 
+int firingAngleIndex(Vec3<float> muzzle, Vec3<float> target)
+{
+	const Vec3<float> d = target - muzzle;
+	const float across = std::hypot(d.x, d.y) * 24.0f;
+	const float up = d.z * 20.0f;
+	if (across == 0.0f && up == 0.0f)
+		return 0;
+	const float degrees = std::atan2(std::abs(up), across) * 180.0f / 3.14159265f;
+	const int steepness = degrees >= 50.0f ? 2 : degrees >= 20.0f ? 1 : 0;
+	return up < 0.0f ? -steepness : steepness;
+}
+
 const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const BattleUnitAnimationPack &pack,
                                                                       const UnitDrawState &s)
 {
@@ -70,6 +83,16 @@ const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const Batt
 		         BattleUnitAnimationPack::HandStateKey{s.wield, s.currentHand, s.targetHand, s.movement, s.currentBody},
 		         s.facing);
 		return entry ? &frameAt(*entry, s.handChangeTicks, false) : nullptr;
+	}
+	if (pack.hasAlternativeFiringAnimations && s.fireAngle != 0 &&
+	    (s.currentHand == HandState::Aiming || s.currentHand == HandState::Firing))
+	{
+		const auto *alternative =
+		    find(pack.alt_fire_animations,
+		         BattleUnitAnimationPack::AltFireKey{s.wield, s.currentHand, s.fireAngle, s.movement, s.currentBody},
+		         s.facing);
+		if (alternative)
+			return &frameAt(*alternative, s.steadyTicks, true);
 	}
 	const auto *entry = find(pack.standart_animations,
 	                         BattleUnitAnimationPack::StandardKey{s.wield, s.currentHand, s.movement, s.currentBody},

@@ -27,13 +27,22 @@ struct UnitDrawState
 	unsigned int bodyChangeTicks = 0;
 	unsigned int handChangeTicks = 0;
 	unsigned int steadyTicks = 0;
+	// How steeply the unit aims: 0 level, 1 and 2 up, −1 and −2 down (firingAngleIndex).
+	int fireAngle = 0;
 };
+
+// The aim's steepness from the muzzle to the target (positions in tiles; a tile is 24 units wide
+// and 20 high): 0 below 20° of elevation either way, ±1 from 20° to below 50°, ±2 from 50° up
+// (straight up or down included). Equal positions give 0.
+int firingAngleIndex(Vec3<float> muzzle, Vec3<float> target);
 
 using UnitImageParts = std::map<BattleUnitAnimationPack::AnimationEntry::Frame::UnitImagePart, const BattleUnitImagePack *>;
 
 // The frame the pack shows for the state: a body change's animation while the body changes, else a
-// hand change's, else the steady one (looping); a frame lasts 8 ticks. Null when the pack has no
-// entry with frames for the state and facing.
+// hand change's, else the steady one (looping); a frame lasts 8 ticks. A steady aiming or firing
+// unit with a fireAngle other than 0 takes the pack's alternative firing animation for that angle
+// when the pack has them and holds one for the state and facing, else the steady one. Null when
+// the pack has no entry with frames for the state and facing.
 const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const BattleUnitAnimationPack &pack,
                                                                       const UnitDrawState &state);
 

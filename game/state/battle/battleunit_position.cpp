@@ -1,9 +1,11 @@
 // A battle unit's place on the map and what the move sets off, its squad, the starts of its
 // movement and falls, and how missions enter and leave its queue.
 #include "framework/logger.h"
+#include "framework/rng.h"
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_detail.h"
 #include "game/state/city/organisation.h"
@@ -16,6 +18,8 @@
 #include "game/state/tilemap/tileobject.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <set>
 
 namespace Vantorel
 {
@@ -31,6 +35,33 @@ constexpr int maxMissionsPoppedPerCall = 64;
 Vec3<int> truncated(Vec3<float> p)
 {
 	return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), static_cast<int>(std::floor(p.z))};
+}
+
+// A lifetime drawn for the damage type's hazard, held within an int; 0 without a hazard type.
+int hazardLifetime(GameState &state, const DamageType &damageType)
+{
+	if (!damageType.hazardType)
+		return 0;
+	return static_cast<int>(std::min<unsigned int>(damageType.hazardType->getLifetime(state),
+	                                               static_cast<unsigned int>(std::numeric_limits<int>::max())));
+}
+
+// The hazard the unit's kind leaves on the tile it has left: power drawn from the type's range
+// (bounds given the wrong way round are taken swapped), the type's lifetime divisor.
+void leaveSpreadHazard(GameState &state, BattleUnit &u, Vec3<int> tile)
+{
+	const auto &type = *u.agent->type;
+	if (!state.damage_types.contains(type.spreadHazardDamageType.id))
+	{
+		LogError("Unit {0} leaves a hazard of unknown damage type {1}", u.id, type.spreadHazardDamageType.id);
+		return;
+	}
+	const int low = std::min(type.spreadHazardMinPower, type.spreadHazardMaxPower);
+	const int high = std::max(type.spreadHazardMinPower, type.spreadHazardMaxPower);
+	const int power = randBoundsInclusive<int>(state.rng, low, high);
+	state.current_battle->placeHazard(state, u.owner, StateRef<BattleUnit>(&state, u.id), type.spreadHazardDamageType,
+	                                  tile, hazardLifetime(state, *type.spreadHazardDamageType), power,
+	                                  std::max(1, type.spreadHazardTTLDivizor), false);
 }
 } // namespace
 
@@ -48,13 +79,20 @@ void BattleUnit::setPosition(GameState &state, Vec3<float> newPosition, bool upd
 		shadowObject->setPosition(tileObject->getPosition());
 	if (oldPosition != newPosition)
 	{
-		// The battle's notice of the action at the new tile is its own step.
-		if (truncated(oldPosition) != truncated(newPosition))
+		auto &battle = state.current_battle;
+		const Vec3<int> oldTile = truncated(oldPosition);
+		const Vec3<int> newTile = truncated(newPosition);
+		if (battle)
+			battle->notifyAction(newTile, StateRef<BattleUnit>(&state, id));
+		if (oldTile != newTile)
 		{
+			if (battle)
+				battle->notifyScanners(newTile);
 			tilesMoved++;
 			if (agent && agent->type && agent->type->spreadHazardDamageType)
 			{
-				// The hazard left behind is placed by the battle's hazards.
+				if (battle)
+					leaveSpreadHazard(state, *this, oldTile);
 			}
 			else if (enzymeDebuffIntensity > 0)
 				spreadEnzymeSmoke(state);
@@ -68,16 +106,47 @@ int BattleUnitDetail::enzymeSmokeDivisor(int intensity) { return intensity > 0 ?
 
 void BattleUnit::spreadEnzymeSmoke(GameState &state)
 {
-	(void)state;
-	// Smoke of "DAMAGETYPE_SMOKE" at the unit's tile, power 0, lifetime divisor
-	// enzymeSmokeDivisor(enzymeDebuffIntensity), no replacing: placing it is the battle's hazards'
-	// work, which takes these figures.
+	auto &battle = state.current_battle;
+	if (!battle)
+		return;
+	const StateRef<DamageType> smoke(&state, UString("DAMAGETYPE_SMOKE"));
+	if (!state.damage_types.contains(smoke.id))
+	{
+		LogError("Unit {0} leaves enzyme smoke, but there is no DAMAGETYPE_SMOKE", id);
+		return;
+	}
+	battle->placeHazard(state, owner, StateRef<BattleUnit>(&state, id), smoke, tilePosition(),
+	                    hazardLifetime(state, *smoke), 0,
+	                    BattleUnitDetail::enzymeSmokeDivisor(enzymeDebuffIntensity), false);
 }
 
 void BattleUnit::refreshVisionAndInterrupts(GameState &state)
 {
+	auto &battle = state.current_battle;
+	const bool turnBased = battle && battle->mode == Battle::Mode::TurnBased;
+	const StateRef<BattleUnit> self(&state, id);
+	std::set<UString> sawUsBefore;
+	if (turnBased)
+		for (const auto &[otherId, other] : battle->units)
+			if (other && other.get() != this && other->visibleEnemies.contains(self))
+				sawUsBefore.insert(otherId);
 	refreshUnitVision(state);
 	refreshOthersVisionOfUnit(state);
+	if (!turnBased || !agent)
+		return;
+	const int reaction = agent->getReactionValue();
+	// Units in identifier order, so the draws of their interrupt chances never depend on pointers.
+	std::vector<StateRef<BattleUnit>> watchers;
+	for (const auto &[otherId, other] : battle->units)
+	{
+		if (!other || other.get() == this || !other->visibleEnemies.contains(self))
+			continue;
+		const StateRef<BattleUnit> watcher(&state, otherId);
+		if (sawUsBefore.contains(otherId) || !visibleEnemies.contains(watcher))
+			watchers.push_back(watcher);
+	}
+	for (const auto &watcher : watchers)
+		battle->giveInterruptChanceToUnit(state, self, watcher, reaction);
 }
 
 void BattleUnit::startFalling(GameState &state)
@@ -142,6 +211,8 @@ void BattleUnit::triggerBrainsuckerPods(GameState &state)
 		return;
 	if (!state.aliens || !owner || state.aliens->isRelatedTo(owner) != Organisation::Relation::Hostile)
 		return;
+	// Gathered first: a hatching pod leaves the battle's list of items.
+	std::vector<sp<BattleItem>> hatching;
 	for (const auto &battleItem : state.current_battle->items)
 	{
 		if (!battleItem || !battleItem->item)
@@ -155,8 +226,25 @@ void BattleUnit::triggerBrainsuckerPods(GameState &state)
 		const Vec3<float> d = battleItem->position - position;
 		if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > item.triggerRange)
 			continue;
-		// A pod within range of a unit the aliens are hostile to: hatching it into a brainsucker
-		// is the battle's spawning step.
+		hatching.push_back(battleItem);
+	}
+	if (hatching.empty())
+		return;
+	const StateRef<AgentType> brainsuckerType(&state, UString("AGENTTYPE_BRAINSUCKER"));
+	if (!state.agent_types.contains(brainsuckerType.id))
+	{
+		LogError("A brainsucker pod near unit {0} cannot hatch: there is no {1}", id, brainsuckerType.id);
+		return;
+	}
+	auto &battle = *state.current_battle;
+	for (const auto &pod : hatching)
+	{
+		const auto &samples = state.battle_common_sample_list;
+		if (samples && samples->brainsuckerHatch)
+			state.playSample(samples->brainsuckerHatch, position, 1.0f);
+		battle.placeUnitAtSpawn(state, state.aliens, brainsuckerType, pod->position, {0, 0}, BodyState::Standing, BodyState::Standing);
+		removeItem(state, *pod, false, false);
+		battle.checkMissionEnd(state, false, true);
 	}
 }
 

@@ -1,6 +1,7 @@
 // A battle unit's time units, turns and the experience it turns into stat gains.
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_wounds.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
@@ -80,7 +81,12 @@ void BattleUnit::beginTurn()
 		missions.front()->allowContinue = true;
 }
 
-void BattleUnit::updatePeriodicEffects(GameState &) {}
+// A turn's start bleeds the unit's open wounds once (the real-time wound clock does not run).
+void BattleUnit::updatePeriodicEffects(GameState &state)
+{
+	if (state.current_battle && state.current_battle->mode == Battle::Mode::TurnBased)
+		woundStep(state, *this);
+}
 
 void BattleUnit::beginTurnReset(GameState &state, bool giveInterrupt)
 {

@@ -7,6 +7,7 @@
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_detail.h"
+#include "game/state/battle/battleunit_wounds.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
@@ -68,6 +69,7 @@ void BattleUnit::update(GameState &state, unsigned int ticks)
 	if (BattleUnitDetail::realTime(state))
 	{
 		updateFire(state, ticks);
+		updateWounds(state, *this, ticks);
 		updateRegen(state, ticks);
 	}
 	updateCloak(state, ticks);
@@ -219,6 +221,8 @@ void BattleUnit::update(GameState &state, unsigned int ticks)
 
 	if (destroyed || retreated)
 		return;
+	if (isConscious())
+		triggerBrainsuckerPods(state);
 	updateAttacking(state, ticks);
 	updateMorale(state, ticks);
 	updateAI(state, ticks);
@@ -478,10 +482,27 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 	}
 }
 
-// --- Steps of later work: each keeps the unit as it is, so the tick above runs unchanged. ---
-
-// A brainsucker on the unit's head.
-void BattleUnit::updateBrainsucker(GameState &, unsigned int) {}
+// A brainsucker on the unit's head: the link lasts only while that sucker, alive and in the
+// battle, is at work on this unit (its front mission a Brainsuck on it); a sucker that died, left
+// or let go frees the unit, so another may take hold later.
+void BattleUnit::updateBrainsucker(GameState &state, unsigned int)
+{
+	if (!brainSucker)
+		return;
+	const BattleUnit *sucker = nullptr;
+	if (const auto &battle = state.current_battle)
+	{
+		const auto found = battle->units.find(brainSucker.id);
+		if (found != battle->units.end())
+			sucker = found->second.get();
+	}
+	const bool holding = sucker && !sucker->isDead() && !sucker->destroyed && !sucker->retreated &&
+	                     !sucker->missions.empty() && sucker->missions.front() &&
+	                     sucker->missions.front()->type == BattleUnitMission::Type::Brainsuck &&
+	                     sucker->missions.front()->targetUnit.id == id;
+	if (!holding)
+		brainSucker.clear();
+}
 void BattleUnitDetail::leaveOthersSight(GameState &state, BattleUnit &u)
 {
 	auto &battle = state.current_battle;

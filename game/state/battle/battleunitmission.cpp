@@ -325,6 +325,9 @@ bool BattleUnitMission::spendAgentTUs(GameState &state, BattleUnit &u, int cost,
 
 namespace
 {
+// The tiles a walker's route search may expand.
+constexpr int pathIterationLimit = 1000;
+
 bool freeFor(const BattleUnit &u, TileMap &map, Vec3<int> pos)
 {
 	if (!map.tileIsValid(pos))
@@ -338,7 +341,6 @@ bool freeFor(const BattleUnit &u, TileMap &map, Vec3<int> pos)
 
 void BattleUnitMission::setPathTo(GameState &state, BattleUnit &u, Vec3<int> target)
 {
-	(void)state;
 	if (!u.tileObject)
 	{
 		LogWarning("Mission {0}: Unit without tileobject attempted pathfinding!", getName());
@@ -390,9 +392,18 @@ void BattleUnitMission::setPathTo(GameState &state, BattleUnit &u, Vec3<int> tar
 	}
 	BattleUnitTileHelper helper(map, u);
 	const Vec3<int> origin = u.tilePosition();
-	// Units that move are passed through (they will have moved on); units that stand still are
-	// passed through while this mission may still ask them to give way, else walked round.
-	auto path = map.findShortestPathToTile(origin, target, 1000, helper, false, giveWayAttemptsRemaining > 0, true);
+	// Units that move are passed through (they will have moved on). Units that stand still are
+	// passed through while this mission may ask more than once for way to be given; with one
+	// request left (a walker that a standing unit has stopped re-plans with exactly one) they are
+	// walked round, so the new route does not run into the same unit again.
+	const bool passStaticUnits = giveWayAttemptsRemaining > 1;
+	std::list<Vec3<int>> path;
+	const auto &battle = state.current_battle;
+	if (battle && battle->map.get() == &map && battle->tileToLosBlock.size() == map.tiles.size())
+		path = battle->findShortestPath(origin, target, helper, false, passStaticUnits, true, pathIterationLimit);
+	else
+		// A map outside a battle, or a battle whose blocks are not laid out: the tiles alone.
+		path = map.findShortestPathToTile(origin, target, pathIterationLimit, helper, false, passStaticUnits, true);
 	if (path.empty() || (path.size() == 1 && path.front() == origin))
 	{
 		LogWarning("Cannot move to {0}, closest path ends at origin", target);

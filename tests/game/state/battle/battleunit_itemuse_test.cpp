@@ -1,5 +1,6 @@
-// Using held items and the medikit in both battle modes.
+// Using held items and the medikit in both battle modes; wounds bleeding and healing over time.
 #include "game/state/battle/battleunit_itemuse.h"
+#include "game/state/battle/battleunit_wounds.h"
 #include "game/state/shared/aequipment.h"
 #include "support/battleunit_world.h"
 #include "support/logcapture.h"
@@ -94,6 +95,86 @@ TEST_F(BattleUnitItemUseTest, TheMedikitMarksTreatmentInRealTimeAndClosesAWoundI
 	EXPECT_FALSE(useMedikit(w.state, *unit, BodyPart::Legs));
 	EXPECT_EQ(unit->fatalWounds[BodyPart::Legs], 1);
 	EXPECT_TRUE(log.containsText("Notify unsufficient TU for medikit"));
+}
+
+
+// Wounds over time: the unit world's agent has 50 health at most; a wound step is four seconds.
+class BattleUnitWoundsTest : public BattleUnitItemUseTest
+{
+  protected:
+	int health() const { return unit->agent->modified_stats.health; }
+	void runSteps(int steps)
+	{
+		for (int i = 0; i < steps; i++)
+			for (unsigned int t = 0; t < BattleUnitWounds::woundStepTicks; t += 4)
+				unit->update(w.state, 4);
+	}
+};
+
+TEST_F(BattleUnitWoundsTest, OpenWoundsBleedOnePointEachPerStepUntilTheUnitDies)
+{
+	unit->agent->modified_stats.health = 10;
+	unit->fatalWounds[BodyPart::Legs] = 2;
+	unit->fatalWounds[BodyPart::LeftArm] = 1;
+	for (unsigned int t = 0; t + 4 < BattleUnitWounds::woundStepTicks; t += 4)
+		unit->update(w.state, 4);
+	EXPECT_EQ(health(), 10) << "nothing before the first step";
+	unit->update(w.state, 4);
+	EXPECT_EQ(health(), 7);
+	runSteps(2);
+	EXPECT_EQ(health(), 1);
+	EXPECT_FALSE(unit->isDead());
+	runSteps(1);
+	EXPECT_TRUE(unit->isDead()) << "bleeding kills";
+	EXPECT_EQ(unit->current_body_state == BodyState::Dead || unit->target_body_state == BodyState::Dead, true);
+}
+
+TEST_F(BattleUnitWoundsTest, ATreatedWoundStopsBleedingAndHealsTowardTheMaximum)
+{
+	unit->agent->modified_stats.health = 30;
+	unit->fatalWounds[BodyPart::Legs] = 2;
+	unit->fatalWounds[BodyPart::Body] = 1;
+	ASSERT_TRUE(useMedikit(w.state, *unit, BodyPart::Legs));
+	runSteps(1);
+	// The body's wound bleeds 1; the legs stop bleeding and one closes, +5.
+	EXPECT_EQ(unit->fatalWounds[BodyPart::Legs], 1);
+	EXPECT_EQ(health(), 34);
+	EXPECT_TRUE(unit->isHealing);
+	runSteps(1);
+	EXPECT_EQ(unit->fatalWounds[BodyPart::Legs], 0);
+	EXPECT_EQ(health(), 38);
+	EXPECT_FALSE(unit->isHealing) << "the treated part has no wound left";
+	runSteps(1);
+	EXPECT_EQ(health(), 37) << "the untreated wound bleeds on";
+
+	// Healing never lifts health above the maximum.
+	unit->fatalWounds[BodyPart::Body] = 0;
+	unit->fatalWounds[BodyPart::Helmet] = 1;
+	unit->agent->modified_stats.health = 48;
+	ASSERT_TRUE(useMedikit(w.state, *unit, BodyPart::Helmet));
+	runSteps(1);
+	EXPECT_EQ(health(), 50);
+	EXPECT_FALSE(unit->isHealing);
+	EXPECT_EQ(unit->woundTicksAccumulated, 0u);
+	runSteps(1);
+	EXPECT_EQ(health(), 50) << "no wound, no treatment: nothing changes";
+}
+
+TEST_F(BattleUnitWoundsTest, TurnBasedWoundsBleedAtTheTurnsStartNotByTheClock)
+{
+	w.battle->mode = Battle::Mode::TurnBased;
+	unit->agent->modified_stats.health = 20;
+	unit->fatalWounds[BodyPart::RightArm] = 3;
+	runSteps(2);
+	EXPECT_EQ(health(), 20);
+	unit->updatePeriodicEffects(w.state);
+	EXPECT_EQ(health(), 17);
+	// Bleeding into unconsciousness collapses the unit.
+	unit->stunDamage = 15;
+	unit->updatePeriodicEffects(w.state);
+	EXPECT_EQ(health(), 14);
+	EXPECT_FALSE(unit->isConscious());
+	EXPECT_FALSE(unit->isDead());
 }
 
 } // namespace

@@ -90,5 +90,57 @@ TEST_F(UnitAnimationPackDraw, AStateThePackLacksLogsFrameMissingAndDrawsNothing)
 	EXPECT_EQ(chooseUnitFrame(pack, facingAway), nullptr) << "no entry for that facing";
 }
 
+
+TEST_F(UnitAnimationPackDraw, AUnitAimingUpOrDownTakesTheAlternativeFiringAnimationOfItsAngle)
+{
+	const auto entryOf = [](int frames) {
+		auto e = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+		e->frames.resize(static_cast<size_t>(frames));
+		e->frame_count = frames;
+		return e;
+	};
+	auto level = entryOf(1), up = entryOf(1), steep = entryOf(1);
+	pack.standart_animations[{ItemWieldMode::None, HandState::Firing, MovementState::None, BodyState::Standing}]
+	                        [{0, 1}] = level;
+	pack.alt_fire_animations[{ItemWieldMode::None, HandState::Firing, 1, MovementState::None, BodyState::Standing}]
+	                        [{0, 1}] = up;
+	pack.alt_fire_animations[{ItemWieldMode::None, HandState::Firing, -2, MovementState::None, BodyState::Standing}]
+	                        [{0, 1}] = steep;
+	UnitDrawState firing;
+	firing.currentHand = firing.targetHand = HandState::Firing;
+	firing.fireAngle = 1;
+	EXPECT_EQ(chooseUnitFrame(pack, firing), &level->frames[0]) << "a pack without alternatives";
+	pack.hasAlternativeFiringAnimations = true;
+	struct Case
+	{
+		int angle;
+		const BattleUnitAnimationPack::AnimationEntry *expected;
+	};
+	for (const Case c : {Case{1, up.get()}, Case{-2, steep.get()}, Case{0, level.get()}, Case{2, level.get()},
+	                     Case{-1, level.get()}})
+	{
+		firing.fireAngle = c.angle;
+		EXPECT_EQ(chooseUnitFrame(pack, firing), &c.expected->frames[0]) << "angle " << c.angle;
+	}
+	// At ease the angle changes nothing.
+	UnitDrawState atEase;
+	atEase.fireAngle = 1;
+	EXPECT_EQ(chooseUnitFrame(pack, atEase), &pack.standart_animations.begin()->second.at({0, 1})->frames[0]);
+}
+
+TEST(UnitFiringAngle, TheElevationOfTheAimPicksTheAngle)
+{
+	struct Case
+	{
+		Vec3<float> to;
+		int angle;
+	};
+	// From (0, 0, 0); a tile is 24 wide and 20 high.
+	for (const Case c : {Case{{5.0f, 0.0f, 0.0f}, 0}, Case{{0.0f, 0.0f, 0.0f}, 0}, Case{{1.0f, 0.0f, 0.4f}, 0},
+	                     Case{{1.0f, 0.0f, 0.5f}, 1}, Case{{1.0f, 0.0f, 1.4f}, 1}, Case{{1.0f, 0.0f, 1.5f}, 2},
+	                     Case{{0.0f, 0.0f, 3.0f}, 2}, Case{{3.0f, 4.0f, -3.0f}, -1}, Case{{0.0f, 0.0f, -1.0f}, -2}})
+		EXPECT_EQ(firingAngleIndex({0.0f, 0.0f, 0.0f}, c.to), c.angle) << c.to.x << "," << c.to.y << "," << c.to.z;
+}
+
 } // namespace
 } // namespace Vantorel

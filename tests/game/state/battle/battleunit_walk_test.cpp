@@ -3,6 +3,7 @@
 #include "support/battleunit_world.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <set>
 
 namespace Vantorel
 {
@@ -157,6 +158,27 @@ TEST_F(BattleUnitWalk, AFriendGivesWayAndAHostileStopsTheWalker)
 	EXPECT_TRUE(second->missions.empty());
 	EXPECT_EQ(second->position, rest({1, 2, 0}));
 	EXPECT_EQ(hostile->tilePosition(), (Vec3<int>{2, 2, 0}));
+}
+
+TEST_F(BattleUnitWalk, AFriendThatCannotGiveWayIsWalkedRoundOnceTheRequestsRunOut)
+{
+	auto walker = world.addUnit({0, 6, 0});
+	walker->facing = walker->goalFacing = {1, 0};
+	// Busy with an order of its own, the friend never makes room.
+	auto busy = world.addUnit({2, 6, 0});
+	busy->missions.push_back(BattleUnitMission::snooze(*busy, 100000));
+	ASSERT_TRUE(go(walker, {4, 6, 0}));
+	std::set<Vec3<int>> visited;
+	int ticks = 0;
+	for (; ticks < 3000 && !walker->missions.empty(); ticks++)
+	{
+		world.run(1);
+		visited.insert(walker->tilePosition());
+	}
+	EXPECT_EQ(walker->position, rest({4, 6, 0})) << "the walker gets there";
+	EXPECT_FALSE(visited.contains(Vec3<int>{2, 6, 0}));
+	EXPECT_EQ(busy->tilePosition(), (Vec3<int>{2, 6, 0}));
+	EXPECT_TRUE(busy->giveWayRequestData.empty());
 }
 
 TEST_F(BattleUnitWalk, AClosedDoorMakesTheWalkerWait)
