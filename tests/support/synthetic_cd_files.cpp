@@ -462,9 +462,11 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 	w.pack(t + "gameobj", placeholders("item", 87));
 	w.shadowPack(t + "oshadow", 87, 16, 8);
 	w.pack(t + "unit/equip", placeholders("item", 8 * 87));
-	// The battle's icons: the item and arrow pictures, and the screens' up to 258.
-	w.pack(t + "icons", placeholders("icon", 260));
-	w.stratPack(t + "stratico", 20, 104);
+	// The battle's icons: the item and arrow pictures, and the screens' up to the pause icon, 260.
+	w.pack(t + "icons", placeholders("icon", 261));
+	// The battle map's strategy icons: the units' rows for three sides at three levels (up to
+	// 8 × 40 + 30) and the target markers 482 and 483.
+	w.stratPack(t + "stratico", 484, 104);
 	w.pack(t + "ptang", placeholders("icon", 192));
 	for (const char *p : {"generic", "scien", "mwormegg", "sucker", "mworm", "hyperwm", "chrysali", "anthropd", "skelly",
 	                      "spitter", "popper", "megatron", "psi_m", "queen", "agregate"})
