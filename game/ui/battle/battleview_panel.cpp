@@ -158,14 +158,14 @@ void BattleView::bindBaseForm()
 		setZLevel(getZLevel() - 1);
 		updateLayerButtons();
 	});
-	onButton("BUTTON_MOVE_GROUP", [this]() {
-		if (battle)
-			battle->battleViewGroupMove = true;
-	});
-	onButton("BUTTON_MOVE_INDIVIDUALLY", [this]() {
-		if (battle)
-			battle->battleViewGroupMove = false;
-	});
+	// The two move radio buttons act when they become selected (a radio button raises no
+	// button click).
+	for (bool group : {true, false})
+		connectControl<RadioButton>(form, group ? "BUTTON_MOVE_GROUP" : "BUTTON_MOVE_INDIVIDUALLY",
+		                            FormEventType::CheckBoxSelected, [this, group](FormsEvent *) {
+			                            if (battle)
+				                            battle->battleViewGroupMove = group;
+		                            });
 	if (battle)
 		if (auto radio = form->findControlTyped<RadioButton>(battle->battleViewGroupMove ? "BUTTON_MOVE_GROUP"
 		                                                                                 : "BUTTON_MOVE_INDIVIDUALLY"))
@@ -201,21 +201,23 @@ void BattleView::bindBaseForm()
 
 void BattleView::bindLayerButtons()
 {
+	// The two turn-based panels hold each other's buttons weakly: a form owns its callbacks.
 	const auto rt1 = realTimeTabs[0], tb1 = turnBasedTabs[0], tb4 = turnBasedTabs[3];
+	const std::weak_ptr<Form> weakTb1 = tb1, weakTb4 = tb4;
 	for (int n = 1; n <= 9; n++)
 	{
 		const UString id = format("BUTTON_LAYER_{0}", n);
 		connectControl<RadioButton>(rt1, id, FormEventType::CheckBoxSelected, [this, n](FormsEvent *) { setZLevel(n); });
-		connectControl<RadioButton>(tb1, id, FormEventType::CheckBoxSelected, [this, n, tb4, id](FormsEvent *) {
+		connectControl<RadioButton>(tb1, id, FormEventType::CheckBoxSelected, [this, n, weakTb4, id](FormsEvent *) {
 			setZLevel(n);
-			if (tb4)
-				if (auto other = tb4->findControlTyped<RadioButton>(id))
-					other->setChecked(true);
+			if (auto other = weakTb4.lock())
+				if (auto button = other->findControlTyped<RadioButton>(id))
+					button->setChecked(true);
 		});
-		connectControl<RadioButton>(tb4, id, FormEventType::CheckBoxSelected, [tb1, id](FormsEvent *) {
-			if (tb1)
-				if (auto other = tb1->findControlTyped<RadioButton>(id))
-					other->setChecked(true);
+		connectControl<RadioButton>(tb4, id, FormEventType::CheckBoxSelected, [weakTb1, id](FormsEvent *) {
+			if (auto other = weakTb1.lock())
+				if (auto button = other->findControlTyped<RadioButton>(id))
+					button->setChecked(true);
 		});
 	}
 }
