@@ -11,7 +11,6 @@
 #include "forms/ticker.h"
 #include "forms/tristatebox.h"
 #include "framework/framework.h"
-#include "framework/logger.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/gamestate.h"
@@ -20,11 +19,9 @@
 #include "game/ui/battle/battleview.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagelogscreen.h"
-#include "support/battle_screen_world.h"
-#include "support/screen_harness.h"
+#include "support/battle_screen_fixture.h"
 #include <gtest/gtest.h>
 #include <functional>
-#include <iostream>
 
 namespace Vantorel
 {
@@ -57,54 +54,9 @@ class ProbeBattleView : public BattleView
 	using BattleView::updateSpeed;
 };
 
-class BattleViewScreen : public ::testing::Test
+class BattleViewScreen : public TestSupport::BattleScreenFixture<ProbeBattleView>
 {
   public:
-	std::unique_ptr<ScreenHarness> harness;
-	TestSupport::BattleScreenWorld world;
-	std::shared_ptr<ProbeBattleView> view;
-	Battle *battle = nullptr;
-
-	void start(Battle::Mode mode, int agents = 4)
-	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(
-		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		     "--Vantorel.NewFeature.SeedRng=0"}));
-		harness->framework().setupModDataPaths();
-		TestSupport::BattleScreenWorldOptions options;
-		options.mode = mode;
-		options.agents = agents;
-		world = TestSupport::makeBattleScreenWorld(options);
-		ASSERT_TRUE(world) << world.failure;
-		battle = world.state->current_battle.get();
-		view = std::make_shared<ProbeBattleView>(world.state);
-		harness->push(view);
-		harness->step(2);
-	}
-	void TearDown() override
-	{
-		if (HasFailure() && harness)
-		{
-			for (const auto &r : ScreenHarness::log().records())
-				if (r.level == LogLevel::Error)
-					std::cerr << r.text << "\n";
-			harness->saveScreenshot(::testing::UnitTest::GetInstance()->current_test_info()->name());
-		}
-		view.reset();
-		harness.reset();
-	}
-
-	std::vector<sp<BattleUnit>> playerUnits() const
-	{
-		std::vector<sp<BattleUnit>> units;
-		for (const auto &[id, u] : battle->units)
-			if (u && u->owner == battle->currentPlayer && !u->isDead() && u->tileObject)
-				units.push_back(u);
-		return units;
-	}
-	StateRef<BattleUnit> ref(const sp<BattleUnit> &u) const { return {world.state.get(), u->id}; }
 	void selectAll()
 	{
 		battle->battleViewSelectedUnits.clear();
