@@ -11,9 +11,11 @@
 #include "forms/ticker.h"
 #include "forms/tristatebox.h"
 #include "framework/framework.h"
+#include "framework/image.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/ui/battle/battleview.h"
@@ -63,6 +65,30 @@ class BattleViewScreen : public TestSupport::BattleScreenFixture<ProbeBattleView
 		for (auto &u : playerUnits())
 			if (battle->battleViewSelectedUnits.size() < 6)
 				battle->battleViewSelectedUnits.push_back(ref(u));
+	}
+	// The first item type of the kind in the campaign's rules (identifier order), or empty.
+	StateRef<AEquipmentType> itemType(AEquipmentType::Type kind, std::function<bool(const AEquipmentType &)> also = {})
+	{
+		for (const auto &[id, type] : world.state->agent_equipment)
+			if (type && type->type == kind && (!also || also(*type)))
+				return {world.state.get(), id};
+		return {};
+	}
+	// A new item of the type in the unit's hand, replacing what the hand held.
+	sp<AEquipment> putInHand(const sp<BattleUnit> &unit, StateRef<AEquipmentType> type, bool right)
+	{
+		auto &agent = *unit->agent;
+		const auto slot = right ? EquipmentSlotType::RightHand : EquipmentSlotType::LeftHand;
+		agent.equipment.remove_if([slot](const sp<AEquipment> &item) { return item && item->equippedSlotType == slot; });
+		auto item = std::make_shared<AEquipment>();
+		item->type = type;
+		item->equippedSlotType = slot;
+		item->ownerAgent = unit->agent;
+		item->ownerUnit = ref(unit);
+		item->ownerOrganisation = unit->owner;
+		agent.equipment.push_back(item);
+		(right ? agent.rightHandItem : agent.leftHandItem) = item;
+		return item;
 	}
 	template <typename T = Control> std::shared_ptr<T> control(const std::shared_ptr<Form> &form, const char *id)
 	{
@@ -429,6 +455,106 @@ TEST_F(BattleViewScreen, PanelShowsTheSelectedUnitsModesAndDropsUnitsThatCannotA
 	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, units[0]->id);
 	EXPECT_EQ(control<TriStateBox>(base, "BUTTON_CEASE_FIRE")->getState(), 1);
 	units[1]->retreated = false;
+}
+
+TEST_F(BattleViewScreen, HandPanelShowsTheWeaponsAmmunitionBarOnScreen)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto weapon = itemType(AEquipmentType::Type::Weapon, [](const AEquipmentType &t) {
+		return t.max_ammo > 0 && t.ammo_types.empty() && t.research_dependency.satisfied();
+	});
+	if (!weapon)
+		GTEST_SKIP() << "no researched weapon with its own clip in the rules";
+	auto item = putInHand(units[0], weapon, true);
+	item->ammo = weapon->max_ammo;
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	harness->step(3);
+	auto overlay = control<Graphic>(view->mainTab, "OVERLAY_RIGHT_HAND");
+	ASSERT_TRUE(overlay->getImage()) << "the overlay is drawn for the hand";
+	EXPECT_EQ(overlay->getImage()->size, (Vec2<unsigned>{50, 95}));
+	auto image = control<Graphic>(view->mainTab, "IMAGE_RIGHT_HAND");
+	EXPECT_EQ(image->ToolTipText, weapon->name);
+	const auto info = createHandInfo(*world.state, true, view->selectionState);
+	ASSERT_EQ(info.ammoScale, weapon->max_ammo);
+	ASSERT_EQ(info.ammoValue, weapon->max_ammo);
+	// A full clip lights the bottom of the ammunition bar: row 89 of the overlay, column 1.
+	const auto at = ScreenHarness::centreOf(overlay) - Vec2<int>{25, 47};
+	const Colour bar = harness->pixel(at.x + 1, at.y + 89);
+	EXPECT_EQ(bar.r, 158);
+	EXPECT_EQ(bar.g, 24);
+	EXPECT_EQ(bar.b, 12);
+}
+
+TEST_F(BattleViewScreen, MedikitAndScannerInUseShowTheirOverlays)
+{
+	start(Battle::Mode::TurnBased);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto unit = units[0];
+	battle->battleViewSelectedUnits = {ref(unit)};
+	// Item types of the two kinds for the test (the rules need not have them).
+	auto newType = [this](AEquipmentType::Type kind, const char *id) {
+		auto type = std::make_shared<AEquipmentType>();
+		type->type = kind;
+		type->id = id;
+		type->name = id;
+		world.state->agent_equipment[id] = type;
+		return StateRef<AEquipmentType>(world.state.get(), UString(id));
+	};
+	auto medikit = newType(AEquipmentType::Type::MediKit, "AEQUIPMENTTYPE_TEST_MEDIKIT");
+	auto scanner = newType(AEquipmentType::Type::MotionScanner, "AEQUIPMENTTYPE_TEST_SCANNER");
+	putInHand(unit, medikit, true)->inUse = true;
+	putInHand(unit, scanner, false)->inUse = true;
+	unit->fatalWounds[BodyPart::Legs] = 2;
+	unit->fatalWounds[BodyPart::Helmet] = 1;
+	unit->isHealing = true;
+	unit->healingBodyPart = BodyPart::Helmet;
+	harness->step(2);
+	view->updatePanelRecords();
+	EXPECT_TRUE(view->medikitForms[true]->Enabled);
+	EXPECT_FALSE(view->medikitForms[false]->Enabled);
+	EXPECT_TRUE(view->motionScannerForms[false]->Enabled);
+	EXPECT_FALSE(view->motionScannerForms[true]->Enabled);
+	auto form = view->medikitForms[true];
+	EXPECT_TRUE(control(form, "MEDIKIT_LEGS_RED")->Visible);
+	EXPECT_FALSE(control(form, "MEDIKIT_LEGS_GREEN")->Visible);
+	EXPECT_TRUE(control(form, "MEDIKIT_HEAD_GREEN")->Visible) << "the part being healed shows green";
+	EXPECT_FALSE(control(form, "MEDIKIT_HEAD_RED")->Visible);
+	EXPECT_FALSE(control(form, "MEDIKIT_BODY_RED")->Visible);
+	auto data = control<Graphic>(view->motionScannerForms[false], "MOTION_SCANNER_DATA");
+	ASSERT_TRUE(data->getImage()) << "the turn-based scanner picture is drawn";
+	EXPECT_EQ(data->getImage()->size, (Vec2<unsigned>{76, 78}));
+	EXPECT_TRUE(control<Graphic>(view->motionScannerForms[false], "MOTION_SCANNER_UNIT")->getImage());
+	// Without the items in use the overlays go.
+	unit->agent->rightHandItem->inUse = false;
+	unit->agent->leftHandItem->inUse = false;
+	harness->step(2);
+	view->updatePanelRecords();
+	for (const auto &overlay : view->overlayForms)
+		EXPECT_FALSE(overlay->Enabled) << overlay->Name;
+}
+
+TEST_F(BattleViewScreen, HiddenScreenTellsTheTurnTheSideAndWhoPlaysIt)
+{
+	start(Battle::Mode::TurnBased);
+	battle->currentTurn = 3;
+	battle->currentActiveOrganisation = world.state->getAliens();
+	view->updateHiddenForm();
+	EXPECT_TRUE(view->hideDisplay);
+	ASSERT_TRUE(view->hiddenForm);
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_TURN")->getText(), UString("3"));
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_SIDE")->getText(), world.state->getAliens()->name);
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_PLAYER")->getText(), UString("Computer"));
+	battle->hotseat = true;
+	view->updateHiddenForm();
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_PLAYER")->getText(), UString("Player"));
+	battle->currentActiveOrganisation = world.state->getCivilian();
+	view->updateHiddenForm();
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_PLAYER")->getText(), UString("Computer"));
+	battle->hotseat = false;
+	battle->currentActiveOrganisation = battle->currentPlayer;
 }
 
 } // namespace
