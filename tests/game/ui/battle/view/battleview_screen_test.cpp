@@ -74,6 +74,16 @@ class BattleViewScreen : public TestSupport::BattleScreenFixture<ProbeBattleView
 				return {world.state.get(), id};
 		return {};
 	}
+	// A new item type of the kind for the test (the rules need not have one).
+	StateRef<AEquipmentType> newType(AEquipmentType::Type kind, const char *id)
+	{
+		auto type = std::make_shared<AEquipmentType>();
+		type->type = kind;
+		type->id = id;
+		type->name = id;
+		world.state->agent_equipment[id] = type;
+		return StateRef<AEquipmentType>(world.state.get(), UString(id));
+	}
 	// A new item of the type in the unit's hand, replacing what the hand held.
 	sp<AEquipment> putInHand(const sp<BattleUnit> &unit, StateRef<AEquipmentType> type, bool right)
 	{
@@ -494,15 +504,6 @@ TEST_F(BattleViewScreen, MedikitAndScannerInUseShowTheirOverlays)
 	ASSERT_FALSE(units.empty());
 	auto unit = units[0];
 	battle->battleViewSelectedUnits = {ref(unit)};
-	// Item types of the two kinds for the test (the rules need not have them).
-	auto newType = [this](AEquipmentType::Type kind, const char *id) {
-		auto type = std::make_shared<AEquipmentType>();
-		type->type = kind;
-		type->id = id;
-		type->name = id;
-		world.state->agent_equipment[id] = type;
-		return StateRef<AEquipmentType>(world.state.get(), UString(id));
-	};
 	auto medikit = newType(AEquipmentType::Type::MediKit, "AEQUIPMENTTYPE_TEST_MEDIKIT");
 	auto scanner = newType(AEquipmentType::Type::MotionScanner, "AEQUIPMENTTYPE_TEST_SCANNER");
 	putInHand(unit, medikit, true)->inUse = true;
@@ -555,6 +556,57 @@ TEST_F(BattleViewScreen, HiddenScreenTellsTheTurnTheSideAndWhoPlaysIt)
 	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_PLAYER")->getText(), UString("Computer"));
 	battle->hotseat = false;
 	battle->currentActiveOrganisation = battle->currentPlayer;
+}
+
+// The hand button of a grenade opens the priming tab for that hand; its OK primes the grenade
+// with the slider's delay in the battle's ticks (576 a step in turns, 36 in real time), or on
+// impact for delay 0, while a proximity mine keeps its trigger and takes the range.
+struct PrimingCase
+{
+	Battle::Mode mode;
+	TriggerType trigger;
+	int delay, range;
+	TriggerType armedAs;
+	unsigned ticks;
+	float metres;
+};
+
+TEST_F(BattleViewScreen, GrenadeHandButtonOpensPrimingAndOkPrimesByMode)
+{
+	const PrimingCase cases[] = {
+	    {Battle::Mode::RealTime, TriggerType::Timed, 2, 0, TriggerType::Timed, 72, 6.0f},
+	    {Battle::Mode::RealTime, TriggerType::Timed, 0, 3, TriggerType::Contact, 0, 0.0f},
+	    {Battle::Mode::TurnBased, TriggerType::Timed, 2, 0, TriggerType::Timed, 1152, 6.0f},
+	    {Battle::Mode::TurnBased, TriggerType::Proximity, 0, 3, TriggerType::Proximity, 0, 24.0f},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << (c.mode == Battle::Mode::TurnBased ? "turns" : "real time") << " delay "
+		                                << c.delay << " trigger " << static_cast<int>(c.trigger));
+		TearDown();
+		start(c.mode);
+		if (HasFatalFailure())
+			return;
+		auto units = playerUnits();
+		ASSERT_FALSE(units.empty());
+		auto type = newType(AEquipmentType::Type::Grenade, "AEQUIPMENTTYPE_TEST_GRENADE");
+		type->trigger_type = c.trigger;
+		auto grenade = putInHand(units[0], type, true);
+		battle->battleViewSelectedUnits = {ref(units[0])};
+		harness->step(2);
+		click(view->mainTab, "CLICKY_RIGHT_HAND");
+		ASSERT_EQ(view->activeTab, view->primingTab);
+		EXPECT_TRUE(control<CheckBox>(view->primingTab, "HIDDEN_CHECK_RIGHT_HAND")->isChecked());
+		EXPECT_EQ(control(view->primingTab, "RANGE_SLIDER")->Visible, c.trigger == TriggerType::Proximity);
+		control<ScrollBar>(view->primingTab, "DELAY_SLIDER")->setValue(c.delay);
+		control<ScrollBar>(view->primingTab, "RANGE_SLIDER")->setValue(c.range);
+		click(view->primingTab, "BUTTON_OK");
+		EXPECT_EQ(view->activeTab, view->mainTab);
+		EXPECT_TRUE(grenade->primed);
+		EXPECT_EQ(grenade->triggerType, c.armedAs);
+		EXPECT_EQ(grenade->triggerDelay, c.ticks);
+		EXPECT_FLOAT_EQ(grenade->triggerRange, c.metres);
+	}
 }
 
 } // namespace
