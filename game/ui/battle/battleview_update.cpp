@@ -304,12 +304,7 @@ void BattleView::setActiveTab(std::shared_ptr<Form> tab)
 	activeTab = std::move(tab);
 }
 
-void BattleView::zoomAt(Vec3<int> position)
-{
-	setScreenCenterTile(position);
-	setZLevel(position.z + 1);
-	updateLayerButtons();
-}
+void BattleView::zoomAt(Vec3<int> position) { centreOn(position); }
 
 void BattleView::zoomLastEvent()
 {
