@@ -7,11 +7,16 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battlemap.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/city/organisation.h"
+#include "game/state/gameevent.h"
+#include "game/state/tilemap/tilemap.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/battle/battledebriefing.h"
+#include "game/ui/battle/battleturnbasedconfirmbox.h"
 #include "game/ui/battle/battleview.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagebox.h"
@@ -20,6 +25,7 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 
 namespace Vantorel
 {
@@ -37,6 +43,8 @@ class TestBattleView : public BattleView
 	using BattleView::mainTab;
 	using BattleView::notMyTurnTab;
 	using BattleView::selectionState;
+	using BattleView::endTurnRequested;
+	using BattleView::unitPendingConfirmation;
 	using BattleView::updateSpeed;
 };
 
@@ -196,6 +204,52 @@ TEST_F(BattleInputScreen, OrdersLandInTheSelectedUnitsMissions)
 	EXPECT_TRUE(units[0]->missions.empty());
 }
 
+TEST_F(BattleInputScreen, MouseMovePicksTheTileAndClicksSelectThenTurn)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	const Vec3<int> tile = u->tilePosition();
+	view->zoomAt(tile);
+	harness->step(1);
+	// The screen point whose cursor tile is the unit's (the cursor sits 4 pixels above).
+	const Vec2<float> at =
+	    view->tileToOffsetScreenCoords(Vec3<float>{tile.x + 0.5f, tile.y + 0.5f, static_cast<float>(tile.z)});
+	const Vec2<int> point{static_cast<int>(at.x), static_cast<int>(at.y) - 4};
+	harness->moveMouse(point.x, point.y);
+	harness->step(1);
+	ASSERT_EQ(view->getSelectedTilePosition(), tile);
+
+	battle->battleViewSelectedUnits.clear();
+	ScreenHarness::log().clear();
+	harness->click(point.x, point.y, 1);
+	harness->step(1);
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u) << "a left click selects the own unit";
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, u->id);
+	EXPECT_TRUE(ScreenHarness::log().containsText("Click at tile"));
+
+	// A right click on the own unit's tile turns the selection towards it.
+	u->missions.clear();
+	harness->click(point.x, point.y, 3);
+	harness->step(1);
+	EXPECT_TRUE(ScreenHarness::log().containsText("turning to face location") ||
+	            ScreenHarness::log().containsText("could not receive order to turn"));
+
+	// While the other side acts a click does nothing.
+	view->activeTab = view->notMyTurnTab;
+	battle->battleViewSelectedUnits.clear();
+	ScreenHarness::log().clear();
+	MouseEvent down(EventType::MouseDown);
+	down.mouse().x = point.x;
+	down.mouse().y = point.y;
+	down.mouse().button = 1;
+	EXPECT_TRUE(view->handleMouseDown(&down));
+	EXPECT_TRUE(battle->battleViewSelectedUnits.empty());
+	EXPECT_FALSE(ScreenHarness::log().containsText("Click at tile"));
+}
+
 TEST_F(BattleInputScreen, SelectionNeverHoldsMoreThanSixUnits)
 {
 	start(Battle::Mode::RealTime, 8);
@@ -275,6 +329,20 @@ TEST_F(BattleInputScreen, TeleportWithoutATeleporterIsRefusedOutsideTheDebugMode
 		EXPECT_NE(m->type, BattleUnitMission::Type::Teleport);
 }
 
+TEST_F(BattleInputScreen, RefusedOrderDelayCountsDownToZeroAndStaysThere)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	view->actionImpossibleDelay = 3;
+	harness->step(1);
+	EXPECT_EQ(view->actionImpossibleDelay, 2);
+	harness->step(10);
+	EXPECT_EQ(view->actionImpossibleDelay, 0);
+	view->actionImpossibleDelay = 0;
+	harness->step(3);
+	EXPECT_EQ(view->actionImpossibleDelay, 0);
+}
+
 TEST_F(BattleInputScreen, TeleportWithoutATeleporterUsesTheCheatInTheDebugMode)
 {
 	start(Battle::Mode::RealTime);
@@ -339,6 +407,133 @@ TEST_F(BattleInputScreen, TurnBasedPanelSwitchesToTheNotMyTurnTabWhenTheTurnEndI
 	EXPECT_EQ(view->activeTab, view->mainTab);
 	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u);
 	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, units[0]->id) << "and given back";
+}
+
+TEST_F(BattleInputScreen, HiddenScreenRunsSixteenTicksAFrameEvenPausedAndStopsWhenTheTurnComesBack)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	ASSERT_TRUE(battle->currentPlayer);
+	// The turn is the player's: the fast run stops after its first step and the screen shows.
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	battle->ticksWithoutSeenAction[battle->currentPlayer] = 1000;
+	view->hideDisplay = true;
+	uint64_t before = world.state->gameTime.getTicks();
+	view->update();
+	EXPECT_EQ(world.state->gameTime.getTicks() - before, 4u);
+	EXPECT_FALSE(view->hideDisplay);
+
+	// Another side's turn, nothing seen: 16 ticks a frame in steps of 4, at speed 0.
+	std::optional<StateRef<Organisation>> other;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->owner != battle->currentPlayer)
+			other = u->owner;
+	ASSERT_TRUE(other);
+	battle->currentActiveOrganisation = *other;
+	battle->ticksWithoutSeenAction[battle->currentPlayer] = 1000;
+	view->hideDisplay = true;
+	before = world.state->gameTime.getTicks();
+	view->update();
+	const uint64_t ran = world.state->gameTime.getTicks() - before;
+	EXPECT_EQ(ran % 4, 0u);
+	EXPECT_LE(ran, 16u);
+	if (battle->currentActiveOrganisation != battle->currentPlayer &&
+	    battle->ticksWithoutSeenAction[battle->currentPlayer] != 0)
+	{
+		EXPECT_EQ(ran, 16u);
+		EXPECT_TRUE(view->hideDisplay);
+	}
+}
+
+TEST_F(BattleInputScreen, HotSeatAsksTheNextHumanSideButNotTheCivilians)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	std::optional<StateRef<Organisation>> other;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->owner != battle->currentPlayer && u->owner != world.state->getCivilian())
+			other = u->owner;
+	ASSERT_TRUE(other);
+	const auto player = battle->currentPlayer;
+	battle->hotseat = true;
+	battle->currentActiveOrganisation = world.state->getCivilian();
+	harness->step(1);
+	EXPECT_FALSE(harness->topAs<MessageBox>()) << "the civilians get no box";
+
+	battle->currentActiveOrganisation = *other;
+	harness->step(1);
+	auto box = harness->topAs<MessageBox>();
+	ASSERT_TRUE(box) << "the next side is asked";
+	ASSERT_TRUE(box->callbackYes);
+	box->callbackYes();
+	EXPECT_EQ(battle->currentPlayer, *other) << "its OK makes it the player";
+	battle->currentPlayer = player;
+	battle->hotseat = false;
+}
+
+TEST_F(BattleInputScreen, EndOfTurnAsksAboutUnitsWithOrdersLeftOneAtATime)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	u->missions.clear();
+	u->missions.push_back(BattleUnitMission::acquireTU(*u, true));
+	view->endTurnRequested = true;
+	battle->ticksWithoutAction = 143;
+	view->update();
+	EXPECT_FALSE(view->unitPendingConfirmation) << "not before 144 quiet ticks";
+
+	battle->ticksWithoutAction = 144;
+	view->update();
+	ASSERT_TRUE(view->unitPendingConfirmation);
+	EXPECT_EQ(view->unitPendingConfirmation.id, u->id);
+	harness->step(1);
+	EXPECT_TRUE(harness->topAs<BattleTurnBasedConfirmBox>());
+
+	// Once each such unit was asked, the turn may end.
+	view->unitPendingConfirmation = StateRef<BattleUnit>{};
+	battle->ticksWithoutAction = 144;
+	view->update();
+	EXPECT_FALSE(view->unitPendingConfirmation);
+	EXPECT_TRUE(battle->turnEndAllowed);
+	EXPECT_FALSE(view->endTurnRequested);
+}
+
+TEST_F(BattleInputScreen, AnEventOfAnotherKindIsRefusedAndZoomViewMovesTheView)
+{
+	start(Battle::Mode::RealTime);
+	ScreenHarness::log().clear();
+	Event notAGameEvent(EventType::GameStateEvent);
+	EXPECT_TRUE(view->handleGameStateEvent(&notAGameEvent));
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Invalid game state event"));
+
+	// A zoom event centres the view on its location, one level up.
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	const Vec3<int> at = units[0]->tilePosition();
+	GameLocationEvent zoom(GameEventType::ZoomView, at);
+	EXPECT_TRUE(view->handleGameStateEvent(&zoom));
+	EXPECT_EQ(view->getZLevel(), std::min(at.z + 1, battle->map ? battle->map->size.z : at.z + 1));
+}
+
+TEST_F(BattleInputScreen, HostileSpottedStopsWalkingUnitsInTurns)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	const Vec3<int> from = u->tilePosition();
+	u->missions.clear();
+	u->missions.push_back(BattleUnitMission::gotoLocation(*u, {from.x + 2, from.y, from.z}));
+	GameEvent spotted(GameEventType::HostileSpotted);
+	view->handleGameStateEvent(&spotted);
+	ASSERT_GE(u->missions.size(), 2u);
+	EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::AcquireTU);
+	EXPECT_TRUE(u->missions.front()->allowContinue);
 }
 
 } // namespace
