@@ -67,11 +67,13 @@ sp<BattleUnit> firstSelectedUnit(GameState &state)
 }
 
 // value / divisor scaled to `scale`; a divisor at or below 0 gives 0.
-int scaledValue(int value, int scale, int divisor)
+// value / divisor scaled to `scale` into the record; a divisor at or below 0 gives no bar.
+void setScaled(HandInfo &info, int value, int scale, int divisor)
 {
 	if (divisor <= 0)
-		return 0;
-	return static_cast<int>(static_cast<int64_t>(value) * scale / divisor);
+		return;
+	info.ammoScale = scale;
+	info.ammoValue = static_cast<int>(static_cast<int64_t>(value) * scale / divisor);
 }
 
 } // namespace
@@ -119,8 +121,7 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 		switch (type->type)
 		{
 			case AEquipmentType::Type::Armor:
-				info.ammoScale = ammoScaleArmour;
-				info.ammoValue = scaledValue(item->armor, ammoScaleArmour, payload->armor);
+				setScaled(info, item->armor, ammoScaleArmour, payload->armor);
 				break;
 			case AEquipmentType::Type::Weapon:
 			case AEquipmentType::Type::Ammo:
@@ -128,12 +129,10 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 				info.ammoValue = item->ammo;
 				break;
 			case AEquipmentType::Type::DisruptorShield:
-				info.ammoScale = ammoScaleShield;
-				info.ammoValue = scaledValue(item->ammo, ammoScaleShield, payload->max_ammo);
+				setScaled(info, item->ammo, ammoScaleShield, payload->max_ammo);
 				break;
 			case AEquipmentType::Type::Teleporter:
-				info.ammoScale = ammoScaleTeleporter;
-				info.ammoValue = scaledValue(item->ammo, ammoScaleTeleporter, payload->max_ammo);
+				setScaled(info, item->ammo, ammoScaleTeleporter, payload->max_ammo);
 				break;
 			default:
 				break;
@@ -145,7 +144,7 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 	}
 	if (item->inUse || item->primed)
 		info.selected = true;
-	else if (unit->psiStatus != PsiStatus::NotEngaged && unit->psiItem && unit->psiItem.id == type->id)
+	else if (unit->psiStatus != PsiStatus::NotEngaged && unit->psiItem.id == item->type.id)
 		info.selected = true;
 	else if (!right && (selectionState == BattleSelectionState::FireLeft ||
 	                    selectionState == BattleSelectionState::TeleportLeft))
