@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
+#include <random>
 
 namespace Vantorel
 {
@@ -248,6 +249,40 @@ TEST_F(BattleInputScreen, MouseMovePicksTheTileAndClicksSelectThenTurn)
 	EXPECT_TRUE(view->handleMouseDown(&down));
 	EXPECT_TRUE(battle->battleViewSelectedUnits.empty());
 	EXPECT_FALSE(ScreenHarness::log().containsText("Click at tile"));
+}
+
+TEST_F(BattleInputScreen, DropWithAnEmptyHandPicksUpTheFirstLyingItemForATenthOfTheInitialTU)
+{
+	start(Battle::Mode::TurnBased);
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	ASSERT_TRUE(u->agent && u->agent->type && u->agent->type->inventory);
+	if (auto held = u->agent->getFirstItemInSlot(EquipmentSlotType::RightHand, false))
+		u->agent->removeEquipment(*world.state, held);
+	sp<AEquipmentType> lightType;
+	for (const auto &[id, type] : world.state->agent_equipment)
+		if (type && type->type == AEquipmentType::Type::Grenade)
+			lightType = type;
+	ASSERT_TRUE(lightType) << "the rules hold a grenade";
+	auto lying = std::make_shared<AEquipment>();
+	lying->type = {world.state.get(), lightType};
+	auto item = battle->addItem(lying, u->position);
+	ASSERT_TRUE(item);
+	u->initialTU = 55;
+	u->agent->modified_stats.time_units = 55;
+	battle->battleViewSelectedUnits = {ref(u)};
+	view->orderDrop(true);
+	EXPECT_EQ(u->agent->getFirstItemInSlot(EquipmentSlotType::RightHand, false), lying);
+	EXPECT_EQ(u->agent->modified_stats.time_units, 50) << "55 initial TU pay 5";
+
+	// With nothing left to lie there and an empty left hand, nothing happens.
+	if (auto held = u->agent->getFirstItemInSlot(EquipmentSlotType::LeftHand, false))
+		u->agent->removeEquipment(*world.state, held);
+	view->orderDrop(false);
+	EXPECT_EQ(u->agent->modified_stats.time_units, 50);
 }
 
 TEST_F(BattleInputScreen, SelectionNeverHoldsMoreThanSixUnits)
@@ -534,6 +569,70 @@ TEST_F(BattleInputScreen, HostileSpottedStopsWalkingUnitsInTurns)
 	ASSERT_GE(u->missions.size(), 2u);
 	EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::AcquireTU);
 	EXPECT_TRUE(u->missions.front()->allowContinue);
+}
+
+TEST_F(BattleInputScreen, RandomKeysAndClicksKeepASelectionOfAtMostSixOfThePlayersUnits)
+{
+	start(Battle::Mode::RealTime, 8);
+	std::mt19937 rng(55);
+	// Keys of the tables that open no other stage, and the modifiers, pressed and released.
+	const int keys[] = {SDLK_1,      SDLK_2,        SDLK_3,        SDLK_4,        SDLK_5,      SDLK_6,
+	                    SDLK_c,      SDLK_j,        SDLK_v,        SDLK_e,        SDLK_n,      SDLK_y,
+	                    SDLK_F2,     SDLK_F3,       SDLK_F4,       SDLK_F5,       SDLK_F6,     SDLK_F7,
+	                    SDLK_F8,     SDLK_F9,       SDLK_F10,      SDLK_F11,      SDLK_HOME,   SDLK_TAB,
+	                    SDLK_SPACE,  SDLK_PAGEUP,   SDLK_PAGEDOWN, SDLK_BACKSPACE, SDLK_QUOTE, SDLK_LEFTBRACKET,
+	                    SDLK_BACKSLASH, SDLK_RIGHTBRACKET};
+	const int modifiers[] = {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT};
+	const Vec2<int> display = view->getDisplaySize();
+	Vec2<int> mouse{display.x / 2, display.y / 2};
+	std::size_t largest = 0;
+	for (int i = 0; i < 1500; i++)
+	{
+		switch (rng() % 6)
+		{
+			case 0:
+				pressKey(keys[rng() % std::size(keys)]);
+				break;
+			case 1:
+				key(rng() % 2 ? EventType::KeyDown : EventType::KeyUp, modifiers[rng() % std::size(modifiers)]);
+				break;
+			case 2:
+			case 3:
+				mouse = {static_cast<int>(rng() % static_cast<unsigned>(display.x)),
+				         static_cast<int>(rng() % static_cast<unsigned>(display.y * 3 / 4))};
+				harness->moveMouse(mouse.x, mouse.y);
+				break;
+			default:
+			{
+				MouseEvent down(EventType::MouseDown);
+				down.mouse().x = mouse.x;
+				down.mouse().y = mouse.y;
+				down.mouse().button = rng() % 2 ? 1 : 4;
+				view->eventOccurred(&down);
+				break;
+			}
+		}
+		if (i % 10 == 0)
+		{
+			harness->step(1);
+			// A stage opened by a panel button goes away again.
+			while (harness->top() != view && harness->stages().size() > 1)
+			{
+				harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop, nullptr));
+				harness->step(1);
+			}
+			ASSERT_EQ(harness->top(), view) << "event " << i;
+		}
+		ASSERT_LE(battle->battleViewSelectedUnits.size(), 6u) << "event " << i;
+		largest = std::max(largest, battle->battleViewSelectedUnits.size());
+		for (const auto &r : battle->battleViewSelectedUnits)
+		{
+			auto u = r.getSp();
+			ASSERT_TRUE(u) << "event " << i;
+			ASSERT_EQ(u->owner, battle->currentPlayer) << "event " << i;
+		}
+	}
+	EXPECT_GT(largest, 0u) << "the clicks selected units at all";
 }
 
 } // namespace
