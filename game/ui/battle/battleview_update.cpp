@@ -247,7 +247,7 @@ void BattleView::update()
 
 	for (const auto &overlay : overlayForms)
 	{
-		if (overlay && overlay->Visible)
+		if (overlay && overlay->Enabled)
 		{
 			overlay->update();
 		}
