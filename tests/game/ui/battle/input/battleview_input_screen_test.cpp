@@ -238,6 +238,21 @@ TEST_F(BattleInputScreen, MouseMovePicksTheTileAndClicksSelectThenTurn)
 	EXPECT_TRUE(ScreenHarness::log().containsText("turning to face location") ||
 	            ScreenHarness::log().containsText("could not receive order to turn"));
 
+	// With Ctrl held a click adds to the selection and logs the tile's dump.
+	ScreenHarness::log().clear();
+	key(EventType::KeyDown, SDLK_LCTRL);
+	harness->step(1);
+	ASSERT_EQ(view->selectionState, BattleSelectionState::NormalCtrl);
+	harness->click(point.x, point.y, 1);
+	harness->step(1);
+	key(EventType::KeyUp, SDLK_LCTRL);
+	EXPECT_TRUE(ScreenHarness::log().containsText(
+	    "DEBUG INFORMATION ABOUT TILE " + std::to_string(tile.x) + ", " + std::to_string(tile.y) + ", " +
+	    std::to_string(tile.z)));
+	EXPECT_TRUE(ScreenHarness::log().containsText("Contains unit "));
+	ASSERT_FALSE(battle->battleViewSelectedUnits.empty());
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, u->id);
+
 	// While the other side acts a click does nothing.
 	view->activeTab = view->notMyTurnTab;
 	battle->battleViewSelectedUnits.clear();
