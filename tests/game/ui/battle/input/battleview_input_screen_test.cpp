@@ -18,6 +18,7 @@
 #include "game/ui/battle/battledebriefing.h"
 #include "game/ui/battle/battleturnbasedconfirmbox.h"
 #include "game/ui/battle/battleview.h"
+#include "game/ui/battle/battleview_keys.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagebox.h"
 #include "support/battle_screen_world.h"
@@ -27,6 +28,7 @@
 #include <iostream>
 #include <optional>
 #include <random>
+#include <set>
 
 namespace Vantorel
 {
@@ -47,6 +49,7 @@ class TestBattleView : public BattleView
 	using BattleView::endTurnRequested;
 	using BattleView::unitPendingConfirmation;
 	using BattleView::updateSpeed;
+	std::shared_ptr<Form> primingTabForTest() const { return primingTab; }
 };
 
 class BattleInputScreen : public ::testing::Test
@@ -298,6 +301,54 @@ TEST_F(BattleInputScreen, DropWithAnEmptyHandPicksUpTheFirstLyingItemForATenthOf
 		u->agent->removeEquipment(*world.state, held);
 	view->orderDrop(false);
 	EXPECT_EQ(u->agent->modified_stats.time_units, 50);
+}
+
+// Every control a hot key clicks is in the form it is looked for in: the base form, or the
+// main or priming tab.
+void checkHotKeyControls(TestBattleView &view, bool turnBased)
+{
+	std::set<std::string> missing;
+	for (int key = 0; key < 0x40000200; key = key < 0x80 ? key + 1 : (key < 0x40000000 ? 0x40000000 : key + 1))
+	{
+		for (int mods = 0; mods < 8; mods++)
+		{
+			for (BattleKeyTab tab : {BattleKeyTab::Main, BattleKeyTab::Priming})
+			{
+				BattleKeyContext c;
+				c.tab = tab;
+				c.shift = mods & 1;
+				c.ctrl = mods & 2;
+				c.alt = mods & 4;
+				c.turnBased = turnBased;
+				const BattleKeyDecision d = decideBattleKey(key, c);
+				std::shared_ptr<Form> form;
+				if (d.action == BattleKeyAction::ClickBase)
+					form = view.getBaseForm();
+				else if (d.action == BattleKeyAction::ClickTab)
+					form = tab == BattleKeyTab::Main ? view.mainTab : view.primingTabForTest();
+				else
+					continue;
+				if (!form || !form->findControl(UString(d.control)))
+					missing.insert(std::string(d.control));
+			}
+		}
+	}
+	EXPECT_TRUE(missing.empty()) << [&]() {
+		std::string text = "missing:";
+		for (const auto &id : missing)
+			text += " " + id;
+		return text;
+	}();
+}
+
+TEST_F(BattleInputScreen, HotKeyControlsExistInRealTimeAndTurns)
+{
+	start(Battle::Mode::RealTime);
+	checkHotKeyControls(*view, false);
+	view.reset();
+	harness.reset();
+	start(Battle::Mode::TurnBased);
+	checkHotKeyControls(*view, true);
 }
 
 TEST_F(BattleInputScreen, SelectionNeverHoldsMoreThanSixUnits)
