@@ -58,14 +58,6 @@ std::shared_ptr<RGBImage> drawScannerGrid(const std::vector<int> &levels)
 	return image;
 }
 
-// The first selected unit of the current battle, or null.
-sp<BattleUnit> firstSelectedUnit(GameState &state)
-{
-	if (!state.current_battle || state.current_battle->battleViewSelectedUnits.empty())
-		return nullptr;
-	return state.current_battle->battleViewSelectedUnits.front().getSp();
-}
-
 // value / divisor scaled to `scale`; a divisor at or below 0 gives 0.
 // value / divisor scaled to `scale` into the record; a divisor at or below 0 gives no bar.
 void setScaled(HandInfo &info, int value, int scale, int divisor)
@@ -77,6 +69,30 @@ void setScaled(HandInfo &info, int value, int scale, int divisor)
 }
 
 } // namespace
+
+sp<BattleUnit> firstSelectedUnit(const Battle *battle)
+{
+	if (!battle || battle->battleViewSelectedUnits.empty())
+		return nullptr;
+	return battle->battleViewSelectedUnits.front().getSp();
+}
+
+std::vector<sp<BattleUnit>> selectedUnitsOf(const Battle *battle)
+{
+	std::vector<sp<BattleUnit>> units;
+	if (battle)
+		for (const auto &ref : battle->battleViewSelectedUnits)
+			if (auto unit = ref.getSp())
+				units.push_back(unit);
+	return units;
+}
+
+sp<AEquipment> handItemOf(const BattleUnit &unit, bool right)
+{
+	if (!unit.agent)
+		return nullptr;
+	return unit.agent->getFirstItemInSlot(right ? EquipmentSlotType::RightHand : EquipmentSlotType::LeftHand);
+}
 
 bool HandInfo::operator!=(const HandInfo &other) const
 {
@@ -104,10 +120,10 @@ int facingIndexOf(Vec2<int> facing)
 HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selectionState)
 {
 	HandInfo info;
-	auto unit = firstSelectedUnit(state);
+	auto unit = firstSelectedUnit(state.current_battle.get());
 	if (!unit || !unit->agent)
 		return info;
-	auto item = unit->agent->getFirstItemInSlot(right ? EquipmentSlotType::RightHand : EquipmentSlotType::LeftHand);
+	auto item = handItemOf(*unit, right);
 	if (!item)
 		return info;
 	info.itemType = item->type;
@@ -161,7 +177,7 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 MotionScannerInfo createScannerInfo(GameState &state, const BattleScanner &scanner)
 {
 	MotionScannerInfo info;
-	auto unit = firstSelectedUnit(state);
+	auto unit = firstSelectedUnit(state.current_battle.get());
 	if (unit)
 		info.facingIndex = facingIndexOf(unit->facing);
 	info.id = scanner.holder.id;
@@ -172,7 +188,7 @@ MotionScannerInfo createScannerInfo(GameState &state, const BattleScanner &scann
 MotionScannerInfo createTurnBasedScannerInfo(GameState &state)
 {
 	MotionScannerInfo info;
-	auto unit = firstSelectedUnit(state);
+	auto unit = firstSelectedUnit(state.current_battle.get());
 	if (!unit)
 		return info;
 	info.facingIndex = facingIndexOf(unit->facing);
@@ -185,7 +201,7 @@ MotionScannerInfo createTurnBasedScannerInfo(GameState &state)
 PsiInfo createPsiInfo(GameState &state)
 {
 	PsiInfo info;
-	auto unit = firstSelectedUnit(state);
+	auto unit = firstSelectedUnit(state.current_battle.get());
 	if (!unit || !unit->agent)
 		return info;
 	info.status = unit->psiStatus;
@@ -261,8 +277,8 @@ std::shared_ptr<RGBImage> drawTurnBasedScannerImage(const Battle &battle, Vec2<i
 	{
 		if (!unit || !unit->isConscious() || unit->tilesMoved == 0)
 			continue;
-		const int dx = static_cast<int>(unit->position.x) - centre.x;
-		const int dy = static_cast<int>(unit->position.y) - centre.y;
+		const int64_t dx = static_cast<int64_t>(unit->position.x) - centre.x;
+		const int64_t dy = static_cast<int64_t>(unit->position.y) - centre.y;
 		if (dx < -19 || dx > 18 || dy < -19 || dy > 19)
 			continue;
 		auto &cell = cells[static_cast<size_t>((dy + 19) * motionScannerColumns + dx + 19)];
