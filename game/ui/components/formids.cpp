@@ -32,6 +32,8 @@
 #include "game/ui/battle/battledebriefing.h"
 #include "game/ui/battle/battleprestart.h"
 #include "game/ui/battle/battleturnbasedconfirmbox.h"
+// The battle screen.
+#include "game/ui/battle/battleview.h"
 
 namespace Vantorel
 {
@@ -71,6 +73,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	// Into and out of battle.
 	for (const auto *table : {&battleBriefingFormIds(), &battlePreStartFormIds(), &battleTurnBasedConfirmBoxFormIds(),
 	                          &battleDebriefingFormIds()})
+		tables.push_back(table);
+	// The battle screen: its panel, tabs, overlays and hidden screen.
+	for (const auto *table : battleViewFormIdTables())
 		tables.push_back(table);
 	return tables;
 }

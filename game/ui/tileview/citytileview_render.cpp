@@ -58,12 +58,9 @@ void CityTileView::renderCity(Renderer &r)
 	const size_t portalImages = state.city_common_image_list ? state.city_common_image_list->portalStrategic.size() : 0;
 	// An empty portal list draws no portals: the frame stays 0.
 	portalFrame = portalImages == 0 ? 0 : (portalFrame + 1) % static_cast<int>(4 * portalImages);
-	const Vec3<int> tl = offsetScreenToTileCoords({-isoTileSize.x, -isoTileSize.y}, 0);
-	const Vec3<int> tr = offsetScreenToTileCoords({dpySize.x, -isoTileSize.y}, 0);
-	const Vec3<int> bl = offsetScreenToTileCoords({-isoTileSize.x, dpySize.y}, map.size.z);
-	const Vec3<int> br = offsetScreenToTileCoords({dpySize.x, dpySize.y}, map.size.z);
-	const Vec2<int> rangeX{std::max(0, tl.x), std::min(map.size.x, br.x)};
-	const Vec2<int> rangeY{std::max(0, tr.y), std::min(map.size.y, bl.y)};
+	const TileRange range = visibleTileRange();
+	const Vec2<int> rangeX = range.x;
+	const Vec2<int> rangeY = range.y;
 	switch (viewMode)
 	{
 		case TileViewMode::Isometric:
