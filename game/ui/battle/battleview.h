@@ -76,6 +76,9 @@ class BattleView : public BattleTileView
 	void handleMouseScroll(Event *e);
 	// Squad 0..5; full squads skip units.
 	void assignSelectedUnitsToSquad(int squad);
+	// Logs the debug description of a tile (map parts, supports, hazards, the unit on it); a
+	// tile off the map logs nothing.
+	void logTileDump(Vec3<int> position);
 
 	void orderSelect(StateRef<BattleUnit> unit, bool remove = false, bool add = false);
 	void orderMove(Vec3<int> target, bool strafe = false, bool demandGiveWay = false);
