@@ -10,6 +10,7 @@
 #include "framework/logger.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/organisation.h"
@@ -22,6 +23,7 @@
 #include "game/ui/battle/battleprestart.h"
 #include "game/ui/battle/battleview.h"
 #include "game/ui/battle/battleview_keys.h"
+#include "game/ui/city/citydialog.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/general/aequipscreen.h"
 #include "game/ui/general/campaignscreen.h"
@@ -34,6 +36,7 @@
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -259,8 +262,9 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 		EXPECT_EQ(preStart->getAgentIcons().size(), 8u);
 	}
 
-	// OK: the loading screen over the pre-start screen, then the battle screen in its place.
-	press(SDLK_RETURN, 1);
+	// Escape is OK here: the loading screen over the pre-start screen, then the battle screen
+	// in its place.
+	press(SDLK_ESCAPE, 1);
 	EXPECT_TRUE(harness->topAs<LoadingScreen>());
 	auto view = stepUntilTop<BattleView>(120);
 	ASSERT_TRUE(view) << "the battle screen did not come up";
@@ -317,10 +321,19 @@ TEST_F(BattleEntryCampaign, TheOptionsAbortAsksWithTheUnitsLostAndItsYesShowsThe
 	auto world = TestSupport::makeBattleScreenWorld();
 	ASSERT_TRUE(world) << world.failure;
 	state = world.state;
-	// A game in battle opens on the battle screen.
-	auto view = makeCampaignScreen(state);
-	ASSERT_TRUE(std::dynamic_pointer_cast<BattleView>(view));
-	harness->push(view);
+	// A game loaded in battle opens on the battle screen, through the loading screen.
+	harness->push(std::make_shared<MainMenu>());
+	std::promise<void> loaded;
+	loaded.set_value();
+	auto task = loaded.get_future().share();
+	harness->framework().queueStageCommand(StageCmd(
+	    StageCmd::Command::ReplaceAll,
+	    std::make_shared<LoadingScreen>(
+	        nullptr, task, [this, task]() { return openLoadedGame(state, task, true, "in battle"); }, nullptr, 3,
+	        true)));
+	auto view = stepUntilTop<BattleView>(10);
+	ASSERT_TRUE(view);
+	EXPECT_EQ(harness->stages().size(), 1u);
 	harness->step(3);
 	auto &battle = *state->current_battle;
 	const int lost = battle.killStrandedUnits(*state, battle.currentPlayer, true);
@@ -353,6 +366,39 @@ TEST_F(BattleEntryCampaign, TheOptionsAbortAsksWithTheUnitsLostAndItsYesShowsThe
 	press(SDLK_RETURN);
 	EXPECT_TRUE(stepUntilTop<CityView>(5));
 	EXPECT_FALSE(state->current_battle);
+}
+
+TEST_F(BattleEntryCampaign, DefendingTheBaseBriefsTheLastBasesAssaultAndBuildsTheBaseBattle)
+{
+	auto city = startCampaign();
+	ASSERT_TRUE(city) << "the campaign did not reach its city screen";
+	ASSERT_EQ(state->player_bases.size(), 1u);
+	const StateRef<Base> base(state.get(), state->player_bases.begin()->first);
+	harness->framework().queueEvent(
+	    std::make_unique<GameDefenseEvent>(GameEventType::DefendTheBase, base, state->getAliens()));
+	harness->step(2);
+	auto dialog = harness->top();
+	ASSERT_NE(dialog, city);
+	auto defend = std::dynamic_pointer_cast<CityDialog>(dialog);
+	ASSERT_TRUE(defend);
+	harness->clickControl(ScreenHarness::control<Control>(defend->getForm(), "BUTTON_QUIT"));
+	harness->step(1);
+	auto briefing = stepUntilTop<BattleBriefing>(5);
+	ASSERT_TRUE(briefing);
+	EXPECT_EQ(harness->stages().size(), 1u);
+	EXPECT_EQ(briefing->getContent().image, "ordaxis3/tacdata/brief4.pcx");
+	EXPECT_EQ(briefing->getContent().text,
+	          "You must lorem ipisum etc. (Here be briefing text) (Text: Building Last Base Assault)");
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+	while (!briefing->isReady() && std::chrono::steady_clock::now() < deadline)
+		harness->step();
+	ASSERT_TRUE(briefing->isReady()) << "the base battle was not built";
+	ASSERT_TRUE(state->current_battle);
+	EXPECT_EQ(state->current_battle->mission_location_building.id, base->building.id);
+	EXPECT_EQ(state->current_battle->mission_type, Battle::MissionType::BaseDefense);
+	press(SDLK_SPACE);
+	EXPECT_TRUE(harness->topAs<BattlePreStart>());
+	EXPECT_EQ(state->current_battle->mode, Battle::Mode::TurnBased);
 }
 
 } // namespace
