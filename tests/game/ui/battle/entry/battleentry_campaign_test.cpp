@@ -78,34 +78,10 @@ class BattleEntryCampaign : public ::testing::Test
 		harness->push(std::make_shared<MainMenu>());
 		harness->framework().queueStageCommand(
 		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
-		auto city = stepUntilTop<CityView>(120);
+		auto city = harness->stepUntilTop<CityView>(120);
 		if (city)
 			harness->step(2);
 		return city;
-	}
-	template <typename T> std::shared_ptr<T> stepUntilTop(double seconds)
-	{
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-		while (std::chrono::steady_clock::now() < deadline)
-		{
-			if (auto top = harness->topAs<T>())
-				return top;
-			if (!harness->step())
-				break;
-		}
-		return harness->topAs<T>();
-	}
-	UString topBoxTitle()
-	{
-		auto box = harness->topAs<MessageBox>();
-		auto title = box ? box->form()->findControlTyped<Label>("TITLE") : nullptr;
-		return title ? title->getText() : UString();
-	}
-	UString topBoxText()
-	{
-		auto box = harness->topAs<MessageBox>();
-		auto text = box ? box->form()->findControlTyped<Label>("TEXT") : nullptr;
-		return text ? text->getText() : UString();
 	}
 	void press(SDL_Keycode key, int frames = 3)
 	{
@@ -131,18 +107,6 @@ class BattleEntryCampaign : public ::testing::Test
 		ADD_FAILURE() << "no icon for " << unit->id;
 		return {-100, -100};
 	}
-	// A drag with the mouse from one point to another.
-	void drag(Vec2<int> from, Vec2<int> to)
-	{
-		harness->moveMouse(from.x, from.y);
-		harness->step();
-		harness->mouseDown(from.x, from.y);
-		harness->step();
-		harness->moveMouse(to.x, to.y);
-		harness->step();
-		harness->mouseUp(to.x, to.y);
-		harness->step(2);
-	}
 };
 
 TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoughtDebriefedAndLeftForTheCity)
@@ -165,18 +129,15 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 	}
 	harness->framework().queueEvent(std::make_unique<GameBuildingEvent>(GameEventType::CommenceInvestigation, building));
 	harness->step(2);
-	ASSERT_EQ(topBoxTitle(), "COMMENCE INVESTIGATION");
+	ASSERT_EQ(harness->topMessageBoxLabel(), "COMMENCE INVESTIGATION");
 	press(SDLK_RETURN, 1);
 
 	// The briefing replaced every stage; it shows the extermination of another's building.
-	auto briefing = stepUntilTop<BattleBriefing>(5);
+	auto briefing = harness->stepUntilTop<BattleBriefing>(5);
 	ASSERT_TRUE(briefing);
 	EXPECT_EQ(harness->stages().size(), 1u);
 	EXPECT_EQ(briefing->getContent().image, "ordaxis3/tacdata/brief.pcx");
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-	while (!briefing->isReady() && std::chrono::steady_clock::now() < deadline)
-		harness->step();
-	ASSERT_TRUE(briefing->isReady()) << "the battle was not built";
+	ASSERT_TRUE(harness->stepUntil([&] { return briefing->isReady(); }, 120)) << "the battle was not built";
 	ASSERT_TRUE(state->current_battle);
 	press(SDLK_RETURN);
 
@@ -215,7 +176,7 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 	// A's squad.
 	{
 		const auto a = squad(1)[0], b = squad(0)[2];
-		drag(iconCentre(preStart, a), iconCentre(preStart, b));
+		harness->drag(iconCentre(preStart, a), iconCentre(preStart, b));
 		EXPECT_FALSE(preStart->isDragging());
 		ASSERT_EQ(squad(0).size(), 6u);
 		EXPECT_EQ(squad(0)[2], a);
@@ -230,7 +191,7 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 		const Vec2<int> emptyEnd = preStart->getForm()->Location +
 		                           Vec2<int>(BattlePreStart::firstPositionX + BattlePreStart::squadRowWidth - 5,
 		                                     BattlePreStart::firstRowY + 10);
-		drag(iconCentre(preStart, c), emptyEnd);
+		harness->drag(iconCentre(preStart, c), emptyEnd);
 		ASSERT_EQ(squad(0).size(), 6u);
 		ASSERT_EQ(squad(1).size(), 2u);
 		EXPECT_EQ(squad(1)[1], c);
@@ -241,7 +202,7 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 		const Vec2<int> row4 = preStart->getForm()->Location +
 		                       Vec2<int>(BattlePreStart::firstPositionX, BattlePreStart::firstRowY +
 		                                                                      3 * BattlePreStart::squadRowStepY + 5);
-		drag(iconCentre(preStart, d), row4);
+		harness->drag(iconCentre(preStart, d), row4);
 		ASSERT_EQ(squad(3).size(), 1u);
 		EXPECT_EQ(squad(3)[0], d);
 		EXPECT_EQ(squad(1).size(), 1u);
@@ -266,7 +227,7 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 	// in its place.
 	press(SDLK_ESCAPE, 1);
 	EXPECT_TRUE(harness->topAs<LoadingScreen>());
-	auto view = stepUntilTop<BattleView>(120);
+	auto view = harness->stepUntilTop<BattleView>(120);
 	ASSERT_TRUE(view) << "the battle screen did not come up";
 	{
 		const auto stages = harness->stages();
@@ -287,14 +248,9 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 	for (int n = 0; n < 2000 && !battleEndBoxDue(battle.missionEndTimer); n++)
 		state->update(1);
 	ASSERT_TRUE(battleEndBoxDue(battle.missionEndTimer));
-	{
-		const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-		while (!harness->topAs<MessageBox>() && std::chrono::steady_clock::now() < until)
-			harness->step();
-	}
-	ASSERT_TRUE(harness->topAs<MessageBox>()) << "no end of mission notice";
+	ASSERT_TRUE(harness->stepUntilTop<MessageBox>(120)) << "no end of mission notice";
 	press(SDLK_RETURN);
-	auto debriefing = stepUntilTop<BattleDebriefing>(5);
+	auto debriefing = harness->stepUntilTop<BattleDebriefing>(5);
 	ASSERT_TRUE(debriefing);
 	EXPECT_EQ(harness->stages().size(), 1u);
 	ASSERT_TRUE(state->current_battle);
@@ -307,7 +263,7 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 
 	// Escape acts as OK: the battle is left and a new city screen shows.
 	press(SDLK_ESCAPE);
-	auto back = stepUntilTop<CityView>(5);
+	auto back = harness->stepUntilTop<CityView>(5);
 	ASSERT_TRUE(back);
 	EXPECT_NE(back, city);
 	EXPECT_EQ(harness->stages().size(), 1u);
@@ -331,7 +287,7 @@ TEST_F(BattleEntryCampaign, TheOptionsAbortAsksWithTheUnitsLostAndItsYesShowsThe
 	    std::make_shared<LoadingScreen>(
 	        nullptr, task, [this, task]() { return openLoadedGame(state, task, true, "in battle"); }, nullptr, 3,
 	        true)));
-	auto view = stepUntilTop<BattleView>(10);
+	auto view = harness->stepUntilTop<BattleView>(10);
 	ASSERT_TRUE(view);
 	EXPECT_EQ(harness->stages().size(), 1u);
 	harness->step(3);
@@ -347,24 +303,24 @@ TEST_F(BattleEntryCampaign, TheOptionsAbortAsksWithTheUnitsLostAndItsYesShowsThe
 	// No: nothing changes.
 	harness->clickControl(exit);
 	harness->step(2);
-	ASSERT_EQ(topBoxTitle(), "ABORT MISSION");
-	EXPECT_EQ(topBoxText(), format("Units Lost: {0}", lost));
+	ASSERT_EQ(harness->topMessageBoxLabel(), "ABORT MISSION");
+	EXPECT_EQ(harness->topMessageBoxLabel("TEXT"), format("Units Lost: {0}", lost));
 	press(SDLK_ESCAPE);
 	EXPECT_EQ(harness->top(), options);
 	EXPECT_EQ(battle.missionEndTimer, 0u);
 	// Yes: the mission is given up, its outcome recorded, and the debriefing replaces every stage.
 	harness->clickControl(exit);
 	harness->step(2);
-	ASSERT_EQ(topBoxTitle(), "ABORT MISSION");
+	ASSERT_EQ(harness->topMessageBoxLabel(), "ABORT MISSION");
 	press(SDLK_RETURN);
-	auto debriefing = stepUntilTop<BattleDebriefing>(5);
+	auto debriefing = harness->stepUntilTop<BattleDebriefing>(5);
 	ASSERT_TRUE(debriefing);
 	EXPECT_EQ(harness->stages().size(), 1u);
 	ASSERT_TRUE(state->current_battle);
 	EXPECT_TRUE(state->current_battle->outcomeRecorded);
 	EXPECT_FALSE(state->current_battle->playerWon);
 	press(SDLK_RETURN);
-	EXPECT_TRUE(stepUntilTop<CityView>(5));
+	EXPECT_TRUE(harness->stepUntilTop<CityView>(5));
 	EXPECT_FALSE(state->current_battle);
 }
 
@@ -383,16 +339,13 @@ TEST_F(BattleEntryCampaign, DefendingTheBaseBriefsTheLastBasesAssaultAndBuildsTh
 	ASSERT_TRUE(defend);
 	harness->clickControl(ScreenHarness::control<Control>(defend->getForm(), "BUTTON_QUIT"));
 	harness->step(1);
-	auto briefing = stepUntilTop<BattleBriefing>(5);
+	auto briefing = harness->stepUntilTop<BattleBriefing>(5);
 	ASSERT_TRUE(briefing);
 	EXPECT_EQ(harness->stages().size(), 1u);
 	EXPECT_EQ(briefing->getContent().image, "ordaxis3/tacdata/brief4.pcx");
 	EXPECT_EQ(briefing->getContent().text,
 	          "You must lorem ipisum etc. (Here be briefing text) (Text: Building Last Base Assault)");
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-	while (!briefing->isReady() && std::chrono::steady_clock::now() < deadline)
-		harness->step();
-	ASSERT_TRUE(briefing->isReady()) << "the base battle was not built";
+	ASSERT_TRUE(harness->stepUntil([&] { return briefing->isReady(); }, 120)) << "the base battle was not built";
 	ASSERT_TRUE(state->current_battle);
 	EXPECT_EQ(state->current_battle->mission_location_building.id, base->building.id);
 	EXPECT_EQ(state->current_battle->mission_type, Battle::MissionType::BaseDefense);

@@ -57,12 +57,6 @@ class BattleEntryScreens : public ScreenTest
 		auto label = ScreenHarness::control<Label>(form, id);
 		return label ? label->getText() : UString();
 	}
-	UString topBoxTitle()
-	{
-		auto box = harness->topAs<MessageBox>();
-		auto title = box ? box->form()->findControlTyped<Label>("TITLE") : nullptr;
-		return title ? title->getText() : UString();
-	}
 	// Writes a one-colour PCX picture into the scratch data directory.
 	void writePicture(const std::string &path, unsigned width, unsigned height, Colour colour)
 	{
@@ -170,7 +164,7 @@ TEST_F(BattleEntryScreens, ABattleThatWasNotMadeNeverGetsItsModeAndThePlayerIsTo
 		harness->framework().queueStageCommand(StageCmd(StageCmd::Command::ReplaceAll, briefing));
 		harness->step(4);
 		EXPECT_FALSE(briefing->isReady() && harness->top() == briefing);
-		ASSERT_EQ(topBoxTitle(), "BATTLE UNAVAILABLE");
+		ASSERT_EQ(harness->topMessageBoxLabel(), "BATTLE UNAVAILABLE");
 		// This state has no city: the player goes back to the main menu under the notice.
 		const auto stages = harness->stages();
 		ASSERT_EQ(stages.size(), 2u);
