@@ -14,6 +14,7 @@
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
@@ -222,6 +223,28 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 		ASSERT_EQ(harness->top(), preStart);
 		EXPECT_EQ(preStart->getAgentIcons().size(), 8u);
 	}
+	// Space during a drag opens the equipment screen; the drag ends with the unit at the end of
+	// the squad it came from.
+	{
+		const auto f = squad(0)[1];
+		const auto at = iconCentre(preStart, f);
+		harness->moveMouse(at.x, at.y);
+		harness->step();
+		harness->mouseDown(at.x, at.y);
+		harness->step();
+		ASSERT_TRUE(preStart->isDragging());
+		EXPECT_EQ(squad(0).size(), 5u);
+		press(SDLK_SPACE);
+		EXPECT_TRUE(harness->topAs<AEquipScreen>());
+		EXPECT_FALSE(preStart->isDragging());
+		ASSERT_EQ(squad(0).size(), 6u);
+		EXPECT_EQ(squad(0).back(), f);
+		harness->mouseUp(at.x, at.y);
+		harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		harness->step(2);
+		ASSERT_EQ(harness->top(), preStart);
+		EXPECT_EQ(preStart->getAgentIcons().size(), 8u);
+	}
 
 	// Escape is OK here: the loading screen over the pre-start screen, then the battle screen
 	// in its place.
@@ -352,6 +375,60 @@ TEST_F(BattleEntryCampaign, DefendingTheBaseBriefsTheLastBasesAssaultAndBuildsTh
 	press(SDLK_SPACE);
 	EXPECT_TRUE(harness->topAs<BattlePreStart>());
 	EXPECT_EQ(state->current_battle->mode, Battle::Mode::TurnBased);
+}
+
+TEST_F(BattleEntryCampaign, ACrashedCraftsRecoveryBriefsTheUfoAssaultWithTheSoldiersAboardTheRecoveringCraft)
+{
+	auto city = startCampaign();
+	ASSERT_TRUE(city) << "the campaign did not reach its city screen";
+	auto craftType = TestSupport::alienCraftType(*state);
+	ASSERT_TRUE(craftType);
+	auto ufo = std::make_shared<Vehicle>();
+	ufo->type = craftType;
+	ufo->owner = state->getAliens();
+	ufo->name = "Downed craft";
+	ufo->city = state->current_city;
+	state->vehicles["VEHICLE_DOWNED"] = ufo;
+	const StateRef<Vehicle> target(state.get(), UString("VEHICLE_DOWNED"));
+	StateRef<Vehicle> craft;
+	for (auto &[id, vehicle] : state->vehicles)
+		if (vehicle && vehicle->owner == state->getPlayer())
+		{
+			craft = {state.get(), id};
+			break;
+		}
+	ASSERT_TRUE(craft) << "the campaign has no craft of the player";
+	// Two soldiers aboard, and a biochemist who stays out of the battle.
+	StateRef<AgentType> soldier, other;
+	for (const auto &[id, type] : state->agent_types)
+		if (type && type->allowsDirectControl)
+			(type->role == AgentType::Role::Soldier ? soldier : other) = {state.get(), id};
+	ASSERT_TRUE(soldier && other);
+	std::list<StateRef<Agent>> agents;
+	for (int i = 0; i < 3; i++)
+	{
+		auto agent = state->agent_generator.createAgent(*state, state->getPlayer(), i < 2 ? soldier : other);
+		ASSERT_TRUE(agent);
+		agent->homeBuilding = agent->currentBuilding = craft->homeBuilding;
+		ASSERT_TRUE(agent->enterVehicle(*state, craft)) << "agent " << i;
+		if (i < 2)
+			agents.push_back(agent);
+	}
+	harness->framework().queueEvent(std::make_unique<GameVehicleEvent>(GameEventType::UfoRecoveryBegin, target, craft));
+	harness->step(1);
+	auto briefing = harness->stepUntilTop<BattleBriefing>(5);
+	ASSERT_TRUE(briefing);
+	EXPECT_EQ(harness->stages().size(), 1u);
+	EXPECT_EQ(briefing->getContent().image, "ordaxis3/tacdata/brief3.pcx");
+	EXPECT_EQ(briefing->getContent().text, "You must lorem ipisum etc. (Here be briefing text) (Text: UFO Assault)");
+	ASSERT_TRUE(harness->stepUntil([&] { return briefing->isReady(); }, 120)) << "the craft's battle was not built";
+	ASSERT_TRUE(state->current_battle);
+	EXPECT_EQ(state->current_battle->mission_type, Battle::MissionType::UfoRecovery);
+	EXPECT_EQ(state->current_battle->mission_location_vehicle, target);
+	size_t ours = 0;
+	for (const auto &[id, unit] : state->current_battle->units)
+		ours += unit && unit->owner == state->getPlayer();
+	EXPECT_EQ(ours, agents.size());
 }
 
 } // namespace
