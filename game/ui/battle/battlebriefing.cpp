@@ -143,7 +143,20 @@ BattleBriefing::BattleBriefing(std::shared_ptr<GameState> gameState, BattleBrief
 			button->setVisible(false);
 }
 
+BattleBriefing::BattleBriefing(std::shared_ptr<GameState> gameState, BattleBriefingContent briefing,
+                               std::function<void()> buildBattle)
+    : BattleBriefing(std::move(gameState), std::move(briefing), std::shared_future<void>())
+{
+	pendingTask = std::move(buildBattle);
+}
+
 BattleBriefing::~BattleBriefing() = default;
+
+void BattleBriefing::begin()
+{
+	if (pendingTask)
+		loadingTask = Framework::getInstance().threadPoolEnqueue(std::exchange(pendingTask, nullptr));
+}
 
 void BattleBriefing::eventOccurred(Event *e)
 {
@@ -221,11 +234,13 @@ void BattleBriefing::render()
 std::shared_ptr<BattleBriefing> makeBattleBriefing(std::shared_ptr<GameState> state, const UString &location,
                                                    bool isBuilding, bool isRaid, std::function<void()> buildBattle)
 {
-	if (!state)
+	if (!state || !buildBattle)
+	{
+		LogError("Briefing: no game or no battle to build");
 		return {};
+	}
 	auto content = battleBriefingContent(*state, location, isBuilding, isRaid);
-	auto task = Framework::getInstance().threadPoolEnqueue(std::move(buildBattle));
-	return std::make_shared<BattleBriefing>(std::move(state), std::move(content), std::move(task));
+	return std::make_shared<BattleBriefing>(std::move(state), std::move(content), std::move(buildBattle));
 }
 
 } // namespace Vantorel

@@ -47,9 +47,13 @@ class BattleBriefing : public Stage
 	// With the inputs read beforehand.
 	BattleBriefing(std::shared_ptr<GameState> state, BattleBriefingContent content,
 	               std::shared_future<void> loadingTask);
+	// With the inputs read beforehand and the battle's building not yet queued: it is queued on
+	// the thread pool when the briefing comes on the stack (every other screen gone by then).
+	BattleBriefing(std::shared_ptr<GameState> state, BattleBriefingContent content, std::function<void()> buildBattle);
 	~BattleBriefing() override;
 
-	void begin() override {}
+	// Queues the battle's building when it is still to be queued.
+	void begin() override;
 	void pause() override {}
 	void resume() override {}
 	void finish() override {}
@@ -70,6 +74,7 @@ class BattleBriefing : public Stage
 
 	std::shared_ptr<Form> form;
 	std::shared_future<void> loadingTask;
+	std::function<void()> pendingTask;
 	std::shared_ptr<GameState> state;
 	BattleBriefingContent content;
 	std::shared_ptr<GraphicButton> buttonRealTime;
@@ -78,8 +83,9 @@ class BattleBriefing : public Stage
 	bool left = false;
 };
 
-// Reads the briefing's inputs, then queues the battle's building (the task, on the thread pool)
-// and gives the briefing waiting for it; the caller replaces every stage with it.
+// Reads the briefing's inputs and gives the briefing that queues the battle's building (the
+// task, on the thread pool) once it is on the stack, then waits for it; the caller replaces
+// every stage with it, so that no other screen reads the state while the battle is built.
 std::shared_ptr<BattleBriefing> makeBattleBriefing(std::shared_ptr<GameState> state, const UString &location,
                                                    bool isBuilding, bool isRaid, std::function<void()> buildBattle);
 

@@ -301,10 +301,12 @@ void BattlePreStart::enterBattleClicked()
 	auto task = enterBattle(state);
 	auto background = state->battle_common_image_list ? state->battle_common_image_list->loadingImage : nullptr;
 	auto view = state;
+	// The loading screen is given no game: the battle's start raises its events (units seen) on
+	// the pool thread while it still writes the state, so none is logged into it meanwhile.
 	Framework::getInstance().queueStageCommand(StageCmd(
 	    StageCmd::Command::Push,
 	    std::make_shared<LoadingScreen>(
-	        state, task, [view]() -> std::shared_ptr<Stage> { return std::make_shared<BattleView>(view); },
+	        nullptr, task, [view]() -> std::shared_ptr<Stage> { return std::make_shared<BattleView>(view); },
 	        background, 1, true)));
 }
 

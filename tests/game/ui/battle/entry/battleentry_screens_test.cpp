@@ -19,6 +19,7 @@
 #include "support/classic_formats.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -140,6 +141,27 @@ TEST_F(BattleEntryScreens, SpaceOrTheTurnBasedButtonStartsTheBattleTurnBased)
 		EXPECT_EQ(state->current_battle->mode, Battle::Mode::TurnBased);
 		EXPECT_TRUE(harness->topAs<BattlePreStart>());
 	}
+}
+
+TEST_F(BattleEntryScreens, TheBriefingReadsItsInputsAtOnceButBuildsTheBattleOnlyOnceItIsOnTheStack)
+{
+	harness->push(std::make_shared<MainMenu>());
+	std::atomic<int> built{0};
+	auto briefing = makeBattleBriefing(state, "VEHICLE_UFO", false, false, [this, &built] {
+		state->current_battle = std::make_shared<Battle>();
+		built++;
+	});
+	ASSERT_TRUE(briefing);
+	EXPECT_EQ(briefing->getContent().text, "You must lorem ipisum etc. (Here be briefing text) (Text: UFO Assault)");
+	harness->step(3);
+	EXPECT_EQ(built, 0) << "the battle was built before the briefing was shown";
+	EXPECT_FALSE(briefing->isReady());
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::ReplaceAll, briefing));
+	ASSERT_TRUE(harness->stepUntil([&] { return briefing->isReady(); }, 10));
+	EXPECT_EQ(built, 1);
+	EXPECT_TRUE(ScreenHarness::control<GraphicButton>(briefing->getForm(), "BUTTON_REAL_TIME")->Visible);
+	// Without a battle to build there is no briefing.
+	EXPECT_FALSE(makeBattleBriefing(state, "VEHICLE_UFO", false, false, nullptr));
 }
 
 TEST_F(BattleEntryScreens, ABattleThatWasNotMadeNeverGetsItsModeAndThePlayerIsToldAndTakenBack)
