@@ -58,23 +58,41 @@ std::shared_ptr<RGBImage> drawScannerGrid(const std::vector<int> &levels)
 	return image;
 }
 
-// The first selected unit of the current battle, or null.
-sp<BattleUnit> firstSelectedUnit(GameState &state)
-{
-	if (!state.current_battle || state.current_battle->battleViewSelectedUnits.empty())
-		return nullptr;
-	return state.current_battle->battleViewSelectedUnits.front().getSp();
-}
-
 // value / divisor scaled to `scale`; a divisor at or below 0 gives 0.
-int scaledValue(int value, int scale, int divisor)
+// value / divisor scaled to `scale` into the record; a divisor at or below 0 gives no bar.
+void setScaled(HandInfo &info, int value, int scale, int divisor)
 {
 	if (divisor <= 0)
-		return 0;
-	return static_cast<int>(static_cast<int64_t>(value) * scale / divisor);
+		return;
+	info.ammoScale = scale;
+	info.ammoValue = static_cast<int>(static_cast<int64_t>(value) * scale / divisor);
 }
 
 } // namespace
+
+sp<BattleUnit> firstSelectedUnit(const Battle *battle)
+{
+	if (!battle || battle->battleViewSelectedUnits.empty())
+		return nullptr;
+	return battle->battleViewSelectedUnits.front().getSp();
+}
+
+std::vector<sp<BattleUnit>> selectedUnitsOf(const Battle *battle)
+{
+	std::vector<sp<BattleUnit>> units;
+	if (battle)
+		for (const auto &ref : battle->battleViewSelectedUnits)
+			if (auto unit = ref.getSp())
+				units.push_back(unit);
+	return units;
+}
+
+sp<AEquipment> handItemOf(const BattleUnit &unit, bool right)
+{
+	if (!unit.agent)
+		return nullptr;
+	return unit.agent->getFirstItemInSlot(right ? EquipmentSlotType::RightHand : EquipmentSlotType::LeftHand);
+}
 
 bool HandInfo::operator!=(const HandInfo &other) const
 {
@@ -102,10 +120,10 @@ int facingIndexOf(Vec2<int> facing)
 HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selectionState)
 {
 	HandInfo info;
-	auto unit = firstSelectedUnit(state);
+	auto unit = firstSelectedUnit(state.current_battle.get());
 	if (!unit || !unit->agent)
 		return info;
-	auto item = unit->agent->getFirstItemInSlot(right ? EquipmentSlotType::RightHand : EquipmentSlotType::LeftHand);
+	auto item = handItemOf(*unit, right);
 	if (!item)
 		return info;
 	info.itemType = item->type;
@@ -119,8 +137,7 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 		switch (type->type)
 		{
 			case AEquipmentType::Type::Armor:
-				info.ammoScale = ammoScaleArmour;
-				info.ammoValue = scaledValue(item->armor, ammoScaleArmour, payload->armor);
+				setScaled(info, item->armor, ammoScaleArmour, payload->armor);
 				break;
 			case AEquipmentType::Type::Weapon:
 			case AEquipmentType::Type::Ammo:
@@ -128,12 +145,10 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 				info.ammoValue = item->ammo;
 				break;
 			case AEquipmentType::Type::DisruptorShield:
-				info.ammoScale = ammoScaleShield;
-				info.ammoValue = scaledValue(item->ammo, ammoScaleShield, payload->max_ammo);
+				setScaled(info, item->ammo, ammoScaleShield, payload->max_ammo);
 				break;
 			case AEquipmentType::Type::Teleporter:
-				info.ammoScale = ammoScaleTeleporter;
-				info.ammoValue = scaledValue(item->ammo, ammoScaleTeleporter, payload->max_ammo);
+				setScaled(info, item->ammo, ammoScaleTeleporter, payload->max_ammo);
 				break;
 			default:
 				break;
@@ -145,7 +160,7 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 	}
 	if (item->inUse || item->primed)
 		info.selected = true;
-	else if (unit->psiStatus != PsiStatus::NotEngaged && unit->psiItem && unit->psiItem.id == type->id)
+	else if (unit->psiStatus != PsiStatus::NotEngaged && unit->psiItem.id == item->type.id)
 		info.selected = true;
 	else if (!right && (selectionState == BattleSelectionState::FireLeft ||
 	                    selectionState == BattleSelectionState::TeleportLeft))
@@ -162,7 +177,7 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 MotionScannerInfo createScannerInfo(GameState &state, const BattleScanner &scanner)
 {
 	MotionScannerInfo info;
-	auto unit = firstSelectedUnit(state);
+	auto unit = firstSelectedUnit(state.current_battle.get());
 	if (unit)
 		info.facingIndex = facingIndexOf(unit->facing);
 	info.id = scanner.holder.id;
@@ -173,7 +188,7 @@ MotionScannerInfo createScannerInfo(GameState &state, const BattleScanner &scann
 MotionScannerInfo createTurnBasedScannerInfo(GameState &state)
 {
 	MotionScannerInfo info;
-	auto unit = firstSelectedUnit(state);
+	auto unit = firstSelectedUnit(state.current_battle.get());
 	if (!unit)
 		return info;
 	info.facingIndex = facingIndexOf(unit->facing);
@@ -186,7 +201,7 @@ MotionScannerInfo createTurnBasedScannerInfo(GameState &state)
 PsiInfo createPsiInfo(GameState &state)
 {
 	PsiInfo info;
-	auto unit = firstSelectedUnit(state);
+	auto unit = firstSelectedUnit(state.current_battle.get());
 	if (!unit || !unit->agent)
 		return info;
 	info.status = unit->psiStatus;

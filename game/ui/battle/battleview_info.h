@@ -6,10 +6,12 @@
 #include "game/ui/components/controlgenerator.h"
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Vantorel
 {
 
+class AEquipment;
 class AEquipmentType;
 class DamageType;
 class BattleScanner;
@@ -102,6 +104,14 @@ inline constexpr int motionScannerRows = 39;
 // The psi bar picture's size.
 inline constexpr int psiBarWidth = 137;
 inline constexpr int psiBarHeight = 6;
+
+// The battle's first selected unit; null without a battle, without a selection or when the entry
+// no longer resolves.
+std::shared_ptr<BattleUnit> firstSelectedUnit(const Battle *battle);
+// The battle's selected units that still resolve, in selection order (none without a battle).
+std::vector<std::shared_ptr<BattleUnit>> selectedUnitsOf(const Battle *battle);
+// The item in the unit's hand (right: the right hand); null without an agent or an item.
+std::shared_ptr<AEquipment> handItemOf(const BattleUnit &unit, bool right);
 
 // The facing index of a unit facing (clockwise from north, 0..7); a vector that is no unit
 // facing gets 0 (logged).

@@ -141,7 +141,7 @@ void BattleView::eventOccurred(Event *e)
 	}
 	for (const auto &overlay : overlayForms)
 	{
-		if (overlay && overlay->Visible)
+		if (overlay && overlay->Enabled)
 		{
 			overlay->eventOccured(e);
 			handled = handled || overlay->eventIsWithin(e);

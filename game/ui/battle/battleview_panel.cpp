@@ -29,25 +29,6 @@ namespace Vantorel
 namespace
 {
 
-// The selected units that still resolve, in selection order.
-std::vector<sp<BattleUnit>> selectedUnits(const Battle *battle)
-{
-	std::vector<sp<BattleUnit>> units;
-	if (battle)
-		for (const auto &ref : battle->battleViewSelectedUnits)
-			if (auto unit = ref.getSp())
-				units.push_back(unit);
-	return units;
-}
-
-// The hand item of the unit's agent (right: the right hand), or null.
-sp<AEquipment> handItem(const sp<BattleUnit> &unit, bool right)
-{
-	if (!unit || !unit->agent)
-		return nullptr;
-	return unit->agent->getFirstItemInSlot(right ? EquipmentSlotType::RightHand : EquipmentSlotType::LeftHand);
-}
-
 void removeClickSound(const std::shared_ptr<Control> &control)
 {
 	if (auto button = std::dynamic_pointer_cast<GraphicButton>(control))
@@ -113,7 +94,7 @@ void BattleView::bindBaseForm()
 	};
 	onClick("BUTTON_CEASE_FIRE", [this]() { toggleFirePermission(); });
 	auto eachSelected = [this](std::function<void(BattleUnit &)> change) {
-		for (auto &unit : selectedUnits(battle))
+		for (auto &unit : selectedUnitsOf(battle))
 			change(*unit);
 	};
 	for (const auto &entry : {std::pair{"BUTTON_AIMED", WeaponAimingMode::Aimed},
@@ -158,14 +139,14 @@ void BattleView::bindBaseForm()
 		setZLevel(getZLevel() - 1);
 		updateLayerButtons();
 	});
-	onButton("BUTTON_MOVE_GROUP", [this]() {
-		if (battle)
-			battle->battleViewGroupMove = true;
-	});
-	onButton("BUTTON_MOVE_INDIVIDUALLY", [this]() {
-		if (battle)
-			battle->battleViewGroupMove = false;
-	});
+	// The two move radio buttons act when they become selected (a radio button raises no
+	// button click).
+	for (bool group : {true, false})
+		connectControl<RadioButton>(form, group ? "BUTTON_MOVE_GROUP" : "BUTTON_MOVE_INDIVIDUALLY",
+		                            FormEventType::CheckBoxSelected, [this, group](FormsEvent *) {
+			                            if (battle)
+				                            battle->battleViewGroupMove = group;
+		                            });
 	if (battle)
 		if (auto radio = form->findControlTyped<RadioButton>(battle->battleViewGroupMove ? "BUTTON_MOVE_GROUP"
 		                                                                                 : "BUTTON_MOVE_INDIVIDUALLY"))
@@ -201,21 +182,23 @@ void BattleView::bindBaseForm()
 
 void BattleView::bindLayerButtons()
 {
+	// The two turn-based panels hold each other's buttons weakly: a form owns its callbacks.
 	const auto rt1 = realTimeTabs[0], tb1 = turnBasedTabs[0], tb4 = turnBasedTabs[3];
+	const std::weak_ptr<Form> weakTb1 = tb1, weakTb4 = tb4;
 	for (int n = 1; n <= 9; n++)
 	{
 		const UString id = format("BUTTON_LAYER_{0}", n);
 		connectControl<RadioButton>(rt1, id, FormEventType::CheckBoxSelected, [this, n](FormsEvent *) { setZLevel(n); });
-		connectControl<RadioButton>(tb1, id, FormEventType::CheckBoxSelected, [this, n, tb4, id](FormsEvent *) {
+		connectControl<RadioButton>(tb1, id, FormEventType::CheckBoxSelected, [this, n, weakTb4, id](FormsEvent *) {
 			setZLevel(n);
-			if (tb4)
-				if (auto other = tb4->findControlTyped<RadioButton>(id))
-					other->setChecked(true);
+			if (auto other = weakTb4.lock())
+				if (auto button = other->findControlTyped<RadioButton>(id))
+					button->setChecked(true);
 		});
-		connectControl<RadioButton>(tb4, id, FormEventType::CheckBoxSelected, [tb1, id](FormsEvent *) {
-			if (tb1)
-				if (auto other = tb1->findControlTyped<RadioButton>(id))
-					other->setChecked(true);
+		connectControl<RadioButton>(tb4, id, FormEventType::CheckBoxSelected, [weakTb1, id](FormsEvent *) {
+			if (auto other = weakTb1.lock())
+				if (auto button = other->findControlTyped<RadioButton>(id))
+					button->setChecked(true);
 		});
 	}
 }
@@ -317,7 +300,7 @@ void BattleView::onConfirmBoxCancel() { unitPendingConfirmation = StateRef<Battl
 
 void BattleView::toggleFirePermission()
 {
-	const auto units = selectedUnits(battle);
+	const auto units = selectedUnitsOf(battle);
 	const bool anyAtWill = std::any_of(units.begin(), units.end(), [](const sp<BattleUnit> &u) {
 		return u->fire_permission_mode == BattleUnit::FirePermissionMode::AtWill;
 	});
@@ -327,7 +310,7 @@ void BattleView::toggleFirePermission()
 
 void BattleView::toggleKneel()
 {
-	const auto units = selectedUnits(battle);
+	const auto units = selectedUnitsOf(battle);
 	const bool kneel = std::any_of(units.begin(), units.end(), [](const sp<BattleUnit> &u) {
 		return u->kneeling_mode == KneelingMode::None && u->agent && u->agent->isBodyStateAllowed(BodyState::Kneeling);
 	});
@@ -337,7 +320,7 @@ void BattleView::toggleKneel()
 
 void BattleView::toggleReserveShot(ReserveShotMode mode)
 {
-	const auto units = selectedUnits(battle);
+	const auto units = selectedUnitsOf(battle);
 	const bool any = std::any_of(units.begin(), units.end(),
 	                             [mode](const sp<BattleUnit> &u) { return u->reserve_shot_mode == mode; });
 	for (auto &unit : units)
@@ -346,7 +329,7 @@ void BattleView::toggleReserveShot(ReserveShotMode mode)
 
 void BattleView::toggleReserveKneel()
 {
-	const auto units = selectedUnits(battle);
+	const auto units = selectedUnitsOf(battle);
 	const bool any = std::any_of(units.begin(), units.end(),
 	                             [](const sp<BattleUnit> &u) { return u->reserve_kneel_mode == KneelingMode::Kneeling; });
 	for (auto &unit : units)
@@ -369,7 +352,7 @@ void BattleView::onSquadClick(int squad)
 		if (auto assign = baseForm->findControlTyped<CheckBox>("BUTTON_SQUAD_ASSIGN"); assign && assign->isChecked())
 		{
 			assign->setChecked(false);
-			for (auto &unit : selectedUnits(battle))
+			for (auto &unit : selectedUnitsOf(battle))
 			{
 				if (unit->squadNumber == squad)
 					continue;
@@ -476,9 +459,9 @@ void BattleView::onZoomToLatestMessage()
 
 void BattleView::onThrowRequest(bool right)
 {
-	auto units = selectedUnits(battle);
+	auto units = selectedUnitsOf(battle);
 	auto unit = units.empty() ? nullptr : units.front();
-	if (unit && handItem(unit, right) && unit->agent->type && unit->agent->type->inventory)
+	if (unit && handItemOf(*unit, right) && unit->agent->type && unit->agent->type->inventory)
 		selectionState = right ? BattleSelectionState::ThrowRight : BattleSelectionState::ThrowLeft;
 	else
 		(right ? rightHandThrowDelay : leftHandThrowDelay) = 5;
@@ -499,8 +482,8 @@ void BattleView::onPrimingOk()
 		return;
 	auto hidden = primingTab->findControlTyped<CheckBox>("HIDDEN_CHECK_RIGHT_HAND");
 	const bool right = hidden && hidden->isChecked();
-	auto units = selectedUnits(battle);
-	auto item = units.empty() ? nullptr : handItem(units.front(), right);
+	auto units = selectedUnitsOf(battle);
+	auto item = units.empty() ? nullptr : handItemOf(*units.front(), right);
 	auto delay = primingTab->findControlTyped<ScrollBar>("DELAY_SLIDER");
 	auto range = primingTab->findControlTyped<ScrollBar>("RANGE_SLIDER");
 	if (item && item->type)

@@ -41,20 +41,6 @@ constexpr int overlayWidth = 50;
 constexpr int overlayHeight = 95;
 constexpr int ammoBarHeight = 90;
 
-sp<BattleUnit> firstSelected(const Battle *battle)
-{
-	if (!battle || battle->battleViewSelectedUnits.empty())
-		return nullptr;
-	return battle->battleViewSelectedUnits.front().getSp();
-}
-
-sp<AEquipment> handItem(const sp<BattleUnit> &unit, bool right)
-{
-	if (!unit || !unit->agent)
-		return nullptr;
-	return unit->agent->getFirstItemInSlot(right ? EquipmentSlotType::RightHand : EquipmentSlotType::LeftHand);
-}
-
 template <typename T> std::shared_ptr<T> find(const std::shared_ptr<Form> &form, const UString &id)
 {
 	return form ? form->findControlTyped<T>(id) : nullptr;
@@ -248,13 +234,13 @@ void BattleView::updatePanelRecords()
 	for (auto &form : overlayForms)
 		if (form)
 			form->Enabled = false;
-	auto unit = firstSelected(battle);
+	auto unit = firstSelectedUnit(battle);
 	if (unit && (rightHandInfo.selected || leftHandInfo.selected))
 		for (bool right : {true, false})
 		{
 			if (!(right ? rightHandInfo.selected : leftHandInfo.selected))
 				continue;
-			auto item = handItem(unit, right);
+			auto item = handItemOf(*unit, right);
 			if (!item || !item->inUse || !item->type)
 				continue;
 			if (item->type->type == AEquipmentType::Type::MotionScanner)
@@ -485,7 +471,7 @@ void BattleView::updateSelectedUnits()
 		       unit->moraleState != MoraleState::Normal;
 	});
 	auto previous = selectedUnit;
-	auto first = firstSelected(battle);
+	auto first = firstSelectedUnit(battle);
 	selectedUnit = first ? StateRef<BattleUnit>(state.get(), first->id) : StateRef<BattleUnit>();
 	if (selectedUnit.id != previous.id &&
 	    (selectionState == BattleSelectionState::ThrowLeft || selectionState == BattleSelectionState::ThrowRight))
@@ -601,7 +587,7 @@ void BattleView::updateSoldierButtons()
 	setTri("BUTTON_RESERVE_SNAP", triState(reserveSnap, reserveNone));
 	setTri("BUTTON_RESERVE_AUTO", triState(reserveAuto, reserveNone));
 	setTri("BUTTON_RESERVE_KNEEL", triState(reserveKneel, noReserveKneel));
-	auto first = firstSelected(battle);
+	auto first = firstSelectedUnit(battle);
 	const bool throwQueued = first && std::any_of(first->missions.begin(), first->missions.end(), [](const auto &m) {
 		return m && m->type == BattleUnitMission::Type::ThrowItem;
 	});
@@ -615,8 +601,8 @@ void BattleView::updateSoldierButtons()
 	const char *plain[] = {"Aimed shot", "Snap shot", "Auto shot"};
 	const bool fireHand =
 	    selectionState == BattleSelectionState::FireLeft || selectionState == BattleSelectionState::FireRight;
-	auto item = (battle->mode == Battle::Mode::TurnBased && count == 1 && fireHand)
-	                ? handItem(first, selectionState == BattleSelectionState::FireRight)
+	auto item = (first && battle->mode == Battle::Mode::TurnBased && count == 1 && fireHand)
+	                ? handItemOf(*first, selectionState == BattleSelectionState::FireRight)
 	                : nullptr;
 	const bool costShown = item && item->canFire(*state);
 	for (size_t i = 0; i < 3; i++)
@@ -719,7 +705,7 @@ void BattleView::updateAttackCost()
 		case BattleSelectionState::NormalAlt:
 		case BattleSelectionState::FireAny:
 		{
-			auto rightItem = handItem(unit, true);
+			auto rightItem = handItemOf(*unit, true);
 			right = rightItem && rightItem->canFire(*state);
 			break;
 		}
@@ -729,7 +715,7 @@ void BattleView::updateAttackCost()
 		default:
 			break;
 	}
-	auto item = handItem(unit, right);
+	auto item = handItemOf(*unit, right);
 	if (!item)
 	{
 		attackCost = -4;

@@ -17,6 +17,7 @@
 #include "game/ui/battle/battleview.h"
 #include "game/ui/battle/battleview_keys.h"
 #include "game/ui/general/messagebox.h"
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -213,6 +214,9 @@ void BattleView::update()
 
 	updateSelectedUnits();
 	updateSelectionMode();
+	// The refused-order delay counts down in updateSelectionMode; it stops at 0 so that it never
+	// runs out of range however long the battle lasts.
+	actionImpossibleDelay = std::max(actionImpossibleDelay, 0);
 	updateSoldierButtons();
 
 	countDown(burnSoundCooldown);
@@ -243,7 +247,7 @@ void BattleView::update()
 
 	for (const auto &overlay : overlayForms)
 	{
-		if (overlay && overlay->Visible)
+		if (overlay && overlay->Enabled)
 		{
 			overlay->update();
 		}
@@ -304,12 +308,7 @@ void BattleView::setActiveTab(std::shared_ptr<Form> tab)
 	activeTab = std::move(tab);
 }
 
-void BattleView::zoomAt(Vec3<int> position)
-{
-	setScreenCenterTile(position);
-	setZLevel(position.z + 1);
-	updateLayerButtons();
-}
+void BattleView::zoomAt(Vec3<int> position) { centreOn(position); }
 
 void BattleView::zoomLastEvent()
 {

@@ -26,7 +26,6 @@ namespace Vantorel
 namespace
 {
 constexpr const char *TacticalPalettePath = "ordaxis3/tacdata/tactical.pal";
-constexpr const char *VoxelViewFile = "tileviewvoxels.png";
 // The numbers whose texts are made once, at construction.
 constexpr int CachedNumbers = 256;
 // The time units a unit keeps back that the hidden screen's progress does not count.
@@ -135,7 +134,6 @@ BattleTileView::BattleTileView(TileMap &map, Vec3<int> isoTileSize, Vec2<int> st
 	const bool resources = Framework::hasInstance() && Framework::getInstance().data;
 	if (resources)
 	{
-		imageWriter = Framework::getInstance().data.get();
 		hiddenForm = ui().getForm("battle/hidden");
 	}
 	basePalette = loadTileViewPalette(TacticalPalettePath);
@@ -223,24 +221,6 @@ void BattleTileView::update()
 		pal = cyclePalettes[static_cast<size_t>(colourCycleIndex)];
 }
 
-bool BattleTileView::writeVoxelView(bool fast, bool lineOfSight)
-{
-	const Vec2<int> o = getScreenOffset();
-	auto image = dumpVoxelView({-o.x, -o.y}, {dpySize.x - o.x, dpySize.y - o.y}, static_cast<float>(getZLevel()),
-	                           fast, lineOfSight);
-	if (!imageWriter)
-	{
-		LogError("The voxel view cannot be written: no resources to write images with");
-		return false;
-	}
-	if (!imageWriter->writeImage(VoxelViewFile, image))
-	{
-		LogError("The voxel view could not be written to \"{0}\"", VoxelViewFile);
-		return false;
-	}
-	return true;
-}
-
 void BattleTileView::eventOccurred(Event *e)
 {
 	if (e && e->type() == EventType::KeyDown && debugHotkeys)
@@ -254,7 +234,7 @@ void BattleTileView::eventOccurred(Event *e)
 				LogInfo("Writing voxel view (fast) to tileviewvoxels.png");
 			else
 				LogInfo("Writing voxel view to tileviewvoxels.png");
-			writeVoxelView(fast, lineOfSight);
+			writeVoxelView(static_cast<float>(getZLevel()), fast, lineOfSight);
 			return;
 		}
 	}

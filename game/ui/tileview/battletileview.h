@@ -16,7 +16,6 @@ namespace Vantorel
 
 class BattleUnit;
 class BitmapFont;
-class Data;
 class Form;
 class GameState;
 class Battle;
@@ -170,12 +169,6 @@ class BattleTileView : public TileView
 	std::shared_ptr<RGBImage> hiddenProgressImage;
 	// The "smallset" font the number texts come from.
 	std::shared_ptr<BitmapFont> smallFont;
-	// Where the voxel view is written (the framework's data; tests hand in their own).
-	Data *imageWriter = nullptr;
-
-	// The voxel view of what the screen shows at the view level, written as "tileviewvoxels.png"
-	// in the working directory; false (logged) when it could not be written.
-	bool writeVoxelView(bool fast, bool lineOfSight);
 
   protected:
 	void renderIsometric(Renderer &r, BattleFrame &frame);

@@ -178,8 +178,9 @@ void BattleTileView::renderBattle(Renderer &r)
 	}
 	if (frame.burnPosition && battle->common_sample_list && battle->common_sample_list->burn)
 	{
+		// The sample's length in frames at 60 a second (its count is of frames of every channel).
 		const auto &burn = *battle->common_sample_list->burn;
-		const uint64_t perSecond = static_cast<uint64_t>(burn.format.frequency) * burn.format.channels;
+		const uint64_t perSecond = burn.format.frequency;
 		burnSoundCooldown =
 		    perSecond == 0 ? 0 : static_cast<int>(std::min<uint64_t>(uint64_t{burn.sampleCount} * 60 / perSecond, INT32_MAX));
 		gameState.playSample(battle->common_sample_list->burn, *frame.burnPosition, 1.0f);
@@ -353,82 +354,78 @@ void BattleTileView::renderIsometric(Renderer &r, BattleFrame &frame)
 			}
 		}
 		const bool cursorHere = z == sel.z || z < sel.z;
-		for (int layer = 0; layer < layers; layer++)
-			for (int y = frame.range.y.x; y < frame.range.y.y; y++)
-				for (int x = frame.range.x.x; x < frame.range.x.y; x++)
+		forEachTileOfLevel(frame.range, z, 0, layers - 1, [&](Tile &walked, int layer) {
+			Tile *tile = &walked;
+			const int x = tile->position.x, y = tile->position.y;
+			const bool tileVisible = sight.tile(x, y, z);
+			const auto &objects = tile->getDrawnObjects(layer);
+			const bool selectedTile = cursorHere && selInWindow && x == sel.x && y == sel.y && layer == 0 &&
+			                          (cursorBack || cursorFront);
+			const size_t count = objects.size();
+			for (size_t q = 0; q <= count; q++)
+			{
+				if (selectedTile && static_cast<int>(q) == tile->drawIndexNonGround)
+					drawIf(r, cursorBack,
+					       Vec2<float>{tileToOffsetScreenCoords(Vec3<int>{x, y, z}) - cursorOffset});
+				if (static_cast<int>(q) == tile->drawIndexNonMapPart)
 				{
-					Tile *tile = map.getTile(x, y, z);
-					if (!tile)
-						continue;
-					const bool tileVisible = sight.tile(x, y, z);
-					const auto &objects = tile->getDrawnObjects(layer);
-					const bool selectedTile = cursorHere && selInWindow && x == sel.x && y == sel.y && layer == 0 &&
-					                          (cursorBack || cursorFront);
-					const size_t count = objects.size();
-					for (size_t q = 0; q <= count; q++)
+					const Vec3<int> here{x, y, z};
+					const bool target = frame.targets.count(here) != 0;
+					const bool waypoint = frame.waypoints.count(here) != 0;
+					if (target || waypoint)
 					{
-						if (selectedTile && static_cast<int>(q) == tile->drawIndexNonGround)
-							drawIf(r, cursorBack,
-							       Vec2<float>{tileToOffsetScreenCoords(Vec3<int>{x, y, z}) - cursorOffset});
-						if (static_cast<int>(q) == tile->drawIndexNonMapPart)
-						{
-							const Vec3<int> here{x, y, z};
-							const bool target = frame.targets.count(here) != 0;
-							const bool waypoint = frame.waypoints.count(here) != 0;
-							if (target || waypoint)
-							{
-								const Vec3<float> rest = tile->getRestingPosition(false, false);
-								const Vec2<float> p = tileToOffsetScreenCoords(
-								                          Vec3<float>{static_cast<float>(x), static_cast<float>(y), rest.z}) -
-								                      targetIconOffset;
-								const int index = targetIconTicks / 15;
-								if (target)
-									drawIf(r, frameOf(targetIcons, index), p);
-								if (waypoint)
-									drawIf(r, frameOf(*frame.waypointSet, index), p);
-							}
-						}
-						if (q == count)
-							break;
-						drawObject(objects[q], tileVisible, levelDifference);
-					}
-					if (!selectedTile)
-						continue;
-					const Vec2<float> C0{tileToOffsetScreenCoords(Vec3<int>{x, y, z})};
-					drawIf(r, cursorFront, C0 - Vec2<float>{cursorOffset});
-					const Vec2<float> centre = C0 + Vec2<float>{2, -53};
-					if (attackCost != -1)
-					{
-						if (attackCost == -3)
-							drawCentred(r, noArcOfThrowText, centre);
-						else if (attackCost == -2)
-							drawCentred(r, outOfRangeText, centre);
-						else if (attackCost >= 0)
-						{
-							auto unit = selectedUnit.getSp();
-							if (!unit)
-								LogError("Displaying attack cost without selected unit?!");
-							auto agent = unit ? unit->agent.getSp() : nullptr;
-							auto a = numberImage(attackCost);
-							auto b = numberImage(agent ? agent->modified_stats.time_units : 0);
-							auto w = [](const sp<Image> &i) { return i ? i->size.x : 0u; };
-							const float W = static_cast<float>((w(slashImage) + w(b) + w(a)) / 2);
-							const float V = static_cast<float>((slashImage ? slashImage->size.y : 0u) / 2);
-							drawIf(r, a, centre - Vec2<float>{W, V});
-							drawIf(r, slashImage, centre - Vec2<float>{W - static_cast<float>(w(a)), V});
-							drawIf(r, b, centre - Vec2<float>{W - static_cast<float>(w(a)) - static_cast<float>(w(slashImage)), V});
-						}
-					}
-					else if (pathPreviewCost != -1)
-					{
-						if (pathPreviewCost == -3)
-							drawCentred(r, blockedText, centre);
-						else if (pathPreviewCost == -2)
-							drawCentred(r, tooFarText, centre);
-						else
-							drawCentred(r, numberImage(pathPreviewCost), centre);
+						const Vec3<float> rest = tile->getRestingPosition(false, false);
+						const Vec2<float> p = tileToOffsetScreenCoords(
+						                          Vec3<float>{static_cast<float>(x), static_cast<float>(y), rest.z}) -
+						                      targetIconOffset;
+						const int index = targetIconTicks / 15;
+						if (target)
+							drawIf(r, frameOf(targetIcons, index), p);
+						if (waypoint)
+							drawIf(r, frameOf(*frame.waypointSet, index), p);
 					}
 				}
+				if (q == count)
+					break;
+				drawObject(objects[q], tileVisible, levelDifference);
+			}
+			if (!selectedTile)
+				return;
+			const Vec2<float> C0{tileToOffsetScreenCoords(Vec3<int>{x, y, z})};
+			drawIf(r, cursorFront, C0 - Vec2<float>{cursorOffset});
+			const Vec2<float> centre = C0 + Vec2<float>{2, -53};
+			if (attackCost != -1)
+			{
+				if (attackCost == -3)
+					drawCentred(r, noArcOfThrowText, centre);
+				else if (attackCost == -2)
+					drawCentred(r, outOfRangeText, centre);
+				else if (attackCost >= 0)
+				{
+					auto unit = selectedUnit.getSp();
+					if (!unit)
+						LogError("Displaying attack cost without selected unit?!");
+					auto agent = unit ? unit->agent.getSp() : nullptr;
+					auto a = numberImage(attackCost);
+					auto b = numberImage(agent ? agent->modified_stats.time_units : 0);
+					auto w = [](const sp<Image> &i) { return i ? i->size.x : 0u; };
+					const float W = static_cast<float>((w(slashImage) + w(b) + w(a)) / 2);
+					const float V = static_cast<float>((slashImage ? slashImage->size.y : 0u) / 2);
+					drawIf(r, a, centre - Vec2<float>{W, V});
+					drawIf(r, slashImage, centre - Vec2<float>{W - static_cast<float>(w(a)), V});
+					drawIf(r, b, centre - Vec2<float>{W - static_cast<float>(w(a)) - static_cast<float>(w(slashImage)), V});
+				}
+			}
+			else if (pathPreviewCost != -1)
+			{
+				if (pathPreviewCost == -3)
+					drawCentred(r, blockedText, centre);
+				else if (pathPreviewCost == -2)
+					drawCentred(r, tooFarText, centre);
+				else
+					drawCentred(r, numberImage(pathPreviewCost), centre);
+			}
+		});
 	}
 
 	// The level above the drawn ones: what falls into them, and the units standing below it.
@@ -437,52 +434,49 @@ void BattleTileView::renderIsometric(Renderer &r, BattleFrame &frame)
 		const int z = frame.zTo;
 		const int unitLayer = map.getLayer(TileObject::Type::Unit);
 		const int shadowLayer = map.getLayer(TileObject::Type::Shadow);
-		for (int layer = std::min(unitLayer, shadowLayer); layer <= std::max(unitLayer, shadowLayer); layer++)
-			for (int y = frame.range.y.x; y < frame.range.y.y; y++)
-				for (int x = frame.range.x.x; x < frame.range.x.y; x++)
+		forEachTileOfLevel(frame.range, z, std::min(unitLayer, shadowLayer), std::max(unitLayer, shadowLayer),
+		                   [&](Tile &walked, int layer) {
+			Tile *tile = &walked;
+			const int x = tile->position.x, y = tile->position.y;
+			const bool tileVisible = sight.tile(x, y, z);
+			for (const auto &object : tile->getDrawnObjects(layer))
+			{
+				bool drawn = false;
+				switch (object->getType())
 				{
-					Tile *tile = map.getTile(x, y, z);
-					if (!tile)
-						continue;
-					const bool tileVisible = sight.tile(x, y, z);
-					for (const auto &object : tile->getDrawnObjects(layer))
+					case TileObject::Type::Ground:
+					case TileObject::Type::LeftWall:
+					case TileObject::Type::RightWall:
+					case TileObject::Type::Feature:
 					{
-						bool drawn = false;
-						switch (object->getType())
-						{
-							case TileObject::Type::Ground:
-							case TileObject::Type::LeftWall:
-							case TileObject::Type::RightWall:
-							case TileObject::Type::Feature:
-							{
-								auto facts = dynamic_cast<const BattleMapPartTileFacts *>(object.get());
-								auto part = facts ? facts->getOwner() : nullptr;
-								drawn = part && part->falling;
-								break;
-							}
-							case TileObject::Type::Item:
-							{
-								auto facts = dynamic_cast<const BattleItemTileFacts *>(object.get());
-								auto item = facts ? facts->getItem() : nullptr;
-								drawn = item && item->falling;
-								break;
-							}
-							case TileObject::Type::Projectile:
-								drawn = true;
-								break;
-							case TileObject::Type::Unit:
-							{
-								auto u = unitOf(*object);
-								drawn = u && u->position.z < static_cast<float>(z);
-								break;
-							}
-							default:
-								break;
-						}
-						if (drawn)
-							drawObject(object, tileVisible, z - frame.zLevel + 1);
+						auto facts = dynamic_cast<const BattleMapPartTileFacts *>(object.get());
+						auto part = facts ? facts->getOwner() : nullptr;
+						drawn = part && part->falling;
+						break;
 					}
+					case TileObject::Type::Item:
+					{
+						auto facts = dynamic_cast<const BattleItemTileFacts *>(object.get());
+						auto item = facts ? facts->getItem() : nullptr;
+						drawn = item && item->falling;
+						break;
+					}
+					case TileObject::Type::Projectile:
+						drawn = true;
+						break;
+					case TileObject::Type::Unit:
+					{
+						auto u = unitOf(*object);
+						drawn = u && u->position.z < static_cast<float>(z);
+						break;
+					}
+					default:
+						break;
 				}
+				if (drawn)
+					drawObject(object, tileVisible, z - frame.zLevel + 1);
+			}
+		});
 	}
 
 	// The markers above the selected units.
@@ -581,39 +575,35 @@ void BattleTileView::renderStrategy(Renderer &r, BattleFrame &frame)
 	{
 		const bool drawn = z >= frame.zFrom && z < frame.zTo;
 		const int levelDifference = z - frame.zLevel + 1;
-		for (int layer = 0; layer < layers; layer++)
-			for (int y = frame.range.y.x; y < frame.range.y.y; y++)
-				for (int x = frame.range.x.x; x < frame.range.x.y; x++)
+		forEachTileOfLevel(frame.range, z, 0, layers - 1, [&](Tile &walked, int layer) {
+			Tile *tile = &walked;
+			const int x = tile->position.x, y = tile->position.y;
+			const auto &objects = tile->getDrawnObjects(layer);
+			if (objects.empty())
+				return;
+			const bool tileVisible = drawn && sight.tile(x, y, z);
+			for (const auto &object : objects)
+			{
+				const auto type = object->getType();
+				if (type == TileObject::Type::Unit)
 				{
-					Tile *tile = map.getTile(x, y, z);
-					if (!tile)
-						continue;
-					const auto &objects = tile->getDrawnObjects(layer);
-					if (objects.empty())
-						continue;
-					const bool tileVisible = drawn && sight.tile(x, y, z);
-					for (const auto &object : objects)
-					{
-						const auto type = object->getType();
-						if (type == TileObject::Type::Unit)
-						{
-							takeUnit(object, z);
-							continue;
-						}
-						if (!drawn)
-							continue;
-						if (type == TileObject::Type::Item)
-						{
-							if (levelDifference == 0)
-								frame.items.push_back({object, {levelDifference, revealWholeMap || tileVisible}});
-							continue;
-						}
-						if (type == TileObject::Type::Hazard && tileVisible && burnSoundCooldown == 0)
-							noteBurning(frame, *object, centerPos);
-						object->draw(r, *this, S(object->getPosition()), viewMode, revealWholeMap || tileVisible,
-						             levelDifference, false, false);
-					}
+					takeUnit(object, z);
+					continue;
 				}
+				if (!drawn)
+					continue;
+				if (type == TileObject::Type::Item)
+				{
+					if (levelDifference == 0)
+						frame.items.push_back({object, {levelDifference, revealWholeMap || tileVisible}});
+					continue;
+				}
+				if (type == TileObject::Type::Hazard && tileVisible && burnSoundCooldown == 0)
+					noteBurning(frame, *object, centerPos);
+				object->draw(r, *this, S(object->getPosition()), viewMode, revealWholeMap || tileVisible,
+				             levelDifference, false, false);
+			}
+		});
 	}
 	const Colour yellow(255, 255, 0, 255);
 	for (const auto &line : frame.lines)

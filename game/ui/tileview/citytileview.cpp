@@ -271,9 +271,9 @@ void CityTileView::eventOccurred(Event *e)
 			exclusiveDebugDisplay(flag);
 		LogWarning(fmt::runtime(message), flag);
 	};
-	auto voxelDump = [](const char *message) {
+	auto voxelDump = [this](const char *message, float topLevel, bool fast, bool lineOfSight) {
 		LogWarning(fmt::runtime(message));
-		LogError("The voxel view of the map cannot be written: the map has no voxel view dump");
+		writeVoxelView(topLevel, fast, lineOfSight);
 	};
 	switch (key)
 	{
@@ -302,16 +302,16 @@ void CityTileView::eventOccurred(Event *e)
 			debugToggleF5 = !debugToggleF5;
 			return;
 		case SDLK_F6:
-			voxelDump("Writing voxel view LOF to tileviewvoxels.png");
+			voxelDump("Writing voxel view LOF to tileviewvoxels.png", 12.99f, false, false);
 			return;
 		case SDLK_F7:
-			voxelDump("Writing voxel view LOF (fast) to tileviewvoxels.png");
+			voxelDump("Writing voxel view LOF (fast) to tileviewvoxels.png", 12.99f, true, false);
 			return;
 		case SDLK_F8:
-			voxelDump("Writing voxel view LOS to tileviewvoxels.png");
+			voxelDump("Writing voxel view LOS to tileviewvoxels.png", 12.99f, false, true);
 			return;
 		case SDLK_F9:
-			voxelDump("Writing voxel view LOS (fast) to tileviewvoxels.png");
+			voxelDump("Writing voxel view LOS (fast) to tileviewvoxels.png", 11.0f, true, true);
 			return;
 		case SDLK_F10:
 			toggleDisplay(debugShowTube, "Debug tube display set to {0}");

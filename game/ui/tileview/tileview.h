@@ -6,15 +6,18 @@
 #include "framework/vec.h"
 #include "game/state/tilemap/tileobject.h"
 #include "game/state/tilemap/tiletransform.h"
+#include <functional>
 #include <memory>
 
 namespace Vantorel
 {
 
+class Data;
 class Image;
 class Palette;
 class RGBImage;
 class Renderer;
+class Tile;
 class TileMap;
 
 // An image or palette of the framework's resources; empty without a framework or its data.
@@ -93,6 +96,11 @@ class TileView : public Stage, public TileTransform
 	// The tiles that may show on the screen: from the tile under the top left corner (one tile
 	// beyond it) at level 0 to the one under the bottom right at the map's top, within the map.
 	TileRange visibleTileRange() const;
+	// Calls `fn` with each tile of level z in the range and the layer, layer by layer over
+	// [firstLayer, lastLayer], row by row, column by column: the order the views draw in. A level
+	// outside the map visits nothing.
+	void forEachTileOfLevel(const TileRange &range, int z, int firstLayer, int lastLayer,
+	                        const std::function<void(Tile &tile, int layer)> &fn) const;
 	// A debug picture of the map's voxels seen through the view: for each screen point of the
 	// rectangle [from, to) (screen coordinates relative to the tile origin), the colour of the
 	// kind of the first object whose line-of-fire (or, with `lineOfSight`, line-of-sight) voxels a
@@ -102,6 +110,13 @@ class TileView : public Stage, public TileTransform
 	std::shared_ptr<RGBImage> dumpVoxelView(Vec2<int> from, Vec2<int> to, float topLevel, bool fast,
 	                                        bool lineOfSight) const;
 	static constexpr int MaxVoxelViewSize = 4096;
+	// The voxel view of what the screen shows (dumpVoxelView over the display), written as
+	// "tileviewvoxels.png" in the working directory through `imageWriter`; false (logged) when it
+	// could not be written.
+	bool writeVoxelView(float topLevel, bool fast, bool lineOfSight);
+	// Where the voxel view is written: the framework's data when there is one (tests hand in
+	// their own).
+	Data *imageWriter = nullptr;
 	// The isometric viewport's box, in strategy mode only.
 	void renderStrategyOverlay(Renderer &r);
 	// One frame's camera move by the held keys and edge flags.

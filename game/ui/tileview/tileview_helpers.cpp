@@ -1,8 +1,10 @@
 #include "framework/data.h"
 #include "framework/framework.h"
 #include "framework/image.h"
+#include "framework/logger.h"
 #include "framework/palette.h"
 #include "game/state/tilemap/collision.h"
+#include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/ui/tileview/tileview.h"
 #include <algorithm>
@@ -45,6 +47,19 @@ TileRange TileView::visibleTileRange() const
 	range.x = {std::max(0, tl.x), std::min(map.size.x, br.x)};
 	range.y = {std::max(0, tr.y), std::min(map.size.y, bl.y)};
 	return range;
+}
+
+void TileView::forEachTileOfLevel(const TileRange &range, int z, int firstLayer, int lastLayer,
+                                  const std::function<void(Tile &tile, int layer)> &fn) const
+{
+	if (z < 0 || z >= map.size.z)
+		return;
+	const Vec2<int> xs{std::max(0, range.x.x), std::min(map.size.x, range.x.y)};
+	const Vec2<int> ys{std::max(0, range.y.x), std::min(map.size.y, range.y.y)};
+	for (int layer = firstLayer; layer <= lastLayer; layer++)
+		for (int y = ys.x; y < ys.y; y++)
+			for (int x = xs.x; x < xs.y; x++)
+				fn(*map.getTile(x, y, z), layer);
 }
 
 namespace
@@ -105,6 +120,24 @@ std::shared_ptr<RGBImage> TileView::dumpVoxelView(Vec2<int> from, Vec2<int> to, 
 					image->data[static_cast<size_t>(y + dy) * static_cast<size_t>(size.x) + static_cast<size_t>(x + dx)] = c;
 		}
 	return image;
+}
+
+bool TileView::writeVoxelView(float topLevel, bool fast, bool lineOfSight)
+{
+	constexpr const char *file = "tileviewvoxels.png";
+	const Vec2<int> o = getScreenOffset();
+	auto image = dumpVoxelView({-o.x, -o.y}, {dpySize.x - o.x, dpySize.y - o.y}, topLevel, fast, lineOfSight);
+	if (!imageWriter)
+	{
+		LogError("The voxel view cannot be written: no resources to write images with");
+		return false;
+	}
+	if (!imageWriter->writeImage(file, image))
+	{
+		LogError("The voxel view could not be written to \"{0}\"", file);
+		return false;
+	}
+	return true;
 }
 
 } // namespace Vantorel
