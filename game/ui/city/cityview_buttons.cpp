@@ -172,10 +172,12 @@ CityDialogHooks cityDialogHooks()
 	hooks.battle = [](std::shared_ptr<GameState> state, CityBattleRequest request) -> std::shared_ptr<Stage> {
 		if (!state)
 			return {};
-		auto setup = buildingBattleSetup(*state, request.building, request.raid, std::move(request.agents),
-		                                 std::move(request.playerVehicle));
-		// The dialog names the side met (the raided owner, the aliens, a base's attacker).
-		setup.target = request.opponent;
+		// The dialog names the side met: the raided owner, the aliens, a base's attacker.
+		CityBattleSetup setup;
+		setup.target = std::move(request.opponent);
+		setup.agents = std::move(request.agents);
+		setup.playerVehicle = std::move(request.playerVehicle);
+		setup.building = std::move(request.building);
 		return makeCityBattleBriefing(std::move(state), std::move(setup), request.raid);
 	};
 	return hooks;
