@@ -172,6 +172,19 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 		harness->step(2);
 		EXPECT_EQ(preStart->getSelectedAgent(), b->agent.getSp());
 		EXPECT_TRUE(ScreenHarness::control<Form>(preStart->getForm(), "AGENT_STATS_VIEW")->Visible);
+		// Every icon is drawn at its squad place; an empty place shows the form's background.
+		const auto background = harness->pixel(5, 470);
+		for (const auto &icon : preStart->getAgentIcons())
+		{
+			const auto p = harness->pixel(icon->normalIcon->Location.x + 1, icon->normalIcon->Location.y + 1);
+			EXPECT_NE(Vec3<int>(p.r, p.g, p.b), Vec3<int>(background.r, background.g, background.b))
+			    << "no icon drawn for " << icon->agent->name;
+		}
+		const auto emptyPlace = harness->pixel(
+		    preStart->getForm()->Location.x + BattlePreStart::firstPositionX + 1,
+		    preStart->getForm()->Location.y + BattlePreStart::firstRowY + 3 * BattlePreStart::squadRowStepY + 1);
+		EXPECT_EQ(Vec3<int>(emptyPlace.r, emptyPlace.g, emptyPlace.b),
+		          Vec3<int>(background.r, background.g, background.b));
 	}
 	// A (squad 2, first) dropped on B (squad 1, third): A takes B's place, B goes to the end of
 	// A's squad.
