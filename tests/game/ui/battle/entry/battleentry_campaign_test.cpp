@@ -155,6 +155,10 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 			for (const auto &unit : squad(s))
 				ours.push_back(unit);
 		ASSERT_EQ(ours.size(), 8u);
+		// Only the player's units in a squad have icons (the aliens' have none).
+		ours.front()->removeFromSquad(*state->current_battle);
+		preStart->updateAgents();
+		EXPECT_EQ(preStart->getAgentIcons().size(), 7u);
 		for (const auto &unit : ours)
 			unit->removeFromSquad(*state->current_battle);
 		for (size_t i = 0; i < ours.size(); i++)
