@@ -80,21 +80,6 @@ std::vector<sp<BattleUnit>> selectedUnits(Battle *battle)
 	return units;
 }
 
-void clearPsiButtons(const std::shared_ptr<Form> &tab)
-{
-	if (!tab)
-	{
-		return;
-	}
-	for (const auto id : PSI_MODE_BUTTONS)
-	{
-		if (auto button = tab->findControlTyped<RadioButton>(UString(id)))
-		{
-			button->setChecked(false);
-		}
-	}
-}
-
 void pushStage(std::shared_ptr<Stage> stage)
 {
 	if (Framework::hasInstance() && stage)
@@ -121,6 +106,21 @@ Vec3<float> tileOf(Vec3<float> position)
 }
 
 } // namespace
+
+void BattleView::clearPsiModeButtons(const std::shared_ptr<Form> &tab)
+{
+	if (!tab)
+	{
+		return;
+	}
+	for (const auto id : PSI_MODE_BUTTONS)
+	{
+		if (auto button = tab->findControlTyped<RadioButton>(UString(id)))
+		{
+			button->setChecked(false);
+		}
+	}
+}
 
 void BattleView::orderSelect(StateRef<BattleUnit> unit, bool remove, bool add)
 {
@@ -258,7 +258,7 @@ void BattleView::orderPsiAttack(StateRef<BattleUnit> target, PsiStatus status, b
 	}
 	if (startAttackPsi(*state, *u, target, status, item->type))
 	{
-		clearPsiButtons(activeTab);
+		clearPsiModeButtons(activeTab);
 		selectionState = BattleSelectionState::Normal;
 	}
 }
@@ -437,7 +437,7 @@ void BattleView::orderUse(bool right, bool alternative)
 		case HandUseAction::OpenPsi:
 			selectionState = BattleSelectionState::Normal;
 			setActiveTab(psiTab);
-			clearPsiButtons(psiTab);
+			clearPsiModeButtons(psiTab);
 			if (psiTab)
 			{
 				if (auto box = psiTab->findControlTyped<CheckBox>("RIGHTHANDUSED"))

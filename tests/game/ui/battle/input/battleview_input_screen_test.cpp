@@ -21,7 +21,7 @@
 #include "game/ui/battle/battleview_keys.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagebox.h"
-#include "support/battle_screen_world.h"
+#include "support/battle_screen_fixture.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
@@ -45,60 +45,16 @@ class TestBattleView : public BattleView
 	using BattleView::activeTab;
 	using BattleView::mainTab;
 	using BattleView::notMyTurnTab;
-	using BattleView::selectionState;
 	using BattleView::endTurnRequested;
+	using BattleView::primingTab;
+	using BattleView::selectionState;
 	using BattleView::unitPendingConfirmation;
 	using BattleView::updateSpeed;
-	std::shared_ptr<Form> primingTabForTest() const { return primingTab; }
 };
 
-class BattleInputScreen : public ::testing::Test
+class BattleInputScreen : public TestSupport::BattleScreenFixture<TestBattleView>
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
-	TestSupport::BattleScreenWorld world;
-	std::shared_ptr<TestBattleView> view;
-	Battle *battle = nullptr;
-
-	void start(Battle::Mode mode, int agents = 4)
-	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(
-		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		     "--Vantorel.NewFeature.SeedRng=0"}));
-		harness->framework().setupModDataPaths();
-		TestSupport::BattleScreenWorldOptions options;
-		options.mode = mode;
-		options.agents = agents;
-		world = TestSupport::makeBattleScreenWorld(options);
-		ASSERT_TRUE(world) << world.failure;
-		battle = world.state->current_battle.get();
-		view = std::make_shared<TestBattleView>(world.state);
-		harness->push(view);
-		harness->step(2);
-	}
-	void TearDown() override
-	{
-		if (HasFailure() && harness)
-			for (const auto &r : ScreenHarness::log().records())
-				if (r.level == LogLevel::Error)
-					std::cerr << r.text << "\n";
-		view.reset();
-		harness.reset();
-	}
-
-	// The player's units in the battle's order.
-	std::vector<sp<BattleUnit>> playerUnits() const
-	{
-		std::vector<sp<BattleUnit>> units;
-		for (const auto &[id, u] : battle->units)
-			if (u && u->owner == battle->currentPlayer && !u->isDead() && u->tileObject)
-				units.push_back(u);
-		return units;
-	}
-	StateRef<BattleUnit> ref(const sp<BattleUnit> &u) const { return {world.state.get(), u->id}; }
-
 	void key(EventType type, int code)
 	{
 		KeyboardEvent e(type);
@@ -325,7 +281,7 @@ void checkHotKeyControls(TestBattleView &view, bool turnBased)
 				if (d.action == BattleKeyAction::ClickBase)
 					form = view.getBaseForm();
 				else if (d.action == BattleKeyAction::ClickTab)
-					form = tab == BattleKeyTab::Main ? view.mainTab : view.primingTabForTest();
+					form = tab == BattleKeyTab::Main ? view.mainTab : view.primingTab;
 				else
 					continue;
 				if (!form || !form->findControl(UString(d.control)))
