@@ -27,6 +27,10 @@
 // The trading screens and the agent assignment form.
 #include "game/ui/base/transactionscreen.h"
 #include "game/ui/components/agentassignment.h"
+// The skirmish set-up, its force dialog and its location list.
+#include "game/ui/skirmish/mapselector.h"
+#include "game/ui/skirmish/selectforces.h"
+#include "game/ui/skirmish/skirmish.h"
 
 namespace Vantorel
 {
@@ -46,6 +50,10 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    // The trading screens and the agent assignment form.
 	    &transactionScreenFormIds(),
 	    &agentAssignmentFormIds(),
+	    // The skirmish set-up, its force dialog and its location list.
+	    &skirmishFormIds(),
+	    &selectForcesFormIds(),
+	    &mapSelectorFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);

@@ -23,6 +23,7 @@
 #include "game/ui/general/moreoptions.h"
 #include "game/ui/general/optionrows.h"
 #include "game/ui/general/savemenu.h"
+#include "game/ui/skirmish/skirmish.h"
 #include <SDL_keycode.h>
 
 namespace Vantorel
@@ -209,6 +210,8 @@ void InGameOptions::buttonClicked(const UString &id)
 		queue(StageCmd(StageCmd::Command::Push, std::make_shared<MoreOptions>(state)));
 	else if (id == "BUTTON_CHEATS")
 		queue(StageCmd(StageCmd::Command::Push, std::make_shared<CheatOptions>(state)));
+	else if (id == "BUTTON_SKIRMISH")
+		queue(StageCmd(StageCmd::Command::Push, std::make_shared<Skirmish>(state)));
 	else if (id == "BUTTON_EXIT_BATTLE" || id == "BUTTON_SKIRMISH")
 		// The battle and its set-up are not in the game yet: say so rather than do nothing.
 		queue(StageCmd(StageCmd::Command::Push,
