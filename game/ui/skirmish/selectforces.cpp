@@ -15,6 +15,7 @@
 #include "game/ui/components/formids.h"
 #include "game/ui/general/menu_events.h"
 #include "game/ui/skirmish/skirmish.h"
+#include "game/ui/skirmish/skirmish_controls.h"
 #include <SDL_keycode.h>
 
 namespace Vantorel
@@ -111,52 +112,28 @@ const ForceGroup civilianGroup{
 
 void queue(StageCmd command) { Framework::getInstance().queueStageCommand(std::move(command)); }
 
-void setChecked(const std::shared_ptr<Form> &form, const char *id, bool checked)
-{
-	if (auto box = form->findControlTyped<CheckBox>(id))
-		box->setChecked(checked);
-}
-
-bool isChecked(const std::shared_ptr<Form> &form, const char *id)
-{
-	auto box = form->findControlTyped<CheckBox>(id);
-	return box && box->isChecked();
-}
-
-int sliderValue(const std::shared_ptr<Form> &form, const char *id)
-{
-	auto slider = form->findControlTyped<ScrollBar>(id);
-	return slider ? slider->getValue() : 0;
-}
-
-void setSlider(const std::shared_ptr<Form> &form, const char *id, int value)
-{
-	if (auto slider = form->findControlTyped<ScrollBar>(id))
-		slider->setValue(value);
-}
-
 // No value: the default box is checked; -1: the group's controls are hidden; else the slider
 // takes the value.
-void setGroup(const std::shared_ptr<Form> &form, const ForceGroup &group, const int *value)
+void setGroup(const std::shared_ptr<Form> &menuform, const ForceGroup &group, const int *value)
 {
 	if (!value)
 	{
-		setChecked(form, group.defaultBox, true);
+		setBoxChecked(menuform, group.defaultBox, true);
 		return;
 	}
 	if (*value == -1)
 	{
 		for (const char *id : {group.slider, group.label})
-			if (auto control = form->findControl(id))
+			if (auto control = menuform->findControl(id))
 				control->setVisible(false);
 		for (const char *id : group.hidden)
-			if (auto control = form->findControl(id))
+			if (auto control = menuform->findControl(id))
 				control->setVisible(false);
 			else
 				LogError("Failed to find control \"{0}\"", id);
 		return;
 	}
-	setSlider(form, group.slider, *value);
+	setSliderValue(menuform, group.slider, *value);
 }
 } // namespace
 
@@ -164,22 +141,19 @@ const FormIdTable &selectForcesFormIds() { return selectForcesTable; }
 
 SelectForces::SelectForces(std::shared_ptr<GameState> stateIn, Skirmish &skirmish,
                            std::map<StateRef<AgentType>, int> *aliens, int *guards, int *civilians)
-    : form(ui().getForm("selectforces")), skirmish(skirmish), state(std::move(stateIn))
+    : DialogStage("selectforces"), skirmish(skirmish), state(std::move(stateIn))
 {
-	if (!form)
-	{
-		LogError("Failed to load the form \"selectforces\"");
+	if (!menuform)
 		return;
-	}
 	if (state)
-		if (auto funds = form->findControlTyped<Label>("TEXT_FUNDS"))
+		if (auto funds = menuform->findControlTyped<Label>("TEXT_FUNDS"))
 			funds->setText(state->getPlayerBalanceText());
-	if (auto location = form->findControlTyped<Label>("LOCATION"))
+	if (auto location = menuform->findControlTyped<Label>("LOCATION"))
 		location->setText(skirmish.getLocationText());
 
 	auto countLabel = [this](const char *slider, const char *label) {
-		auto text = form->findControlTyped<Label>(label);
-		connectControl<ScrollBar>(form, slider, FormEventType::ScrollBarChange, [text](FormsEvent *e) {
+		auto text = menuform->findControlTyped<Label>(label);
+		connectControl<ScrollBar>(menuform, slider, FormEventType::ScrollBarChange, [text](FormsEvent *e) {
 			auto *bar = dynamic_cast<ScrollBar *>(e->forms().RaisedBy.get());
 			if (text && bar)
 				text->setText(format("{0}", bar->getValue()));
@@ -196,10 +170,10 @@ SelectForces::SelectForces(std::shared_ptr<GameState> stateIn, Skirmish &skirmis
 	                                                        {civilianGroup.defaultBox, civilianGroup.shroud}};
 	for (const auto &[boxId, shroudId] : covers)
 	{
-		auto cover = form->findControlTyped<Graphic>(shroudId);
+		auto cover = menuform->findControlTyped<Graphic>(shroudId);
 		if (cover)
 			cover->setImage(shroud);
-		connectControl<CheckBox>(form, boxId, FormEventType::CheckBoxChange, [cover](FormsEvent *e) {
+		connectControl<CheckBox>(menuform, boxId, FormEventType::CheckBoxChange, [cover](FormsEvent *e) {
 			auto *box = dynamic_cast<CheckBox *>(e->forms().RaisedBy.get());
 			if (cover && box)
 				cover->setVisible(box->isChecked());
@@ -207,21 +181,21 @@ SelectForces::SelectForces(std::shared_ptr<GameState> stateIn, Skirmish &skirmis
 	}
 
 	if (!aliens)
-		setChecked(form, "DEFAULT_ALIENS", true);
+		setBoxChecked(menuform, "DEFAULT_ALIENS", true);
 	else
 		for (const auto &[type, count] : *aliens)
 		{
 			if (type.id == selectForcesQueenType)
 			{
-				setChecked(form, "QUEENSPAWN", count > 0);
+				setBoxChecked(menuform, "QUEENSPAWN", count > 0);
 				continue;
 			}
 			for (const auto &row : selectForcesAlienRows)
 				if (type.id == row.agentType)
-					setSlider(form, row.slider, count);
+					setSliderValue(menuform, row.slider, count);
 		}
-	setGroup(form, guardGroup, guards);
-	setGroup(form, civilianGroup, civilians);
+	setGroup(menuform, guardGroup, guards);
+	setGroup(menuform, civilianGroup, civilians);
 }
 
 SelectForces::~SelectForces() = default;
@@ -232,35 +206,35 @@ void SelectForces::eventOccurred(Event *e)
 {
 	if (!e)
 		return;
-	if (form)
-		form->eventOccured(e);
+	if (menuform)
+		menuform->eventOccured(e);
 	if (isKeyDown(e, SDLK_ESCAPE))
 	{
 		queue(StageCmd(StageCmd::Command::Pop));
 		return;
 	}
-	if (form && clickedButtonId(e) == "BUTTON_OK")
+	if (menuform && clickedButtonId(e) == "BUTTON_OK")
 		okClicked();
 }
 
 SelectForcesChoice SelectForces::choice() const
 {
 	SelectForcesChoice chosen;
-	if (!form)
+	if (!menuform)
 		return chosen;
-	if (!isChecked(form, "DEFAULT_ALIENS"))
+	if (!boxChecked(menuform, "DEFAULT_ALIENS"))
 	{
 		for (const auto &row : selectForcesAlienRows)
-			if (const int count = sliderValue(form, row.slider); count > 0)
+			if (const int count = sliderValue(menuform, row.slider); count > 0)
 				chosen.aliens[StateRef<AgentType>(state.get(), UString(row.agentType))] = count;
-		if (isChecked(form, "QUEENSPAWN"))
+		if (boxChecked(menuform, "QUEENSPAWN"))
 			chosen.aliens[StateRef<AgentType>(state.get(), UString(selectForcesQueenType))] = 1;
 	}
 	chosen.customAliens = !chosen.aliens.empty();
-	chosen.customGuards = !isChecked(form, guardGroup.defaultBox);
-	chosen.guards = sliderValue(form, guardGroup.slider);
-	chosen.customCivilians = !isChecked(form, civilianGroup.defaultBox);
-	chosen.civilians = sliderValue(form, civilianGroup.slider);
+	chosen.customGuards = !boxChecked(menuform, guardGroup.defaultBox);
+	chosen.guards = sliderValue(menuform, guardGroup.slider);
+	chosen.customCivilians = !boxChecked(menuform, civilianGroup.defaultBox);
+	chosen.civilians = sliderValue(menuform, civilianGroup.slider);
 	return chosen;
 }
 
@@ -269,20 +243,6 @@ void SelectForces::okClicked()
 	auto chosen = choice();
 	skirmish.goToBattle(chosen.customAliens, std::move(chosen.aliens), chosen.customGuards, chosen.guards,
 	                    chosen.customCivilians, chosen.civilians);
-}
-
-void SelectForces::update()
-{
-	if (form)
-		form->update();
-}
-
-void SelectForces::render()
-{
-	if (auto below = Framework::getInstance().previousStage(shared_from_this()))
-		below->render();
-	if (form)
-		form->render();
 }
 
 } // namespace Vantorel

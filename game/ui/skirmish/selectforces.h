@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include "game/state/stateobject.h"
 #include <map>
 #include <memory>
@@ -44,7 +44,7 @@ struct SelectForcesChoice
 // The force dialog over the skirmish screen: how many aliens of each type, guards and civilians
 // fight, or each group at the location's default. OK hands the choice to the skirmish's
 // goToBattle; Escape closes it and changes nothing.
-class SelectForces : public Stage
+class SelectForces : public DialogStage
 {
   public:
 	// Null aliens, guards or civilians: that group starts at its default; guards or civilians
@@ -56,18 +56,13 @@ class SelectForces : public Stage
 
 	void resume() override;
 	void eventOccurred(Event *e) override;
-	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
 
-	std::shared_ptr<Form> getForm() const { return form; }
 	// The choice the controls show (the hidden or covered ones are read too).
 	SelectForcesChoice choice() const;
 
   private:
 	void okClicked();
 
-	std::shared_ptr<Form> form;
 	Skirmish &skirmish;
 	std::shared_ptr<GameState> state;
 };

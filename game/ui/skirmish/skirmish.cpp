@@ -19,6 +19,7 @@
 #include "game/ui/general/menu_events.h"
 #include "game/ui/skirmish/mapselector.h"
 #include "game/ui/skirmish/selectforces.h"
+#include "game/ui/skirmish/skirmish_controls.h"
 #include <SDL_keycode.h>
 #include <algorithm>
 
@@ -85,18 +86,6 @@ constexpr int MaxArmorValue = 5;
 
 void queue(StageCmd command) { Framework::getInstance().queueStageCommand(std::move(command)); }
 
-int sliderValue(const std::shared_ptr<Form> &form, const char *id, int fallback)
-{
-	auto slider = form ? form->findControlTyped<ScrollBar>(id) : nullptr;
-	return slider ? slider->getValue() : fallback;
-}
-
-bool boxChecked(const std::shared_ptr<Form> &form, const char *id)
-{
-	auto box = form ? form->findControlTyped<CheckBox>(id) : nullptr;
-	return box && box->isChecked();
-}
-
 bool ownedByAliens(const GameState &state, const Building &building)
 {
 	return building.owner.id == state.getAliens().id;
@@ -136,19 +125,16 @@ SkirmishStart skirmishStartFor(bool hasBase, bool hasBuilding, bool buildingIsAl
 	return SkirmishStart::Start;
 }
 
-Skirmish::Skirmish(std::shared_ptr<GameState> stateIn) : form(ui().getForm("skirmish")), state(std::move(stateIn))
+Skirmish::Skirmish(std::shared_ptr<GameState> stateIn) : DialogStage("skirmish"), state(std::move(stateIn))
 {
-	if (!form)
-	{
-		LogError("Failed to load the form \"skirmish\"");
+	if (!menuform)
 		return;
-	}
 	if (state)
-		if (auto funds = form->findControlTyped<Label>("TEXT_FUNDS"))
+		if (auto funds = menuform->findControlTyped<Label>("TEXT_FUNDS"))
 			funds->setText(state->getPlayerBalanceText());
 	updateLocationText();
 	// The armour table has six rows: a form's wider range would offer sets that do not exist.
-	if (auto armor = form->findControlTyped<ScrollBar>("ARMOR_SLIDER"))
+	if (auto armor = menuform->findControlTyped<ScrollBar>("ARMOR_SLIDER"))
 	{
 		if (armor->getMinimum() < 0 || armor->getMaximum() > MaxArmorValue)
 			LogWarning("The ARMOR slider's range {0}..{1} is cut to 0..{2}", armor->getMinimum(), armor->getMaximum(),
@@ -160,8 +146,8 @@ Skirmish::Skirmish(std::shared_ptr<GameState> stateIn) : form(ui().getForm("skir
 	}
 	for (const auto &s : skirmishSliders)
 	{
-		auto label = form->findControlTyped<Label>(s.label);
-		auto slider = connectControl<ScrollBar>(form, s.slider, FormEventType::ScrollBarChange,
+		auto label = menuform->findControlTyped<Label>(s.label);
+		auto slider = connectControl<ScrollBar>(menuform, s.slider, FormEventType::ScrollBarChange,
 		                                        [label, text = s.text](FormsEvent *e) {
 			                                        auto *bar = dynamic_cast<ScrollBar *>(e->forms().RaisedBy.get());
 			                                        if (label && bar)
@@ -202,8 +188,8 @@ void Skirmish::eventOccurred(Event *e)
 {
 	if (!e)
 		return;
-	if (form)
-		form->eventOccured(e);
+	if (menuform)
+		menuform->eventOccured(e);
 	if (isKeyDown(e, SDLK_ESCAPE))
 	{
 		queue(StageCmd(StageCmd::Command::Pop));
@@ -211,7 +197,7 @@ void Skirmish::eventOccurred(Event *e)
 	}
 	if (isKeyDown(e, SDLK_RETURN) || isKeyDown(e, SDLK_KP_ENTER))
 	{
-		if (auto ok = form ? form->findControlTyped<TextButton>("BUTTON_OK") : nullptr)
+		if (auto ok = menuform ? menuform->findControlTyped<TextButton>("BUTTON_OK") : nullptr)
 			ok->click();
 		return;
 	}
@@ -225,9 +211,10 @@ void Skirmish::eventOccurred(Event *e)
 void Skirmish::okClicked()
 {
 	const bool building = static_cast<bool>(locBuilding);
-	const auto start = skirmishStartFor(
-	    static_cast<bool>(locBase), building, building && state && ownedByAliens(*state, *locBuilding),
-	    static_cast<bool>(locVehicle), boxChecked(form, "CUSTOMISE_FORCES"), boxChecked(form, "ALTERNATIVE_ATTACK"));
+	const auto start =
+	    skirmishStartFor(static_cast<bool>(locBase), building, building && state && ownedByAliens(*state, *locBuilding),
+	                     static_cast<bool>(locVehicle), boxChecked(menuform, "CUSTOMISE_FORCES"),
+	                     boxChecked(menuform, "ALTERNATIVE_ATTACK"));
 	switch (start)
 	{
 		case SkirmishStart::ChooseMap:
@@ -244,8 +231,8 @@ void Skirmish::okClicked()
 
 void Skirmish::update()
 {
-	if (form)
-		form->update();
+	if (menuform)
+		menuform->update();
 	if (!startOnUpdate || !pendingBattleStart)
 		return;
 	startOnUpdate = false;
@@ -253,14 +240,6 @@ void Skirmish::update()
 	auto start = std::move(pendingBattleStart);
 	pendingBattleStart = nullptr;
 	start();
-}
-
-void Skirmish::render()
-{
-	if (auto below = Framework::getInstance().previousStage(shared_from_this()))
-		below->render();
-	if (form)
-		form->render();
 }
 
 void Skirmish::clearLocation()
@@ -304,30 +283,30 @@ UString Skirmish::locationDescription() const
 
 void Skirmish::updateLocationText()
 {
-	if (auto label = form ? form->findControlTyped<Label>("LOCATION") : nullptr)
+	if (auto label = menuform ? menuform->findControlTyped<Label>("LOCATION") : nullptr)
 		label->setText(format("LOCATION: {0}", locationDescription()));
 }
 
 UString Skirmish::getLocationText() const
 {
-	auto label = form ? form->findControlTyped<Label>("LOCATION") : nullptr;
+	auto label = menuform ? menuform->findControlTyped<Label>("LOCATION") : nullptr;
 	return label ? label->getText() : format("LOCATION: {0}", locationDescription());
 }
 
 SkirmishSettings Skirmish::settings() const
 {
 	SkirmishSettings s;
-	s.humans = sliderValue(form, "NUM_HUMANS_SLIDER", s.humans);
-	s.hybrids = sliderValue(form, "NUM_HYBRIDS_SLIDER", s.hybrids);
-	s.androids = sliderValue(form, "NUM_ANDROIDS_SLIDER", s.androids);
-	s.daysPhysical = sliderValue(form, "DAYS_PHYSICAL_SLIDER", s.daysPhysical);
-	s.daysPsi = sliderValue(form, "DAYS_PSI_SLIDER", s.daysPsi);
-	s.playerTech = sliderValue(form, "PLAYER_TECH_SLIDER", s.playerTech);
-	s.alienScoreThousands = sliderValue(form, "ALIEN_SCORE_SLIDER", s.alienScoreThousands);
-	s.orgScore = sliderValue(form, "ORG_SCORE_SLIDER", s.orgScore);
-	s.armor = std::clamp(sliderValue(form, "ARMOR_SLIDER", s.armor), 0, MaxArmorValue);
-	s.hotseat = boxChecked(form, "HOTSEAT");
-	s.alternativeAttack = boxChecked(form, "ALTERNATIVE_ATTACK");
+	s.humans = sliderValue(menuform, "NUM_HUMANS_SLIDER", s.humans);
+	s.hybrids = sliderValue(menuform, "NUM_HYBRIDS_SLIDER", s.hybrids);
+	s.androids = sliderValue(menuform, "NUM_ANDROIDS_SLIDER", s.androids);
+	s.daysPhysical = sliderValue(menuform, "DAYS_PHYSICAL_SLIDER", s.daysPhysical);
+	s.daysPsi = sliderValue(menuform, "DAYS_PSI_SLIDER", s.daysPsi);
+	s.playerTech = sliderValue(menuform, "PLAYER_TECH_SLIDER", s.playerTech);
+	s.alienScoreThousands = sliderValue(menuform, "ALIEN_SCORE_SLIDER", s.alienScoreThousands);
+	s.orgScore = sliderValue(menuform, "ORG_SCORE_SLIDER", s.orgScore);
+	s.armor = std::clamp(sliderValue(menuform, "ARMOR_SLIDER", s.armor), 0, MaxArmorValue);
+	s.hotseat = boxChecked(menuform, "HOTSEAT");
+	s.alternativeAttack = boxChecked(menuform, "ALTERNATIVE_ATTACK");
 	return s;
 }
 
@@ -351,7 +330,7 @@ void Skirmish::customiseForces(bool allowEmptyAliens)
 	if (locBuilding && !ownedByAliens(*state, *locBuilding))
 	{
 		guards = 0;
-		if (boxChecked(form, "ALTERNATIVE_ATTACK") && locBuilding->owner)
+		if (boxChecked(menuform, "ALTERNATIVE_ATTACK") && locBuilding->owner)
 			guards = locBuilding->owner->getGuardCount(*state);
 	}
 	int civilians = -1;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/rng.h"
-#include "framework/stage.h"
+#include "game/ui/general/dialogstage.h"
 #include "framework/ustring.h"
 #include "game/state/stateobject.h"
 #include <array>
@@ -125,7 +125,7 @@ void markSkirmishBattle(GameState &state, int score);
 // equipment's tech level and armour, the alien score, the raided owner's tech level and the
 // hot-seat, raid and force-dialog options. Opened on the live campaign; what a set-up builds is
 // taken out again when the screen is left without the battle starting.
-class Skirmish : public Stage
+class Skirmish : public DialogStage
 {
   public:
 	// A missing form is logged; the screen then only closes.
@@ -138,8 +138,6 @@ class Skirmish : public Stage
 	void finish() override;
 	void eventOccurred(Event *e) override;
 	void update() override;
-	void render() override;
-	bool isTransition() override { return false; }
 
 	void setLocation(StateRef<Base> base);
 	void setLocation(StateRef<Building> building);
@@ -167,7 +165,6 @@ class Skirmish : public Stage
 
 	// The sliders and boxes as they stand.
 	SkirmishSettings settings() const;
-	std::shared_ptr<Form> getForm() const { return form; }
 	bool hasPendingBattleStart() const { return static_cast<bool>(pendingBattleStart); }
 	bool battleStarted() const { return started; }
 	const SkirmishRecord &record() const { return built; }
@@ -183,7 +180,6 @@ class Skirmish : public Stage
 	void showBriefing(StateRef<Organisation> target, const UString &location, bool isBuilding, bool isRaid,
 	                  std::shared_future<void> loading);
 
-	std::shared_ptr<Form> form;
 	std::shared_ptr<GameState> state;
 	StateRef<Building> locBuilding;
 	StateRef<VehicleType> locVehicle;

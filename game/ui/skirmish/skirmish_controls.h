@@ -1,0 +1,37 @@
+#pragma once
+
+#include "forms/checkbox.h"
+#include "forms/form.h"
+#include "forms/scrollbar.h"
+#include <memory>
+
+// The slider and box reads and writes of the skirmish's screens. A form without the control
+// (the typed lookup has logged it) reads as the fallback, unchecked, and takes no write.
+namespace Vantorel
+{
+
+inline int sliderValue(const std::shared_ptr<Form> &form, const char *id, int fallback = 0)
+{
+	auto slider = form ? form->findControlTyped<ScrollBar>(id) : nullptr;
+	return slider ? slider->getValue() : fallback;
+}
+
+inline void setSliderValue(const std::shared_ptr<Form> &form, const char *id, int value)
+{
+	if (auto slider = form ? form->findControlTyped<ScrollBar>(id) : nullptr)
+		slider->setValue(value);
+}
+
+inline bool boxChecked(const std::shared_ptr<Form> &form, const char *id)
+{
+	auto box = form ? form->findControlTyped<CheckBox>(id) : nullptr;
+	return box && box->isChecked();
+}
+
+inline void setBoxChecked(const std::shared_ptr<Form> &form, const char *id, bool checked)
+{
+	if (auto box = form ? form->findControlTyped<CheckBox>(id) : nullptr)
+		box->setChecked(checked);
+}
+
+} // namespace Vantorel
