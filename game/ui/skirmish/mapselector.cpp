@@ -30,8 +30,8 @@ constexpr FormControlId mapSelectorControls[] = {
 };
 constexpr FormIdTable mapSelectorTable{"mapselector", mapSelectorControls};
 
-constexpr const char *rowButtonImage = "PCK:ordaxis3/citydata/newbut.pck:ordaxis3/citydata/newbut.tab:57:ui/"
-                                       "menuopt.pal";
+constexpr const char *rowButtonImage =
+    "PCK:ordaxis3/citydata/newbut.pck:ordaxis3/citydata/newbut.tab:57:ui/menuopt.pal";
 constexpr int RowTextWidth = 488;
 constexpr int RowButtonWidth = 22;
 constexpr int RowHeight = 21;

@@ -178,8 +178,7 @@ void Skirmish::finish()
 	// Left without the battle starting: the campaign gets back what the set-up added to it.
 	if (!started && built.built && state)
 	{
-		LogWarning("The skirmish was left without a battle: its base, building and "
-		           "agents are taken out again");
+		LogWarning("The skirmish was left without a battle: its base, building and agents are taken out again");
 		rollBackSkirmish(*state, built);
 	}
 }

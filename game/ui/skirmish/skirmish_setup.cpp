@@ -4,6 +4,7 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battle_finish.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
@@ -39,8 +40,6 @@ const std::array<const char *, 8> skirmishExcludedEquipment = {
 
 namespace
 {
-const UString skirmishBaseId = "BASE_SKIRMISH";
-const UString skirmishBuildingId = "BUILDING_SKIRMISH";
 // Engineers a base skirmish adds beyond the soldiers; a larger count is cut with a Warning.
 constexpr int MaxSkirmishBaseStaff = 255;
 // Every stores entry of the skirmish base holds this many items (clips for ammunition).
@@ -190,8 +189,7 @@ std::shared_future<void> loadBattleVehicle(bool hotseat, std::shared_ptr<Vehicle
 		                  : nullptr;
 		if (!craft)
 		{
-			LogError("The skirmish has no craft to bring its soldiers to the UFO: no "
-			         "battle");
+			LogError("The skirmish has no craft to bring its soldiers to the UFO: no battle");
 			return;
 		}
 		craft->homeBuilding = home;

@@ -9,6 +9,7 @@
 #include "forms/ui.h"
 #include "framework/framework.h"
 #include "game/state/battle/battlemap.h"
+#include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/ui/battle/battlebriefing.h"
 #include "game/ui/general/aequipscreen.h"
@@ -93,6 +94,27 @@ class SkirmishScreens : public SkirmishCampaignTest
 			}
 		ADD_FAILURE() << "no building with a battle map";
 		return {};
+	}
+
+	// The first craft type (by id) with a battle map of the data and a downed crew.
+	StateRef<VehicleType> ufoType()
+	{
+		for (const auto &[id, type] : state->vehicle_types)
+			if (type && type->battle_map && state->battle_maps.count(type->battle_map.id) && !type->crew_downed.empty())
+				return {state.get(), id};
+		ADD_FAILURE() << "no craft type with a battle map and a downed crew";
+		return {};
+	}
+
+	// OK on the equipment screen the set-up opened: the battle starts behind the briefing.
+	void closeEquipmentScreen()
+	{
+		auto equip = harness->topAs<AEquipScreen>();
+		ASSERT_TRUE(equip);
+		harness->clickControl(ScreenHarness::control<Control>(equip->getForm(), "BUTTON_OK"));
+		harness->step(4);
+		ASSERT_TRUE(harness->topAs<BattleBriefing>());
+		EXPECT_EQ(harness->stages().size(), 1u) << "the briefing replaced the whole stack";
 	}
 
 	std::shared_ptr<SelectForces> forces(std::shared_ptr<Skirmish> skirmish, std::map<StateRef<AgentType>, int> *aliens,
@@ -390,6 +412,82 @@ TEST_F(SkirmishScreens, FromTheOptionsToTheBriefingOfTheBattle)
 	EXPECT_TRUE(state->player_bases.contains("BASE_SKIRMISH")) << "a started skirmish keeps its base";
 	for (const auto &agent : skirmishAgents())
 		EXPECT_EQ(agent->currentBuilding.id, building.id) << "the soldiers went to the building";
+}
+
+TEST_F(SkirmishScreens, AUfoSkirmishSendsTheSoldiersInACraftToANewUfoOfTheType)
+{
+	const auto type = ufoType();
+	ASSERT_TRUE(type);
+	const auto made = type->numCreated;
+	auto skirmish = openSkirmish();
+	skirmish->setLocation(type);
+	EXPECT_EQ(skirmish->getLocationText(), format("LOCATION: [UFO] {0} [{1}]", type->name, type->battle_map.id));
+	harness->clickControl(ScreenHarness::control<Control>(skirmish->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	closeEquipmentScreen();
+	ASSERT_TRUE(waitForBattle(120)) << "the battle is built";
+	auto battle = state->current_battle;
+	EXPECT_TRUE(battle->skirmish);
+	EXPECT_EQ(battle->mission_type, Battle::MissionType::UfoRecovery);
+	EXPECT_EQ(type->numCreated, made + 1);
+	sp<Vehicle> ufo, craft;
+	for (const auto &[id, vehicle] : state->vehicles)
+	{
+		if (vehicle->type == type)
+			ufo = vehicle;
+		if (vehicle->type.id == "VEHICLETYPE_BIOTRANS" && vehicle->homeBuilding.id == "BUILDING_SKIRMISH")
+			craft = vehicle;
+	}
+	ASSERT_TRUE(ufo);
+	EXPECT_EQ(ufo->name, format("{0} {1}", type->name, made + 1));
+	EXPECT_EQ(ufo->owner.id, state->getAliens().id);
+	ASSERT_TRUE(craft) << "the player's craft from the skirmish base";
+	EXPECT_EQ(craft->owner.id, state->getPlayer().id);
+}
+
+TEST_F(SkirmishScreens, ABaseSkirmishGoesThroughTheForceDialogToADefenceOfTheBase)
+{
+	auto skirmish = openSkirmish();
+	skirmish->setLocation(StateRef<Base>(state.get(), state->player_bases.begin()->first));
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	auto dialog = harness->topAs<SelectForces>();
+	ASSERT_TRUE(dialog);
+	const auto form = dialog->getForm();
+	ScreenHarness::control<ScrollBar>(form, "NUM_BSK_SLIDER")->setValue(2);
+	harness->clickControl(ScreenHarness::control<Control>(form, "QUEENSPAWN"));
+	harness->step();
+	ASSERT_TRUE(ScreenHarness::control<CheckBox>(form, "QUEENSPAWN")->isChecked());
+	harness->clickControl(ScreenHarness::control<Control>(form, "BUTTON_OK"));
+	harness->step(2);
+	// Five engineers join the soldiers: the civilians the dialog offered for a base.
+	EXPECT_EQ(skirmishAgents().size(), 8u + 2u + 2u + 5u);
+	closeEquipmentScreen();
+	ASSERT_TRUE(waitForBattle(120)) << "the battle is built";
+	auto battle = state->current_battle;
+	EXPECT_TRUE(battle->skirmish);
+	EXPECT_EQ(battle->mission_type, Battle::MissionType::BaseDefense);
+	EXPECT_EQ(battle->mission_location_building.id, "BUILDING_SKIRMISH");
+}
+
+TEST_F(SkirmishScreens, ARaidGivesTheOwnerTheChosenTechLevel)
+{
+	auto building = alienBuilding();
+	building->owner = state->getGovernment();
+	auto skirmish = openSkirmish();
+	skirmish->setLocation(building);
+	const auto form = skirmish->getForm();
+	harness->clickControl(ScreenHarness::control<Control>(form, "ALTERNATIVE_ATTACK"));
+	harness->step();
+	ASSERT_TRUE(ScreenHarness::control<CheckBox>(form, "ALTERNATIVE_ATTACK")->isChecked());
+	ScreenHarness::control<ScrollBar>(form, "ORG_SCORE_SLIDER")->setValue(7);
+	harness->clickControl(ScreenHarness::control<Control>(form, "BUTTON_OK"));
+	harness->step(2);
+	ASSERT_TRUE(harness->topAs<AEquipScreen>()) << "a raided human building starts without the force dialog";
+	closeEquipmentScreen();
+	EXPECT_EQ(building->owner->tech_level, 7);
+	ASSERT_TRUE(waitForBattle(120)) << "the battle is built";
+	EXPECT_EQ(state->current_battle->mission_type, Battle::MissionType::RaidHumans);
 }
 
 } // namespace
