@@ -151,18 +151,10 @@ SelectForces::SelectForces(std::shared_ptr<GameState> stateIn, Skirmish &skirmis
 	if (auto location = menuform->findControlTyped<Label>("LOCATION"))
 		location->setText(skirmish.getLocationText());
 
-	auto countLabel = [this](const char *slider, const char *label) {
-		auto text = menuform->findControlTyped<Label>(label);
-		connectControl<ScrollBar>(menuform, slider, FormEventType::ScrollBarChange, [text](FormsEvent *e) {
-			auto *bar = dynamic_cast<ScrollBar *>(e->forms().RaisedBy.get());
-			if (text && bar)
-				text->setText(format("{0}", bar->getValue()));
-		});
-	};
 	for (const auto &row : selectForcesAlienRows)
-		countLabel(row.slider, row.label);
-	countLabel(guardGroup.slider, guardGroup.label);
-	countLabel(civilianGroup.slider, civilianGroup.label);
+		showSliderIn(menuform, row.slider, row.label);
+	showSliderIn(menuform, guardGroup.slider, guardGroup.label);
+	showSliderIn(menuform, civilianGroup.slider, civilianGroup.label);
 
 	auto shroud = std::make_shared<RGBImage>(Vec2<unsigned>{640, 480}, Colour(0, 0, 0, 196));
 	const std::pair<const char *, const char *> covers[] = {{"DEFAULT_ALIENS", "SHROUD_ALIENS"},

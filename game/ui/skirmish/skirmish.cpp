@@ -66,7 +66,6 @@ struct SkirmishSlider
 	UString (*text)(int);
 };
 
-UString plainNumber(int value) { return format("{0}", value); }
 UString thousands(int value) { return format("{0}K", value); }
 
 // In the order the defaults are set.
@@ -146,18 +145,12 @@ Skirmish::Skirmish(std::shared_ptr<GameState> stateIn) : DialogStage("skirmish")
 	}
 	for (const auto &s : skirmishSliders)
 	{
-		auto label = menuform->findControlTyped<Label>(s.label);
-		auto slider = connectControl<ScrollBar>(menuform, s.slider, FormEventType::ScrollBarChange,
-		                                        [label, text = s.text](FormsEvent *e) {
-			                                        auto *bar = dynamic_cast<ScrollBar *>(e->forms().RaisedBy.get());
-			                                        if (label && bar)
-				                                        label->setText(text(bar->getValue()));
-		                                        });
+		auto slider = showSliderIn(menuform, s.slider, s.label, s.text);
 		if (!slider)
 			continue;
 		slider->setValue(s.defaultValue);
 		// A form whose slider starts at the default raises no change: fill the label anyway.
-		if (label)
+		if (auto label = menuform->findControlTyped<Label>(s.label))
 			label->setText(s.text(slider->getValue()));
 	}
 }
