@@ -31,6 +31,13 @@
 #include "game/ui/skirmish/mapselector.h"
 #include "game/ui/skirmish/selectforces.h"
 #include "game/ui/skirmish/skirmish.h"
+// Into and out of battle: the briefing, the pre-start screen, the turn question, the debriefing.
+#include "game/ui/battle/battlebriefing.h"
+#include "game/ui/battle/battledebriefing.h"
+#include "game/ui/battle/battleprestart.h"
+#include "game/ui/battle/battleturnbasedconfirmbox.h"
+// The battle screen.
+#include "game/ui/battle/battleview.h"
 
 namespace Vantorel
 {
@@ -70,6 +77,13 @@ std::vector<const FormIdTable *> allFormIdTables()
 	// base purchase.
 	for (const auto *table : {&baseScreenFormIds(), &researchScreenFormIds(), &researchSelectFormIds(),
 	                          &recruitScreenFormIds(), &baseBuyScreenFormIds()})
+		tables.push_back(table);
+	// Into and out of battle.
+	for (const auto *table : {&battleBriefingFormIds(), &battlePreStartFormIds(), &battleTurnBasedConfirmBoxFormIds(),
+	                          &battleDebriefingFormIds()})
+		tables.push_back(table);
+	// The battle screen: its panel, tabs, overlays and hidden screen.
+	for (const auto *table : battleViewFormIdTables())
 		tables.push_back(table);
 	return tables;
 }
