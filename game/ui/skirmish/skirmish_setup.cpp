@@ -117,7 +117,11 @@ void fillStores(GameState &state, Base &base)
 			continue;
 		if (type->store_space == 0 || type->bioStorage || excludedFromStock(id))
 			continue;
-		base.inventoryAgentEquipment[id] = SkirmishStockPerItem * static_cast<unsigned int>(roundsPerClip(*type));
+		// A modded clip of huge capacity stays within the stores' count.
+		const uint64_t stock =
+		    uint64_t{SkirmishStockPerItem} * static_cast<uint64_t>(std::max(roundsPerClip(*type), 1));
+		base.inventoryAgentEquipment[id] =
+		    static_cast<unsigned int>(std::min<uint64_t>(stock, std::numeric_limits<unsigned int>::max()));
 	}
 }
 

@@ -5,6 +5,7 @@
 #include "game/state/city/vehicletype.h"
 #include "skirmish_campaign.h"
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace Vantorel
@@ -198,6 +199,36 @@ TEST_F(SkirmishSetup, StoresHoldAHundredOfEachItemAndAHundredClipsOfRounds)
 			EXPECT_EQ(stock.at(id), 100u) << id;
 	}
 	EXPECT_GT(ammo, 0u) << "the synthetic CD's clips are stocked";
+}
+
+TEST_F(SkirmishSetup, AClipOfHugeCapacityIsStockedAtTheStoresLimit)
+{
+	sp<AEquipmentType> clip;
+	for (const auto &[id, type] : state->agent_equipment)
+		if (type->type == AEquipmentType::Type::Ammo && type->store_space > 0 && !type->bioStorage)
+		{
+			clip = type;
+			break;
+		}
+	ASSERT_TRUE(clip);
+	clip->max_ammo = std::numeric_limits<int>::max();
+	ASSERT_TRUE(buildSkirmish(*state, SkirmishSettings{}, sourceBase(), std::nullopt, record));
+	EXPECT_EQ(state->player_bases["BASE_SKIRMISH"]->inventoryAgentEquipment.at(clip->id),
+	          std::numeric_limits<unsigned int>::max());
+}
+
+TEST_F(SkirmishSetup, ASoldierTypeTheDataLacksMakesNoneOfItsKind)
+{
+	state->agent_types.erase(skirmishHybridType);
+	SkirmishSettings settings;
+	settings.humans = 3;
+	settings.hybrids = 5;
+	settings.androids = 2;
+	ASSERT_TRUE(buildSkirmish(*state, settings, sourceBase(), std::nullopt, record));
+	const auto agents = madeAgents();
+	ASSERT_EQ(agents.size(), 5u);
+	EXPECT_EQ(agents[2]->type.id, skirmishHumanType);
+	EXPECT_EQ(agents[3]->type.id, skirmishAndroidType);
 }
 
 TEST_F(SkirmishSetup, ABaseSkirmishWithCustomCiviliansAddsEngineersBeyondTheCap)
