@@ -9,10 +9,9 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/support/stored_codecs.h"
 #include "game/ui/base/base_campaign.h"
+#include "game/ui/battle/battlebriefing.h"
 #include "game/ui/skirmish/skirmish.h"
 #include "support/tempdir.h"
-#include <chrono>
-#include <thread>
 
 namespace Vantorel::TestSupport
 {
@@ -33,7 +32,7 @@ class SkirmishCampaignTest : public BaseCampaignTest
 	void TearDown() override
 	{
 		// A battle task still building must not outlive the campaign it writes.
-		waitForBattle(0);
+		waitForBattle(120);
 		BaseCampaignTest::TearDown();
 	}
 
@@ -100,19 +99,19 @@ class SkirmishCampaignTest : public BaseCampaignTest
 
 	bool sameStoredForm(const GameState &other) const { return Codec<GameState>::equal(*state, other); }
 
-	// Steps frames until the current battle exists (or the seconds pass).
-	bool waitForBattle(int seconds)
+	// Steps frames until the briefing on top has its battle built (or the seconds pass); true
+	// when the battle exists then.
+	bool waitForBattle(double seconds)
 	{
-		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-		while (true)
-		{
-			if (state && state->current_battle)
-				return true;
-			if (std::chrono::steady_clock::now() >= end || !harness)
-				return false;
-			harness->step();
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		}
+		if (!harness || !harness->topAs<BattleBriefing>())
+			return false;
+		harness->stepUntil(
+		    [this] {
+			    auto briefing = harness->topAs<BattleBriefing>();
+			    return !briefing || briefing->isReady();
+		    },
+		    seconds);
+		return state && state->current_battle;
 	}
 
 	std::vector<sp<Agent>> skirmishAgents() const

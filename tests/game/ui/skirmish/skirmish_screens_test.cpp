@@ -12,6 +12,9 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/ui/battle/battlebriefing.h"
+#include "game/ui/battle/battleprestart.h"
+#include "game/ui/battle/battleview.h"
+#include "game/state/battle/battleunit.h"
 #include "game/ui/general/aequipscreen.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/skirmish/mapselector.h"
@@ -412,6 +415,21 @@ TEST_F(SkirmishScreens, FromTheOptionsToTheBriefingOfTheBattle)
 	EXPECT_TRUE(state->player_bases.contains("BASE_SKIRMISH")) << "a started skirmish keeps its base";
 	for (const auto &agent : skirmishAgents())
 		EXPECT_EQ(agent->currentBuilding.id, building.id) << "the soldiers went to the building";
+
+	// Fought: real time, the squads as they are, then the battle screen through the loading screen.
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_TRUE(harness->topAs<BattlePreStart>());
+	harness->press(SDLK_ESCAPE);
+	harness->step();
+	auto view = harness->stepUntilTop<BattleView>(120);
+	ASSERT_TRUE(view) << "the battle screen did not come up";
+	EXPECT_EQ(state->current_battle, battle);
+	size_t fighting = 0;
+	for (const auto &[id, unit] : battle->units)
+		if (unit && unit->agent && unit->agent->homeBuilding.id == "BUILDING_SKIRMISH")
+			fighting++;
+	EXPECT_EQ(fighting, skirmishAgents().size()) << "every skirmish soldier has a unit in the battle";
 }
 
 TEST_F(SkirmishScreens, AUfoSkirmishSendsTheSoldiersInACraftToANewUfoOfTheType)
