@@ -479,6 +479,16 @@ void removeVehicle(GameState &state, const UString &id)
 	vehicle->currentAgents.clear();
 	if (auto building = resolved(vehicle->currentBuilding))
 		building->currentVehicles.erase(StateRef<Vehicle>(&state, id));
+	// Its mover, fittings and carried vehicles point back at it, and it at its city: let go of
+	// them, or the erased craft keeps itself and the city alive.
+	vehicle->mover.reset();
+	vehicle->missions.clear();
+	vehicle->equipment.clear();
+	vehicle->carriedVehicle.clear();
+	vehicle->carriedByVehicle.clear();
+	vehicle->city.clear();
+	vehicle->homeBuilding.clear();
+	vehicle->currentBuilding.clear();
 	state.vehicles.erase(id);
 }
 
@@ -529,6 +539,8 @@ void removeSkirmish(GameState &state, Battle &battle)
 		if (auto city = resolved(building->city))
 			std::erase_if(city->buildings, [&](const StateRef<Building> &b) { return b.id == buildingId; });
 		building->base.clear();
+		building->city.clear();
+		building->owner.clear();
 		building->currentAgents.clear();
 		building->currentVehicles.clear();
 		state.buildings.erase(buildingId);

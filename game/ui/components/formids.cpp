@@ -27,6 +27,10 @@
 // The trading screens and the agent assignment form.
 #include "game/ui/base/transactionscreen.h"
 #include "game/ui/components/agentassignment.h"
+// The skirmish set-up, its force dialog and its location list.
+#include "game/ui/skirmish/mapselector.h"
+#include "game/ui/skirmish/selectforces.h"
+#include "game/ui/skirmish/skirmish.h"
 // Into and out of battle: the briefing, the pre-start screen, the turn question, the debriefing.
 #include "game/ui/battle/battlebriefing.h"
 #include "game/ui/battle/battledebriefing.h"
@@ -53,6 +57,10 @@ std::vector<const FormIdTable *> allFormIdTables()
 	    // The trading screens and the agent assignment form.
 	    &transactionScreenFormIds(),
 	    &agentAssignmentFormIds(),
+	    // The skirmish set-up, its force dialog and its location list.
+	    &skirmishFormIds(),
+	    &selectForcesFormIds(),
+	    &mapSelectorFormIds(),
 	};
 	for (const auto *table : cityViewFormIdTables())
 		tables.push_back(table);

@@ -26,6 +26,7 @@
 #include "game/ui/general/moreoptions.h"
 #include "game/ui/general/optionrows.h"
 #include "game/ui/general/savemenu.h"
+#include "game/ui/skirmish/skirmish.h"
 #include <SDL_keycode.h>
 
 namespace Vantorel
@@ -215,9 +216,7 @@ void InGameOptions::buttonClicked(const UString &id)
 	else if (id == "BUTTON_EXIT_BATTLE")
 		askAbortMission();
 	else if (id == "BUTTON_SKIRMISH")
-		// The skirmish set-up is not in the game yet: say so rather than do nothing.
-		queue(StageCmd(StageCmd::Command::Push,
-		               makeMessageBox(tr("Skirmish"), tr("Not available yet."), MessageBox::Ok)));
+		queue(StageCmd(StageCmd::Command::Push, std::make_shared<Skirmish>(state)));
 }
 
 void InGameOptions::askAbortMission()
