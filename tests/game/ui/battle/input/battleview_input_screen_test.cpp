@@ -3,6 +3,7 @@
 // their ticks a frame, keys reach their stages, the end box waits for more than 576 ticks of the
 // mission end timer and its OK leaves the debriefing alone on the stage stack.
 #include "forms/form.h"
+#include "framework/configfile.h"
 #include "framework/event.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
@@ -305,6 +306,51 @@ TEST_F(BattleInputScreen, HotKeyControlsExistInRealTimeAndTurns)
 	harness.reset();
 	start(Battle::Mode::TurnBased);
 	checkHotKeyControls(*view, true);
+}
+
+TEST_F(BattleInputScreen, F1IsNeverConsumedAndFlipsTheOverlayOnlyWithTheDebugCommandsShown)
+{
+	start(Battle::Mode::RealTime);
+	KeyboardEvent f1(EventType::KeyDown);
+	f1.keyboard().keyCode = SDLK_F1;
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.DebugCommandsVisible", false));
+	view->debugOverlayVisible = false;
+	EXPECT_FALSE(view->handleKeyDown(&f1));
+	EXPECT_FALSE(view->debugOverlayVisible);
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.DebugCommandsVisible", true));
+	EXPECT_FALSE(view->handleKeyDown(&f1));
+	EXPECT_TRUE(view->debugOverlayVisible);
+
+	// Through the whole dispatch the tile view flips its debug mode with the same press.
+	const bool debug = view->debugHotkeys;
+	view->eventOccurred(&f1);
+	EXPECT_NE(view->debugHotkeys, debug);
+	config().set("Vantorel.NewFeature.DebugCommandsVisible", false);
+}
+
+TEST_F(BattleInputScreen, WheelChangesTheLevelOnlyWithTheVerticalScrollOption)
+{
+	start(Battle::Mode::RealTime);
+	const int levels = battle->map->size.z;
+	if (levels < 2)
+		GTEST_SKIP() << "the map has one level";
+	view->setZLevel(1);
+	MouseEvent up(EventType::MouseScroll);
+	up.mouse().wheelVertical = 3;
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.BattlescapeVertScroll", false));
+	view->handleMouseScroll(&up);
+	EXPECT_EQ(view->getZLevel(), 1);
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.BattlescapeVertScroll", true));
+	view->handleMouseScroll(&up);
+	EXPECT_EQ(view->getZLevel(), 2) << "one level whatever the amount";
+	MouseEvent none(EventType::MouseScroll);
+	view->handleMouseScroll(&none);
+	EXPECT_EQ(view->getZLevel(), 2);
+	MouseEvent down(EventType::MouseScroll);
+	down.mouse().wheelVertical = -1;
+	view->handleMouseScroll(&down);
+	EXPECT_EQ(view->getZLevel(), 1);
+	config().set("Vantorel.NewFeature.BattlescapeVertScroll", false);
 }
 
 TEST_F(BattleInputScreen, SelectionNeverHoldsMoreThanSixUnits)
