@@ -277,8 +277,8 @@ std::shared_ptr<RGBImage> drawTurnBasedScannerImage(const Battle &battle, Vec2<i
 	{
 		if (!unit || !unit->isConscious() || unit->tilesMoved == 0)
 			continue;
-		const int dx = static_cast<int>(unit->position.x) - centre.x;
-		const int dy = static_cast<int>(unit->position.y) - centre.y;
+		const int64_t dx = static_cast<int64_t>(unit->position.x) - centre.x;
+		const int64_t dy = static_cast<int64_t>(unit->position.y) - centre.y;
 		if (dx < -19 || dx > 18 || dy < -19 || dy > 19)
 			continue;
 		auto &cell = cells[static_cast<size_t>((dy + 19) * motionScannerColumns + dx + 19)];

@@ -469,8 +469,8 @@ void BattleView::onThrowRequest(bool right)
 
 void BattleView::onPsiModeChoice(BattleSelectionState mode)
 {
-	// The psi targets of the first selected unit are re-checked by the battle's own vision
-	// update; a unit controlling another sees through its eyes after the refresh.
+	// A unit that controls another sees through its eyes once the vision is refreshed. (The
+	// unit's own target is re-checked by its attack update; the unit has no separate re-check.)
 	if (battle && psiInfo.status == PsiStatus::Control)
 		battle->refreshVisionForAllUnits(*state);
 	selectionState = mode;

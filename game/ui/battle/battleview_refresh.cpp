@@ -79,7 +79,7 @@ std::shared_ptr<RGBImage> drawHandOverlay(const HandInfo &info, bool right, cons
 		const int block = ammoBarHeight / scale - 1;
 		const int h = std::max(block, 1);
 		const int gap = block >= 1 ? 1 : 0;
-		const int blocks = block >= 1 ? value : value * ammoBarHeight / scale;
+		const int blocks = block >= 1 ? value : static_cast<int>(static_cast<int64_t>(value) * ammoBarHeight / scale);
 		const int x0 = right ? 1 : 47;
 		for (int j = 0; j < blocks; j++)
 			for (int k = 0; k < h; k++)
