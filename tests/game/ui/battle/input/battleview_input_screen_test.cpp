@@ -24,6 +24,7 @@
 #include "game/ui/general/messagebox.h"
 #include "support/battle_screen_fixture.h"
 #include "support/screen_harness.h"
+#include "support/tilemap_voxels.h"
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -351,6 +352,37 @@ TEST_F(BattleInputScreen, WheelChangesTheLevelOnlyWithTheVerticalScrollOption)
 	view->handleMouseScroll(&down);
 	EXPECT_EQ(view->getZLevel(), 1);
 	config().set("Vantorel.NewFeature.BattlescapeVertScroll", false);
+}
+
+TEST_F(BattleInputScreen, FireAtAUnitWithoutALineOfFireTellsThePlayerOnce)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	sp<BattleUnit> hostile;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->tileObject && !u->isDead() && u->owner != battle->currentPlayer &&
+		    battle->currentPlayer->isRelatedTo(u->owner) == Organisation::Relation::Hostile)
+			hostile = u;
+	if (!hostile)
+		GTEST_SKIP() << "no hostile unit on the map";
+	// A solid block round each of two shooters: neither has a line of fire.
+	for (int i = 0; i < 2; i++)
+		TestSupport::placeVoxelObject(*battle->map, TileObject::Type::Feature,
+		                              units[i]->position + Vec3<float>{0.0f, 0.0f, 0.5f}, {1, 1, 1},
+		                              TestSupport::solidVoxels(battle->map->voxelMapSize));
+	battle->battleViewSelectedUnits = {ref(units[0]), ref(units[1])};
+	const auto countNotices = [&]() {
+		return std::count_if(world.state->messages.begin(), world.state->messages.end(),
+		                     [](const EventMessage &m) { return m.text == "No line of fire"; });
+	};
+	const auto before = countNotices();
+	view->orderFireAtUnit(ref(hostile), WeaponStatus::FiringBothHands, false);
+	harness->step(2);
+	EXPECT_EQ(countNotices(), before + 1) << "one notice however many units cannot fire";
+	for (int i = 0; i < 2; i++)
+		EXPECT_NE(units[i]->targetUnit.id, hostile->id) << "unit " << i << " does not attack";
 }
 
 TEST_F(BattleInputScreen, SelectionNeverHoldsMoreThanSixUnits)
