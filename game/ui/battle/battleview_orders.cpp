@@ -218,7 +218,7 @@ void BattleView::orderFireAtUnit(StateRef<BattleUnit> target, WeaponStatus statu
 	{
 		units.resize(1);
 	}
-	bool anyFailed = false;
+	sp<BattleUnit> firstFailed;
 	for (const auto &u : units)
 	{
 		if (hasLineOfFireTo(*u, *targetUnit))
@@ -229,14 +229,16 @@ void BattleView::orderFireAtUnit(StateRef<BattleUnit> target, WeaponStatus statu
 		{
 			orderUnitFireAtLocation({state.get(), u->id}, targetUnit->tilePosition(), status);
 		}
-		else
+		else if (!firstFailed)
 		{
-			anyFailed = true;
+			firstFailed = u;
 		}
 	}
-	if (anyFailed)
+	// One notice for the player: raised for the player's own unit that cannot fire (raised for
+	// a hostile target, the player's-units-only notice would never be shown).
+	if (firstFailed)
 	{
-		sendAgentEvent(*state, *targetUnit, GameEventType::NoLOF, true, false);
+		sendAgentEvent(*state, *firstFailed, GameEventType::NoLOF, true, false);
 	}
 }
 
