@@ -94,7 +94,10 @@ void executeAIAction(GameState &state, BattleUnit &unit, AIAction &action)
 void executeAIMovement(GameState &state, BattleUnit &unit, AIMovement &movement)
 {
 	using T = AIMovement::Type;
-	if (inProgress(movement, unit))
+	// A stop shows while the unit still walks and a stance change while its modes still differ,
+	// which is what they are there to change: those two are skipped only once carried out.
+	const bool showsBeforeDone = movement.type == T::Stop || movement.type == T::ChangeStance;
+	if (showsBeforeDone ? movement.executed && inProgress(movement, unit) : inProgress(movement, unit))
 		return;
 	if (movement.type != T::Stop && movement.type != T::Turn)
 	{

@@ -17,7 +17,8 @@ class GameState;
 // its type is given. A grenade out of throwing reach gives no mission and is not primed; a
 // target that does not resolve gives no order.
 void executeAIAction(GameState &state, BattleUnit &unit, AIAction &action);
-// Nothing while the movement is in progress; else the unit takes its kneeling and movement
+// Nothing while the movement is in progress (a Stop or ChangeStance: once it was carried out and
+// still shows); else the unit takes its kneeling and movement
 // modes (not for Stop and Turn) and the mission of its type; the unit's AI list is told once
 // the movement was taken.
 void executeAIMovement(GameState &state, BattleUnit &unit, AIMovement &movement);

@@ -51,12 +51,15 @@ void UnitAIHelper::ensureItemInSlot(GameState &state, sp<AEquipment> item, Equip
 		agent->removeEquipment(state, current);
 	agent->removeEquipment(state, item);
 	agent->addEquipment(state, item, slotType);
+	// Re-equipping makes an item the agent's again; in battle it stays the unit's too.
+	item->ownerUnit = agent->unit;
 	if (!current)
 		return;
 	const Vec2<int> slot = agent->findFirstSlotByType(current->type);
 	if (slot.x >= 0)
 	{
 		agent->addEquipment(state, slot, current);
+		current->ownerUnit = agent->unit;
 		return;
 	}
 	// Nowhere to keep it: it goes on the ground.
