@@ -9,6 +9,7 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
 #include <algorithm>
 
 namespace Vantorel
@@ -49,10 +50,14 @@ namespace
 {
 // A unit the side may send on patrol: conscious, able to walk, idle, seeing no enemy, of a kind
 // the standard AI drives, and not carrying out a decision of its own.
-bool idleForPatrol(const BattleUnit &unit)
+bool idleForPatrol(const GameState &state, const BattleUnit &unit)
 {
 	if (unit.retreated || unit.destroyed || !unit.canMove() || !unit.missions.empty() || isAttacking(unit) ||
 	    !unit.visibleEnemies.empty() || !unit.tileObject)
+		return false;
+	// In turns a unit out of time units stays where it is.
+	if (state.current_battle && state.current_battle->mode == Battle::Mode::TurnBased &&
+	    (!unit.agent || unit.agent->modified_stats.time_units <= 0))
 		return false;
 	const AIType kind = unit.getAIType();
 	if (kind != AIType::Loner && kind != AIType::Group)
@@ -93,7 +98,7 @@ GroupDecisions TacticalAIVanilla::think(GameState &state, StateRef<Organisation>
 	const BattleUnit *groupFirst = nullptr;
 	for (const auto &[id, unit] : battle->units)
 	{
-		if (!unit || unit->owner != org || !idleForPatrol(*unit))
+		if (!unit || unit->owner != org || !idleForPatrol(state, *unit))
 			continue;
 		if (unit->getAIType() == AIType::Group)
 		{
@@ -107,6 +112,19 @@ GroupDecisions TacticalAIVanilla::think(GameState &state, StateRef<Organisation>
 	}
 	if (groupFirst)
 		decisions.emplace_back(group, patrolDecision(patrolTarget(state, *battle, org, *groupFirst)));
+	// In turns, a side none of whose units is doing anything (beyond waiting for time units) lets
+	// its turn end once the battle has been quiet for a while.
+	if (battle->mode == Battle::Mode::TurnBased && battle->currentActiveOrganisation == org)
+	{
+		bool busy = false;
+		for (const auto &[id, unit] : battle->units)
+			if (unit && unit->owner == org && unit->isConscious() &&
+			    ((!unit->missions.empty() && unit->missions.front()->type != BattleUnitMission::Type::AcquireTU) ||
+			     isAttacking(*unit)))
+				busy = true;
+		if (!busy)
+			battle->turnEndAllowed = true;
+	}
 	return decisions;
 }
 
@@ -117,7 +135,8 @@ void TacticalAIList::init(GameState &state)
 	{
 		for (const auto &org : battle->participants)
 		{
-			const bool human = org == state.getPlayer() || (battle->hotseat && org != state.getCivilian());
+			const bool human = !UnitAITestSwitches::computerPlaysEverySide &&
+			                   (org == state.getPlayer() || (battle->hotseat && org != state.getCivilian()));
 			if (human)
 				continue;
 			auto &ai = aiList[org];

@@ -49,6 +49,13 @@ void notifyUnitAIListMovementExecuted(BattleUnit &unit, const AIMovement &moveme
 // Every active AI of the list learns that the unit saw an enemy at the position.
 void notifyUnitAIListEnemySpotted(BattleUnit &unit, Vec3<int> position);
 
+// For tests only (never an option of the game, never saved): the computer plays every side of a
+// battle, the player's included, so that a whole battle runs without a person. Off by default.
+struct UnitAITestSwitches
+{
+	static inline bool computerPlaysEverySide = false;
+};
+
 // How often a unit's list thinks at most: 18 ticks after a regular think; after a reset within
 // reThinkSpread ticks.
 struct UnitAIListTimes

@@ -4,6 +4,7 @@
 #include "framework/logger.h"
 #include "framework/rng.h"
 #include "game/state/battle/ai/aidecision_checks.h"
+#include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/ai/unitaihelper.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem_fire.h"
@@ -485,8 +486,9 @@ std::pair<AIDecision, bool> UnitAIVanillaLogic::think(GameState &state, UnitAIVa
                                                       bool interrupt)
 {
 	const auto &battle = state.current_battle;
-	if (!battle || unit.owner == battle->currentPlayer || interrupt ||
-	    (battle->hotseat && unit.owner != state.getCivilian()))
+	const bool playersUnit =
+	    unit.owner == battle->currentPlayer && !UnitAITestSwitches::computerPlaysEverySide;
+	if (!battle || playersUnit || interrupt || (battle->hotseat && unit.owner != state.getCivilian()))
 		return {AIDecision{}, false};
 	if (!unit.visibleEnemies.empty() && !ai.enemySpottedPrevious)
 		ai.flagEnemySpotted = ai.enemySpotted;
