@@ -22,6 +22,7 @@
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -287,6 +288,22 @@ TEST_F(PipelineBattleAI, ABattleSavedMidWayEndsAsTheOneThatWasNotSaved)
 	EXPECT_EQ(differenceOf(state(), loaded, dir.path(), "end"), "") << "stage replay: the documents differ";
 	loaded.host = nullptr;
 	handBackAndLive();
+}
+
+// The frozen battle beside the frozen world (tests/data/frozen_battle.zip), the loaded-battle fuzz
+// target's base: a downed craft fought by the computer for 30 ticks, saved. Written only on
+// request, from the extracted data:
+//     VANTOREL_WRITE_FROZEN_BATTLE=1 build/ci/bin/pipeline_battleai_test --gtest_filter='*Frozen*'
+TEST_F(PipelineBattleAI, WriteTheFrozenBattle)
+{
+	if (!std::getenv("VANTOREL_WRITE_FROZEN_BATTLE"))
+		GTEST_SKIP() << "set VANTOREL_WRITE_FROZEN_BATTLE=1 to write tests/data/frozen_battle.zip";
+	ASSERT_TRUE(beginDownedCraft(Battle::Mode::RealTime));
+	fight(state(), 30);
+	ASSERT_TRUE(state().current_battle && state().current_battle->missionEndTimer == 0);
+	const GameState reference;
+	const fs::path target = fs::path(VANTOREL_SOURCE_DIR) / "tests/data/frozen_battle.zip";
+	ASSERT_TRUE(state().saveGame(target.string(), reference, true, false)) << "stage frozen battle: not written";
 }
 
 } // namespace
