@@ -22,7 +22,7 @@ class AIScene
 	StateRef<DamageModifier> flesh{&w.state, UString("DAMAGEMODIFIER_FLESH")};
 	StateRef<DamageType> plain{&w.state, UString("DAMAGETYPE_PLAIN")};
 
-	explicit AIScene(uint64_t seed = 5150)
+	explicit AIScene(uint64_t seed = 5150, Vec3<int> mapSize = BattleUnitWorld::size) : w(mapSize, mapSize == BattleUnitWorld::size)
 	{
 		w.state.rng.seed(seed);
 		w.setHostile(true);
