@@ -37,6 +37,28 @@ const std::set<StateRef<BattleUnit>> &ownerSeenEnemies(const GameState &state, c
 	return it == seen.end() ? empty : it->second;
 }
 
+// The nearest (by the distance given; a strictly smaller one replaces the choice) of the enemies
+// the unit's side sees that the filter takes, with its distance; an empty reference for none.
+template <typename Filter, typename Distance>
+std::pair<StateRef<BattleUnit>, float> nearestSeenEnemy(const GameState &state, const BattleUnit &unit, Filter filter,
+                                                        Distance distance)
+{
+	StateRef<BattleUnit> target;
+	float best = 0.0f;
+	for (const auto &enemy : ownerSeenEnemies(state, unit))
+	{
+		if (!enemy || !filter(*enemy))
+			continue;
+		const float d = distance(unit.position, enemy->position);
+		if (!target || d < best)
+		{
+			target = enemy;
+			best = d;
+		}
+	}
+	return {target, best};
+}
+
 Vec3<int> tileOf(Vec3<float> p) { return {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)}; }
 
 // Replaces best when the candidate is strictly better, so that of equals the first stays.
@@ -109,22 +131,16 @@ AIDecisionCandidate UnitAIVanillaLogic::getBrainsuckerDecision(GameState &state,
 	if (damageType == state.damage_types.end() || !damageType->second)
 		return emptyAIDecisionCandidate();
 	const auto &modifiers = damageType->second->modifiers;
-	StateRef<BattleUnit> target;
-	float best = 0.0f;
-	for (const auto &enemy : ownerSeenEnemies(state, unit))
-	{
-		if (!enemy || !enemy->agent || !enemy->agent->type || enemy->brainSucker)
-			continue;
-		const auto it = modifiers.find(enemy->agent->type->damage_modifier);
-		if (it == modifiers.end() || it->second <= 0)
-			continue;
-		const float d = glm::length(unit.position - enemy->position);
-		if (!target || d < best)
-		{
-			target = enemy;
-			best = d;
-		}
-	}
+	const auto [target, best] = nearestSeenEnemy(
+	    state, unit,
+	    [&](const BattleUnit &enemy) {
+		    if (!enemy.agent || !enemy.agent->type || enemy.brainSucker)
+			    return false;
+		    const auto it = modifiers.find(enemy.agent->type->damage_modifier);
+		    return it != modifiers.end() && it->second > 0;
+	    },
+	    [](Vec3<float> a, Vec3<float> b) { return glm::length(a - b); });
+	(void)best;
 	if (!target)
 		return emptyAIDecisionCandidate();
 	AIDecisionCandidate c;
@@ -145,19 +161,8 @@ AIDecisionCandidate UnitAIVanillaLogic::getBrainsuckerDecision(GameState &state,
 
 AIDecisionCandidate UnitAIVanillaLogic::getSuicideDecision(GameState &state, const BattleUnit &unit)
 {
-	StateRef<BattleUnit> target;
-	float best = 0.0f;
-	for (const auto &enemy : ownerSeenEnemies(state, unit))
-	{
-		if (!enemy || enemy->current_body_state == BodyState::Flying)
-			continue;
-		const float d = aiDistance(unit.position, enemy->position);
-		if (!target || d < best)
-		{
-			target = enemy;
-			best = d;
-		}
-	}
+	const auto [target, best] = nearestSeenEnemy(
+	    state, unit, [](const BattleUnit &enemy) { return enemy.current_body_state != BodyState::Flying; }, aiDistance);
 	if (!target)
 		return emptyAIDecisionCandidate();
 	AIDecisionCandidate c;
