@@ -4,6 +4,7 @@
 #include "game/state/battle/ai/aiexecute.h"
 #include "game/state/battle/ai/tacticalai.h"
 #include "game/state/battle/ai/unitai_list.h"
+#include "game/state/battle/ai/unitaihelper.h"
 #include "game/state/battle/battleunit_attack.h"
 #include "game/state/gamestate.h"
 #include "support/logcapture.h"
@@ -240,6 +241,68 @@ TEST_F(UnitAIListTest, TheTacticalAISendsIdleLonersOnPatrol)
 	const auto towards = tactical.think(s.w.state, s.w.them);
 	ASSERT_EQ(towards.size(), 1u);
 	EXPECT_EQ(towards.front().second.movement->targetLocation, (Vec3<int>{6, 2, 0}));
+}
+
+TEST_F(UnitAIListTest, ABrokenMoraleHasTheLastWordAndTheStandardAIIsNotAsked)
+{
+	auto gun = s.weaponType();
+	s.giveWeapon(*alien, gun, EquipmentSlotType::RightHand);
+	s.sees(*alien, *soldier);
+	auto &list = alien->aiList;
+	struct Case
+	{
+		MoraleState morale;
+		bool action, movement;
+	};
+	for (const Case c : {Case{MoraleState::Berserk, true, false}, Case{MoraleState::PanicRun, false, true}})
+	{
+		SCOPED_TRACE(static_cast<int>(c.morale));
+		alien->moraleState = c.morale;
+		list.ticksLastThink = 0;
+		list.ticksUntilReThink = 0;
+		static_cast<UnitAILowMorale &>(*list.aiList.front()).ticksActionAvailable = 0;
+		TestSupport::LogCapture log;
+		UString name;
+		const AIDecision decision = thinkUnitAIList(s.w.state, *alien, false, &name);
+		EXPECT_EQ(name, "UnitAILowMorale");
+		EXPECT_TRUE(list.aiList.front()->active);
+		EXPECT_EQ(static_cast<bool>(decision.action), c.action);
+		EXPECT_EQ(static_cast<bool>(decision.movement), c.movement);
+		EXPECT_FALSE(log.containsText("Calling UnitAIVanilla on panic/berserk unit!?"));
+	}
+	// Calm again: the low-morale AI steps back.
+	alien->moraleState = MoraleState::Normal;
+	list.ticksLastThink = 0;
+	list.ticksUntilReThink = 0;
+	UString name;
+	thinkUnitAIList(s.w.state, *alien, false, &name);
+	EXPECT_FALSE(list.aiList.front()->active);
+	EXPECT_EQ(name, "UnitAIVanilla");
+}
+
+TEST_F(UnitAIListTest, AnItemPutInAHandDisplacesTheHeldOneToTheLayoutOrTheGround)
+{
+	auto gun = s.weaponType();
+	auto held = s.giveWeapon(*alien, gun, EquipmentSlotType::RightHand);
+	auto other = s.giveWeapon(*alien, gun);
+	UnitAIHelper::ensureItemInSlot(s.w.state, other, EquipmentSlotType::RightHand);
+	EXPECT_EQ(alien->agent->getFirstItemInSlot(EquipmentSlotType::RightHand), other);
+	// The first cell of the layout that takes it: the left hand.
+	EXPECT_EQ(held->equippedSlotType, EquipmentSlotType::LeftHand);
+	EXPECT_EQ(held->ownerUnit.id, alien->id);
+	EXPECT_TRUE(alien->missions.empty());
+	// Already there: nothing moves.
+	UnitAIHelper::ensureItemInSlot(s.w.state, other, EquipmentSlotType::RightHand);
+	EXPECT_EQ(alien->agent->equipment.size(), 2u);
+	// A full layout: the displaced item is dropped.
+	for (int i = 0; i < 6; i++)
+		s.giveWeapon(*alien, gun)->equippedPosition = {2 + i, 0};
+	auto last = s.giveWeapon(*alien, gun);
+	alien->agent->removeEquipment(s.w.state, last);
+	last->ownerAgent = alien->agent;
+	UnitAIHelper::ensureItemInSlot(s.w.state, last, EquipmentSlotType::RightHand);
+	ASSERT_FALSE(alien->missions.empty());
+	EXPECT_EQ(alien->missions.front()->type, BattleUnitMission::Type::DropItem);
 }
 
 } // namespace
