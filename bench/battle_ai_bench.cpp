@@ -179,6 +179,8 @@ void runPipelineBattle()
 		return;
 	}
 	state.initState();
+	// The log goes nowhere while the battle runs (its lines are the game's, not the AI's cost).
+	setLogFunction([](LogLevel, const std::string &, const std::string &) {});
 	UnitAITestSwitches::computerPlaysEverySide = true;
 	constexpr uint64_t limit = 30 * 60 * 144;
 	size_t peak = Bench::residentBytes();
