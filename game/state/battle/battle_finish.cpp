@@ -631,6 +631,9 @@ void Battle::exitBattle(GameState &state)
 		if (auto agent = state.agents.findObject(unit->agent.id))
 		{
 			agent->unit.clear();
+			for (const auto &item : agent->equipment)
+				if (item)
+					item->ownerUnit.clear();
 			if (agent->destroyAfterBattle)
 				temporary.push_back(unit->agent.id);
 		}

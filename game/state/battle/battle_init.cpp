@@ -2,6 +2,7 @@
 // entry the map made playable and the battle started.
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battle_linkup.h"
 #include "game/state/battle/battleground_effects.h"
@@ -180,6 +181,10 @@ void Battle::initBattle(GameState &state, bool first)
 		if (unit && unit->tileObject)
 			unit->refreshUnitVision(state);
 	updateLosBlocksForUnitKinds(*this, 0);
+	// Each unit placed for the battle gets its AIs (a loaded battle keeps those it had).
+	for (const auto &[id, unit] : units)
+		if (unit && unit->aiList.aiList.empty())
+			initUnitAIList(state, *unit);
 	aiBlock.init(state);
 	for (const auto &org : participants)
 		aiBlock.beginTurnRoutine(state, org);

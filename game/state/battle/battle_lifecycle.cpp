@@ -232,6 +232,10 @@ sp<BattleUnit> Battle::addUnit(GameState &state, StateRef<Agent> agent)
 	// The battle may not be current yet (it is being generated): the reference holds the unit.
 	agent->unit = StateRef<BattleUnit>(&state, unit->id);
 	agent->unit.obj = unit;
+	// What the agent carries is the unit's in the battle (its weapons fire from the unit).
+	for (const auto &item : agent->equipment)
+		if (item)
+			item->ownerUnit = StateRef<BattleUnit>(&state, unit->id);
 	return unit;
 }
 

@@ -2,6 +2,7 @@
 // tiles, and the placement of a new unit at a point of the map.
 #include "framework/logger.h"
 #include "framework/rng.h"
+#include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"
@@ -121,6 +122,7 @@ sp<BattleUnit> Battle::placeUnitAtSpawn(GameState &state, StateRef<Organisation>
 	unit->addMission(state, BattleUnitMission::changeStance(*unit, targetBodyState));
 	unit->assignToSquad(*this, -1);
 	unit->refreshVisionAndInterrupts(state);
+	initUnitAIList(state, *unit);
 	// The battle's common images and sounds are read from the game state by the unit itself.
 	return unit;
 }

@@ -224,6 +224,7 @@ void dropDown(GameState &state, BattleUnit &u)
 				stopAttackPsi(state, *it->second);
 		}
 	}
+	u.aiList.reset(state, u);
 	u.goalPosition = u.position;
 	u.goalFacing = u.facing;
 	u.atGoal = true;

@@ -304,6 +304,7 @@ void BattleUnit::updateMorale(GameState &state, unsigned int ticks)
 			moraleStateTicksRemaining = panicPeriod;
 			moraleState = static_cast<MoraleState>(1 + randomBelow(state.rng, 3));
 			morale += 15;
+			aiList.reset(state, *this);
 			dropAttack(*this);
 			cancelMissions(state, false);
 			const GameEventType event = moraleState == MoraleState::PanicFreeze ? GameEventType::AgentFrozen

@@ -3,6 +3,8 @@
 #include "framework/logger.h"
 #include "framework/options.h"
 #include "framework/rng.h"
+#include "game/state/battle/ai/aiexecute.h"
+#include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
@@ -409,11 +411,30 @@ void BattleUnit::updateMovementNormal(GameState &state, unsigned int &moveTicksR
 
 void BattleUnit::updateAI(GameState &state, unsigned int ticks)
 {
-	(void)state;
 	(void)ticks;
+	// The AI hears of the enemy it sees: its target while the side still sees it, else the
+	// first it sees.
+	if (!visibleEnemies.empty())
+	{
+		StateRef<BattleUnit> seen = *visibleEnemies.begin();
+		if (targetUnit && state.current_battle)
+		{
+			const auto &sideSees = state.current_battle->visibleEnemies;
+			const auto it = sideSees.find(owner);
+			if (it != sideSees.end() && it->second.count(targetUnit))
+				seen = targetUnit;
+		}
+		if (seen)
+			notifyUnitAIListEnemySpotted(*this, seen->tilePosition());
+	}
 	if (!isConscious())
 		return;
-	// The AI list's think and the carrying out of its decision are the AI's steps.
+	UString aiName;
+	const AIDecision decision = thinkUnitAIList(state, *this, false, &aiName);
+	if (decision.isEmpty())
+		return;
+	LogWarning("AI {0} for unit {1} decided to {2}", aiName, id, decision.getName());
+	executeAIDecision(state, *this, decision);
 }
 
 void BattleUnit::updateIdling(GameState &state)

@@ -1,14 +1,14 @@
 #include "game/state/battle/ai/aidecision.h"
 #include "framework/strings.h"
-#include "game/state/enumtable.h"
+#include "game/state/battle/ai/aidecision_checks.h"
 
 namespace Vantorel
 {
 
 UString AIDecision::getName() const
 {
-	const UString actionText = action ? UString(enumName(action->type).value_or("?")) : UString("NULL");
-	const UString movementText = movement ? UString(enumName(movement->type).value_or("?")) : UString("NULL");
+	const UString actionText = action ? Vantorel::getName(*action) : UString("NULL");
+	const UString movementText = movement ? Vantorel::getName(*movement) : UString("NULL");
 	return format("Action: [{0}] Movement: [{1}]", actionText, movementText);
 }
 

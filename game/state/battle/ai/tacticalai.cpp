@@ -2,10 +2,15 @@
 // the execution of the decisions they make for groups of units.
 #include "game/state/battle/ai/tacticalai.h"
 #include "framework/rng.h"
+#include "game/state/battle/ai/aidecision_checks.h"
+#include "game/state/battle/ai/aiexecute.h"
 #include "game/state/battle/ai/unitai.h"
+#include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -36,11 +41,92 @@ void TacticalAIVanilla::beginTurnRoutine(GameState &state, StateRef<Organisation
 	{
 		if (!unit || unit->owner != org || !unit->isConscious())
 			continue;
-		unit->aiList.reset(state, *unit);
+		unit->checkInitialFalling(state);
+		routineUnitAIList(state, *unit);
 	}
 }
 
-GroupDecisions TacticalAIVanilla::think(GameState &, StateRef<Organisation>) { return {}; }
+namespace
+{
+// A unit the side may send on patrol: conscious, able to walk, idle, seeing no enemy, of a kind
+// the standard AI drives, and not carrying out a decision of its own.
+bool idleForPatrol(const GameState &state, const BattleUnit &unit)
+{
+	if (unit.retreated || unit.destroyed || !unit.canMove() || !unit.missions.empty() || isAttacking(unit) ||
+	    !unit.visibleEnemies.empty() || !unit.tileObject)
+		return false;
+	// In turns a unit out of time units stays where it is.
+	if (state.current_battle && state.current_battle->mode == Battle::Mode::TurnBased &&
+	    (!unit.agent || unit.agent->modified_stats.time_units <= 0))
+		return false;
+	const AIType kind = unit.getAIType();
+	if (kind != AIType::Loner && kind != AIType::Group)
+		return false;
+	const auto *vanilla = findVanillaAI(unit);
+	return !vanilla || vanilla->lastDecision.isEmpty();
+}
+
+// Where a patrol goes: the first enemy (in identifier order) the side sees, else a tile of the
+// first unit's level drawn from the generator.
+Vec3<int> patrolTarget(GameState &state, const Battle &battle, StateRef<Organisation> org, const BattleUnit &first)
+{
+	const auto seen = battle.visibleEnemies.find(org);
+	if (seen != battle.visibleEnemies.end())
+		for (const auto &enemy : seen->second)
+			if (enemy)
+				return enemy->tilePosition();
+	const int x = static_cast<int>(randomBelow(state.rng, static_cast<uint32_t>(std::max(battle.size.x, 1))));
+	const int y = static_cast<int>(randomBelow(state.rng, static_cast<uint32_t>(std::max(battle.size.y, 1))));
+	return {x, y, first.tilePosition().z};
+}
+
+AIDecision patrolDecision(Vec3<int> target)
+{
+	AIDecision decision;
+	decision.movement = makeAIMovement(AIMovement::Type::Patrol, target, MovementMode::Walking);
+	return decision;
+}
+} // namespace
+
+GroupDecisions TacticalAIVanilla::think(GameState &state, StateRef<Organisation> org)
+{
+	GroupDecisions decisions;
+	const auto &battle = state.current_battle;
+	if (!battle)
+		return decisions;
+	std::list<StateRef<BattleUnit>> group;
+	const BattleUnit *groupFirst = nullptr;
+	for (const auto &[id, unit] : battle->units)
+	{
+		if (!unit || unit->owner != org || !idleForPatrol(state, *unit))
+			continue;
+		if (unit->getAIType() == AIType::Group)
+		{
+			if (!groupFirst)
+				groupFirst = unit.get();
+			group.emplace_back(&state, id);
+			continue;
+		}
+		decisions.emplace_back(std::list<StateRef<BattleUnit>>{StateRef<BattleUnit>(&state, id)},
+		                       patrolDecision(patrolTarget(state, *battle, org, *unit)));
+	}
+	if (groupFirst)
+		decisions.emplace_back(group, patrolDecision(patrolTarget(state, *battle, org, *groupFirst)));
+	// In turns, a side none of whose units is doing anything (beyond waiting for time units) lets
+	// its turn end once the battle has been quiet for a while.
+	if (battle->mode == Battle::Mode::TurnBased && battle->currentActiveOrganisation == org)
+	{
+		bool busy = false;
+		for (const auto &[id, unit] : battle->units)
+			if (unit && unit->owner == org && unit->isConscious() &&
+			    ((!unit->missions.empty() && unit->missions.front()->type != BattleUnitMission::Type::AcquireTU) ||
+			     isAttacking(*unit)))
+				busy = true;
+		if (!busy)
+			battle->turnEndAllowed = true;
+	}
+	return decisions;
+}
 
 void TacticalAIList::init(GameState &state)
 {
@@ -49,7 +135,8 @@ void TacticalAIList::init(GameState &state)
 	{
 		for (const auto &org : battle->participants)
 		{
-			const bool human = org == state.getPlayer() || (battle->hotseat && org != state.getCivilian());
+			const bool human = !UnitAITestSwitches::computerPlaysEverySide &&
+			                   (org == state.getPlayer() || (battle->hotseat && org != state.getCivilian()));
 			if (human)
 				continue;
 			auto &ai = aiList[org];
@@ -95,16 +182,35 @@ GroupDecisions TacticalAIList::think(GameState &state)
 
 void executeGroupAIDecision(GameState &state, const AIDecision &decision, const std::list<StateRef<BattleUnit>> &units)
 {
-	if (units.empty() || !decision.movement || decision.movement->type != AIMovement::Type::Patrol)
-		return;
+	// Units that do not resolve (a patched save) are skipped, never followed.
+	std::list<StateRef<BattleUnit>> present;
 	for (const auto &unit : units)
+		if (unit)
+			present.push_back(unit);
+	if (present.empty())
+		return;
+	if (units.size() == 1)
 	{
-		if (!unit)
-			continue;
+		executeAIDecision(state, *present.front(), decision);
+		return;
+	}
+	if (decision.action)
+		for (const auto &unit : present)
+			executeAIAction(state, *unit, *decision.action);
+	if (!decision.movement)
+		return;
+	if (decision.movement->type != AIMovement::Type::Patrol)
+	{
+		for (const auto &unit : present)
+			executeAIMovement(state, *unit, *decision.movement);
+		return;
+	}
+	for (const auto &unit : present)
+	{
 		unit->setKneelingMode(decision.movement->kneelingMode);
 		unit->setMovementMode(decision.movement->movementMode);
 	}
-	Battle::groupMove(state, units, decision.movement->targetLocation, 0, false, false);
+	Battle::groupMove(state, present, decision.movement->targetLocation, 0, false, false);
 }
 
 } // namespace Vantorel

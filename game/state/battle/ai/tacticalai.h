@@ -71,9 +71,11 @@ class TacticalAIVanilla : public TacticalAI
 
 	// Nothing to prepare.
 	void init(GameState &state, StateRef<Organisation> org) override;
-	// Every conscious unit of the side resets its unit AIs.
+	// Every conscious unit of the side checks its footing and runs its unit AIs' upkeep.
 	void beginTurnRoutine(GameState &state, StateRef<Organisation> org) override;
-	// No group decisions yet: the side's units act through their own unit AIs.
+	// Idle units of the side that see no enemy go on patrol (loners alone, the group together)
+	// towards the first enemy the side sees, else a drawn tile; in turns a side with nothing left
+	// to do lets its turn end.
 	std::list<std::pair<std::list<StateRef<BattleUnit>>, AIDecision>> think(GameState &state,
 	                                                                       StateRef<Organisation> org) override;
 
@@ -145,9 +147,10 @@ class TacticalAIList
 	}
 };
 
-// Carries out a decision the tactical AI made for a group of units: a patrol moves the group
-// together (each unit taking the movement's modes first); other parts are not executed yet. An
-// empty list does nothing.
+// Carries out a decision the tactical AI made for a group of units: for one unit its action and
+// movement; for more the action for each, then a patrol as one group move (each unit taking the
+// movement's modes first) or any other movement for each. Units that do not resolve are skipped;
+// an empty list does nothing.
 void executeGroupAIDecision(GameState &state, const AIDecision &decision, const std::list<StateRef<BattleUnit>> &units);
 
 } // namespace Vantorel

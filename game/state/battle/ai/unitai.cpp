@@ -1,38 +1,262 @@
-// The unit AI list: asking a unit's AIs for a decision, and the timing of their thinks. The AI
-// kinds' own thinking comes later; until then every kind answers with no decision.
+// The unit AI list: asking a unit's AIs for a decision, the timing of their thinks, and the
+// operations of each kind of unit AI through one table by kind.
 #include "game/state/battle/ai/unitai.h"
+#include "framework/logger.h"
 #include "framework/rng.h"
+#include "game/state/battle/ai/aidecision_checks.h"
+#include "game/state/battle/ai/unitai_list.h"
+#include "game/state/battle/ai/unitaihelper.h"
+#include "game/state/battle/ai/unitaivanilla.h"
+#include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
+#include <array>
 
 namespace Vantorel
 {
 
 namespace
 {
-// After a reset the next think falls within one second.
-constexpr uint32_t reThinkSpread = 144;
-// A regular think follows the last one after this many ticks.
-constexpr uint64_t reThinkTicks = 18;
+using ThinkResult = std::pair<AIDecision, bool>;
+
+// A broken unit waits this long between its orders.
+constexpr uint64_t lowMoraleActionTicks = 144;
+
+bool isLowMorale(AIType t) { return t == AIType::PanicFreeze || t == AIType::PanicRun || t == AIType::Berserk; }
+
+ThinkResult noDecision(GameState &, UnitAI &, BattleUnit &, bool) { return {AIDecision{}, false}; }
+
+// A unit whose morale broke: frozen it stops, running it runs from the danger, berserk it fires
+// at someone it sees; the list asks no later AI while the morale is broken.
+ThinkResult thinkLowMorale(GameState &state, UnitAI &base, BattleUnit &unit, bool)
+{
+	auto &ai = static_cast<UnitAILowMorale &>(base);
+	const AIType aiType = unit.getAIType();
+	ai.active = isLowMorale(aiType);
+	if (!ai.active)
+		return {AIDecision{}, false};
+	const uint64_t now = state.gameTime.getTicks();
+	if (now < ai.ticksActionAvailable)
+		return {AIDecision{}, true};
+	ai.ticksActionAvailable = now + lowMoraleActionTicks;
+	AIDecision decision;
+	switch (aiType)
+	{
+		case AIType::PanicFreeze:
+			if (hasGotoMission(unit))
+				decision.movement = makeAIMovement(AIMovement::Type::Stop);
+			break;
+		case AIType::PanicRun:
+		{
+			Vec3<int> threat;
+			if (UnitAIHelper::nearestVisibleEnemy(unit, threat))
+				decision.movement = UnitAIHelper::getTakeCoverMovement(state, unit, threat, MovementMode::Running);
+			break;
+		}
+			break;
+		case AIType::Berserk:
+		{
+			std::vector<StateRef<BattleUnit>> seen;
+			for (const auto &other : unit.visibleUnits)
+				if (other && other->isConscious())
+					seen.push_back(other);
+			if (seen.empty())
+				break;
+			auto action = std::make_shared<AIAction>();
+			action->type = AIAction::Type::AttackWeaponUnit;
+			action->targetUnit = seen[randomBelow(state.rng, static_cast<uint32_t>(seen.size()))];
+			action->weaponStatus = WeaponStatus::FiringBothHands;
+			decision.action = action;
+			break;
+		}
+		default:
+			break;
+	}
+	return {decision, true};
+}
+
+void resetLowMorale(GameState &, UnitAI &base, BattleUnit &)
+{
+	static_cast<UnitAILowMorale &>(base).ticksActionAvailable = 0;
+}
+
+ThinkResult thinkBehavior(GameState &, UnitAI &ai, BattleUnit &, bool)
+{
+	ai.active = false;
+	return {AIDecision{}, false};
+}
+
+void resetDefault(GameState &, UnitAI &base, BattleUnit &)
+{
+	auto &ai = static_cast<UnitAIDefault &>(base);
+	ai.ticksAutoTurnAvailable = 0;
+	ai.ticksAutoTargetAvailable = 0;
+	ai.attackerPosition = {-1, -1, -1};
+}
+
+ThinkResult thinkVanilla(GameState &state, UnitAI &ai, BattleUnit &unit, bool interrupt)
+{
+	return UnitAIVanillaLogic::think(state, static_cast<UnitAIVanilla &>(ai), unit, interrupt);
+}
+void resetVanilla(GameState &state, UnitAI &ai, BattleUnit &) { UnitAIVanillaLogic::reset(state, static_cast<UnitAIVanilla &>(ai)); }
+void routineVanilla(GameState &state, UnitAI &ai, BattleUnit &unit)
+{
+	UnitAIVanillaLogic::routine(state, static_cast<UnitAIVanilla &>(ai), unit);
+}
+void movementVanilla(UnitAI &ai, const AIMovement &movement)
+{
+	UnitAIVanillaLogic::notifyMovementExecuted(static_cast<UnitAIVanilla &>(ai), movement);
+}
+void spottedVanilla(UnitAI &base, Vec3<int> position)
+{
+	auto &ai = static_cast<UnitAIVanilla &>(base);
+	ai.lastSeenEnemyPosition = position;
+	ai.enemySpotted = true;
+}
+
+void noReset(GameState &, UnitAI &, BattleUnit &) {}
+void noRoutine(GameState &, UnitAI &, BattleUnit &) {}
+void noMovement(UnitAI &, const AIMovement &) {}
+void noSpotted(UnitAI &, Vec3<int>) {}
+
+struct UnitAIOps
+{
+	UnitAI::Type type;
+	const char *name;
+	ThinkResult (*think)(GameState &, UnitAI &, BattleUnit &, bool);
+	void (*reset)(GameState &, UnitAI &, BattleUnit &);
+	void (*routine)(GameState &, UnitAI &, BattleUnit &);
+	void (*movementExecuted)(UnitAI &, const AIMovement &);
+	void (*enemySpotted)(UnitAI &, Vec3<int>);
+};
+
+constexpr std::array<UnitAIOps, 5> unitAIOps{{
+    {UnitAI::Type::LowMorale, "UnitAILowMorale", thinkLowMorale, resetLowMorale, noRoutine, noMovement, noSpotted},
+    {UnitAI::Type::Default, "UnitAIDefault", noDecision, resetDefault, noRoutine, noMovement, noSpotted},
+    {UnitAI::Type::Behavior, "UnitAIBehavior", thinkBehavior, noReset, noRoutine, noMovement, noSpotted},
+    {UnitAI::Type::Vanilla, "UnitAIVanilla", thinkVanilla, resetVanilla, routineVanilla, movementVanilla,
+     spottedVanilla},
+    {UnitAI::Type::Hardcore, "UnitAIHardcore", noDecision, noReset, noRoutine, noMovement, noSpotted},
+}};
+
+// The operations of the AI's kind; null (logged) for a type without a table row, or an object
+// whose class is not the one its type names (a patched save), which is never cast.
+const UnitAIOps *opsOf(const UnitAI &ai)
+{
+	for (const auto &ops : unitAIOps)
+	{
+		if (ops.type != ai.type)
+			continue;
+		const auto *kind = findUnitAIKind(ai.type);
+		if (kind && *kind->objectClass != typeid(ai))
+		{
+			LogError("Unit AI of type {0} is not of its class", static_cast<int>(ai.type));
+			return nullptr;
+		}
+		return &ops;
+	}
+	return nullptr;
+}
+
+bool isTurnBased(const GameState &state)
+{
+	return state.current_battle && state.current_battle->mode == Battle::Mode::TurnBased;
+}
 } // namespace
 
-std::pair<AIDecision, bool> UnitAI::think(GameState &, BattleUnit &, bool) { return {AIDecision{}, false}; }
+UString getName(const UnitAI &ai)
+{
+	for (const auto &ops : unitAIOps)
+		if (ops.type == ai.type)
+			return ops.name;
+	LogError("Unimplemented getName for Unit AI Type {0}", static_cast<int>(ai.type));
+	return {};
+}
+
+std::pair<AIDecision, bool> UnitAI::think(GameState &state, BattleUnit &unit, bool interrupt)
+{
+	const auto *ops = opsOf(*this);
+	return ops ? ops->think(state, *this, unit, interrupt) : ThinkResult{AIDecision{}, false};
+}
+
+void resetUnitAI(GameState &state, UnitAI &ai, BattleUnit &unit)
+{
+	if (const auto *ops = opsOf(ai))
+		ops->reset(state, ai, unit);
+}
+
+void routineUnitAI(GameState &state, UnitAI &ai, BattleUnit &unit)
+{
+	if (const auto *ops = opsOf(ai))
+		ops->routine(state, ai, unit);
+}
+
+void notifyUnitAIMovementExecuted(UnitAI &ai, const AIMovement &movement)
+{
+	if (const auto *ops = opsOf(ai))
+		ops->movementExecuted(ai, movement);
+}
+
+void notifyUnitAIEnemySpotted(UnitAI &ai, Vec3<int> position)
+{
+	if (const auto *ops = opsOf(ai))
+		ops->enemySpotted(ai, position);
+}
 
 AIDecision UnitAIList::think(GameState &state, BattleUnit &unit, bool interrupt)
 {
-	ticksLastThink = state.gameTime.getTicks();
-	ticksUntilReThink = reThinkTicks;
+	return thinkUnitAIList(state, unit, interrupt, nullptr);
+}
+
+AIDecision thinkUnitAIList(GameState &state, BattleUnit &unit, bool interrupt, UString *aiName)
+{
+	auto &list = unit.aiList;
+	auto &ticksLastThink = list.ticksLastThink;
+	auto &ticksUntilReThink = list.ticksUntilReThink;
+	auto &ticksLastOutOfOrderThink = list.ticksLastOutOfOrderThink;
+	const uint64_t now = state.gameTime.getTicks();
+	if (now < ticksLastThink + ticksUntilReThink)
+	{
+		const bool mayThinkEarly = !unit.visibleUnits.empty() && !hasGotoMission(unit) && !isAttacking(unit) &&
+		                           unit.psiStatus == PsiStatus::NotEngaged &&
+		                           now >= ticksLastOutOfOrderThink + ticksUntilReThink;
+		if (!mayThinkEarly)
+			return {};
+		ticksLastOutOfOrderThink = now;
+	}
+	if (!interrupt && isTurnBased(state))
+	{
+		const auto &battle = *state.current_battle;
+		if (!battle.interruptQueue.empty())
+			return {};
+		if (battle.currentActiveOrganisation != unit.owner || !battle.interruptUnits.empty())
+		{
+			const auto it = battle.interruptUnits.find(StateRef<BattleUnit>(&state, unit.id));
+			if (it == battle.interruptUnits.end())
+				return {};
+			if (!unit.agent || it->second >= unit.agent->current_stats.time_units)
+				return {};
+			interrupt = true;
+		}
+	}
+	ticksLastThink = now;
+	ticksUntilReThink = UnitAIListTimes::reThinkTicks;
 	AIDecision result;
-	for (const auto &ai : aiList)
+	for (const auto &ai : list.aiList)
 	{
 		if (!ai)
 			continue;
+		if (interrupt)
+			resetUnitAI(state, *ai, unit);
 		auto [decision, lastWord] = ai->think(state, unit, interrupt);
 		if (!decision.isEmpty())
 		{
 			if (!decision.movement && result.movement)
 				decision.movement = result.movement;
 			result = decision;
+			if (aiName)
+				*aiName = getName(*ai);
 		}
 		if (lastWord)
 			break;
@@ -61,11 +285,59 @@ void UnitAIList::notifyHit(Vec3<int> origin)
 	}
 }
 
-void UnitAIList::reset(GameState &state, BattleUnit &)
+void UnitAIList::reset(GameState &state, BattleUnit &unit)
 {
 	ticksLastThink = state.gameTime.getTicks();
 	ticksLastOutOfOrderThink = 0;
-	ticksUntilReThink = randomBelow(state.rng, reThinkSpread);
+	ticksUntilReThink = randomBelow(state.rng, UnitAIListTimes::reThinkSpread);
+	for (const auto &ai : aiList)
+		if (ai)
+			resetUnitAI(state, *ai, unit);
+}
+
+void initUnitAIList(GameState &state, BattleUnit &unit)
+{
+	auto &list = unit.aiList.aiList;
+	list.clear();
+	list.push_back(std::make_shared<UnitAILowMorale>());
+	list.push_back(std::make_shared<UnitAIDefault>());
+	list.push_back(std::make_shared<UnitAIBehavior>());
+	list.push_back(std::make_shared<UnitAIVanilla>());
+	unit.aiList.reset(state, unit);
+}
+
+UnitAIVanilla *findVanillaAI(const BattleUnit &unit)
+{
+	for (const auto &ai : unit.aiList.aiList)
+	{
+		if (!ai || ai->type != UnitAI::Type::Vanilla)
+			continue;
+		const UnitAI &object = *ai;
+		if (typeid(object) == typeid(UnitAIVanilla))
+			return static_cast<UnitAIVanilla *>(ai.get());
+	}
+	return nullptr;
+}
+
+void routineUnitAIList(GameState &state, BattleUnit &unit)
+{
+	for (const auto &ai : unit.aiList.aiList)
+		if (ai)
+			routineUnitAI(state, *ai, unit);
+}
+
+void notifyUnitAIListMovementExecuted(BattleUnit &unit, const AIMovement &movement)
+{
+	for (const auto &ai : unit.aiList.aiList)
+		if (ai)
+			notifyUnitAIMovementExecuted(*ai, movement);
+}
+
+void notifyUnitAIListEnemySpotted(BattleUnit &unit, Vec3<int> position)
+{
+	for (const auto &ai : unit.aiList.aiList)
+		if (ai && ai->active)
+			notifyUnitAIEnemySpotted(*ai, position);
 }
 
 } // namespace Vantorel

@@ -43,7 +43,8 @@ class UnitAI
 	bool active = true;
 
 	// The AI's decision for the unit (interrupt: asked out of turn) and whether no later AI of
-	// the list is to be asked. The kinds' own thinking comes later: each answers empty, false.
+	// the list is to be asked: each kind's thinking through the table by kind (unitai.cpp); an
+	// object whose class is not its kind's answers empty, false.
 	virtual std::pair<AIDecision, bool> think(GameState &state, BattleUnit &unit, bool interrupt);
 	// A shot passed or struck near the unit, fired from origin (notifyUnderFire), or hit it from
 	// origin (notifyHit); the kinds that keep where the fire came from keep it, the others do nothing.
@@ -219,14 +220,14 @@ class UnitAIList
 	uint64_t ticksLastOutOfOrderThink = 0;
 	uint64_t ticksUntilReThink = 0;
 
-	// The unit's decision (interrupt: asked out of turn): the AIs are asked in list order, a later
-	// non-empty decision replaces an earlier one (keeping the earlier movement when it has none)
-	// and an AI that asks so has the last word; empty when no AI decides. The next think is due
-	// 18 ticks later. The timing and turn gates of a regular think are the unit AIs' own and come
-	// with them.
+	// The unit's decision (interrupt: asked out of turn): at most every 18 ticks (earlier only for
+	// an idle unit that sees someone), in turns only for the side whose turn it is or a unit
+	// granted an interrupt; the AIs are asked in list order, a later non-empty decision replaces
+	// an earlier one (keeping the earlier movement when it has none) and an AI that asks so has
+	// the last word; empty when no AI decides (thinkUnitAIList, unitai_list.h).
 	AIDecision think(GameState &state, BattleUnit &unit, bool interrupt);
 	// New think timers: the last think now, the next within the coming second (one draw of the
-	// state's generator below 144).
+	// state's generator below 144); then every AI of the list is reset.
 	void reset(GameState &state, BattleUnit &unit);
 	// Every active AI of the list in turn learns where fire came from (a shot near the unit, a hit).
 	void notifyUnderFire(Vec3<int> origin);

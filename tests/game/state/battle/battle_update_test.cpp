@@ -1,6 +1,7 @@
 // The battle's tick on the battle unit test world: every kind of object steps once per update,
 // in the battle's fixed order (seen from a tactical AI that looks at the battle when it is asked
 // to think), and the tactical AI list's timing.
+#include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/ai/tacticalai.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battleitem.h"
@@ -196,7 +197,7 @@ TEST_F(BattleUpdateTest, OnlyTheSidesNoPersonPlaysGetATacticalAI)
 	EXPECT_EQ(hot.battle->aiBlock.aiList[hotCiv], kept);
 }
 
-TEST_F(BattleUpdateTest, TheVanillaTurnStartResetsTheConsciousUnitsOfItsSide)
+TEST_F(BattleUpdateTest, TheVanillaTurnStartRunsTheUpkeepOfTheConsciousUnitsOfItsSide)
 {
 	auto ours = w.addUnit({2, 2, 0}, w.us);
 	auto theirs = w.addUnit({6, 6, 0}, w.them);
@@ -204,17 +205,17 @@ TEST_F(BattleUpdateTest, TheVanillaTurnStartResetsTheConsciousUnitsOfItsSide)
 	stunned->stunDamage = 1000;
 	for (auto &u : {ours, theirs, stunned})
 	{
-		u->aiList.ticksLastThink = 1;
-		u->aiList.ticksUntilReThink = 999;
+		initUnitAIList(w.state, *u);
+		findVanillaAI(*u)->enemySpotted = true;
 	}
-	w.state.gameTime = GameClock(700);
 	w.battle->aiBlock.aiList[w.them] = std::make_shared<TacticalAIVanilla>();
 	w.battle->aiBlock.beginTurnRoutine(w.state, w.them);
 	w.battle->aiBlock.beginTurnRoutine(w.state, w.us); // no AI: nothing
-	EXPECT_EQ(theirs->aiList.ticksLastThink, 700u);
-	EXPECT_LT(theirs->aiList.ticksUntilReThink, 144u);
-	EXPECT_EQ(ours->aiList.ticksLastThink, 1u);
-	EXPECT_EQ(stunned->aiList.ticksLastThink, 1u);
+	// The upkeep passes the turn's report on: spotted becomes "spotted at the last upkeep".
+	EXPECT_TRUE(findVanillaAI(*theirs)->enemySpottedPrevious);
+	EXPECT_FALSE(findVanillaAI(*theirs)->enemySpotted);
+	EXPECT_TRUE(findVanillaAI(*ours)->enemySpotted);
+	EXPECT_TRUE(findVanillaAI(*stunned)->enemySpotted);
 }
 
 TEST_F(BattleUpdateTest, InTurnsEachUpdateIsOneHandOverCallWhateverItsTicks)
@@ -249,11 +250,13 @@ TEST_F(BattleUpdateTest, APatrolDecisionMovesTheGroupTogetherInItsModes)
 		ASSERT_FALSE(u->missions.empty());
 		EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::GotoLocation);
 	}
-	// Not a patrol: not carried out yet.
+	// Not a patrol: the unit's own mission to the target.
 	auto third = w.addUnit({3, 1, 0}, w.them);
 	decision.movement->type = AIMovement::Type::Advance;
 	executeGroupAIDecision(w.state, decision, {StateRef<BattleUnit>(&w.state, third->id)});
-	EXPECT_TRUE(third->missions.empty());
+	ASSERT_FALSE(third->missions.empty());
+	EXPECT_EQ(third->missions.front()->type, BattleUnitMission::Type::GotoLocation);
+	EXPECT_EQ(third->missions.front()->targetLocation, (Vec3<int>{7, 7, 0}));
 }
 
 TEST_F(BattleUpdateTest, ADecisionsNameShowsItsParts)
@@ -264,7 +267,7 @@ TEST_F(BattleUpdateTest, ADecisionsNameShowsItsParts)
 	decision.movement = std::make_shared<AIMovement>();
 	decision.movement->type = AIMovement::Type::Retreat;
 	EXPECT_FALSE(decision.isEmpty());
-	EXPECT_EQ(decision.getName(), "Action: [NULL] Movement: [Retreat]");
+	EXPECT_EQ(decision.getName(), "Action: [NULL] Movement: [Retreat to {0,0,0}]");
 }
 
 TEST_F(BattleUpdateTest, AShotInFlightKeepsTheTurnGoingAndIsSeenByEverySide)

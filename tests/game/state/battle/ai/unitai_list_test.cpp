@@ -1,0 +1,309 @@
+// The unit AI list's timers and order, the decision records' texts and progress checks, and the
+// carrying out of decisions through the units' orders.
+#include "game/state/battle/ai/aidecision_checks.h"
+#include "game/state/battle/ai/aiexecute.h"
+#include "game/state/battle/ai/tacticalai.h"
+#include "game/state/battle/ai/unitai_list.h"
+#include "game/state/battle/ai/unitaihelper.h"
+#include "game/state/battle/battleunit_attack.h"
+#include "game/state/gamestate.h"
+#include "support/logcapture.h"
+#include "tests/game/state/battle/ai/ai_scene.h"
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using TestSupport::AIScene;
+
+class UnitAIListTest : public ::testing::Test
+{
+  protected:
+	UnitAIListTest()
+	{
+		alien = s.addUnit({2, 2, 0}, s.w.them);
+		soldier = s.addUnit({6, 2, 0}, s.w.us);
+	}
+	StateRef<BattleUnit> ref(const BattleUnit &u) { return {&s.w.state, u.id}; }
+
+	AIScene s;
+	sp<BattleUnit> alien, soldier;
+};
+
+TEST_F(UnitAIListTest, TheListHoldsTheFourKindsWithSpreadTimers)
+{
+	s.w.state.gameTime = GameClock(500);
+	initUnitAIList(s.w.state, *alien);
+	const auto &list = alien->aiList;
+	ASSERT_EQ(list.aiList.size(), 4u);
+	const char *names[] = {"UnitAILowMorale", "UnitAIDefault", "UnitAIBehavior", "UnitAIVanilla"};
+	for (size_t i = 0; i < 4; i++)
+		EXPECT_EQ(getName(*list.aiList[i]), names[i]);
+	EXPECT_EQ(list.ticksLastThink, 500u);
+	EXPECT_EQ(list.ticksLastOutOfOrderThink, 0u);
+	EXPECT_LT(list.ticksUntilReThink, 144u);
+	EXPECT_EQ(getName(UnitAIHardcore{}), "UnitAIHardcore");
+	TestSupport::LogCapture log;
+	UnitAIHardcore odd;
+	odd.type = static_cast<UnitAI::Type>(9);
+	EXPECT_EQ(getName(odd), "");
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Unimplemented getName for Unit AI Type 9"));
+}
+
+TEST_F(UnitAIListTest, AnEmptyAnswerStillMovesTheTimerAndAnEarlyThinkNeedsSomeoneInSight)
+{
+	// The player's unit: every AI answers nothing.
+	auto &list = soldier->aiList;
+	list.ticksLastThink = 0;
+	list.ticksUntilReThink = 0;
+	s.w.state.gameTime = GameClock(100);
+	EXPECT_TRUE(list.think(s.w.state, *soldier, false).isEmpty());
+	EXPECT_EQ(list.ticksLastThink, 100u);
+	EXPECT_EQ(list.ticksUntilReThink, 18u);
+	// Five ticks on, seeing nobody: refused, the timers as they were.
+	s.w.state.gameTime = GameClock(105);
+	EXPECT_TRUE(list.think(s.w.state, *soldier, false).isEmpty());
+	EXPECT_EQ(list.ticksLastThink, 100u);
+	EXPECT_EQ(list.ticksLastOutOfOrderThink, 0u);
+	// Seeing someone, idle: the early think is taken and remembered.
+	s.sees(*soldier, *alien);
+	s.w.state.gameTime = GameClock(106);
+	list.think(s.w.state, *soldier, false);
+	EXPECT_EQ(list.ticksLastOutOfOrderThink, 106u);
+	EXPECT_EQ(list.ticksLastThink, 106u);
+	// In turns, another side's turn without an interrupt for the unit gives nothing at all.
+	s.w.battle->mode = Battle::Mode::TurnBased;
+	s.w.battle->currentActiveOrganisation = s.w.them;
+	s.w.state.gameTime = GameClock(200);
+	list.think(s.w.state, *soldier, false);
+	EXPECT_EQ(list.ticksLastThink, 106u);
+}
+
+TEST_F(UnitAIListTest, TextsNameEachPartWithNullForAMissingOne)
+{
+	AIDecision decision;
+	EXPECT_EQ(decision.getName(), "Action: [NULL] Movement: [NULL]");
+	auto action = std::make_shared<AIAction>();
+	action->type = AIAction::Type::AttackPsiStun;
+	action->targetUnit = ref(*soldier);
+	action->item = s.give(*alien, s.w.addItemType(AEquipmentType::Type::MindBender));
+	decision.action = action;
+	EXPECT_EQ(decision.getName(),
+	          format("Action: [Attack {0} with psi stun using {1} ] Movement: [NULL]", soldier->id, action->item->type.id));
+	struct Case
+	{
+		AIMovement::Type type;
+		const char *text;
+	};
+	for (const Case c : {Case{AIMovement::Type::Stop, "Stop"}, Case{AIMovement::Type::Turn, "Turn to {1,2,0}"},
+	                     Case{AIMovement::Type::ChangeStance, "Change Stance"},
+	                     Case{AIMovement::Type::Patrol, "Move to {1,2,0}"},
+	                     Case{AIMovement::Type::Advance, "Advance on target to {1,2,0}"},
+	                     Case{AIMovement::Type::Pursue, "Pursue target to {1,2,0}"},
+	                     Case{AIMovement::Type::GetInRange, "Get in range, moving to {1,2,0}"},
+	                     Case{AIMovement::Type::TakeCover, "Taking cover, moving to {1,2,0}"},
+	                     Case{AIMovement::Type::Retreat, "Retreat to {1,2,0}"}})
+		EXPECT_EQ(getName(*makeAIMovement(c.type, {1, 2, 0})), c.text);
+	TestSupport::LogCapture log;
+	AIAction odd;
+	odd.type = static_cast<AIAction::Type>(12);
+	EXPECT_EQ(getName(odd), "");
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Unimplemented getName for AIAction 12"));
+}
+
+TEST_F(UnitAIListTest, ProgressIsSeenOnTheUnitAndFinishedOnlyAfterIt)
+{
+	auto stun = std::make_shared<AIAction>();
+	stun->type = AIAction::Type::AttackPsiStun;
+	stun->psiEnergySnapshot = 50;
+	alien->agent->current_stats.psi_energy = 40;
+	EXPECT_TRUE(inProgress(*stun, *alien));
+	EXPECT_FALSE(isFinished(*stun, *alien));
+	alien->agent->current_stats.psi_energy = 50;
+	EXPECT_TRUE(isFinished(*stun, *alien));
+	// Never seen moving: a Stop is not finished.
+	auto stop = makeAIMovement(AIMovement::Type::Stop);
+	EXPECT_FALSE(isFinished(*stop, *alien));
+}
+
+TEST_F(UnitAIListTest, ARepeatedWeaponActionGivesNoSecondOrder)
+{
+	auto gun = s.weaponType();
+	auto item = s.giveWeapon(*alien, gun);
+	auto action = std::make_shared<AIAction>();
+	action->type = AIAction::Type::AttackWeaponUnit;
+	action->targetUnit = ref(*soldier);
+	action->item = item;
+	action->weaponStatus = WeaponStatus::FiringBothHands;
+	executeAIAction(s.w.state, *alien, *action);
+	// The item went into the right hand, and only that hand fires.
+	EXPECT_EQ(alien->agent->getFirstItemInSlot(EquipmentSlotType::RightHand), item);
+	EXPECT_FALSE(action->item);
+	EXPECT_EQ(action->weaponStatus, WeaponStatus::FiringRightHand);
+	ASSERT_EQ(alien->weaponStatus, WeaponStatus::FiringRightHand);
+	ASSERT_EQ(alien->targetingMode, BattleUnit::TargetingMode::Unit);
+	alien->ticksUntillNextTargetCheck = 77;
+	executeAIAction(s.w.state, *alien, *action);
+	EXPECT_EQ(alien->ticksUntillNextTargetCheck, 77u);
+	EXPECT_TRUE(action->executed);
+}
+
+TEST_F(UnitAIListTest, AGrenadeOutOfReachIsHandedButNotThrown)
+{
+	auto grenade = s.give(*alien, s.grenadeType(30));
+	grenade->type->weight = 1000; // far too heavy to throw anywhere
+	auto action = std::make_shared<AIAction>();
+	action->type = AIAction::Type::AttackGrenade;
+	action->targetUnit = ref(*soldier);
+	action->item = grenade;
+	executeAIAction(s.w.state, *alien, *action);
+	EXPECT_EQ(alien->agent->getFirstItemInSlot(EquipmentSlotType::RightHand), grenade);
+	EXPECT_FALSE(grenade->primed);
+	EXPECT_TRUE(alien->missions.empty());
+}
+
+TEST_F(UnitAIListTest, MovementsBecomeMissionsAndStopHaltsAtTheNextStep)
+{
+	auto &vanilla = *findVanillaAI(*alien);
+	auto move = makeAIMovement(AIMovement::Type::Advance, {1, 8, 0}, MovementMode::Walking);
+	vanilla.lastDecision.movement = move;
+	executeAIMovement(s.w.state, *alien, *move);
+	ASSERT_FALSE(alien->missions.empty());
+	EXPECT_EQ(alien->missions.front()->type, BattleUnitMission::Type::GotoLocation);
+	EXPECT_EQ(alien->missions.front()->giveWayAttemptsRemaining, 20);
+	EXPECT_TRUE(move->executed); // the list was told
+	// A few steps along, a stop aims the mission at the tile being stepped onto.
+	s.w.run(40);
+	auto stop = makeAIMovement(AIMovement::Type::Stop);
+	executeAIMovement(s.w.state, *alien, *stop);
+	ASSERT_FALSE(alien->missions.empty());
+	const auto &m = *alien->missions.front();
+	const Vec3<int> goal{static_cast<int>(alien->goalPosition.x), static_cast<int>(alien->goalPosition.y),
+	                     static_cast<int>(alien->goalPosition.z)};
+	EXPECT_EQ(m.targetLocation, goal);
+	EXPECT_TRUE(m.currentPlannedPath.empty());
+	// A stance change takes the kneeling mode as given, and is told to the list.
+	auto kneel = makeAIMovement(AIMovement::Type::ChangeStance, {0, 0, 0}, MovementMode::Prone, KneelingMode::Kneeling);
+	vanilla.lastDecision.movement = kneel;
+	executeAIMovement(s.w.state, *soldier, *kneel);
+	EXPECT_EQ(soldier->kneeling_mode, KneelingMode::Kneeling);
+}
+
+TEST_F(UnitAIListTest, AGroupPatrolIsOneGroupMoveAndAnAdvanceOneMissionEach)
+{
+	std::list<StateRef<BattleUnit>> group;
+	for (int i = 0; i < 3; i++)
+		group.push_back(ref(*s.addUnit({1 + i, 6, 0}, s.w.them)));
+	AIDecision patrol;
+	patrol.movement = makeAIMovement(AIMovement::Type::Patrol, {7, 7, 0}, MovementMode::Walking);
+	{
+		TestSupport::LogCapture log;
+		executeGroupAIDecision(s.w.state, patrol, group);
+		size_t moves = 0;
+		for (const auto &r : log.records())
+			if (r.text.find("Group move order issued") != std::string::npos)
+				moves++;
+		EXPECT_EQ(moves, 1u);
+	}
+	for (const auto &u : group)
+	{
+		ASSERT_FALSE(u->missions.empty());
+		EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::GotoLocation);
+	}
+	AIDecision advance;
+	// Far from where the patrol goes (a movement whose unit already heads there is in progress).
+	advance.movement = makeAIMovement(AIMovement::Type::Advance, {0, 8, 0}, MovementMode::Walking);
+	TestSupport::LogCapture log;
+	executeGroupAIDecision(s.w.state, advance, group);
+	for (const auto &u : group)
+	{
+		ASSERT_EQ(u->missions.size(), 1u);
+		EXPECT_EQ(u->missions.front()->targetLocation, (Vec3<int>{0, 8, 0}));
+	}
+	EXPECT_FALSE(log.containsText("Group move order issued"));
+	// A unit that does not resolve is skipped, never followed.
+	group.push_back(StateRef<BattleUnit>(&s.w.state, UString("BATTLEUNIT_GONE")));
+	executeGroupAIDecision(s.w.state, advance, group);
+}
+
+TEST_F(UnitAIListTest, TheTacticalAISendsIdleLonersOnPatrol)
+{
+	TacticalAIVanilla tactical;
+	const auto decisions = tactical.think(s.w.state, s.w.them);
+	ASSERT_EQ(decisions.size(), 1u);
+	EXPECT_EQ(decisions.front().first.front().id, alien->id);
+	ASSERT_TRUE(decisions.front().second.movement);
+	EXPECT_EQ(decisions.front().second.movement->type, AIMovement::Type::Patrol);
+	// Seeing the enemy, it goes to it instead.
+	s.w.battle->visibleEnemies[s.w.them].insert(ref(*soldier));
+	const auto towards = tactical.think(s.w.state, s.w.them);
+	ASSERT_EQ(towards.size(), 1u);
+	EXPECT_EQ(towards.front().second.movement->targetLocation, (Vec3<int>{6, 2, 0}));
+}
+
+TEST_F(UnitAIListTest, ABrokenMoraleHasTheLastWordAndTheStandardAIIsNotAsked)
+{
+	auto gun = s.weaponType();
+	s.giveWeapon(*alien, gun, EquipmentSlotType::RightHand);
+	s.sees(*alien, *soldier);
+	auto &list = alien->aiList;
+	struct Case
+	{
+		MoraleState morale;
+		bool action, movement;
+	};
+	for (const Case c : {Case{MoraleState::Berserk, true, false}, Case{MoraleState::PanicRun, false, true}})
+	{
+		SCOPED_TRACE(static_cast<int>(c.morale));
+		alien->moraleState = c.morale;
+		list.ticksLastThink = 0;
+		list.ticksUntilReThink = 0;
+		static_cast<UnitAILowMorale &>(*list.aiList.front()).ticksActionAvailable = 0;
+		TestSupport::LogCapture log;
+		UString name;
+		const AIDecision decision = thinkUnitAIList(s.w.state, *alien, false, &name);
+		EXPECT_EQ(name, "UnitAILowMorale");
+		EXPECT_TRUE(list.aiList.front()->active);
+		EXPECT_EQ(static_cast<bool>(decision.action), c.action);
+		EXPECT_EQ(static_cast<bool>(decision.movement), c.movement);
+		EXPECT_FALSE(log.containsText("Calling UnitAIVanilla on panic/berserk unit!?"));
+	}
+	// Calm again: the low-morale AI steps back.
+	alien->moraleState = MoraleState::Normal;
+	list.ticksLastThink = 0;
+	list.ticksUntilReThink = 0;
+	UString name;
+	thinkUnitAIList(s.w.state, *alien, false, &name);
+	EXPECT_FALSE(list.aiList.front()->active);
+	EXPECT_EQ(name, "UnitAIVanilla");
+}
+
+TEST_F(UnitAIListTest, AnItemPutInAHandDisplacesTheHeldOneToTheLayoutOrTheGround)
+{
+	auto gun = s.weaponType();
+	auto held = s.giveWeapon(*alien, gun, EquipmentSlotType::RightHand);
+	auto other = s.giveWeapon(*alien, gun);
+	UnitAIHelper::ensureItemInSlot(s.w.state, other, EquipmentSlotType::RightHand);
+	EXPECT_EQ(alien->agent->getFirstItemInSlot(EquipmentSlotType::RightHand), other);
+	// The first cell of the layout that takes it: the left hand.
+	EXPECT_EQ(held->equippedSlotType, EquipmentSlotType::LeftHand);
+	EXPECT_EQ(held->ownerUnit.id, alien->id);
+	EXPECT_TRUE(alien->missions.empty());
+	// Already there: nothing moves.
+	UnitAIHelper::ensureItemInSlot(s.w.state, other, EquipmentSlotType::RightHand);
+	EXPECT_EQ(alien->agent->equipment.size(), 2u);
+	// A full layout: the displaced item is dropped.
+	for (int i = 0; i < 6; i++)
+		s.giveWeapon(*alien, gun)->equippedPosition = {2 + i, 0};
+	auto last = s.giveWeapon(*alien, gun);
+	alien->agent->removeEquipment(s.w.state, last);
+	last->ownerAgent = alien->agent;
+	UnitAIHelper::ensureItemInSlot(s.w.state, last, EquipmentSlotType::RightHand);
+	ASSERT_FALSE(alien->missions.empty());
+	EXPECT_EQ(alien->missions.front()->type, BattleUnitMission::Type::DropItem);
+}
+
+} // namespace
+} // namespace Vantorel
