@@ -7,7 +7,10 @@
 #include "framework/logger.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "framework/configfile.h"
+#include "game/state/gameeventtype.h"
 #include "game/state/gamestate.h"
+#include "game/ui/general/eventnotificationscreen.h"
 #include "support/battle_screen_world.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
@@ -27,6 +30,10 @@ template <typename View> class BattleScreenFixture : public ::testing::Test
 	std::shared_ptr<View> view;
 	Battle *battle = nullptr;
 
+	// Whether the battle's events stop a real-time battle with their notification box, as the
+	// options default to; the screen tests drive the battle without them unless they ask.
+	bool stopForEvents = false;
+
 	// Skips without an X display; fails when the battle could not be made.
 	void start(Battle::Mode mode, int agents = 4)
 	{
@@ -36,6 +43,12 @@ template <typename View> class BattleScreenFixture : public ::testing::Test
 		    extractedDataOptions({"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
 		                          "--Vantorel.NewFeature.SeedRng=0"}));
 		harness->framework().setupModDataPaths();
+		for (int type = 0; type < static_cast<int>(GameEventType::None); type++)
+		{
+			const auto key = notificationOptionKey(static_cast<GameEventType>(type));
+			if (key && key->rfind("Notifications.Battle.", 0) == 0)
+				config().set(*key, stopForEvents);
+		}
 		BattleScreenWorldOptions options;
 		options.mode = mode;
 		options.agents = agents;

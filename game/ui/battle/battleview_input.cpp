@@ -27,6 +27,7 @@
 #include "game/ui/battle/battleview.h"
 #include "game/ui/battle/battleview_keys.h"
 #include "game/ui/general/aequipscreen.h"
+#include "game/ui/general/eventnotificationscreen.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/savemenu.h"
 #include <SDL_keycode.h>
@@ -699,6 +700,17 @@ bool BattleView::handleGameStateEvent(Event *e)
 			if (auto ticker = baseForm->findControlTyped<Ticker>("NEWS_TICKER"))
 			{
 				ticker->addMessage(gameEvent->message());
+			}
+		}
+		// In real time an event the player asked to be stopped for brings up its notification.
+		if (battle && battle->mode == Battle::Mode::RealTime)
+		{
+			const auto key = notificationOptionKey(gameEvent->gameEventType);
+			if (key && config().getBool(*key))
+			{
+				pushStage(std::make_shared<EventNotificationScreen>(
+				    state, std::static_pointer_cast<BattleView>(shared_from_this()), gameEvent->message(),
+				    gameEvent->gameEventType));
 			}
 		}
 	}

@@ -529,7 +529,9 @@ void BattleView::updateSelectionMode()
 	}
 	if (Framework::hasInstance() && Framework::getInstance().cursor)
 		Framework::getInstance().cursor->imageIndex = cursorIndexFor(selectionState, actionImpossibleDelay);
-	actionImpossibleDelay--;
+	// The refused-order delay stops at 0, however long the battle lasts.
+	if (actionImpossibleDelay > 0)
+		actionImpossibleDelay--;
 }
 
 void BattleView::updateSoldierButtons()

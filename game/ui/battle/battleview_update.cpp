@@ -214,9 +214,6 @@ void BattleView::update()
 
 	updateSelectedUnits();
 	updateSelectionMode();
-	// The refused-order delay counts down in updateSelectionMode; it stops at 0 so that it never
-	// runs out of range however long the battle lasts.
-	actionImpossibleDelay = std::max(actionImpossibleDelay, 0);
 	updateSoldierButtons();
 
 	countDown(burnSoundCooldown);

@@ -9,6 +9,7 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include "game/ui/battle/battleview.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/components/formids.h"
 #include <SDL_keycode.h>
@@ -49,7 +50,38 @@ std::optional<UString> notificationOptionKey(GameEventType type)
 	return std::nullopt;
 }
 
+namespace
+{
+
+// Both screens' pause: centre on the latest event, speed 0. A view gone meanwhile is skipped.
+template <typename View> std::function<void()> pauseViewOf(const std::shared_ptr<View> &view)
+{
+	const std::weak_ptr<View> weakView = view;
+	return [weakView]() {
+		if (auto shown = weakView.lock())
+		{
+			shown->zoomLastEvent();
+			shown->setUpdateSpeed(0);
+		}
+	};
+}
+
+} // namespace
+
 EventNotificationScreen::EventNotificationScreen(std::shared_ptr<GameState> state, const std::shared_ptr<CityView> &view,
+                                                 const UString &text, GameEventType type)
+    : EventNotificationScreen(std::move(state), pauseViewOf(view), text, type)
+{
+}
+
+EventNotificationScreen::EventNotificationScreen(std::shared_ptr<GameState> state,
+                                                 const std::shared_ptr<BattleView> &view, const UString &text,
+                                                 GameEventType type)
+    : EventNotificationScreen(std::move(state), pauseViewOf(view), text, type)
+{
+}
+
+EventNotificationScreen::EventNotificationScreen(std::shared_ptr<GameState> state, std::function<void()> pauseView,
                                                  const UString &text, GameEventType type)
     : DialogStage("notification"), eventType(type), state(std::move(state))
 {
@@ -57,14 +89,9 @@ EventNotificationScreen::EventNotificationScreen(std::shared_ptr<GameState> stat
 		return;
 	if (auto label = menuform->findControlTyped<Label>("TEXT_NOTIFICATION"))
 		label->setText(text);
-	const std::weak_ptr<CityView> weakView = view;
 	if (auto pause = menuform->findControlTyped<TextButton>("BUTTON_PAUSE"))
-		pause->addCallback(FormEventType::ButtonClick, [weakView](FormsEvent *) {
-			if (auto city = weakView.lock())
-			{
-				city->zoomLastEvent();
-				city->setUpdateSpeed(0);
-			}
+		pause->addCallback(FormEventType::ButtonClick, [pauseView](FormsEvent *) {
+			pauseView();
 			popStage();
 		});
 }

@@ -3,12 +3,14 @@
 #include "game/ui/general/dialogstage.h"
 #include "framework/ustring.h"
 #include "game/state/gameeventtype.h"
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace Vantorel
 {
 
+class BattleView;
 class CityView;
 class Form;
 class GameState;
@@ -22,7 +24,7 @@ const FormIdTable &eventNotificationFormIds();
 // empty for a type without one.
 std::optional<UString> notificationOptionKey(GameEventType type);
 
-// The box the city screen pushes when an event stops the game: its message, "pause" (the view
+// The box the city or battle screen pushes when an event stops the game: its message, "pause" (the view
 // centred on the event, the game paused) or "resume", and whether to stop for this kind again.
 // (Named apart from the NotificationScreen that tells the city's options from the battle's.)
 class EventNotificationScreen : public DialogStage
@@ -32,6 +34,9 @@ class EventNotificationScreen : public DialogStage
 	// form "notification" is logged; the box then only closes on Escape.
 	EventNotificationScreen(std::shared_ptr<GameState> state, const std::shared_ptr<CityView> &view, const UString &text,
 	                        GameEventType type);
+	// The same over the battle screen.
+	EventNotificationScreen(std::shared_ptr<GameState> state, const std::shared_ptr<BattleView> &view,
+	                        const UString &text, GameEventType type);
 	~EventNotificationScreen() override;
 
 	void begin() override;
@@ -41,6 +46,9 @@ class EventNotificationScreen : public DialogStage
 	void eventOccurred(Event *e) override;
 
   private:
+	// "pause" centres the view on the latest event and stops the game, then closes the box.
+	EventNotificationScreen(std::shared_ptr<GameState> state, std::function<void()> pauseView, const UString &text,
+	                        GameEventType type);
 	GameEventType eventType;
 	std::shared_ptr<GameState> state;
 };

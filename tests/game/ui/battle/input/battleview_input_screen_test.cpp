@@ -20,7 +20,9 @@
 #include "game/ui/battle/battleturnbasedconfirmbox.h"
 #include "game/ui/battle/battleview.h"
 #include "game/ui/battle/battleview_keys.h"
+#include "game/ui/general/eventnotificationscreen.h"
 #include "game/ui/general/ingameoptions.h"
+#include "forms/textbutton.h"
 #include "game/ui/general/messagebox.h"
 #include "support/battle_screen_fixture.h"
 #include "support/screen_harness.h"
@@ -652,6 +654,53 @@ TEST_F(BattleInputScreen, AnEventOfAnotherKindIsRefusedAndZoomViewMovesTheView)
 	GameLocationEvent zoom(GameEventType::ZoomView, at);
 	EXPECT_TRUE(view->handleGameStateEvent(&zoom));
 	EXPECT_EQ(view->getZLevel(), std::min(at.z + 1, battle->map ? battle->map->size.z : at.z + 1));
+}
+
+// With its option on, an event with a message stops a real-time battle with its notification;
+// "pause" (Return) leaves the battle paused. Turn-based battles and options turned off show none.
+TEST_F(BattleInputScreen, AnEventThePlayerStopsForBringsUpItsNotificationInRealTime)
+{
+	stopForEvents = true;
+	start(Battle::Mode::RealTime);
+	harness->step(2);
+	while (harness->topAs<EventNotificationScreen>())
+	{
+		harness->press(SDLK_ESCAPE);
+		harness->step(1);
+	}
+	ASSERT_EQ(harness->top(), view);
+	view->setUpdateSpeed(1);
+	harness->step(1);
+	ASSERT_EQ(view->updateSpeed, 1);
+	sp<BattleUnit> hostile;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->owner != battle->currentPlayer && u->agent)
+			hostile = u;
+	ASSERT_TRUE(hostile);
+	GameAgentEvent spotted(GameEventType::HostileSpotted, hostile->agent);
+	ASSERT_FALSE(spotted.message().empty());
+	view->handleGameStateEvent(&spotted);
+	harness->step(1);
+	auto box = harness->topAs<EventNotificationScreen>();
+	ASSERT_TRUE(box);
+	ASSERT_TRUE(ScreenHarness::control<TextButton>(box->getForm(), "BUTTON_PAUSE"));
+	harness->press(SDLK_RETURN);
+	harness->step(3);
+	EXPECT_EQ(harness->top(), view);
+	EXPECT_EQ(view->updateSpeed, 0);
+
+	ASSERT_TRUE(config().set("Notifications.Battle.HostileSpotted", false));
+	view->setUpdateSpeed(1);
+	harness->step(1);
+	view->handleGameStateEvent(&spotted);
+	harness->step(1);
+	EXPECT_EQ(harness->top(), view);
+	ASSERT_TRUE(config().set("Notifications.Battle.HostileSpotted", true));
+	battle->mode = Battle::Mode::TurnBased;
+	view->handleGameStateEvent(&spotted);
+	harness->step(1);
+	battle->mode = Battle::Mode::RealTime;
+	EXPECT_FALSE(harness->topAs<EventNotificationScreen>());
 }
 
 TEST_F(BattleInputScreen, HostileSpottedStopsWalkingUnitsInTurns)
