@@ -18,6 +18,7 @@
 #include "game/state/city/building.h"
 #include "game/state/city/cargo.h"
 #include "game/state/city/city.h"
+#include "game/state/city/vehiclemission.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
@@ -816,6 +817,29 @@ TEST_F(CityActionsTest, UnderAMessageBoxTheCityIsShownGreyedAndUnchanged)
 	EXPECT_NEAR(greyed.r, before.r * 128 / 255, 2);
 	EXPECT_NEAR(greyed.g, before.g * 128 / 255, 2);
 	EXPECT_NEAR(greyed.b, before.b * 128 / 255, 2);
+}
+
+// "Keep on board": whatever the vehicle was doing, it now offers its service at the building it
+// stands in, its cargo untouched; a vehicle gone does nothing.
+TEST(CityAnswers, KeepOnBoardReplacesTheMissionsByAServiceAtTheBuilding)
+{
+	auto state = std::make_shared<GameState>();
+	auto building = std::make_shared<Building>();
+	state->buildings["BUILDING_PAD"] = building;
+	auto v = std::make_shared<Vehicle>();
+	state->vehicles["VEHICLE_1"] = v;
+	v->currentBuilding = StateRef<Building>(state.get(), UString("BUILDING_PAD"));
+	Cargo bio;
+	bio.type = Cargo::Type::Bio;
+	v->cargo = {bio};
+	v->missions.push_back(VehicleMission::snooze(*state, *v, 100));
+	v->missions.push_back(VehicleMission::snooze(*state, *v, 200));
+	keepSpecimensAboard(*state, StateRef<Vehicle>(state.get(), "VEHICLE_1"));
+	ASSERT_EQ(v->missions.size(), 1u);
+	EXPECT_EQ(v->missions.front().type, VehicleMission::MissionType::OfferService);
+	EXPECT_EQ(v->missions.front().targetBuilding.id, "BUILDING_PAD");
+	EXPECT_EQ(v->cargo.size(), 1u);
+	EXPECT_NO_THROW(keepSpecimensAboard(*state, StateRef<Vehicle>(state.get(), "VEHICLE_GONE")));
 }
 
 // The answers and battle set-ups, on the game state alone.
