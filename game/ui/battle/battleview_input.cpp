@@ -25,6 +25,7 @@
 #include "game/state/tilemap/tileobject_battlehazard.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
 #include "game/ui/battle/battleview.h"
+#include "game/ui/general/dialogstage.h"
 #include "game/ui/battle/battleview_keys.h"
 #include "game/ui/general/aequipscreen.h"
 #include "game/ui/general/eventnotificationscreen.h"
@@ -40,10 +41,6 @@ namespace Vantorel
 namespace
 {
 
-// The save menu's two lists.
-constexpr int SAVE_MENU_LOAD = 100;
-constexpr int SAVE_MENU_SAVE = 200;
-
 // Debug key k and s with Ctrl: units closer than this (tiles) to the selected tile.
 constexpr float DEBUG_PICK_RADIUS = 5.0f;
 
@@ -51,13 +48,6 @@ constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_MIDDLE = 2;
 constexpr int MOUSE_RIGHT = 3;
 
-void pushStage(std::shared_ptr<Stage> stage)
-{
-	if (Framework::hasInstance() && stage)
-	{
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Push, std::move(stage)));
-	}
-}
 
 void clickControl(const std::shared_ptr<Form> &form, std::string_view id)
 {
@@ -310,10 +300,10 @@ bool BattleView::handleKeyDown(Event *e)
 			orderJump(selected, static_cast<BodyState>(0));
 			break;
 		case BattleKeyAction::OpenLoad:
-			pushStage(std::make_shared<SaveMenu>(SAVE_MENU_LOAD, state));
+			pushStage(std::make_shared<SaveMenu>(static_cast<int>(SaveMenuAction::LoadWithWarning), state));
 			break;
 		case BattleKeyAction::OpenSave:
-			pushStage(std::make_shared<SaveMenu>(SAVE_MENU_SAVE, state));
+			pushStage(std::make_shared<SaveMenu>(static_cast<int>(SaveMenuAction::Save), state));
 			break;
 		case BattleKeyAction::DebugEndTurn:
 			battle->interruptUnits.clear();

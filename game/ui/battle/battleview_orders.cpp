@@ -24,6 +24,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_battleunit.h"
 #include "game/ui/battle/battleview.h"
+#include "game/ui/general/dialogstage.h"
 #include "game/ui/battle/battleview_keys.h"
 #include "game/ui/general/aequipscreen.h"
 #include "game/ui/general/messagebox.h"
@@ -80,13 +81,6 @@ std::vector<sp<BattleUnit>> selectedUnits(Battle *battle)
 	return units;
 }
 
-void pushStage(std::shared_ptr<Stage> stage)
-{
-	if (Framework::hasInstance() && stage)
-	{
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Push, std::move(stage)));
-	}
-}
 
 // An equipment type of the rules by id; logged when the rules lack it.
 sp<AEquipmentType> debugEquipmentType(const GameState &state, const char *id)

@@ -70,19 +70,7 @@ void BattleView::update()
 	}
 	const bool turnBased = battle->mode == Battle::Mode::TurnBased;
 
-	// The debug overlay.
-	if (!config().getBool("Vantorel.NewFeature.DebugCommandsVisible"))
-	{
-		debugOverlayVisible = false;
-	}
-	else if (debugHotkeys)
-	{
-		debugOverlayVisible = true;
-	}
-	if (debugOverlay)
-	{
-		debugOverlay->setVisible(debugOverlayVisible);
-	}
+	updateDebugOverlay(debugOverlay.get());
 
 	if (turnBased)
 	{

@@ -26,6 +26,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/general/dialogstage.h"
 #include "game/ui/city/cityview_selection.h"
 #include "game/ui/city/cityview_battle.h"
 #include "game/ui/city/cityview_events.h"
@@ -37,11 +38,6 @@ namespace Vantorel
 
 namespace
 {
-void pushStage(std::shared_ptr<Stage> stage)
-{
-	if (stage && Framework::hasInstance())
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Push, std::move(stage)));
-}
 
 template <typename Map> UString nameIn(const Map &map, const UString &id)
 {

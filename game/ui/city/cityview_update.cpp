@@ -115,12 +115,7 @@ void CityView::update()
 		return;
 	redrawSurface = true;
 	CityTileView::update();
-	if (!config().getBool("Vantorel.NewFeature.DebugCommandsVisible"))
-		debugOverlayVisible = false;
-	else if (debugHotkeys)
-		debugOverlayVisible = true;
-	if (debugOverlay)
-		debugOverlay->setVisible(debugOverlayVisible);
+	updateDebugOverlay(debugOverlay.get());
 	validateSelections();
 	if (clockLabel)
 		clockLabel->setText(state->gameTime.getTimeString());

@@ -62,4 +62,10 @@ bool DialogStage::dialogEventDone(Event *e, const UString &closeButtonId)
 
 void popStage() { Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop)); }
 
+void pushStage(std::shared_ptr<Stage> stage)
+{
+	if (stage && Framework::hasInstance())
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Push, std::move(stage)));
+}
+
 } // namespace Vantorel

@@ -45,5 +45,7 @@ class DialogStage : public Stage
 
 // Queues the closing of the top screen.
 void popStage();
+// Queues the stage on top of the stack; nothing without a stage or a framework.
+void pushStage(std::shared_ptr<Stage> stage);
 
 } // namespace Vantorel

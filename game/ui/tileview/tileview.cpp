@@ -1,4 +1,5 @@
 #include "game/ui/tileview/tileview.h"
+#include "forms/control.h"
 #include "framework/configfile.h"
 #include "framework/data.h"
 #include "framework/event.h"
@@ -375,6 +376,16 @@ void TileView::applyScrolling()
 			break;
 	}
 	setScreenCenterTile(Vec3<float>{p.x, p.y, centerPos.z});
+}
+
+void TileView::updateDebugOverlay(Control *overlay)
+{
+	if (!config().getBool("Vantorel.NewFeature.DebugCommandsVisible"))
+		debugOverlayVisible = false;
+	else if (debugHotkeys)
+		debugOverlayVisible = true;
+	if (overlay)
+		overlay->setVisible(debugOverlayVisible);
 }
 
 } // namespace Vantorel

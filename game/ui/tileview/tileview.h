@@ -14,6 +14,7 @@ namespace Vantorel
 
 class Data;
 class Image;
+class Control;
 class Palette;
 class RGBImage;
 class Renderer;
@@ -158,6 +159,9 @@ class TileView : public Stage, public TileTransform
 	// Whether the screen built on the view shows its debug overlay (the city and battle screens
 	// set it).
 	bool debugOverlayVisible = false;
+	// The frame's debug overlay: hidden without "Vantorel.NewFeature.DebugCommandsVisible",
+	// shown once debug key mode is on; the overlay (when there is one) follows.
+	void updateDebugOverlay(Control *overlay);
 };
 
 } // namespace Vantorel
