@@ -52,7 +52,8 @@
 #include <ctime>
 #include <iostream>
 #include <set>
-#include <sys/resource.h>
+#include <fstream>
+#include <unistd.h>
 #include <typeinfo>
 
 namespace Vantorel::TestSupport
@@ -133,6 +134,8 @@ void GameScript::SetUp()
 {
 	if (!ScreenHarness::displayAvailable())
 		GTEST_SKIP() << "needs an X display (Xvfb)";
+	// The peak resident memory counts from here (the process's earlier tests left out).
+	std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void GameScript::TearDown()
@@ -175,6 +178,7 @@ void GameScript::step(const std::string &name, const std::function<void()> &body
 		SCOPED_TRACE("step " + std::to_string(stepNumber) + ": " + name);
 		body();
 	}
+	residentAfterStep.emplace_back(name, residentMegabytes());
 	if (HasFailure())
 	{
 		failed = true;
@@ -191,11 +195,17 @@ bool GameScript::frames(int n)
 {
 	for (int i = 0; i < n; i++)
 	{
-		const std::string screen = stageName(harness->top());
+		const auto top = harness->top();
+		const std::string screen = stageName(top);
+		// The first two frames of a screen on top build what it shows; the rest are steady.
+		framesOnTop = top.get() == lastTop ? framesOnTop + 1 : 0;
+		lastTop = top.get();
 		const double before = threadMilliseconds();
 		const bool running = harness->step(1);
 		const double spent = threadMilliseconds() - before;
 		frameTimes[screen].push_back(spent);
+		if (framesOnTop >= 2)
+			steadyFrameTimes[screen].push_back(spent);
 		if (spent > worstFrame)
 		{
 			worstFrame = spent;
@@ -832,6 +842,7 @@ void GameScript::declineTheInvestigation()
 
 void GameScript::saveThroughTheMenu()
 {
+	peakBeforeSaveMegabytes = peakResidentMegabytes();
 	ASSERT_EQ(harness->top(), city);
 	harness->press(SDLK_ESCAPE);
 	auto options = until<InGameOptions>(5);
@@ -857,6 +868,8 @@ void GameScript::saveThroughTheMenu()
 	for (const auto &entry : fs::directory_iterator(scratch / "saves"))
 		saveFile = entry.path();
 	ASSERT_FALSE(saveFile.empty()) << "no save written";
+	// The game's peak so far; the test's own copy of the save below is not the game's.
+	gamePeakMegabytes = peakResidentMegabytes();
 	savedDocumentsDir = savedDocuments(*state, scratch / "compare", "saved");
 }
 
@@ -932,26 +945,58 @@ void GameScript::expectOnlyKnownErrors()
 	}
 }
 
+size_t GameScript::peakResidentMegabytes()
+{
+	std::ifstream status("/proc/self/status");
+	std::string line;
+	while (std::getline(status, line))
+		if (line.rfind("VmHWM:", 0) == 0)
+			return std::stoul(line.substr(6)) / 1024;
+	return 0;
+}
+
+size_t GameScript::residentMegabytes()
+{
+	std::ifstream statm("/proc/self/statm");
+	size_t pages = 0, resident = 0;
+	statm >> pages >> resident;
+	return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
 void GameScript::reportFrameTimes() const
 {
 	if (!getenv("VANTOREL_GAME_FRAME_TIMES"))
 		return;
-	std::printf("frame times over the script on %s (CPU ms per frame of the main thread)\n", GetParam());
-	std::printf("%-28s %8s %8s %8s %8s  %s\n", "screen", "frames", "median", "p99", "max", "aim p99 <= 16.7");
+	const auto percentile = [](std::vector<double> times, size_t per100) {
+		if (times.empty())
+			return 0.0;
+		std::sort(times.begin(), times.end());
+		return times[std::min(times.size() - 1, (times.size() * per100) / 100)];
+	};
+	std::printf("frame times over the script on %s (CPU ms per frame of the main thread; steady: without "
+	            "the first two frames of each screen on top)\n",
+	            GetParam());
+	std::printf("%-28s %7s %7s %7s %8s %7s %9s  %s\n", "screen", "frames", "median", "p99", "max", "steady",
+	            "steady", "aim p99 <= 16.7");
+	std::printf("%-28s %7s %7s %7s %8s %7s %9s\n", "", "", "", "", "", "frames", "p99");
 	for (const auto &[screen, times] : frameTimes)
 	{
-		auto sorted = times;
-		std::sort(sorted.begin(), sorted.end());
-		const double median = sorted[sorted.size() / 2];
-		const double p99 = sorted[std::min(sorted.size() - 1, (sorted.size() * 99) / 100)];
-		std::printf("%-28s %8zu %8.2f %8.2f %8.2f  %s\n", screen.c_str(), sorted.size(), median, p99, sorted.back(),
-		            p99 <= 16.7 ? "met" : "missed");
+		const double p99 = percentile(times, 99);
+		const auto steady = steadyFrameTimes.count(screen) ? steadyFrameTimes.at(screen) : std::vector<double>{};
+		std::printf("%-28s %7zu %7.2f %7.2f %8.2f %7zu %9.2f  %s\n", screen.c_str(), times.size(),
+		            percentile(times, 50), p99, percentile(times, 100), steady.size(), percentile(steady, 99),
+		            p99 <= 16.7 ? "met" : (percentile(steady, 99) <= 16.7 ? "missed (steady met)" : "missed"));
 	}
 	std::printf("worst frame: %.2f ms on %s\n", worstFrame, worstScreen.c_str());
-	rusage usage{};
-	getrusage(RUSAGE_SELF, &usage);
-	std::printf("peak RSS: %.1f MB (aim < 600 MB: %s)\n", static_cast<double>(usage.ru_maxrss) / 1024.0,
-	            usage.ru_maxrss < 600 * 1024 ? "met" : "missed");
+	for (const auto &[name, megabytes] : residentAfterStep)
+		std::printf("resident after \"%s\": %zu MB\n", name.c_str(), megabytes);
+	std::printf("peak RSS of the game from the start to the save menu: %zu MB (aim < 600 MB: %s)\n",
+	            peakBeforeSaveMegabytes, peakBeforeSaveMegabytes < 600 ? "met" : "missed");
+	std::printf("peak RSS of the game from the start through the save: %zu MB (aim < 600 MB: %s)\n", gamePeakMegabytes,
+	            gamePeakMegabytes < 600 ? "met" : "missed");
+	std::printf("peak RSS of the test over the whole script (with its copies of the save and the game loaded "
+	            "again): %zu MB\n",
+	            peakResidentMegabytes());
 }
 
 void GameScript::playTheBattle() { step("the battle", [&] { FAIL() << "the battle's screens are not in the game yet"; }); }

@@ -117,6 +117,10 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	void keepErrorLines();
 	// With VANTOREL_GAME_FRAME_TIMES set: the frame times per screen and the peak RSS.
 	void reportFrameTimes() const;
+	// The resident memory of the process now.
+	static size_t residentMegabytes();
+	// The peak resident memory of the process since the test began.
+	static size_t peakResidentMegabytes();
 
 	// The player's base and its building.
 	std::shared_ptr<Building> baseBuilding() const;
@@ -143,6 +147,12 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	int stepNumber = 0;
 	bool failed = false;
 	std::map<std::string, std::vector<double>> frameTimes;
+	std::map<std::string, std::vector<double>> steadyFrameTimes;
+	std::vector<std::pair<std::string, size_t>> residentAfterStep;
+	const Stage *lastTop = nullptr;
+	int framesOnTop = 0;
+	size_t gamePeakMegabytes = 0;
+	size_t peakBeforeSaveMegabytes = 0;
 	std::string worstScreen;
 	double worstFrame = 0.0;
 };
