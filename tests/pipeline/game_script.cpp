@@ -19,6 +19,7 @@
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/research.h"
+#include "game/state/city/startingbaselayout.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/state/city/vehicletype.h"
@@ -84,7 +85,9 @@ double threadMilliseconds()
 	return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
-std::string stageName(const std::shared_ptr<Stage> &stage)
+} // namespace
+
+std::string GameScript::stageName(const std::shared_ptr<Stage> &stage)
 {
 	if (!stage)
 		return "none";
@@ -107,6 +110,9 @@ std::string stageName(const std::shared_ptr<Stage> &stage)
 	}
 	return plain.empty() ? name : plain;
 }
+
+namespace
+{
 
 const char *picturesDirectory() { return getenv("VANTOREL_GAME_SCREENSHOTS"); }
 
@@ -444,31 +450,42 @@ void GameScript::buildAFacility()
 	FAIL() << "no facility of size 1 to build on a free cell";
 }
 
+std::shared_ptr<Facility> GameScript::buildWithCapacity(FacilityType::Capacity capacity, int amount)
+{
+	auto base = state->player_bases.begin()->second;
+	StateRef<FacilityType> type;
+	for (const auto &[id, t] : state->facility_types)
+		if (t && !t->fixed && t->size == 1 && (t->capacityType == capacity || t->capacityType == FacilityType::Capacity::Nothing))
+		{
+			t->capacityType = capacity;
+			t->capacityAmount = amount;
+			type = StateRef<FacilityType>(state.get(), id);
+			break;
+		}
+	if (!type)
+	{
+		ADD_FAILURE() << "no facility type to give the capacity";
+		return nullptr;
+	}
+	// Built free on a cell the game's generator draws, as a starting base's rooms are.
+	const size_t before = base->facilities.size();
+	if (randomlyPlaceFacility(*state, *base, type) && base->facilities.size() == before + 1)
+	{
+		auto facility = base->facilities.back();
+		facility->buildTime = 0;
+		return facility;
+	}
+	ADD_FAILURE() << "no room for the facility";
+	return nullptr;
+}
+
 void GameScript::startResearch()
 {
 	auto base = state->player_bases.begin()->second;
 	// What the synthetic rules lack for research: a lab kind for one small facility type, a
 	// finished lab of it and a physicist (the campaign's staff is one engineer).
-	StateRef<FacilityType> labType;
-	for (const auto &[id, type] : state->facility_types)
-		if (type && !type->fixed && type->size == 1 && type->capacityType == FacilityType::Capacity::Nothing)
-		{
-			type->capacityType = FacilityType::Capacity::Physics;
-			type->capacityAmount = 2;
-			labType = StateRef<FacilityType>(state.get(), id);
-			break;
-		}
-	ASSERT_TRUE(labType) << "no facility type to make a lab of";
-	std::shared_ptr<Facility> lab;
-	for (int y = 0; y < 8 && !lab; y++)
-		for (int x = 0; x < 8 && !lab; x++)
-			if (base->canBuildFacility(labType, {x, y}, true) == Base::BuildError::NoError)
-			{
-				base->buildFacility(*state, labType, {x, y}, true);
-				lab = base->getFacilitiesAt({x, y});
-			}
-	ASSERT_TRUE(lab && lab->lab) << "no lab built";
-	lab->buildTime = 0;
+	auto lab = buildWithCapacity(FacilityType::Capacity::Physics, 2);
+	ASSERT_TRUE(lab && lab->lab) << "no lab";
 	auto physicist = state->agent_generator.createAgent(*state, state->getPlayer(), AgentType::Role::Physicist);
 	if (!physicist)
 	{
@@ -492,9 +509,8 @@ void GameScript::startResearch()
 
 	auto baseScreen = harness->topAs<BaseScreen>();
 	ASSERT_TRUE(baseScreen);
-	SCRIPT_DO(clickId(baseScreen->getForm(), "BUTTON_BASE_RES_AND_MANUF"));
-	auto screen = until<ResearchScreen>(10);
-	ASSERT_TRUE(screen) << "no research screen";
+	auto screen = openWith<ResearchScreen>(baseScreen->getForm(), "BUTTON_BASE_RES_AND_MANUF", 10);
+	ASSERT_TRUE(screen);
 	frames(2);
 	ASSERT_EQ(screen->getViewFacility(), lab);
 	expectDrawn();
@@ -513,9 +529,8 @@ void GameScript::startResearch()
 	frames(2);
 	ASSERT_EQ(lab->lab->assigned_agents.size(), 1u);
 	// A topic of the lab's kind the selection lists; one is added when the rules give none.
-	SCRIPT_DO(clickId(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT"));
-	auto select = until<ResearchSelect>(5);
-	ASSERT_TRUE(select) << "no topic selection";
+	auto select = openWith<ResearchSelect>(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT", 5);
+	ASSERT_TRUE(select);
 	frames(2);
 	std::shared_ptr<ResearchTopic> topic;
 	std::shared_ptr<Control> topicRow;
@@ -535,9 +550,8 @@ void GameScript::startResearch()
 		topic->man_hours = 100;
 		state->research.topics["RESEARCH_SCRIPT_PHYSICS"] = topic;
 		state->research.updateTopicList();
-		SCRIPT_DO(clickId(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT"));
-		select = until<ResearchSelect>(5);
-		ASSERT_TRUE(select) << "no topic selection";
+		select = openWith<ResearchSelect>(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT", 5);
+		ASSERT_TRUE(select);
 		frames(2);
 		topicRow = select->rowOf(topic);
 	}
@@ -558,33 +572,12 @@ void GameScript::buyAnItem()
 {
 	auto base = state->player_bases.begin()->second;
 	// What the synthetic rules lack for trading: stores (a capacity kind for one small type).
-	StateRef<FacilityType> storesType;
-	for (const auto &[id, type] : state->facility_types)
-		if (type && !type->fixed && type->size == 1 &&
-		    (type->capacityType == FacilityType::Capacity::Stores || type->capacityType == FacilityType::Capacity::Nothing))
-		{
-			type->capacityType = FacilityType::Capacity::Stores;
-			type->capacityAmount = 1000;
-			storesType = StateRef<FacilityType>(state.get(), id);
-			break;
-		}
-	ASSERT_TRUE(storesType);
-	bool built = false;
-	for (int y = 0; y < 8 && !built; y++)
-		for (int x = 0; x < 8 && !built; x++)
-			if (base->canBuildFacility(storesType, {x, y}, true) == Base::BuildError::NoError)
-			{
-				base->buildFacility(*state, storesType, {x, y}, true);
-				base->getFacilitiesAt({x, y})->buildTime = 0;
-				built = true;
-			}
-	ASSERT_TRUE(built) << "no room for stores";
+	ASSERT_TRUE(buildWithCapacity(FacilityType::Capacity::Stores, 1000)) << "no stores";
 
 	auto baseScreen = harness->topAs<BaseScreen>();
 	ASSERT_TRUE(baseScreen);
-	SCRIPT_DO(clickId(baseScreen->getForm(), "BUTTON_BASE_BUYSELL"));
-	auto screen = until<BuyAndSellScreen>(10);
-	ASSERT_TRUE(screen) << "no buy and sell screen";
+	auto screen = openWith<BuyAndSellScreen>(baseScreen->getForm(), "BUTTON_BASE_BUYSELL", 10);
+	ASSERT_TRUE(screen);
 	frames(2);
 	SCRIPT_DO(clickId(screen->getForm(), "BUTTON_AGENTS"));
 	frames(2);
@@ -699,9 +692,8 @@ void GameScript::equipAnAgent()
 
 	SCRIPT_DO(openBaseFromCity());
 	auto baseScreen = harness->topAs<BaseScreen>();
-	SCRIPT_DO(clickId(baseScreen->getForm(), "BUTTON_BASE_EQUIPAGENT"));
-	auto screen = until<AEquipScreen>(10);
-	ASSERT_TRUE(screen) << "no equipment screen";
+	auto screen = openWith<AEquipScreen>(baseScreen->getForm(), "BUTTON_BASE_EQUIPAGENT", 10);
+	ASSERT_TRUE(screen);
 	frames(2);
 	expectDrawn();
 	std::shared_ptr<Agent> agent = screen->getSelectedAgents().empty() ? nullptr : screen->getSelectedAgents().front();
@@ -849,9 +841,8 @@ void GameScript::saveThroughTheMenu()
 	ASSERT_TRUE(options) << "no in-game options";
 	frames(2);
 	expectDrawn();
-	SCRIPT_DO(clickId(options->getForm(), "BUTTON_SAVEGAME"));
-	auto menu = until<SaveMenu>(5);
-	ASSERT_TRUE(menu) << "no save menu";
+	auto menu = openWith<SaveMenu>(options->getForm(), "BUTTON_SAVEGAME", 5);
+	ASSERT_TRUE(menu);
 	frames(2);
 	auto list = ScreenHarness::control<ListBox>(menu->getForm(), "LISTBOX_OPTIONS");
 	ASSERT_TRUE(list);
@@ -885,9 +876,8 @@ void GameScript::quitThroughTheMenus()
 	auto options = until<InGameOptions>(5);
 	ASSERT_TRUE(options);
 	frames(2);
-	SCRIPT_DO(clickId(options->getForm(), "BUTTON_ABANDONGAME"));
-	auto menu = until<MainMenu>(5);
-	ASSERT_TRUE(menu) << "abandoning did not reach the main menu";
+	auto menu = openWith<MainMenu>(options->getForm(), "BUTTON_ABANDONGAME", 5);
+	ASSERT_TRUE(menu);
 	EXPECT_EQ(harness->stages().size(), 1u);
 	frames(2);
 	auto quit = ScreenHarness::control<Control>(menu->getForm(), "BUTTON_QUIT");

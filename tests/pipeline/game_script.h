@@ -7,6 +7,7 @@
 #include "framework/stage.h"
 #include "framework/ustring.h"
 #include "framework/vec.h"
+#include "game/state/city/facility.h"
 #include "support/screen_harness.h"
 #include "support/tempdir.h"
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 // Runs a helper of the script and leaves the calling function when it failed fatally (an
@@ -80,6 +82,19 @@ class GameScript : public ::testing::TestWithParam<const char *>
 		return harness->topAs<T>();
 	}
 
+	// Clicks the control of the form and steps until a T is on top; empty, with a failure, when
+	// none came.
+	template <typename T> std::shared_ptr<T> openWith(const std::shared_ptr<Form> &form, const UString &id,
+	                                                 double seconds = 10)
+	{
+		clickId(form, id);
+		if (::testing::Test::HasFatalFailure())
+			return nullptr;
+		auto opened = until<T>(seconds);
+		if (!opened)
+			ADD_FAILURE() << id << " opened no " << typeid(T).name() << " but " << stageName(harness->top());
+		return opened;
+	}
 	// A player's moves.
 	void clickAt(Vec2<int> at, int button = 1);
 	void clickId(const std::shared_ptr<Form> &form, const UString &id);
@@ -122,8 +137,13 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	// The peak resident memory of the process since the test began.
 	static size_t peakResidentMegabytes();
 
+	// The class name of the stage (for messages and the frame times).
+	static std::string stageName(const std::shared_ptr<Stage> &stage);
 	// The player's base and its building.
 	std::shared_ptr<Building> baseBuilding() const;
+	// A finished facility at the base of a small type given the capacity (the synthetic rules
+	// give no facility type one); empty, with a failure, when none fits.
+	std::shared_ptr<Facility> buildWithCapacity(FacilityType::Capacity capacity, int amount);
 	// Opens the base screen from the city.
 	void openBaseFromCity();
 	// Escape until the city is on top again.
@@ -140,6 +160,8 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	UString boughtItem;
 	std::vector<UString> notices;
 	std::vector<std::string> errorLines;
+	// The battle was ended by the player's abort (its aliens still standing).
+	bool battleAborted = false;
 	std::filesystem::path saveFile;
 	std::filesystem::path savedDocumentsDir;
 

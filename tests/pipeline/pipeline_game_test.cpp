@@ -102,9 +102,8 @@ void WholeGame::play(bool battle)
 	step("difficulty 2 starts the campaign on the site chosen", [&] {
 		auto menu = harness->topAs<DifficultyMenu>();
 		ASSERT_TRUE(menu);
-		SCRIPT_DO(clickId(menu->getForm(), "BUTTON_DIFFICULTY3"));
-		auto location = until<StartingBaseLocationScreen>(120);
-		ASSERT_TRUE(location) << "no site screen";
+		auto location = openWith<StartingBaseLocationScreen>(menu->getForm(), "BUTTON_DIFFICULTY3", 120);
+		ASSERT_TRUE(location);
 		frames(2);
 		expectDrawn();
 		auto list = ScreenHarness::control<ListBox>(location->getForm(), "BUILDINGS");
@@ -133,9 +132,8 @@ void WholeGame::play(bool battle)
 		SCRIPT_DO(layOutByHand(*editor));
 		ASSERT_TRUE(editor->getLayout().isComplete());
 		expectDrawn();
-		SCRIPT_DO(clickId(editor->getForm(), "START"));
-		city = until<CityView>(120);
-		ASSERT_TRUE(city) << "no city after the start";
+		city = openWith<CityView>(editor->getForm(), "START", 120);
+		ASSERT_TRUE(city);
 		state = city->getState();
 		ASSERT_TRUE(state);
 		EXPECT_EQ(state->difficulty, 2);
