@@ -202,7 +202,9 @@ bool GameScript::frames(int n)
 	for (int i = 0; i < n; i++)
 	{
 		const auto top = harness->top();
-		const std::string screen = stageName(top);
+		// Turbo frames run five minutes of the game each: counted apart.
+		const std::string screen =
+		    stageName(top) + (city && top == city && city->getUpdateSpeed() == 5 ? " (turbo)" : "");
 		// The first two frames of a screen on top build what it shows; the rest are steady.
 		framesOnTop = top.get() == lastTop ? framesOnTop + 1 : 0;
 		lastTop = top.get();
