@@ -97,29 +97,7 @@ void directFrame(benchmark::State &s, TileViewMode mode)
 	{
 		w.text.state->update(6);
 		r.clear(Colour(0, 0, 0, 0));
-		for (const auto &call : recorded.calls)
-		{
-			switch (call.kind)
-			{
-				case Rec::Kind::Draw:
-					r.draw(call.image, call.position);
-					break;
-				case Rec::Kind::DrawTinted:
-					r.drawTinted(call.image, call.position, call.colour);
-					break;
-				case Rec::Kind::DrawScaled:
-					r.drawScaled(call.image, call.position, call.size, Renderer::Scaler::Linear);
-					break;
-				case Rec::Kind::Line:
-					r.drawLine(call.position, call.position + call.size, call.colour, call.thickness);
-					break;
-				case Rec::Kind::Rect:
-					r.drawRect(call.position, call.size, call.colour, call.thickness);
-					break;
-				default:
-					break;
-			}
-		}
+		recorded.replay(r);
 		r.flush();
 	}
 	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size());

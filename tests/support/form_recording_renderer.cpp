@@ -201,4 +201,32 @@ UString FormRecordingRenderer::getName() { return "Recording"; }
 
 std::shared_ptr<Surface> FormRecordingRenderer::getDefaultSurface() { return defaultSurface; }
 
+void FormRecordingRenderer::replay(Renderer &r) const
+{
+	for (const auto &call : calls)
+		switch (call.kind)
+		{
+			case Kind::Draw:
+				r.draw(call.image, call.position);
+				break;
+			case Kind::DrawTinted:
+				r.drawTinted(call.image, call.position, call.colour);
+				break;
+			case Kind::DrawScaled:
+				r.drawScaled(call.image, call.position, call.size, Renderer::Scaler::Linear);
+				break;
+			case Kind::Line:
+				r.drawLine(call.position, call.position + call.size, call.colour, call.thickness);
+				break;
+			case Kind::Rect:
+				r.drawRect(call.position, call.size, call.colour, call.thickness);
+				break;
+			case Kind::FilledRect:
+				r.drawFilledRect(call.position, call.size, call.colour);
+				break;
+			case Kind::Clear:
+				break;
+		}
+}
+
 } // namespace Vantorel::TestSupport

@@ -46,6 +46,9 @@ class FormRecordingRenderer : public Renderer
 	std::vector<Call> callsInto(const Surface *target) const;
 	std::vector<Call> callsInto(const Surface *target, Kind kind) const;
 	size_t count(Kind kind) const;
+	// Draws the recorded images, lines and rectangles again through another renderer, in order
+	// (clears and surfaces are left out): the cost of the same sprite list drawn directly.
+	void replay(Renderer &r) const;
 	// The surfaces bound as target since the calls were last cleared, in order (restoring a
 	// previous target does not count).
 	std::vector<Surface *> boundSurfaces;

@@ -27,6 +27,8 @@
 // The trading screens and the agent assignment form.
 #include "game/ui/base/transactionscreen.h"
 #include "game/ui/components/agentassignment.h"
+// The battle screen.
+#include "game/ui/battle/battleview.h"
 
 namespace Vantorel
 {
@@ -62,6 +64,9 @@ std::vector<const FormIdTable *> allFormIdTables()
 	// base purchase.
 	for (const auto *table : {&baseScreenFormIds(), &researchScreenFormIds(), &researchSelectFormIds(),
 	                          &recruitScreenFormIds(), &baseBuyScreenFormIds()})
+		tables.push_back(table);
+	// The battle screen: its panel, tabs, overlays and hidden screen.
+	for (const auto *table : battleViewFormIdTables())
 		tables.push_back(table);
 	return tables;
 }

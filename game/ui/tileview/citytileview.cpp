@@ -25,20 +25,6 @@ constexpr const char *DayPalettePath = "ordaxis3/citydata/pal_01.dat";
 constexpr const char *TwilightPalettePath = "ordaxis3/citydata/pal_02.dat";
 constexpr const char *NightPalettePath = "ordaxis3/citydata/pal_03.dat";
 
-std::shared_ptr<Image> loadImage(const UString &path)
-{
-	if (!Framework::hasInstance() || !Framework::getInstance().data)
-		return {};
-	return Framework::getInstance().data->loadImage(path);
-}
-
-std::shared_ptr<Palette> loadPalette(const UString &path)
-{
-	if (!Framework::hasInstance() || !Framework::getInstance().data)
-		return {};
-	return Framework::getInstance().data->loadPalette(path);
-}
-
 UString vsIcon(int n)
 {
 	return format("PCK:ordaxis3/citydata/vs_icon.pck:ordaxis3/citydata/vs_icon.tab:{0}:ordaxis3/citydata/pal_01.dat", n);
@@ -171,26 +157,26 @@ CityTileView::CityTileView(TileMap &map, Vec3<int> isoTileSize, Vec2<int> stratT
       state(state)
 {
 	installTileObjectDrawing();
-	setSourcePalettes(loadPalette(DayPalettePath), loadPalette(TwilightPalettePath), loadPalette(NightPalettePath));
-	selectedTileImageFront = loadImage("city/selected-citytile-front.png");
+	setSourcePalettes(loadTileViewPalette(DayPalettePath), loadTileViewPalette(TwilightPalettePath), loadTileViewPalette(NightPalettePath));
+	selectedTileImageFront = loadTileViewImage("city/selected-citytile-front.png");
 	selectedTileImageOffset = {32, 16};
-	pal = loadPalette(DayPalettePath);
-	buildingCircleRed = loadImage("city/building-circle-red.png");
-	buildingCircleYellow = loadImage("city/building-circle-yellow.png");
+	pal = loadTileViewPalette(DayPalettePath);
+	buildingCircleRed = loadTileViewImage("city/building-circle-red.png");
+	buildingCircleYellow = loadTileViewImage("city/building-circle-yellow.png");
 	selectionBrackets.assign(4, {});
 	for (int n : {72, 73, 74, 75})
-		selectionBrackets[0].push_back(loadImage(vsIcon(n)));
+		selectionBrackets[0].push_back(loadTileViewImage(vsIcon(n)));
 	for (int n : {76, 77, 78, 79})
-		selectionBrackets[2].push_back(loadImage(vsIcon(n)));
+		selectionBrackets[2].push_back(loadTileViewImage(vsIcon(n)));
 	for (int n : {80, 81, 82, 83})
-		selectionBrackets[1].push_back(loadImage(vsIcon(n)));
+		selectionBrackets[1].push_back(loadTileViewImage(vsIcon(n)));
 	for (int n = 1; n <= 4; n++)
-		selectionBrackets[3].push_back(loadImage(format("city/city-bracket-{0}.png", n)));
-	selectionSmall = loadImage("battle/map-selection-small.png");
-	selectionLarge = loadImage("battle/map-selection-large.png");
-	hostileSelectionSmall = loadImage("city/map-selection-hostile-small.png");
-	hostileSelectionLarge = loadImage("city/map-selection-hostile-large.png");
-	targetImage = loadImage("city/target.png");
+		selectionBrackets[3].push_back(loadTileViewImage(format("city/city-bracket-{0}.png", n)));
+	selectionSmall = loadTileViewImage("battle/map-selection-small.png");
+	selectionLarge = loadTileViewImage("battle/map-selection-large.png");
+	hostileSelectionSmall = loadTileViewImage("city/map-selection-hostile-small.png");
+	hostileSelectionLarge = loadTileViewImage("city/map-selection-hostile-large.png");
+	targetImage = loadTileViewImage("city/target.png");
 	setScreenCenterTile(screenCenter);
 }
 
@@ -222,12 +208,7 @@ void CityTileView::update()
 {
 	TileView::update();
 	blinkCounter = (blinkCounter + 1) % 50;
-	colourCycleIndex += colourCycleDirection;
-	if (colourCycleIndex <= 0 || colourCycleIndex >= CityPaletteCycleSteps - 1)
-	{
-		colourCycleIndex = std::clamp(colourCycleIndex, 0, CityPaletteCycleSteps - 1);
-		colourCycleDirection = -colourCycleDirection;
-	}
+	stepColourCycle(colourCycleIndex, colourCycleDirection, CityPaletteCycleSteps);
 	choosePalette();
 }
 
@@ -290,9 +271,9 @@ void CityTileView::eventOccurred(Event *e)
 			exclusiveDebugDisplay(flag);
 		LogWarning(fmt::runtime(message), flag);
 	};
-	auto voxelDump = [](const char *message) {
+	auto voxelDump = [this](const char *message, float topLevel, bool fast, bool lineOfSight) {
 		LogWarning(fmt::runtime(message));
-		LogError("The voxel view of the map cannot be written: the map has no voxel view dump");
+		writeVoxelView(topLevel, fast, lineOfSight);
 	};
 	switch (key)
 	{
@@ -321,16 +302,16 @@ void CityTileView::eventOccurred(Event *e)
 			debugToggleF5 = !debugToggleF5;
 			return;
 		case SDLK_F6:
-			voxelDump("Writing voxel view LOF to tileviewvoxels.png");
+			voxelDump("Writing voxel view LOF to tileviewvoxels.png", 12.99f, false, false);
 			return;
 		case SDLK_F7:
-			voxelDump("Writing voxel view LOF (fast) to tileviewvoxels.png");
+			voxelDump("Writing voxel view LOF (fast) to tileviewvoxels.png", 12.99f, true, false);
 			return;
 		case SDLK_F8:
-			voxelDump("Writing voxel view LOS to tileviewvoxels.png");
+			voxelDump("Writing voxel view LOS to tileviewvoxels.png", 12.99f, false, true);
 			return;
 		case SDLK_F9:
-			voxelDump("Writing voxel view LOS (fast) to tileviewvoxels.png");
+			voxelDump("Writing voxel view LOS (fast) to tileviewvoxels.png", 11.0f, true, true);
 			return;
 		case SDLK_F10:
 			toggleDisplay(debugShowTube, "Debug tube display set to {0}");

@@ -58,12 +58,9 @@ void CityTileView::renderCity(Renderer &r)
 	const size_t portalImages = state.city_common_image_list ? state.city_common_image_list->portalStrategic.size() : 0;
 	// An empty portal list draws no portals: the frame stays 0.
 	portalFrame = portalImages == 0 ? 0 : (portalFrame + 1) % static_cast<int>(4 * portalImages);
-	const Vec3<int> tl = offsetScreenToTileCoords({-isoTileSize.x, -isoTileSize.y}, 0);
-	const Vec3<int> tr = offsetScreenToTileCoords({dpySize.x, -isoTileSize.y}, 0);
-	const Vec3<int> bl = offsetScreenToTileCoords({-isoTileSize.x, dpySize.y}, map.size.z);
-	const Vec3<int> br = offsetScreenToTileCoords({dpySize.x, dpySize.y}, map.size.z);
-	const Vec2<int> rangeX{std::max(0, tl.x), std::min(map.size.x, br.x)};
-	const Vec2<int> rangeY{std::max(0, tr.y), std::min(map.size.y, bl.y)};
+	const TileRange range = visibleTileRange();
+	const Vec2<int> rangeX = range.x;
+	const Vec2<int> rangeY = range.y;
 	switch (viewMode)
 	{
 		case TileViewMode::Isometric:
@@ -111,32 +108,29 @@ void CityTileView::renderIsometric(Renderer &r, Vec2<int> rangeX, Vec2<int> rang
 	}
 	const Vehicle *first = selected.empty() ? nullptr : selected.front().getSp().get();
 	const int layers = map.getLayerCount();
+	const TileRange range{rangeX, rangeY};
 	for (int z = 0; z < maxZDraw; z++)
-		for (int layer = 0; layer < layers; layer++)
-			for (int y = rangeY.x; y < rangeY.y; y++)
-				for (int x = rangeX.x; x < rangeX.y; x++)
+		forEachTileOfLevel(range, z, 0, layers - 1, [&](Tile &tile, int layer) {
+			for (const auto &object : tile.getDrawnObjects(layer))
+			{
+				const Vec2<float> p = S(object->getCenter());
+				bool visible = true;
+				if (object->getType() == TileObject::Type::Vehicle && !selected.empty())
 				{
-					Tile *tile = map.getTile(x, y, z);
-					for (const auto &object : tile->getDrawnObjects(layer))
-					{
-						const Vec2<float> p = S(object->getCenter());
-						bool visible = true;
-						if (object->getType() == TileObject::Type::Vehicle && !selected.empty())
-						{
-							auto v = static_cast<TileObjectVehicle &>(*object).getVehicle();
-							if (v && v.get() == first && v->owner == player)
-								mark(v, 0);
-							else if (v && v.get() != first && inList(selected, v.get()))
-								mark(v, 1);
-						}
-						else if (object->getType() == TileObject::Type::Scenery)
-						{
-							if (auto s = static_cast<TileObjectScenery &>(*object).getOwner())
-								visible = sceneryVisible(*s);
-						}
-						object->draw(r, *this, p, viewMode, visible, 0, false, false);
-					}
+					auto v = static_cast<TileObjectVehicle &>(*object).getVehicle();
+					if (v && v.get() == first && v->owner == player)
+						mark(v, 0);
+					else if (v && v.get() != first && inList(selected, v.get()))
+						mark(v, 1);
 				}
+				else if (object->getType() == TileObject::Type::Scenery)
+				{
+					if (auto s = static_cast<TileObjectScenery &>(*object).getOwner())
+						visible = sceneryVisible(*s);
+				}
+				object->draw(r, *this, p, viewMode, visible, 0, false, false);
+			}
+		});
 	const sp<Image> agentImage = state.city_common_image_list ? state.city_common_image_list->agentIsometric : nullptr;
 	if (agentImage)
 		for (const auto &[id, agent] : state.agents)
@@ -198,24 +192,24 @@ void CityTileView::renderStrategy(Renderer &r, Vec2<int> rangeX, Vec2<int> range
 	};
 	const int layers = map.getLayerCount();
 	auto playerOrg = player.getSp();
+	const TileRange range{rangeX, rangeY};
 	for (int z = 0; z < maxZDraw; z++)
-		for (int layer = 0; layer < layers; layer++)
-			for (int y = rangeY.x; y < rangeY.y; y++)
-				for (int x = rangeX.x; x < rangeX.y; x++)
-					for (const auto &object : map.getTile(x, y, z)->getDrawnObjects(layer))
-					{
-						if (object->getType() == TileObject::Type::Vehicle)
-						{
-							auto v = static_cast<TileObjectVehicle &>(*object).getVehicle();
-							if (!v)
-								continue;
-							const bool hostile =
-							    playerOrg && playerOrg->isRelatedTo(v->owner) == Organisation::Relation::Hostile;
-							enqueue(v, hostile, v->owner == player);
-							continue;
-						}
-						object->draw(r, *this, S(object->getCenter()), viewMode, true, 0, false, false);
-					}
+		forEachTileOfLevel(range, z, 0, layers - 1, [&](Tile &tile, int layer) {
+			for (const auto &object : tile.getDrawnObjects(layer))
+			{
+				if (object->getType() == TileObject::Type::Vehicle)
+				{
+					auto v = static_cast<TileObjectVehicle &>(*object).getVehicle();
+					if (!v)
+						continue;
+					const bool hostile =
+					    playerOrg && playerOrg->isRelatedTo(v->owner) == Organisation::Relation::Hostile;
+					enqueue(v, hostile, v->owner == player);
+					continue;
+				}
+				object->draw(r, *this, S(object->getCenter()), viewMode, true, 0, false, false);
+			}
+		});
 	auto outline = [&](const Building &b, Colour colour, float thickness) {
 		Vec2<float> p0 = S({static_cast<float>(b.bounds.p0.x), static_cast<float>(b.bounds.p0.y), 0});
 		Vec2<float> p1 = S({static_cast<float>(b.bounds.p1.x), static_cast<float>(b.bounds.p1.y), 0});

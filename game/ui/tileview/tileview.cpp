@@ -1,5 +1,6 @@
 #include "game/ui/tileview/tileview.h"
 #include "framework/configfile.h"
+#include "framework/data.h"
 #include "framework/event.h"
 #include "framework/format.h"
 #include "framework/framework.h"
@@ -110,6 +111,8 @@ TileView::TileView(TileMap &map, Vec3<int> isoTileSize, Vec2<int> stratTileSize,
     : map(map), isoTileSize(isoTileSize), stratTileSize(stratTileSize), viewMode(initialMode), dpySize(displaySize),
       maxZDraw(map.size.z)
 {
+	if (Framework::hasInstance())
+		imageWriter = Framework::getInstance().data.get();
 	LogInfo("dpySize: {0}", format("{{{0},{1}}}", dpySize.x, dpySize.y));
 }
 

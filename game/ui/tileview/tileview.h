@@ -2,17 +2,38 @@
 
 #include "framework/colour.h"
 #include "framework/stage.h"
+#include "framework/ustring.h"
 #include "framework/vec.h"
 #include "game/state/tilemap/tileobject.h"
 #include "game/state/tilemap/tiletransform.h"
+#include <functional>
 #include <memory>
 
 namespace Vantorel
 {
 
+class Data;
+class Image;
 class Palette;
+class RGBImage;
 class Renderer;
+class Tile;
 class TileMap;
+
+// An image or palette of the framework's resources; empty without a framework or its data.
+std::shared_ptr<Image> loadTileViewImage(const UString &path);
+std::shared_ptr<Palette> loadTileViewPalette(const UString &path);
+
+// One step of a palette colour cycle running 0 … steps − 1 and back: the index moves by
+// `direction` (±1); at or past either end it is clamped and the direction turns.
+void stepColourCycle(int &index, int &direction, int steps);
+
+// The columns and rows of tiles a frame walks, each as [first, end).
+struct TileRange
+{
+	Vec2<int> x{0, 0};
+	Vec2<int> y{0, 0};
+};
 
 // The raw transforms between tile and screen space, without the view's offset. An unknown
 // mode logs "Invalid view mode" and gives (0, 0), or (0, 0, z) for the inverse.
@@ -72,6 +93,30 @@ class TileView : public Stage, public TileTransform
 	Vec2<int> tileToOffsetScreenCoords(Vec3<int> tile) const;
 	Vec2<float> tileToOffsetScreenCoords(Vec3<float> tile) const;
 	Vec3<int> offsetScreenToTileCoords(Vec2<int> screen, int z) const;
+	// The tiles that may show on the screen: from the tile under the top left corner (one tile
+	// beyond it) at level 0 to the one under the bottom right at the map's top, within the map.
+	TileRange visibleTileRange() const;
+	// Calls `fn` with each tile of level z in the range and the layer, layer by layer over
+	// [firstLayer, lastLayer], row by row, column by column: the order the views draw in. A level
+	// outside the map visits nothing.
+	void forEachTileOfLevel(const TileRange &range, int z, int firstLayer, int lastLayer,
+	                        const std::function<void(Tile &tile, int layer)> &fn) const;
+	// A debug picture of the map's voxels seen through the view: for each screen point of the
+	// rectangle [from, to) (screen coordinates relative to the tile origin), the colour of the
+	// kind of the first object whose line-of-fire (or, with `lineOfSight`, line-of-sight) voxels a
+	// ray from level `topLevel` down to level 0 meets under that point, darker the lower the hit;
+	// transparent where nothing is met. With `fast` every second point in each direction is cast
+	// and fills its 2 × 2 block. A rectangle wider or taller than MaxVoxelViewSize is cut to it.
+	std::shared_ptr<RGBImage> dumpVoxelView(Vec2<int> from, Vec2<int> to, float topLevel, bool fast,
+	                                        bool lineOfSight) const;
+	static constexpr int MaxVoxelViewSize = 4096;
+	// The voxel view of what the screen shows (dumpVoxelView over the display), written as
+	// "tileviewvoxels.png" in the working directory through `imageWriter`; false (logged) when it
+	// could not be written.
+	bool writeVoxelView(float topLevel, bool fast, bool lineOfSight);
+	// Where the voxel view is written: the framework's data when there is one (tests hand in
+	// their own).
+	Data *imageWriter = nullptr;
 	// The isometric viewport's box, in strategy mode only.
 	void renderStrategyOverlay(Renderer &r);
 	// One frame's camera move by the held keys and edge flags.

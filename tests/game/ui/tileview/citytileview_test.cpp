@@ -1,6 +1,7 @@
 // The city tile view without a window: the cycled palettes and the time-of-day choice, the
 // debug displays worked by keys, and the draw calls of both modes on a small text city through
 // a recording renderer.
+#include "framework/data.h"
 #include "framework/event.h"
 #include "framework/image.h"
 #include "framework/palette.h"
@@ -19,8 +20,11 @@
 #include "game/ui/tileview/citytileview.h"
 #include "support/city_text.h"
 #include "support/form_recording_renderer.h"
+#include "support/config.h"
 #include "support/logcapture.h"
+#include "support/tempdir.h"
 #include <SDL_keycode.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -242,6 +246,30 @@ TEST_F(CityTileViewTest, DebugDisplayKeysWorkOnlyInDebugKeyMode)
 	// W is taken by the debug toggle, not by the tile selection.
 	key(SDLK_w);
 	EXPECT_TRUE(view->debugToggleW);
+}
+
+TEST_F(CityTileViewTest, VoxelViewKeysWriteTheImageInTheWorkingDirectory)
+{
+	// The resources read their options.
+	TestSupport::parseTestOptions();
+	TestSupport::TempDir dir;
+	const auto previous = std::filesystem::current_path();
+	std::filesystem::current_path(dir.path());
+	std::unique_ptr<Data> data(Data::createData({UString(dir.path().string())}));
+	view->imageWriter = data.get();
+	key(SDLK_F1);
+	for (auto [code, message] : std::vector<std::pair<int, const char *>>{
+	         {SDLK_F7, "Writing voxel view LOF (fast) to tileviewvoxels.png"},
+	         {SDLK_F9, "Writing voxel view LOS (fast) to tileviewvoxels.png"}})
+	{
+		TestSupport::LogCapture log;
+		key(code);
+		EXPECT_TRUE(log.contains(LogLevel::Warning, message));
+		EXPECT_EQ(log.count(LogLevel::Error), 0u);
+		EXPECT_TRUE(std::filesystem::exists(dir / "tileviewvoxels.png")) << message;
+		std::filesystem::remove(dir / "tileviewvoxels.png");
+	}
+	std::filesystem::current_path(previous);
 }
 
 TEST_F(CityTileViewTest, IsometricModeDrawsEveryVisiblePartAtItsScreenPosition)

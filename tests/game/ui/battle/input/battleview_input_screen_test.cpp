@@ -1,0 +1,705 @@
+// The battle screen's input, orders and per-frame update on a small battle begun and entered on
+// the extracted synthetic CD, under Xvfb: orders land in the units' missions, the speeds run
+// their ticks a frame, keys reach their stages, the end box waits for more than 576 ticks of the
+// mission end timer and its OK leaves the debriefing alone on the stage stack.
+#include "forms/form.h"
+#include "framework/event.h"
+#include "framework/framework.h"
+#include "framework/logger.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battlemap.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/city/organisation.h"
+#include "game/state/gameevent.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/ui/battle/battledebriefing.h"
+#include "game/ui/battle/battleturnbasedconfirmbox.h"
+#include "game/ui/battle/battleview.h"
+#include "game/ui/battle/battleview_keys.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/messagebox.h"
+#include "support/battle_screen_world.h"
+#include "support/screen_harness.h"
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <set>
+
+namespace Vantorel
+{
+namespace
+{
+using TestSupport::ScreenHarness;
+
+// The screen with the state the tests set and read.
+class TestBattleView : public BattleView
+{
+  public:
+	using BattleView::BattleView;
+	using BattleView::actionImpossibleDelay;
+	using BattleView::activeTab;
+	using BattleView::mainTab;
+	using BattleView::notMyTurnTab;
+	using BattleView::selectionState;
+	using BattleView::endTurnRequested;
+	using BattleView::unitPendingConfirmation;
+	using BattleView::updateSpeed;
+	std::shared_ptr<Form> primingTabForTest() const { return primingTab; }
+};
+
+class BattleInputScreen : public ::testing::Test
+{
+  protected:
+	std::unique_ptr<ScreenHarness> harness;
+	TestSupport::BattleScreenWorld world;
+	std::shared_ptr<TestBattleView> view;
+	Battle *battle = nullptr;
+
+	void start(Battle::Mode mode, int agents = 4)
+	{
+		if (!ScreenHarness::displayAvailable())
+			GTEST_SKIP() << "needs an X display (Xvfb)";
+		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(
+		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
+		     "--Vantorel.NewFeature.SeedRng=0"}));
+		harness->framework().setupModDataPaths();
+		TestSupport::BattleScreenWorldOptions options;
+		options.mode = mode;
+		options.agents = agents;
+		world = TestSupport::makeBattleScreenWorld(options);
+		ASSERT_TRUE(world) << world.failure;
+		battle = world.state->current_battle.get();
+		view = std::make_shared<TestBattleView>(world.state);
+		harness->push(view);
+		harness->step(2);
+	}
+	void TearDown() override
+	{
+		if (HasFailure() && harness)
+			for (const auto &r : ScreenHarness::log().records())
+				if (r.level == LogLevel::Error)
+					std::cerr << r.text << "\n";
+		view.reset();
+		harness.reset();
+	}
+
+	// The player's units in the battle's order.
+	std::vector<sp<BattleUnit>> playerUnits() const
+	{
+		std::vector<sp<BattleUnit>> units;
+		for (const auto &[id, u] : battle->units)
+			if (u && u->owner == battle->currentPlayer && !u->isDead() && u->tileObject)
+				units.push_back(u);
+		return units;
+	}
+	StateRef<BattleUnit> ref(const sp<BattleUnit> &u) const { return {world.state.get(), u->id}; }
+
+	void key(EventType type, int code)
+	{
+		KeyboardEvent e(type);
+		e.keyboard().keyCode = code;
+		view->eventOccurred(&e);
+	}
+	void pressKey(int code)
+	{
+		key(EventType::KeyDown, code);
+		key(EventType::KeyUp, code);
+	}
+};
+
+TEST_F(BattleInputScreen, EachSpeedRunsItsTicksPerFrameAndSetUpdateSpeedIgnoresOtherValues)
+{
+	start(Battle::Mode::RealTime);
+	struct Case
+	{
+		int speed;
+		uint64_t ticksPerFrame;
+	};
+	for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{7, 0}})
+	{
+		view->updateSpeed = c.speed;
+		const uint64_t before = world.state->gameTime.getTicks();
+		harness->step(5);
+		EXPECT_EQ(world.state->gameTime.getTicks() - before, 5 * c.ticksPerFrame) << "speed " << c.speed;
+	}
+	view->updateSpeed = 2;
+	view->setUpdateSpeed(4);
+	view->setUpdateSpeed(-1);
+	harness->step(1);
+	EXPECT_EQ(view->getUpdateSpeed(), 2);
+}
+
+TEST_F(BattleInputScreen, EndBoxWaitsForMoreThan576TicksThenHandsOverToTheDebriefing)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	battle->missionEndTimer = 576;
+	harness->step(3);
+	EXPECT_EQ(harness->topAs<BattleView>(), view) << "no end box at exactly 576 ticks";
+
+	battle->missionEndTimer = 577;
+	battle->playerWon = false;
+	battle->buildingDisabled = false;
+	battle->loserHasRetreated = false;
+	battle->winnerHasRetreated = false;
+	harness->step(1);
+	auto box = harness->topAs<MessageBox>();
+	ASSERT_TRUE(box) << "the end box is shown after 577 ticks";
+	ASSERT_TRUE(box->callbackYes);
+	ScreenHarness::log().clear();
+	box->callbackYes();
+	harness->step(2);
+	const auto stack = harness->stages();
+	ASSERT_EQ(stack.size(), 1u);
+	EXPECT_TRUE(std::dynamic_pointer_cast<BattleDebriefing>(stack.front()));
+}
+
+TEST_F(BattleInputScreen, OrdersLandInTheSelectedUnitsMissions)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	battle->battleViewSelectedUnits.clear();
+	view->orderSelect(ref(units[0]));
+	view->orderSelect(ref(units[1]), false, true);
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 2u);
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, units[1]->id) << "an added unit goes in front";
+
+	// A move: each selected unit walks to the tile (group move off).
+	battle->battleViewGroupMove = false;
+	const Vec3<int> from = units[0]->tilePosition();
+	const Vec3<int> target{from.x + 1, from.y, from.z};
+	ScreenHarness::log().clear();
+	view->orderMove(target);
+	for (const auto &u : {units[0], units[1]})
+	{
+		ASSERT_FALSE(u->missions.empty()) << u->id;
+		EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::GotoLocation) << u->id;
+		// The mission may plan to a free tile beside a taken one; the order names the tile.
+		EXPECT_TRUE(ScreenHarness::log().containsText("\"" + u->agent->name + "\" going to location"))
+		    << u->id;
+	}
+
+	// A turn replaces the move.
+	const Vec3<int> aside{from.x, from.y + 2, from.z};
+	view->orderTurn(aside);
+	for (const auto &u : {units[0], units[1]})
+	{
+		ASSERT_FALSE(u->missions.empty()) << u->id;
+		EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::Turn) << u->id;
+	}
+
+	// A plain click on one of two selected units keeps it alone; a second one deselects it.
+	view->orderSelect(ref(units[0]));
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u);
+	view->orderSelect(ref(units[0]));
+	EXPECT_TRUE(battle->battleViewSelectedUnits.empty());
+
+	// Without a selection every order does nothing.
+	units[0]->missions.clear();
+	view->orderMove(target);
+	view->orderTurn(aside);
+	EXPECT_TRUE(units[0]->missions.empty());
+}
+
+TEST_F(BattleInputScreen, MouseMovePicksTheTileAndClicksSelectThenTurn)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	const Vec3<int> tile = u->tilePosition();
+	view->zoomAt(tile);
+	harness->step(1);
+	// The screen point whose cursor tile is the unit's (the cursor sits 4 pixels above).
+	const Vec2<float> at =
+	    view->tileToOffsetScreenCoords(Vec3<float>{tile.x + 0.5f, tile.y + 0.5f, static_cast<float>(tile.z)});
+	const Vec2<int> point{static_cast<int>(at.x), static_cast<int>(at.y) - 4};
+	harness->moveMouse(point.x, point.y);
+	harness->step(1);
+	ASSERT_EQ(view->getSelectedTilePosition(), tile);
+
+	battle->battleViewSelectedUnits.clear();
+	ScreenHarness::log().clear();
+	harness->click(point.x, point.y, 1);
+	harness->step(1);
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u) << "a left click selects the own unit";
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, u->id);
+	EXPECT_TRUE(ScreenHarness::log().containsText("Click at tile"));
+
+	// A right click on the own unit's tile turns the selection towards it.
+	u->missions.clear();
+	harness->click(point.x, point.y, 3);
+	harness->step(1);
+	EXPECT_TRUE(ScreenHarness::log().containsText("turning to face location") ||
+	            ScreenHarness::log().containsText("could not receive order to turn"));
+
+	// With Ctrl held a click adds to the selection and logs the tile's dump.
+	ScreenHarness::log().clear();
+	key(EventType::KeyDown, SDLK_LCTRL);
+	harness->step(1);
+	ASSERT_EQ(view->selectionState, BattleSelectionState::NormalCtrl);
+	harness->click(point.x, point.y, 1);
+	harness->step(1);
+	key(EventType::KeyUp, SDLK_LCTRL);
+	EXPECT_TRUE(ScreenHarness::log().containsText(
+	    "DEBUG INFORMATION ABOUT TILE " + std::to_string(tile.x) + ", " + std::to_string(tile.y) + ", " +
+	    std::to_string(tile.z)));
+	EXPECT_TRUE(ScreenHarness::log().containsText("Contains unit "));
+	ASSERT_FALSE(battle->battleViewSelectedUnits.empty());
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, u->id);
+
+	// While the other side acts a click does nothing.
+	view->activeTab = view->notMyTurnTab;
+	battle->battleViewSelectedUnits.clear();
+	ScreenHarness::log().clear();
+	MouseEvent down(EventType::MouseDown);
+	down.mouse().x = point.x;
+	down.mouse().y = point.y;
+	down.mouse().button = 1;
+	EXPECT_TRUE(view->handleMouseDown(&down));
+	EXPECT_TRUE(battle->battleViewSelectedUnits.empty());
+	EXPECT_FALSE(ScreenHarness::log().containsText("Click at tile"));
+}
+
+TEST_F(BattleInputScreen, DropWithAnEmptyHandPicksUpTheFirstLyingItemForATenthOfTheInitialTU)
+{
+	start(Battle::Mode::TurnBased);
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	ASSERT_TRUE(u->agent && u->agent->type && u->agent->type->inventory);
+	if (auto held = u->agent->getFirstItemInSlot(EquipmentSlotType::RightHand, false))
+		u->agent->removeEquipment(*world.state, held);
+	sp<AEquipmentType> lightType;
+	for (const auto &[id, type] : world.state->agent_equipment)
+		if (type && type->type == AEquipmentType::Type::Grenade)
+			lightType = type;
+	ASSERT_TRUE(lightType) << "the rules hold a grenade";
+	auto lying = std::make_shared<AEquipment>();
+	lying->type = {world.state.get(), lightType};
+	auto item = battle->addItem(lying, u->position);
+	ASSERT_TRUE(item);
+	u->initialTU = 55;
+	u->agent->modified_stats.time_units = 55;
+	battle->battleViewSelectedUnits = {ref(u)};
+	view->orderDrop(true);
+	EXPECT_EQ(u->agent->getFirstItemInSlot(EquipmentSlotType::RightHand, false), lying);
+	EXPECT_EQ(u->agent->modified_stats.time_units, 50) << "55 initial TU pay 5";
+
+	// With nothing left to lie there and an empty left hand, nothing happens.
+	if (auto held = u->agent->getFirstItemInSlot(EquipmentSlotType::LeftHand, false))
+		u->agent->removeEquipment(*world.state, held);
+	view->orderDrop(false);
+	EXPECT_EQ(u->agent->modified_stats.time_units, 50);
+}
+
+// Every control a hot key clicks is in the form it is looked for in: the base form, or the
+// main or priming tab.
+void checkHotKeyControls(TestBattleView &view, bool turnBased)
+{
+	std::set<std::string> missing;
+	for (int key = 0; key < 0x40000200; key = key < 0x80 ? key + 1 : (key < 0x40000000 ? 0x40000000 : key + 1))
+	{
+		for (int mods = 0; mods < 8; mods++)
+		{
+			for (BattleKeyTab tab : {BattleKeyTab::Main, BattleKeyTab::Priming})
+			{
+				BattleKeyContext c;
+				c.tab = tab;
+				c.shift = mods & 1;
+				c.ctrl = mods & 2;
+				c.alt = mods & 4;
+				c.turnBased = turnBased;
+				const BattleKeyDecision d = decideBattleKey(key, c);
+				std::shared_ptr<Form> form;
+				if (d.action == BattleKeyAction::ClickBase)
+					form = view.getBaseForm();
+				else if (d.action == BattleKeyAction::ClickTab)
+					form = tab == BattleKeyTab::Main ? view.mainTab : view.primingTabForTest();
+				else
+					continue;
+				if (!form || !form->findControl(UString(d.control)))
+					missing.insert(std::string(d.control));
+			}
+		}
+	}
+	EXPECT_TRUE(missing.empty()) << [&]() {
+		std::string text = "missing:";
+		for (const auto &id : missing)
+			text += " " + id;
+		return text;
+	}();
+}
+
+TEST_F(BattleInputScreen, HotKeyControlsExistInRealTimeAndTurns)
+{
+	start(Battle::Mode::RealTime);
+	checkHotKeyControls(*view, false);
+	view.reset();
+	harness.reset();
+	start(Battle::Mode::TurnBased);
+	checkHotKeyControls(*view, true);
+}
+
+TEST_F(BattleInputScreen, SelectionNeverHoldsMoreThanSixUnits)
+{
+	start(Battle::Mode::RealTime, 8);
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 7u);
+	battle->battleViewSelectedUnits.clear();
+	for (const auto &u : units)
+		view->orderSelect(ref(u), false, true);
+	EXPECT_EQ(battle->battleViewSelectedUnits.size(), 6u);
+	for (const auto &r : battle->battleViewSelectedUnits)
+		EXPECT_NE(r.id, units[6]->id) << "the seventh unit is refused";
+}
+
+TEST_F(BattleInputScreen, CtrlAndADigitAssignTheSelectedUnitsToThatSquad)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	battle->battleViewSelectedUnits = {ref(units[0]), ref(units[1])};
+	key(EventType::KeyDown, SDLK_LCTRL);
+	pressKey(SDLK_3);
+	key(EventType::KeyUp, SDLK_LCTRL);
+	EXPECT_EQ(units[0]->squadNumber, 2);
+	EXPECT_EQ(units[1]->squadNumber, 2);
+
+	// Without Ctrl the digit shows a squad instead: nobody moves.
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	pressKey(SDLK_5);
+	EXPECT_EQ(units[0]->squadNumber, 2);
+}
+
+TEST_F(BattleInputScreen, EscapeOpensTheOptionsExceptWhileTheOtherSideActs)
+{
+	start(Battle::Mode::RealTime);
+	view->selectionState = BattleSelectionState::FireLeft;
+	key(EventType::KeyDown, SDLK_LSHIFT);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_TRUE(harness->topAs<InGameOptions>());
+	EXPECT_EQ(view->selectionState, BattleSelectionState::Normal);
+}
+
+TEST_F(BattleInputScreen, EscapeOnTheNotMyTurnTabChangesNothing)
+{
+	start(Battle::Mode::TurnBased);
+	ASSERT_TRUE(view->notMyTurnTab);
+	view->activeTab = view->notMyTurnTab;
+	view->selectionState = BattleSelectionState::FireLeft;
+	key(EventType::KeyDown, SDLK_ESCAPE);
+	EXPECT_EQ(view->selectionState, BattleSelectionState::FireLeft);
+	harness->step(1);
+	EXPECT_FALSE(harness->topAs<InGameOptions>());
+}
+
+TEST_F(BattleInputScreen, TeleportWithoutATeleporterIsRefusedOutsideTheDebugMode)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	// Empty hands.
+	for (auto slot : {EquipmentSlotType::LeftHand, EquipmentSlotType::RightHand})
+		if (auto item = u->agent->getFirstItemInSlot(slot, false))
+			u->agent->removeEquipment(*world.state, item);
+	battle->battleViewSelectedUnits = {ref(u)};
+	u->missions.clear();
+	view->debugHotkeys = false;
+	view->selectionState = BattleSelectionState::TeleportLeft;
+	ScreenHarness::log().clear();
+	const Vec3<int> from = u->tilePosition();
+	view->orderTeleport({from.x + 1, from.y, from.z}, false);
+	EXPECT_EQ(view->selectionState, BattleSelectionState::Normal);
+	EXPECT_EQ(view->actionImpossibleDelay, 40);
+	EXPECT_FALSE(ScreenHarness::log().containsText("Using teleporter cheat!"));
+	for (const auto &m : u->missions)
+		EXPECT_NE(m->type, BattleUnitMission::Type::Teleport);
+}
+
+TEST_F(BattleInputScreen, RefusedOrderDelayCountsDownToZeroAndStaysThere)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	view->actionImpossibleDelay = 3;
+	harness->step(1);
+	EXPECT_EQ(view->actionImpossibleDelay, 2);
+	harness->step(10);
+	EXPECT_EQ(view->actionImpossibleDelay, 0);
+	view->actionImpossibleDelay = 0;
+	harness->step(3);
+	EXPECT_EQ(view->actionImpossibleDelay, 0);
+}
+
+TEST_F(BattleInputScreen, TeleportWithoutATeleporterUsesTheCheatInTheDebugMode)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	if (!world.state->agent_equipment.findObject("AEQUIPMENTTYPE_PERSONAL_TELEPORTER"))
+	{
+		// The synthetic rules hold none: a small one stands in.
+		auto teleporter = std::make_shared<AEquipmentType>();
+		teleporter->id = "AEQUIPMENTTYPE_PERSONAL_TELEPORTER";
+		teleporter->type = AEquipmentType::Type::Teleporter;
+		teleporter->max_ammo = 5;
+		world.state->agent_equipment[teleporter->id] = teleporter;
+	}
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	if (auto item = u->agent->getFirstItemInSlot(EquipmentSlotType::LeftHand, false))
+		u->agent->removeEquipment(*world.state, item);
+	battle->battleViewSelectedUnits = {ref(u)};
+	ScreenHarness::log().clear();
+	view->debugHotkeys = true;
+	view->selectionState = BattleSelectionState::TeleportLeft;
+	const Vec3<int> from = u->tilePosition();
+	view->orderTeleport({from.x + 1, from.y, from.z}, false);
+	EXPECT_TRUE(ScreenHarness::log().containsText("Using teleporter cheat!"));
+	EXPECT_TRUE(ScreenHarness::log().containsText("teleported using item in left hand ") ||
+	            ScreenHarness::log().containsText("could not teleport using item in left hand "));
+}
+
+TEST_F(BattleInputScreen, DebugShotsWithoutTheirRulesSkipWithALog)
+{
+	start(Battle::Mode::RealTime);
+	world.state->agent_equipment.erase("AEQUIPMENTTYPE_DEBUGGER_CANNON");
+	world.state->agent_equipment.erase("AEQUIPMENTTYPE_VORTEX_MINE");
+	const auto projectiles = battle->projectiles.size();
+	const auto explosions = battle->explosions.size();
+	ScreenHarness::log().clear();
+	view->debugHotkeys = true;
+	pressKey(SDLK_KP_8);
+	pressKey(SDLK_KP_0);
+	EXPECT_EQ(battle->projectiles.size(), projectiles);
+	EXPECT_EQ(battle->explosions.size(), explosions);
+	EXPECT_TRUE(ScreenHarness::log().containsText("AEQUIPMENTTYPE_DEBUGGER_CANNON"));
+	EXPECT_TRUE(ScreenHarness::log().containsText("AEQUIPMENTTYPE_VORTEX_MINE"));
+}
+
+TEST_F(BattleInputScreen, TurnBasedPanelSwitchesToTheNotMyTurnTabWhenTheTurnEndIsAllowed)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	ASSERT_EQ(view->activeTab, view->mainTab);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	battle->turnEndAllowed = true;
+	view->update();
+	EXPECT_EQ(view->activeTab, view->notMyTurnTab);
+	EXPECT_TRUE(battle->battleViewSelectedUnits.empty()) << "the selection is held aside";
+	battle->turnEndAllowed = false;
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	view->update();
+	EXPECT_EQ(view->activeTab, view->mainTab);
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u);
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, units[0]->id) << "and given back";
+}
+
+TEST_F(BattleInputScreen, HiddenScreenRunsSixteenTicksAFrameEvenPausedAndStopsWhenTheTurnComesBack)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	ASSERT_TRUE(battle->currentPlayer);
+	// The turn is the player's: the fast run stops after its first step and the screen shows.
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	battle->ticksWithoutSeenAction[battle->currentPlayer] = 1000;
+	view->hideDisplay = true;
+	uint64_t before = world.state->gameTime.getTicks();
+	view->update();
+	EXPECT_EQ(world.state->gameTime.getTicks() - before, 4u);
+	EXPECT_FALSE(view->hideDisplay);
+
+	// Another side's turn, nothing seen: 16 ticks a frame in steps of 4, at speed 0.
+	std::optional<StateRef<Organisation>> other;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->owner != battle->currentPlayer)
+			other = u->owner;
+	ASSERT_TRUE(other);
+	battle->currentActiveOrganisation = *other;
+	battle->ticksWithoutSeenAction[battle->currentPlayer] = 1000;
+	view->hideDisplay = true;
+	before = world.state->gameTime.getTicks();
+	view->update();
+	const uint64_t ran = world.state->gameTime.getTicks() - before;
+	EXPECT_EQ(ran % 4, 0u);
+	EXPECT_LE(ran, 16u);
+	if (battle->currentActiveOrganisation != battle->currentPlayer &&
+	    battle->ticksWithoutSeenAction[battle->currentPlayer] != 0)
+	{
+		EXPECT_EQ(ran, 16u);
+		EXPECT_TRUE(view->hideDisplay);
+	}
+}
+
+TEST_F(BattleInputScreen, HotSeatAsksTheNextHumanSideButNotTheCivilians)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	std::optional<StateRef<Organisation>> other;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->owner != battle->currentPlayer && u->owner != world.state->getCivilian())
+			other = u->owner;
+	ASSERT_TRUE(other);
+	const auto player = battle->currentPlayer;
+	battle->hotseat = true;
+	battle->currentActiveOrganisation = world.state->getCivilian();
+	harness->step(1);
+	EXPECT_FALSE(harness->topAs<MessageBox>()) << "the civilians get no box";
+
+	battle->currentActiveOrganisation = *other;
+	harness->step(1);
+	auto box = harness->topAs<MessageBox>();
+	ASSERT_TRUE(box) << "the next side is asked";
+	ASSERT_TRUE(box->callbackYes);
+	box->callbackYes();
+	EXPECT_EQ(battle->currentPlayer, *other) << "its OK makes it the player";
+	battle->currentPlayer = player;
+	battle->hotseat = false;
+}
+
+TEST_F(BattleInputScreen, EndOfTurnAsksAboutUnitsWithOrdersLeftOneAtATime)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	u->missions.clear();
+	u->missions.push_back(BattleUnitMission::acquireTU(*u, true));
+	view->endTurnRequested = true;
+	battle->ticksWithoutAction = 143;
+	view->update();
+	EXPECT_FALSE(view->unitPendingConfirmation) << "not before 144 quiet ticks";
+
+	battle->ticksWithoutAction = 144;
+	view->update();
+	ASSERT_TRUE(view->unitPendingConfirmation);
+	EXPECT_EQ(view->unitPendingConfirmation.id, u->id);
+	harness->step(1);
+	EXPECT_TRUE(harness->topAs<BattleTurnBasedConfirmBox>());
+
+	// Once each such unit was asked, the turn may end.
+	view->unitPendingConfirmation = StateRef<BattleUnit>{};
+	battle->ticksWithoutAction = 144;
+	view->update();
+	EXPECT_FALSE(view->unitPendingConfirmation);
+	EXPECT_TRUE(battle->turnEndAllowed);
+	EXPECT_FALSE(view->endTurnRequested);
+}
+
+TEST_F(BattleInputScreen, AnEventOfAnotherKindIsRefusedAndZoomViewMovesTheView)
+{
+	start(Battle::Mode::RealTime);
+	ScreenHarness::log().clear();
+	Event notAGameEvent(EventType::GameStateEvent);
+	EXPECT_TRUE(view->handleGameStateEvent(&notAGameEvent));
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Invalid game state event"));
+
+	// A zoom event centres the view on its location, one level up.
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	const Vec3<int> at = units[0]->tilePosition();
+	GameLocationEvent zoom(GameEventType::ZoomView, at);
+	EXPECT_TRUE(view->handleGameStateEvent(&zoom));
+	EXPECT_EQ(view->getZLevel(), std::min(at.z + 1, battle->map ? battle->map->size.z : at.z + 1));
+}
+
+TEST_F(BattleInputScreen, HostileSpottedStopsWalkingUnitsInTurns)
+{
+	start(Battle::Mode::TurnBased);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	const Vec3<int> from = u->tilePosition();
+	u->missions.clear();
+	u->missions.push_back(BattleUnitMission::gotoLocation(*u, {from.x + 2, from.y, from.z}));
+	GameEvent spotted(GameEventType::HostileSpotted);
+	view->handleGameStateEvent(&spotted);
+	ASSERT_GE(u->missions.size(), 2u);
+	EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::AcquireTU);
+	EXPECT_TRUE(u->missions.front()->allowContinue);
+}
+
+TEST_F(BattleInputScreen, RandomKeysAndClicksKeepASelectionOfAtMostSixOfThePlayersUnits)
+{
+	start(Battle::Mode::RealTime, 8);
+	std::mt19937 rng(55);
+	// Keys of the tables that open no other stage, and the modifiers, pressed and released.
+	const int keys[] = {SDLK_1,      SDLK_2,        SDLK_3,        SDLK_4,        SDLK_5,      SDLK_6,
+	                    SDLK_c,      SDLK_j,        SDLK_v,        SDLK_e,        SDLK_n,      SDLK_y,
+	                    SDLK_F2,     SDLK_F3,       SDLK_F4,       SDLK_F5,       SDLK_F6,     SDLK_F7,
+	                    SDLK_F8,     SDLK_F9,       SDLK_F10,      SDLK_F11,      SDLK_HOME,   SDLK_TAB,
+	                    SDLK_SPACE,  SDLK_PAGEUP,   SDLK_PAGEDOWN, SDLK_BACKSPACE, SDLK_QUOTE, SDLK_LEFTBRACKET,
+	                    SDLK_BACKSLASH, SDLK_RIGHTBRACKET};
+	const int modifiers[] = {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT, SDLK_RALT};
+	const Vec2<int> display = view->getDisplaySize();
+	Vec2<int> mouse{display.x / 2, display.y / 2};
+	std::size_t largest = 0;
+	for (int i = 0; i < 1500; i++)
+	{
+		switch (rng() % 6)
+		{
+			case 0:
+				pressKey(keys[rng() % std::size(keys)]);
+				break;
+			case 1:
+				key(rng() % 2 ? EventType::KeyDown : EventType::KeyUp, modifiers[rng() % std::size(modifiers)]);
+				break;
+			case 2:
+			case 3:
+				mouse = {static_cast<int>(rng() % static_cast<unsigned>(display.x)),
+				         static_cast<int>(rng() % static_cast<unsigned>(display.y * 3 / 4))};
+				harness->moveMouse(mouse.x, mouse.y);
+				break;
+			default:
+			{
+				MouseEvent down(EventType::MouseDown);
+				down.mouse().x = mouse.x;
+				down.mouse().y = mouse.y;
+				down.mouse().button = rng() % 2 ? 1 : 4;
+				view->eventOccurred(&down);
+				break;
+			}
+		}
+		if (i % 10 == 0)
+		{
+			harness->step(1);
+			// A stage opened by a panel button goes away again.
+			while (harness->top() != view && harness->stages().size() > 1)
+			{
+				harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop, nullptr));
+				harness->step(1);
+			}
+			ASSERT_EQ(harness->top(), view) << "event " << i;
+		}
+		ASSERT_LE(battle->battleViewSelectedUnits.size(), 6u) << "event " << i;
+		largest = std::max(largest, battle->battleViewSelectedUnits.size());
+		for (const auto &r : battle->battleViewSelectedUnits)
+		{
+			auto u = r.getSp();
+			ASSERT_TRUE(u) << "event " << i;
+			ASSERT_EQ(u->owner, battle->currentPlayer) << "event " << i;
+		}
+	}
+	EXPECT_GT(largest, 0u) << "the clicks selected units at all";
+}
+
+} // namespace
+} // namespace Vantorel

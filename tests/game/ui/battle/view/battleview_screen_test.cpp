@@ -1,0 +1,613 @@
+// The battle screen on a small battle begun and entered on the extracted synthetic CD, under
+// Xvfb: what it shows at the start of a real-time and of a turn-based battle, every control of
+// the panel clicked through the window with its effect on the battle and the screen, the panel
+// refreshed from the selected units, the overlays and the dimming when a stage lies above it.
+#include "forms/checkbox.h"
+#include "forms/form.h"
+#include "forms/graphic.h"
+#include "forms/label.h"
+#include "forms/radiobutton.h"
+#include "forms/scrollbar.h"
+#include "forms/ticker.h"
+#include "forms/tristatebox.h"
+#include "framework/framework.h"
+#include "framework/image.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/ui/battle/battleview.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/messagelogscreen.h"
+#include "support/battle_screen_fixture.h"
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace Vantorel
+{
+namespace
+{
+using TestSupport::ScreenHarness;
+
+// The screen with the state the tests read and set.
+class ProbeBattleView : public BattleView
+{
+  public:
+	using BattleView::BattleView;
+	using BattleView::activeTab;
+	using BattleView::endTurnRequested;
+	using BattleView::followAgent;
+	using BattleView::lastSpeed;
+	using BattleView::leftHandThrowDelay;
+	using BattleView::mainTab;
+	using BattleView::medikitForms;
+	using BattleView::motionScannerForms;
+	using BattleView::notMyTurnTab;
+	using BattleView::overlayForms;
+	using BattleView::primingTab;
+	using BattleView::psiTab;
+	using BattleView::realTimeTabs;
+	using BattleView::rightHandThrowDelay;
+	using BattleView::selectionState;
+	using BattleView::squadMemberInfos;
+	using BattleView::turnBasedTabs;
+	using BattleView::updateSpeed;
+};
+
+class BattleViewScreen : public TestSupport::BattleScreenFixture<ProbeBattleView>
+{
+  public:
+	void selectAll()
+	{
+		battle->battleViewSelectedUnits.clear();
+		for (auto &u : playerUnits())
+			if (battle->battleViewSelectedUnits.size() < 6)
+				battle->battleViewSelectedUnits.push_back(ref(u));
+	}
+	// The first item type of the kind in the campaign's rules (identifier order), or empty.
+	StateRef<AEquipmentType> itemType(AEquipmentType::Type kind, std::function<bool(const AEquipmentType &)> also = {})
+	{
+		for (const auto &[id, type] : world.state->agent_equipment)
+			if (type && type->type == kind && (!also || also(*type)))
+				return {world.state.get(), id};
+		return {};
+	}
+	// A new item type of the kind for the test (the rules need not have one).
+	StateRef<AEquipmentType> newType(AEquipmentType::Type kind, const char *id)
+	{
+		auto type = std::make_shared<AEquipmentType>();
+		type->type = kind;
+		type->id = id;
+		type->name = id;
+		world.state->agent_equipment[id] = type;
+		return StateRef<AEquipmentType>(world.state.get(), UString(id));
+	}
+	// A new item of the type in the unit's hand, replacing what the hand held.
+	sp<AEquipment> putInHand(const sp<BattleUnit> &unit, StateRef<AEquipmentType> type, bool right)
+	{
+		auto &agent = *unit->agent;
+		const auto slot = right ? EquipmentSlotType::RightHand : EquipmentSlotType::LeftHand;
+		agent.equipment.remove_if([slot](const sp<AEquipment> &item) { return item && item->equippedSlotType == slot; });
+		auto item = std::make_shared<AEquipment>();
+		item->type = type;
+		item->equippedSlotType = slot;
+		item->ownerAgent = unit->agent;
+		item->ownerUnit = ref(unit);
+		item->ownerOrganisation = unit->owner;
+		agent.equipment.push_back(item);
+		(right ? agent.rightHandItem : agent.leftHandItem) = item;
+		return item;
+	}
+	template <typename T = Control> std::shared_ptr<T> control(const std::shared_ptr<Form> &form, const char *id)
+	{
+		return ScreenHarness::control<T>(form, id);
+	}
+	void click(const std::shared_ptr<Form> &form, const char *id)
+	{
+		auto c = control(form, id);
+		ASSERT_TRUE(c) << id;
+		ASSERT_TRUE(c->Visible) << id << " is hidden";
+		harness->clickControl(c);
+		harness->step(2);
+	}
+};
+
+TEST_F(BattleViewScreen, RealTimeStartsPausedWithTheRealTimeTabsAndOverlaysHidden)
+{
+	start(Battle::Mode::RealTime);
+	EXPECT_EQ(view->getUpdateSpeed(), 0);
+	EXPECT_EQ(view->getLastSpeed(), 1);
+	auto base = view->getBaseForm();
+	ASSERT_TRUE(base);
+	EXPECT_TRUE(control<RadioButton>(base, "BUTTON_SPEED0")->isChecked());
+	ASSERT_EQ(view->realTimeTabs.size(), 3u);
+	ASSERT_EQ(view->turnBasedTabs.size(), 4u);
+	EXPECT_EQ(view->mainTab, view->realTimeTabs[0]);
+	EXPECT_EQ(view->psiTab, view->realTimeTabs[1]);
+	EXPECT_EQ(view->primingTab, view->realTimeTabs[2]);
+	EXPECT_FALSE(view->notMyTurnTab);
+	EXPECT_EQ(view->activeTab, view->mainTab);
+	for (const auto &tab : view->realTimeTabs)
+		EXPECT_EQ(tab->Visible, tab == view->mainTab) << tab->Name;
+	for (const auto &tab : view->turnBasedTabs)
+		EXPECT_FALSE(tab->Visible) << tab->Name;
+	ASSERT_EQ(view->overlayForms.size(), 4u);
+	for (const auto &form : view->overlayForms)
+	{
+		ASSERT_TRUE(form);
+		EXPECT_FALSE(form->Enabled) << form->Name;
+	}
+	EXPECT_EQ(view->overlayForms.front(), view->medikitForms[false]);
+	EXPECT_EQ(view->overlayForms.back(), view->motionScannerForms[true]);
+	for (const char *id : {"BUTTON_RESERVE_AIMED", "BUTTON_RESERVE_SNAP", "BUTTON_RESERVE_AUTO",
+	                       "BUTTON_RESERVE_KNEEL", "BUTTON_ENDTURN"})
+		EXPECT_FALSE(control(base, id)->Visible) << id;
+	for (const char *id : {"BUTTON_SPEED0", "BUTTON_SPEED3", "CLOCK"})
+		EXPECT_TRUE(control(base, id)->Visible) << id;
+	// The layer buttons the map has levels for, on every layer panel.
+	const int levels = battle->map->size.z;
+	for (int n = 1; n <= 9; n++)
+		EXPECT_EQ(control(view->realTimeTabs[0], format("BUTTON_LAYER_{0}", n).c_str())->Visible, n <= levels)
+		    << n << " of " << levels;
+}
+
+TEST_F(BattleViewScreen, TurnBasedStartsAtSpeedTwoWithoutSpeedButtonsAndTellsTheTurn)
+{
+	start(Battle::Mode::TurnBased);
+	EXPECT_EQ(view->getUpdateSpeed(), 2);
+	EXPECT_EQ(view->getLastSpeed(), 0);
+	auto base = view->getBaseForm();
+	EXPECT_EQ(view->mainTab, view->turnBasedTabs[0]);
+	EXPECT_EQ(view->psiTab, view->turnBasedTabs[1]);
+	EXPECT_EQ(view->primingTab, view->turnBasedTabs[2]);
+	EXPECT_EQ(view->notMyTurnTab, view->turnBasedTabs[3]);
+	for (const char *id : {"BUTTON_SPEED0", "BUTTON_SPEED1", "BUTTON_SPEED2", "BUTTON_SPEED3", "CLOCK"})
+		EXPECT_FALSE(control(base, id)->Visible) << id;
+	for (const char *id : {"BUTTON_ENDTURN", "BUTTON_RESERVE_AIMED", "BUTTON_RESERVE_KNEEL"})
+		EXPECT_TRUE(control(base, id)->Visible) << id;
+	const int levels = battle->map->size.z;
+	for (const auto &tab : {view->turnBasedTabs[0], view->turnBasedTabs[3]})
+		for (int n = 1; n <= 9; n++)
+			EXPECT_EQ(control(tab, format("BUTTON_LAYER_{0}", n).c_str())->Visible, n <= levels) << n;
+	EXPECT_FALSE(control<Ticker>(base, "NEWS_TICKER")->getText().empty() &&
+	             control<Ticker>(base, "NEWS_TICKER")->waitingMessages() == 0)
+	    << "the turn is announced on the ticker";
+
+	click(base, "BUTTON_ENDTURN");
+	// The end of the turn is taken up by the frame (no unit has orders left to ask about).
+	EXPECT_TRUE(view->endTurnRequested || battle->turnEndAllowed);
+}
+
+// One control clicked through the window: what is set up before, what must hold after.
+struct ClickCase
+{
+	const char *id;
+	std::function<void(BattleViewScreen &)> before;
+	std::function<void(BattleViewScreen &)> expect;
+};
+
+TEST_F(BattleViewScreen, EveryBaseControlClickedHasItsEffect)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	auto selected = [this]() {
+		std::vector<sp<BattleUnit>> list;
+		for (const auto &r : battle->battleViewSelectedUnits)
+			list.push_back(r.getSp());
+		return list;
+	};
+	auto expectAll = [selected](std::function<bool(const BattleUnit &)> holds, const char *what) {
+		auto list = selected();
+		ASSERT_FALSE(list.empty()) << what;
+		for (auto &u : list)
+			EXPECT_TRUE(holds(*u)) << what << ": " << u->id;
+	};
+	auto base = view->getBaseForm();
+	const std::vector<ClickCase> cases = {
+	    {"BUTTON_CEASE_FIRE",
+	     [units](BattleViewScreen &) {
+		     units[0]->fire_permission_mode = BattleUnit::FirePermissionMode::AtWill;
+		     units[1]->fire_permission_mode = BattleUnit::FirePermissionMode::CeaseFire;
+	     },
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.fire_permission_mode == BattleUnit::FirePermissionMode::CeaseFire; },
+		               "mixed units all cease fire");
+	     }},
+	    {"BUTTON_CEASE_FIRE", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.fire_permission_mode == BattleUnit::FirePermissionMode::AtWill; },
+		               "a second click: all fire at will");
+	     }},
+	    {"BUTTON_SNAP", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.fire_aiming_mode == WeaponAimingMode::Snap; }, "snap");
+	     }},
+	    {"BUTTON_AUTO", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.fire_aiming_mode == WeaponAimingMode::Auto; }, "auto");
+	     }},
+	    {"BUTTON_AIMED", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.fire_aiming_mode == WeaponAimingMode::Aimed; }, "aimed");
+	     }},
+	    {"BUTTON_WALK", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.movement_mode == MovementMode::Walking; }, "walk");
+	     }},
+	    {"BUTTON_RUN", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.movement_mode == MovementMode::Running; }, "run");
+	     }},
+	    {"BUTTON_EVASIVE", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.behavior_mode == BattleUnit::BehaviorMode::Evasive; },
+		               "evasive");
+	     }},
+	    {"BUTTON_NORMAL", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.behavior_mode == BattleUnit::BehaviorMode::Normal; },
+		               "normal");
+	     }},
+	    {"BUTTON_AGGRESSIVE", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.behavior_mode == BattleUnit::BehaviorMode::Aggressive; },
+		               "aggressive");
+	     }},
+	    {"BUTTON_KNEEL", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll(
+		         [](const BattleUnit &u) {
+			         return u.kneeling_mode ==
+			                (u.agent->isBodyStateAllowed(BodyState::Kneeling) ? KneelingMode::Kneeling : KneelingMode::None);
+		         },
+		         "kneel where the body allows");
+	     }},
+	    {"BUTTON_KNEEL", {},
+	     [expectAll](BattleViewScreen &) {
+		     expectAll([](const BattleUnit &u) { return u.kneeling_mode == KneelingMode::None; }, "stand up");
+	     }},
+	    {"BUTTON_FOLLOW_AGENT", {}, [](BattleViewScreen &t) { EXPECT_TRUE(t.view->followAgent); }},
+	    {"BUTTON_FOLLOW_AGENT", {}, [](BattleViewScreen &t) { EXPECT_FALSE(t.view->followAgent); }},
+	    {"BUTTON_TOGGLE_STRATMAP", {},
+	     [](BattleViewScreen &t) { EXPECT_EQ(t.view->getViewMode(), TileViewMode::Strategy); }},
+	    {"BUTTON_TOGGLE_STRATMAP", {},
+	     [](BattleViewScreen &t) { EXPECT_EQ(t.view->getViewMode(), TileViewMode::Isometric); }},
+	    {"BUTTON_MOVE_INDIVIDUALLY", {}, [](BattleViewScreen &t) { EXPECT_FALSE(t.battle->battleViewGroupMove); }},
+	    {"BUTTON_MOVE_GROUP", {}, [](BattleViewScreen &t) { EXPECT_TRUE(t.battle->battleViewGroupMove); }},
+	    {"BUTTON_SPEED2", {}, [](BattleViewScreen &t) { EXPECT_EQ(t.view->updateSpeed, 2); }},
+	    {"BUTTON_SPEED0", {},
+	     [](BattleViewScreen &t) {
+		     EXPECT_EQ(t.view->updateSpeed, 0);
+		     EXPECT_EQ(t.view->lastSpeed, 2) << "the pause remembers the speed it left";
+	     }},
+	    {"BUTTON_SPEED3", {}, [](BattleViewScreen &t) { EXPECT_EQ(t.view->updateSpeed, 3); }},
+	    {"BUTTON_SPEED1", {},
+	     [](BattleViewScreen &t) {
+		     EXPECT_EQ(t.view->updateSpeed, 1);
+		     t.view->setUpdateSpeed(0);
+	     }},
+	    {"BUTTON_LAYER_UP", [](BattleViewScreen &t) { t.view->setZLevel(1); },
+	     [](BattleViewScreen &t) {
+		     EXPECT_EQ(t.battle->battleViewZLevel, std::min(2, t.battle->map->size.z));
+		     EXPECT_TRUE(ScreenHarness::control<RadioButton>(
+		                     t.view->mainTab, format("BUTTON_LAYER_{0}", t.battle->battleViewZLevel))
+		                     ->isChecked());
+	     }},
+	    {"BUTTON_LAYER_DOWN", {}, [](BattleViewScreen &t) { EXPECT_EQ(t.battle->battleViewZLevel, 1); }},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.id);
+		selectAll();
+		if (c.before)
+			c.before(*this);
+		click(base, c.id);
+		c.expect(*this);
+	}
+}
+
+TEST_F(BattleViewScreen, DialogButtonsPushTheirStagesAndTheOptionsClearTheClickMode)
+{
+	start(Battle::Mode::RealTime);
+	auto base = view->getBaseForm();
+	view->selectionState = BattleSelectionState::FireLeft;
+	click(base, "BUTTON_SHOW_OPTIONS");
+	EXPECT_TRUE(harness->topAs<InGameOptions>());
+	EXPECT_EQ(view->selectionState, BattleSelectionState::Normal);
+	// With another stage above it the battle screen is drawn dimmed by half-transparent black.
+	const Colour dimmed = harness->pixel(2, 320);
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	harness->step(2);
+	ASSERT_EQ(harness->topAs<BattleView>(), view);
+	const Colour bright = harness->pixel(2, 320);
+	EXPECT_EQ(bright.r, 16);
+	EXPECT_EQ(bright.g, 16);
+	EXPECT_EQ(bright.b, 32);
+	EXPECT_LT(dimmed.b, bright.b);
+	click(base, "BUTTON_SHOW_LOG");
+	EXPECT_TRUE(harness->topAs<MessageLogScreen>());
+}
+
+TEST_F(BattleViewScreen, SquadButtonsFirstPickTheSquadThenSelectItAndUnitButtonsSelectAndCentre)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	const int squad = units[0]->squadNumber;
+	ASSERT_GE(squad, 0);
+	ASSERT_LT(squad, 6);
+	auto base = view->getBaseForm();
+	battle->battleViewSquadIndex = squad == 0 ? 1 : 0;
+	battle->battleViewSelectedUnits.clear();
+	const auto overlay = format("SQUAD_{0}_OVERLAY", squad + 1);
+	click(base, overlay.c_str());
+	EXPECT_EQ(battle->battleViewSquadIndex, squad);
+	EXPECT_TRUE(battle->battleViewSelectedUnits.empty()) << "the first click only makes the squad current";
+	click(base, overlay.c_str());
+	const auto &members = battle->forces[battle->currentPlayer].squads[static_cast<size_t>(squad)];
+	ASSERT_FALSE(members.empty());
+	ASSERT_FALSE(battle->battleViewSelectedUnits.empty());
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, members.front()->id);
+	EXPECT_EQ(battle->battleViewSelectedUnits.size(), std::min<size_t>(6, members.size()));
+
+	// The squad buttons show the squad's size and which squad is current.
+	auto sizeImage = control<Graphic>(base, format("SQUAD_{0}", squad + 1).c_str());
+	EXPECT_TRUE(sizeImage->getImage());
+	auto current = control<Graphic>(base, overlay.c_str());
+	EXPECT_TRUE(current->getImage()) << "the current squad shows its marker";
+
+	// The unit buttons show the current squad; a click selects that unit alone, in front.
+	ASSERT_TRUE(view->squadMemberInfos[0].agent);
+	if (members.size() >= 2)
+	{
+		click(base, "UNIT_2");
+		ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u);
+		EXPECT_EQ(battle->battleViewSelectedUnits.front().id, members[1]->id);
+		// A second click centres the view on it.
+		view->setScreenCenterTile(Vec3<int>{0, 0, 0});
+		click(base, "UNIT_2");
+		const auto centre = view->getScreenCenterTile();
+		EXPECT_EQ(static_cast<int>(centre.x), static_cast<int>(members[1]->position.x));
+		EXPECT_EQ(static_cast<int>(centre.y), static_cast<int>(members[1]->position.y));
+	}
+}
+
+TEST_F(BattleViewScreen, HandThrowButtonsLightWithoutAnItemAndThePsiTabChoosesAMode)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	harness->step(1);
+	auto hand = units[0]->agent->getFirstItemInSlot(EquipmentSlotType::LeftHand);
+	click(view->mainTab, "BUTTON_LEFT_HAND_THROW");
+	if (hand)
+		EXPECT_EQ(view->selectionState, BattleSelectionState::ThrowLeft);
+	else
+	{
+		EXPECT_GT(view->leftHandThrowDelay, 0) << "the button stays lit a few frames";
+		EXPECT_TRUE(control<CheckBox>(view->mainTab, "BUTTON_LEFT_HAND_THROW")->isChecked());
+		harness->step(6);
+		EXPECT_EQ(view->leftHandThrowDelay, 0);
+	}
+	view->selectionState = BattleSelectionState::Normal;
+	view->setActiveTab(view->psiTab);
+	harness->step(1);
+	click(view->psiTab, "BUTTON_PANIC");
+	EXPECT_EQ(view->selectionState, BattleSelectionState::PsiPanic);
+	click(view->psiTab, "BUTTON_CANCEL");
+	EXPECT_EQ(view->activeTab, view->mainTab);
+	EXPECT_EQ(view->selectionState, BattleSelectionState::Normal);
+	// The priming tab's texts follow its sliders; cancel goes back to the main tab.
+	view->setActiveTab(view->primingTab);
+	auto delay = control<ScrollBar>(view->primingTab, "DELAY_SLIDER");
+	delay->setValue(6);
+	harness->step(1);
+	EXPECT_EQ(control<Label>(view->primingTab, "DELAY_TEXT")->getText(), UString("Delay = 1.5s"));
+	control<ScrollBar>(view->primingTab, "RANGE_SLIDER")->setValue(0);
+	view->refreshRangeText();
+	EXPECT_EQ(control<Label>(view->primingTab, "RANGE_TEXT")->getText(), UString("Range = 1.5m."));
+	click(view->primingTab, "BUTTON_CANCEL");
+	EXPECT_EQ(view->activeTab, view->mainTab);
+}
+
+TEST_F(BattleViewScreen, TurnBasedLayerButtonsOfBothPanelsFollowEachOtherAndReserveButtonsToggle)
+{
+	start(Battle::Mode::TurnBased);
+	if (battle->map->size.z < 2)
+		GTEST_SKIP() << "a map of one level";
+	auto tb1 = view->turnBasedTabs[0], tb4 = view->turnBasedTabs[3];
+	view->setZLevel(1);
+	view->setActiveTab(tb4);
+	harness->step(1);
+	control<RadioButton>(tb4, "BUTTON_LAYER_2")->setChecked(true);
+	EXPECT_TRUE(control<RadioButton>(tb1, "BUTTON_LAYER_2")->isChecked());
+	EXPECT_EQ(battle->battleViewZLevel, 2);
+	view->setActiveTab(view->mainTab);
+	harness->step(1);
+
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	selectAll();
+	units[0]->reserve_shot_mode = ReserveShotMode::Snap;
+	click(view->getBaseForm(), "BUTTON_RESERVE_SNAP");
+	for (auto &u : units)
+		if (std::find(battle->battleViewSelectedUnits.begin(), battle->battleViewSelectedUnits.end(), ref(u)) !=
+		    battle->battleViewSelectedUnits.end())
+			EXPECT_EQ(u->reserve_shot_mode, ReserveShotMode::None) << u->id;
+	click(view->getBaseForm(), "BUTTON_RESERVE_SNAP");
+	for (const auto &r : battle->battleViewSelectedUnits)
+		EXPECT_EQ(r->reserve_shot_mode, ReserveShotMode::Snap) << r.id;
+}
+
+TEST_F(BattleViewScreen, PanelShowsTheSelectedUnitsModesAndDropsUnitsThatCannotAct)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	battle->battleViewSelectedUnits = {ref(units[0]), ref(units[1])};
+	units[0]->fire_permission_mode = BattleUnit::FirePermissionMode::AtWill;
+	units[1]->fire_permission_mode = BattleUnit::FirePermissionMode::CeaseFire;
+	units[0]->behavior_mode = BattleUnit::BehaviorMode::Evasive;
+	units[1]->behavior_mode = BattleUnit::BehaviorMode::Evasive;
+	harness->step(1);
+	auto base = view->getBaseForm();
+	EXPECT_EQ(control<TriStateBox>(base, "BUTTON_CEASE_FIRE")->getState(), 3);
+	EXPECT_TRUE(control<CheckBox>(base, "BUTTON_EVASIVE")->isChecked());
+	EXPECT_FALSE(control<CheckBox>(base, "BUTTON_AGGRESSIVE")->isChecked());
+	// A retreated unit leaves the selection on the next frame.
+	units[1]->retreated = true;
+	harness->step(1);
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u);
+	EXPECT_EQ(battle->battleViewSelectedUnits.front().id, units[0]->id);
+	EXPECT_EQ(control<TriStateBox>(base, "BUTTON_CEASE_FIRE")->getState(), 1);
+	units[1]->retreated = false;
+}
+
+TEST_F(BattleViewScreen, HandPanelShowsTheWeaponsAmmunitionBarOnScreen)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto weapon = itemType(AEquipmentType::Type::Weapon, [](const AEquipmentType &t) {
+		return t.max_ammo > 0 && t.ammo_types.empty() && t.research_dependency.satisfied();
+	});
+	if (!weapon)
+		GTEST_SKIP() << "no researched weapon with its own clip in the rules";
+	auto item = putInHand(units[0], weapon, true);
+	item->ammo = weapon->max_ammo;
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	harness->step(3);
+	auto overlay = control<Graphic>(view->mainTab, "OVERLAY_RIGHT_HAND");
+	ASSERT_TRUE(overlay->getImage()) << "the overlay is drawn for the hand";
+	EXPECT_EQ(overlay->getImage()->size, (Vec2<unsigned>{50, 95}));
+	auto image = control<Graphic>(view->mainTab, "IMAGE_RIGHT_HAND");
+	EXPECT_EQ(image->ToolTipText, weapon->name);
+	const auto info = createHandInfo(*world.state, true, view->selectionState);
+	ASSERT_EQ(info.ammoScale, weapon->max_ammo);
+	ASSERT_EQ(info.ammoValue, weapon->max_ammo);
+	// A full clip lights the bottom of the ammunition bar: row 89 of the overlay, column 1.
+	const auto at = ScreenHarness::centreOf(overlay) - Vec2<int>{25, 47};
+	const Colour bar = harness->pixel(at.x + 1, at.y + 89);
+	EXPECT_EQ(bar.r, 158);
+	EXPECT_EQ(bar.g, 24);
+	EXPECT_EQ(bar.b, 12);
+}
+
+TEST_F(BattleViewScreen, MedikitAndScannerInUseShowTheirOverlays)
+{
+	start(Battle::Mode::TurnBased);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto unit = units[0];
+	battle->battleViewSelectedUnits = {ref(unit)};
+	auto medikit = newType(AEquipmentType::Type::MediKit, "AEQUIPMENTTYPE_TEST_MEDIKIT");
+	auto scanner = newType(AEquipmentType::Type::MotionScanner, "AEQUIPMENTTYPE_TEST_SCANNER");
+	putInHand(unit, medikit, true)->inUse = true;
+	putInHand(unit, scanner, false)->inUse = true;
+	unit->fatalWounds[BodyPart::Legs] = 2;
+	unit->fatalWounds[BodyPart::Helmet] = 1;
+	unit->isHealing = true;
+	unit->healingBodyPart = BodyPart::Helmet;
+	harness->step(2);
+	view->updatePanelRecords();
+	EXPECT_TRUE(view->medikitForms[true]->Enabled);
+	EXPECT_FALSE(view->medikitForms[false]->Enabled);
+	EXPECT_TRUE(view->motionScannerForms[false]->Enabled);
+	EXPECT_FALSE(view->motionScannerForms[true]->Enabled);
+	auto form = view->medikitForms[true];
+	EXPECT_TRUE(control(form, "MEDIKIT_LEGS_RED")->Visible);
+	EXPECT_FALSE(control(form, "MEDIKIT_LEGS_GREEN")->Visible);
+	EXPECT_TRUE(control(form, "MEDIKIT_HEAD_GREEN")->Visible) << "the part being healed shows green";
+	EXPECT_FALSE(control(form, "MEDIKIT_HEAD_RED")->Visible);
+	EXPECT_FALSE(control(form, "MEDIKIT_BODY_RED")->Visible);
+	auto data = control<Graphic>(view->motionScannerForms[false], "MOTION_SCANNER_DATA");
+	ASSERT_TRUE(data->getImage()) << "the turn-based scanner picture is drawn";
+	EXPECT_EQ(data->getImage()->size, (Vec2<unsigned>{76, 78}));
+	EXPECT_TRUE(control<Graphic>(view->motionScannerForms[false], "MOTION_SCANNER_UNIT")->getImage());
+	// Without the items in use the overlays go.
+	unit->agent->rightHandItem->inUse = false;
+	unit->agent->leftHandItem->inUse = false;
+	harness->step(2);
+	view->updatePanelRecords();
+	for (const auto &overlay : view->overlayForms)
+		EXPECT_FALSE(overlay->Enabled) << overlay->Name;
+}
+
+TEST_F(BattleViewScreen, HiddenScreenTellsTheTurnTheSideAndWhoPlaysIt)
+{
+	start(Battle::Mode::TurnBased);
+	battle->currentTurn = 3;
+	battle->currentActiveOrganisation = world.state->getAliens();
+	view->updateHiddenForm();
+	EXPECT_TRUE(view->hideDisplay);
+	ASSERT_TRUE(view->hiddenForm);
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_TURN")->getText(), UString("3"));
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_SIDE")->getText(), world.state->getAliens()->name);
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_PLAYER")->getText(), UString("Computer"));
+	battle->hotseat = true;
+	view->updateHiddenForm();
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_PLAYER")->getText(), UString("Player"));
+	battle->currentActiveOrganisation = world.state->getCivilian();
+	view->updateHiddenForm();
+	EXPECT_EQ(control<Label>(view->hiddenForm, "TEXT_PLAYER")->getText(), UString("Computer"));
+	battle->hotseat = false;
+	battle->currentActiveOrganisation = battle->currentPlayer;
+}
+
+// The hand button of a grenade opens the priming tab for that hand; its OK primes the grenade
+// with the slider's delay in the battle's ticks (576 a step in turns, 36 in real time), or on
+// impact for delay 0, while a proximity mine keeps its trigger and takes the range.
+struct PrimingCase
+{
+	Battle::Mode mode;
+	TriggerType trigger;
+	int delay, range;
+	TriggerType armedAs;
+	unsigned ticks;
+	float metres;
+};
+
+TEST_F(BattleViewScreen, GrenadeHandButtonOpensPrimingAndOkPrimesByMode)
+{
+	const PrimingCase cases[] = {
+	    {Battle::Mode::RealTime, TriggerType::Timed, 2, 0, TriggerType::Timed, 72, 6.0f},
+	    {Battle::Mode::RealTime, TriggerType::Timed, 0, 3, TriggerType::Contact, 0, 0.0f},
+	    {Battle::Mode::TurnBased, TriggerType::Timed, 2, 0, TriggerType::Timed, 1152, 6.0f},
+	    {Battle::Mode::TurnBased, TriggerType::Proximity, 0, 3, TriggerType::Proximity, 0, 24.0f},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << (c.mode == Battle::Mode::TurnBased ? "turns" : "real time") << " delay "
+		                                << c.delay << " trigger " << static_cast<int>(c.trigger));
+		TearDown();
+		start(c.mode);
+		if (HasFatalFailure())
+			return;
+		auto units = playerUnits();
+		ASSERT_FALSE(units.empty());
+		auto type = newType(AEquipmentType::Type::Grenade, "AEQUIPMENTTYPE_TEST_GRENADE");
+		type->trigger_type = c.trigger;
+		auto grenade = putInHand(units[0], type, true);
+		battle->battleViewSelectedUnits = {ref(units[0])};
+		harness->step(2);
+		click(view->mainTab, "CLICKY_RIGHT_HAND");
+		ASSERT_EQ(view->activeTab, view->primingTab);
+		EXPECT_TRUE(control<CheckBox>(view->primingTab, "HIDDEN_CHECK_RIGHT_HAND")->isChecked());
+		EXPECT_EQ(control(view->primingTab, "RANGE_SLIDER")->Visible, c.trigger == TriggerType::Proximity);
+		control<ScrollBar>(view->primingTab, "DELAY_SLIDER")->setValue(c.delay);
+		control<ScrollBar>(view->primingTab, "RANGE_SLIDER")->setValue(c.range);
+		click(view->primingTab, "BUTTON_OK");
+		EXPECT_EQ(view->activeTab, view->mainTab);
+		EXPECT_TRUE(grenade->primed);
+		EXPECT_EQ(grenade->triggerType, c.armedAs);
+		EXPECT_EQ(grenade->triggerDelay, c.ticks);
+		EXPECT_FLOAT_EQ(grenade->triggerRange, c.metres);
+	}
+}
+
+} // namespace
+} // namespace Vantorel

@@ -1,0 +1,50 @@
+#pragma once
+
+// A campaign on the extracted synthetic CD with a small battle begun and entered, ready for the
+// battle screen (`std::make_shared<BattleView>(state)`): the player's new agents raid a building
+// of neither the player nor the aliens, against the crew of an alien craft type. Used under the
+// screen harness (extractedDataOptions with the base mod, then setupModDataPaths), whose
+// framework becomes the game state's host.
+#include "game/state/battle/battle.h"
+#include "game/state/gamestate.h"
+#include "game/state/stateobject.h"
+#include <list>
+#include <memory>
+#include <string>
+
+namespace Vantorel
+{
+class Agent;
+}
+
+namespace Vantorel::TestSupport
+{
+
+struct BattleScreenWorldOptions
+{
+	Battle::Mode mode = Battle::Mode::RealTime;
+	// The player's agents (new agents of the first directly controlled agent type).
+	int agents = 4;
+	// The aliens at most (the craft type's downed crew is cut to this many units by the map).
+	bool aliens = true;
+};
+
+struct BattleScreenWorld
+{
+	std::shared_ptr<GameState> state;
+	std::list<StateRef<Agent>> agents;
+	// Why no battle was made (empty when `state->current_battle` is set).
+	std::string failure;
+
+	explicit operator bool() const { return state && state->current_battle && failure.empty(); }
+};
+
+// A new campaign (difficulty 1) on the mounted data with the battle begun and entered in the
+// chosen mode. A failure leaves the reason in `failure`.
+BattleScreenWorld makeBattleScreenWorld(const BattleScreenWorldOptions &options = {});
+
+// New agents of the player in its first base, of the first directly controlled agent type
+// (identifier order).
+std::list<StateRef<Agent>> newPlayerAgents(GameState &state, int count);
+
+} // namespace Vantorel::TestSupport
