@@ -160,30 +160,39 @@ bool ready(benchmark::State &s)
 	return true;
 }
 
+// Times frames of a stage built on the battle tile view: `frame` runs one, after five untimed
+// frames that upload the mode's images; the map's draw calls of a frame are counted.
+template <typename Frame>
+void timedFrames(benchmark::State &s, BattleTileView &view, TileViewMode mode, const char *counter, Frame frame)
+{
+	view.setViewMode(mode);
+	auto &r = *Framework::getInstance().renderer;
+	for (int i = 0; i < 5; i++)
+	{
+		view.renderBattle(r);
+		r.flush();
+	}
+	for (auto _ : s)
+	{
+		frame();
+		r.flush();
+	}
+	Rec calls;
+	view.renderBattle(calls);
+	s.counters[counter] = static_cast<double>(calls.calls.size());
+}
+
 // The frame: 4 battle ticks, the view's update (scrolling, colour cycle) and the map drawn, flushed.
 void viewFrame(benchmark::State &s, TileViewMode mode)
 {
 	if (!ready(s))
 		return;
 	auto &w = world();
-	w.view->setViewMode(mode);
-	auto &r = *Framework::getInstance().renderer;
-	// The first frames of a mode upload its images; they are not timed.
-	for (int i = 0; i < 5; i++)
-	{
-		w.view->renderBattle(r);
-		r.flush();
-	}
-	for (auto _ : s)
-	{
+	timedFrames(s, *w.view, mode, "draw_calls", [&w] {
 		w.state->current_battle->update(*w.state, TicksPerFrame);
 		w.view->update();
-		w.view->renderBattle(r);
-		r.flush();
-	}
-	Rec counter;
-	w.view->renderBattle(counter);
-	s.counters["draw_calls"] = static_cast<double>(counter.calls.size());
+		w.view->renderBattle(*Framework::getInstance().renderer);
+	});
 }
 
 // The baseline: the battle's 4 ticks and the frame's sprites drawn straight to the renderer.
@@ -213,22 +222,10 @@ void screenFrame(benchmark::State &s, TileViewMode mode)
 	if (!ready(s))
 		return;
 	auto &w = world();
-	w.screen->setViewMode(mode);
-	auto &r = *Framework::getInstance().renderer;
-	for (int i = 0; i < 5; i++)
-	{
-		w.screen->render();
-		r.flush();
-	}
-	for (auto _ : s)
-	{
+	timedFrames(s, *w.screen, mode, "map_draw_calls", [&w] {
 		w.screen->update();
 		w.screen->render();
-		r.flush();
-	}
-	Rec counter;
-	w.screen->renderBattle(counter);
-	s.counters["map_draw_calls"] = static_cast<double>(counter.calls.size());
+	});
 }
 
 void BM_BattleTileViewFrameIsometric(benchmark::State &s) { viewFrame(s, TileViewMode::Isometric); }

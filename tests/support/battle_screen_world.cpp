@@ -11,10 +11,6 @@
 namespace Vantorel::TestSupport
 {
 
-namespace
-{
-
-// The first craft type (identifier order) with a battle map of the data and a downed crew.
 StateRef<VehicleType> alienCraftType(GameState &state)
 {
 	for (const auto &[id, type] : state.vehicle_types)
@@ -23,8 +19,6 @@ StateRef<VehicleType> alienCraftType(GameState &state)
 	return {};
 }
 
-// The first building (identifier order) of neither the player nor the aliens whose battle map
-// has sectors of one cell only (they fill any grid).
 StateRef<Building> raidBuilding(GameState &state)
 {
 	for (const auto &[id, building] : state.buildings)
@@ -40,8 +34,6 @@ StateRef<Building> raidBuilding(GameState &state)
 	}
 	return {};
 }
-
-} // namespace
 
 std::list<StateRef<Agent>> newPlayerAgents(GameState &state, int count)
 {

@@ -15,6 +15,8 @@
 namespace Vantorel
 {
 class Agent;
+class Building;
+class VehicleType;
 }
 
 namespace Vantorel::TestSupport
@@ -42,6 +44,13 @@ struct BattleScreenWorld
 // A new campaign (difficulty 1) on the mounted data with the battle begun and entered in the
 // chosen mode. A failure leaves the reason in `failure`.
 BattleScreenWorld makeBattleScreenWorld(const BattleScreenWorldOptions &options = {});
+
+// The first craft type (identifier order) with a battle map of the data and a downed crew.
+StateRef<VehicleType> alienCraftType(GameState &state);
+
+// The first building (identifier order) of neither the player nor the aliens whose battle map
+// has sectors of one cell only (they fill any grid); empty when there is none.
+StateRef<Building> raidBuilding(GameState &state);
 
 // New agents of the player in its first base, of the first directly controlled agent type
 // (identifier order).

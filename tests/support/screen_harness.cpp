@@ -1,7 +1,9 @@
 #include "support/screen_harness.h"
+#include "forms/label.h"
 #include "forms/ui.h"
 #include "game/ui/components/controlgenerator.h"
 #include "game/ui/components/transactioncontrol.h"
+#include "game/ui/general/messagebox.h"
 #include "framework/data.h"
 #include "framework/event.h"
 #include "framework/framework.h"
@@ -15,6 +17,7 @@
 #include "support/render_reference.h"
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -136,6 +139,22 @@ bool ScreenHarness::step(int frames)
 	return !fw->p->stageStack.isEmpty();
 }
 
+bool ScreenHarness::stepUntil(const std::function<bool()> &condition, double seconds)
+{
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+	while (!condition())
+		if (std::chrono::steady_clock::now() >= deadline || !step())
+			return condition();
+	return true;
+}
+
+UString ScreenHarness::topMessageBoxLabel(const UString &id) const
+{
+	auto box = topAs<MessageBox>();
+	auto label = box && box->form() ? box->form()->findControlTyped<Label>(id) : nullptr;
+	return label ? label->getText() : UString();
+}
+
 std::vector<std::shared_ptr<Stage>> ScreenHarness::stages() const
 {
 	std::vector<std::shared_ptr<Stage>> found;
@@ -193,6 +212,18 @@ void ScreenHarness::click(int x, int y, int button)
 	moveMouse(x, y);
 	mouseDown(x, y, button);
 	mouseUp(x, y, button);
+}
+
+void ScreenHarness::drag(Vec2<int> from, Vec2<int> to, int button)
+{
+	moveMouse(from.x, from.y);
+	step();
+	mouseDown(from.x, from.y, button);
+	step();
+	moveMouse(to.x, to.y);
+	step();
+	mouseUp(to.x, to.y, button);
+	step(2);
 }
 
 void ScreenHarness::press(SDL_Keycode key, int modifiers)

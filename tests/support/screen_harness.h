@@ -11,6 +11,7 @@
 #include "support/tempdir.h"
 #include <SDL_keycode.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -95,8 +96,21 @@ class ScreenHarness
 	// Runs frames of the main loop (events, update, stage commands, drawing); false as soon as
 	// the stack is empty.
 	bool step(int frames = 1);
+	// Runs frames until the condition holds (tested before each frame) or `seconds` of wall time
+	// have passed; whether it holds.
+	bool stepUntil(const std::function<bool()> &condition, double seconds = 60.0);
+	// Runs frames until the top stage is a T (at most `seconds` of wall time); the top as T, or
+	// empty.
+	template <typename T> std::shared_ptr<T> stepUntilTop(double seconds = 60.0)
+	{
+		stepUntil([this] { return static_cast<bool>(topAs<T>()); }, seconds);
+		return topAs<T>();
+	}
 	// Bottom to top.
 	std::vector<std::shared_ptr<Stage>> stages() const;
+	// The text of a label ("TITLE", "TEXT") of the message box on top; empty when the top stage
+	// is no message box or the box has no such label.
+	UString topMessageBoxLabel(const UString &id = "TITLE") const;
 	std::shared_ptr<Stage> top() const;
 	template <typename T> std::shared_ptr<T> topAs() const { return std::dynamic_pointer_cast<T>(top()); }
 
@@ -104,6 +118,9 @@ class ScreenHarness
 	void moveMouse(int x, int y);
 	// A press and release of the button at the position (the mouse moved there first).
 	void click(int x, int y, int button = 1);
+	// A press at `from` (the mouse moved there first), a move to `to` and the release there, a
+	// frame apart, then two frames.
+	void drag(Vec2<int> from, Vec2<int> to, int button = 1);
 	void mouseDown(int x, int y, int button = 1);
 	void mouseUp(int x, int y, int button = 1);
 	// A key press and release with the modifiers (KMOD_…).

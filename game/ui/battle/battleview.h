@@ -95,6 +95,8 @@ class BattleView : public BattleTileView
 	void orderHeal(BodyPart part);
 	void orderUse(bool right, bool alternative);
 	void openInventory();
+	// Unchecks the psi tab's four mode buttons of `tab` (none: nothing).
+	static void clearPsiModeButtons(const std::shared_ptr<Form> &tab);
 	void debugFireCannon(Vec3<float> direction);
 	void debugExplodeVortexMine();
 

@@ -568,13 +568,7 @@ bool BattleView::handleMouseDown(Event *e)
 			selectionState = BattleSelectionState::Normal;
 			if (activeTab == psiTab && psiTab)
 			{
-				for (const char *id : {"BUTTON_CONTROL", "BUTTON_PANIC", "BUTTON_STUN", "BUTTON_PROBE"})
-				{
-					if (auto button = psiTab->findControlTyped<RadioButton>(id))
-					{
-						button->setChecked(false);
-					}
-				}
+				clearPsiModeButtons(psiTab);
 			}
 			else
 			{

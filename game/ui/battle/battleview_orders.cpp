@@ -80,21 +80,6 @@ std::vector<sp<BattleUnit>> selectedUnits(Battle *battle)
 	return units;
 }
 
-void clearPsiButtons(const std::shared_ptr<Form> &tab)
-{
-	if (!tab)
-	{
-		return;
-	}
-	for (const auto id : PSI_MODE_BUTTONS)
-	{
-		if (auto button = tab->findControlTyped<RadioButton>(UString(id)))
-		{
-			button->setChecked(false);
-		}
-	}
-}
-
 void pushStage(std::shared_ptr<Stage> stage)
 {
 	if (Framework::hasInstance() && stage)
@@ -121,6 +106,21 @@ Vec3<float> tileOf(Vec3<float> position)
 }
 
 } // namespace
+
+void BattleView::clearPsiModeButtons(const std::shared_ptr<Form> &tab)
+{
+	if (!tab)
+	{
+		return;
+	}
+	for (const auto id : PSI_MODE_BUTTONS)
+	{
+		if (auto button = tab->findControlTyped<RadioButton>(UString(id)))
+		{
+			button->setChecked(false);
+		}
+	}
+}
 
 void BattleView::orderSelect(StateRef<BattleUnit> unit, bool remove, bool add)
 {
@@ -218,7 +218,7 @@ void BattleView::orderFireAtUnit(StateRef<BattleUnit> target, WeaponStatus statu
 	{
 		units.resize(1);
 	}
-	bool anyFailed = false;
+	sp<BattleUnit> firstFailed;
 	for (const auto &u : units)
 	{
 		if (hasLineOfFireTo(*u, *targetUnit))
@@ -229,14 +229,16 @@ void BattleView::orderFireAtUnit(StateRef<BattleUnit> target, WeaponStatus statu
 		{
 			orderUnitFireAtLocation({state.get(), u->id}, targetUnit->tilePosition(), status);
 		}
-		else
+		else if (!firstFailed)
 		{
-			anyFailed = true;
+			firstFailed = u;
 		}
 	}
-	if (anyFailed)
+	// One notice for the player: raised for the player's own unit that cannot fire (raised for
+	// a hostile target, the player's-units-only notice would never be shown).
+	if (firstFailed)
 	{
-		sendAgentEvent(*state, *targetUnit, GameEventType::NoLOF, true, false);
+		sendAgentEvent(*state, *firstFailed, GameEventType::NoLOF, true, false);
 	}
 }
 
@@ -258,7 +260,7 @@ void BattleView::orderPsiAttack(StateRef<BattleUnit> target, PsiStatus status, b
 	}
 	if (startAttackPsi(*state, *u, target, status, item->type))
 	{
-		clearPsiButtons(activeTab);
+		clearPsiModeButtons(activeTab);
 		selectionState = BattleSelectionState::Normal;
 	}
 }
@@ -437,7 +439,7 @@ void BattleView::orderUse(bool right, bool alternative)
 		case HandUseAction::OpenPsi:
 			selectionState = BattleSelectionState::Normal;
 			setActiveTab(psiTab);
-			clearPsiButtons(psiTab);
+			clearPsiModeButtons(psiTab);
 			if (psiTab)
 			{
 				if (auto box = psiTab->findControlTyped<CheckBox>("RIGHTHANDUSED"))

@@ -211,8 +211,8 @@ class CityView : public CityTileView
 
 	// Events (cityview_events.cpp): the encyclopaedia at an entry when its research is done.
 	void tryOpenCodexiumEntry(StateRef<CodexiumEntry> entry);
-	// The battles started from the city: the briefing replaces every stage once battle creation
-	// is part of the game; until then the player is told it is not available (the game stays).
+	// The battles started from the city: the battle's creation is queued and the briefing
+	// replaces every stage (a battle that cannot be started is told in a box; the city stays).
 	void startBuildingBattle(std::shared_ptr<GameState> gameState, StateRef<Building> building,
 	                         std::list<StateRef<Agent>> agents);
 	void startVehicleBattle(StateRef<Vehicle> craft, StateRef<Vehicle> playerCraft);
@@ -273,6 +273,8 @@ class CityView : public CityTileView
 	void clickBaseFormControl(std::string_view id);
 	// Tells the player (a notice box over the screen) that a screen has not been built yet.
 	void showNotAvailableYet(const UString &screen);
+	// Records the request and replaces every stage with the briefing (none: a box says so).
+	void replaceByBattleBriefing(const CityScreenRequest &request, std::shared_ptr<Stage> briefing);
 	// The refresh of tabs 1 to 7 (the list panes).
 	void refreshTab(size_t index);
 	// Attaches the buttons of the tab forms (cityview_buttons.cpp).

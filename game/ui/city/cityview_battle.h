@@ -2,6 +2,7 @@
 
 #include "game/state/stateobject.h"
 #include <list>
+#include <memory>
 
 namespace Vantorel
 {
@@ -10,6 +11,7 @@ class Agent;
 class Building;
 class GameState;
 class Organisation;
+class Stage;
 class Vehicle;
 
 // What a battle started from the city is fought with: the side the player meets, the player's
@@ -32,6 +34,12 @@ CityBattleSetup buildingBattleSetup(GameState &state, const StateRef<Building> &
 // set order; other agents stay out). Unresolved vehicles give no agents and an empty target.
 CityBattleSetup vehicleBattleSetup(GameState &state, const StateRef<Vehicle> &target,
                                    const StateRef<Vehicle> &playerVehicle);
+
+// Starts the battle of the set-up: reads the briefing's inputs, queues the battle's creation
+// (building or craft form, no alien, guard or civilian counts) on the thread pool and gives the
+// briefing that waits for it; the caller replaces every stage with it. A set-up with neither a
+// building nor a target craft gives none (logged).
+std::shared_ptr<Stage> makeCityBattleBriefing(std::shared_ptr<GameState> state, CityBattleSetup setup, bool raid);
 
 // The agents of the player aboard the player's vehicles standing in the building, then those in
 // the building itself: the team an investigation of it would take.

@@ -31,6 +31,7 @@
 #include "game/ui/city/bribescreen.h"
 #include "game/ui/city/buildingscreen.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/city/cityview_battle.h"
 #include "game/ui/city/cityview_selection.h"
 #include "game/ui/city/infiltrationscreen.h"
 #include "game/ui/city/locationscreen.h"
@@ -158,8 +159,7 @@ const char *cityScreenName(CityScreen screen)
 namespace
 {
 
-// What the city's dialogs open but do not own: the equipment screens. Units picked in a dialog
-// and battles started from one are not part of the game yet (the dialog says so).
+// What the city's dialogs open but do not own: the equipment screens and the battle's briefing.
 CityDialogHooks cityDialogHooks()
 {
 	CityDialogHooks hooks;
@@ -168,6 +168,17 @@ CityDialogHooks cityDialogHooks()
 	};
 	hooks.vehicleEquipment = [](std::shared_ptr<GameState> state, StateRef<Vehicle> vehicle) {
 		return makeVEquipScreen(state, vehicle.getSp());
+	};
+	hooks.battle = [](std::shared_ptr<GameState> state, CityBattleRequest request) -> std::shared_ptr<Stage> {
+		if (!state)
+			return {};
+		// The dialog names the side met: the raided owner, the aliens, a base's attacker.
+		CityBattleSetup setup;
+		setup.target = std::move(request.opponent);
+		setup.agents = std::move(request.agents);
+		setup.playerVehicle = std::move(request.playerVehicle);
+		setup.building = std::move(request.building);
+		return makeCityBattleBriefing(std::move(state), std::move(setup), request.raid);
 	};
 	return hooks;
 }

@@ -148,28 +148,41 @@ void CityView::tryOpenCodexiumEntry(StateRef<CodexiumEntry> entry)
 void CityView::startBuildingBattle(std::shared_ptr<GameState> gameState, StateRef<Building> building,
                                    std::list<StateRef<Agent>> agents)
 {
-	const auto setup = buildingBattleSetup(*gameState, building, false, std::move(agents), {});
-	LogInfo("City screen: battle in \"{0}\" against \"{1}\" with {2} agents requested", building.id, setup.target.id,
+	auto setup = buildingBattleSetup(*gameState, building, false, std::move(agents), {});
+	LogInfo("City screen: battle in \"{0}\" against \"{1}\" with {2} agents", building.id, setup.target.id,
 	        setup.agents.size());
-	// Creating the battle belongs to the battle's own code; until it is part of the game the
-	// player stays in the city and is told so.
 	CityScreenRequest request;
 	request.screen = CityScreen::BattleBriefing;
 	request.building = building;
 	request.organisation = setup.target;
-	openScreen(request);
+	replaceByBattleBriefing(request, makeCityBattleBriefing(std::move(gameState), std::move(setup), false));
 }
 
 void CityView::startVehicleBattle(StateRef<Vehicle> craft, StateRef<Vehicle> playerCraft)
 {
-	const auto setup = vehicleBattleSetup(*state, craft, playerCraft);
-	LogInfo("City screen: battle over \"{0}\" against \"{1}\" with {2} agents requested", craft.id, setup.target.id,
+	auto setup = vehicleBattleSetup(*state, craft, playerCraft);
+	LogInfo("City screen: battle over \"{0}\" against \"{1}\" with {2} agents", craft.id, setup.target.id,
 	        setup.agents.size());
 	CityScreenRequest request;
 	request.screen = CityScreen::BattleBriefing;
 	request.vehicle = craft;
 	request.organisation = setup.target;
-	openScreen(request);
+	replaceByBattleBriefing(request, makeCityBattleBriefing(state, std::move(setup), false));
+}
+
+void CityView::replaceByBattleBriefing(const CityScreenRequest &request, std::shared_ptr<Stage> briefing)
+{
+	lastRequest = request;
+	if (!Framework::hasInstance())
+		return;
+	if (!briefing)
+	{
+		Framework::getInstance().queueStageCommand(
+		    StageCmd(StageCmd::Command::Push, makeMessageBox(tr("Battle Unavailable"),
+		                                                     tr("The tactical battle cannot be started."), MessageBox::Ok)));
+		return;
+	}
+	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::ReplaceAll, std::move(briefing)));
 }
 
 bool CityView::handleGameStateEvent(Event *e)

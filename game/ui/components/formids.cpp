@@ -27,6 +27,11 @@
 // The trading screens and the agent assignment form.
 #include "game/ui/base/transactionscreen.h"
 #include "game/ui/components/agentassignment.h"
+// Into and out of battle: the briefing, the pre-start screen, the turn question, the debriefing.
+#include "game/ui/battle/battlebriefing.h"
+#include "game/ui/battle/battledebriefing.h"
+#include "game/ui/battle/battleprestart.h"
+#include "game/ui/battle/battleturnbasedconfirmbox.h"
 // The battle screen.
 #include "game/ui/battle/battleview.h"
 
@@ -64,6 +69,10 @@ std::vector<const FormIdTable *> allFormIdTables()
 	// base purchase.
 	for (const auto *table : {&baseScreenFormIds(), &researchScreenFormIds(), &researchSelectFormIds(),
 	                          &recruitScreenFormIds(), &baseBuyScreenFormIds()})
+		tables.push_back(table);
+	// Into and out of battle.
+	for (const auto *table : {&battleBriefingFormIds(), &battlePreStartFormIds(), &battleTurnBasedConfirmBoxFormIds(),
+	                          &battleDebriefingFormIds()})
 		tables.push_back(table);
 	// The battle screen: its panel, tabs, overlays and hidden screen.
 	for (const auto *table : battleViewFormIdTables())

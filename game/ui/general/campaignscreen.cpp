@@ -1,4 +1,5 @@
 #include "game/ui/general/campaignscreen.h"
+#include "game/ui/battle/battleview.h"
 #include "game/ui/city/cityview.h"
 #include "forms/form.h"
 #include "forms/label.h"
@@ -43,7 +44,7 @@ class NoticeOver : public Stage
 std::shared_ptr<Stage> makeCampaignScreen(std::shared_ptr<GameState> state)
 {
 	if (state && state->current_battle)
-		LogInfo("The battle screen is not available yet: the campaign opens in the city");
+		return std::make_shared<BattleView>(std::move(state));
 	if (auto city = makeCityViewForLoadedGame(state))
 		return city;
 	return std::make_shared<CampaignPlaceholder>(std::move(state));

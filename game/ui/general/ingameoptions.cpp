@@ -13,8 +13,11 @@
 #include "framework/options.h"
 #include "framework/sound.h"
 #include "framework/strings.h"
+#include "framework/format.h"
+#include "game/state/battle/battle.h"
 #include "game/state/gameeventtype.h"
 #include "game/state/gamestate.h"
+#include "game/ui/battle/battledebriefing.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/cheatoptions.h"
 #include "game/ui/general/mainmenu.h"
@@ -209,11 +212,34 @@ void InGameOptions::buttonClicked(const UString &id)
 		queue(StageCmd(StageCmd::Command::Push, std::make_shared<MoreOptions>(state)));
 	else if (id == "BUTTON_CHEATS")
 		queue(StageCmd(StageCmd::Command::Push, std::make_shared<CheatOptions>(state)));
-	else if (id == "BUTTON_EXIT_BATTLE" || id == "BUTTON_SKIRMISH")
-		// The battle and its set-up are not in the game yet: say so rather than do nothing.
+	else if (id == "BUTTON_EXIT_BATTLE")
+		askAbortMission();
+	else if (id == "BUTTON_SKIRMISH")
+		// The skirmish set-up is not in the game yet: say so rather than do nothing.
 		queue(StageCmd(StageCmd::Command::Push,
-		               makeMessageBox(id == "BUTTON_SKIRMISH" ? tr("Skirmish") : tr("Abort Mission"),
-		                              tr("Not available yet."), MessageBox::Ok)));
+		               makeMessageBox(tr("Skirmish"), tr("Not available yet."), MessageBox::Ok)));
+}
+
+void InGameOptions::askAbortMission()
+{
+	auto battle = state ? state->current_battle : nullptr;
+	if (!battle)
+	{
+		LogError("In-game options: no battle to abort");
+		return;
+	}
+	const int lost = battle->killStrandedUnits(*state, battle->currentPlayer, true);
+	auto game = state;
+	queue(StageCmd(StageCmd::Command::Push,
+	               makeMessageBox(tr("Abort Mission"), formatRuntime(tr("Units Lost: {0}"), lost), MessageBox::YesNo,
+	                              [game]() {
+		                              if (!game->current_battle)
+			                              return;
+		                              Battle::abortMission(*game);
+		                              Battle::finishBattle(*game);
+		                              Framework::getInstance().queueStageCommand(StageCmd(
+		                                  StageCmd::Command::ReplaceAll, std::make_shared<BattleDebriefing>(game)));
+	                              })));
 }
 
 std::shared_ptr<Stage> makeInGameOptions(std::shared_ptr<GameState> state)

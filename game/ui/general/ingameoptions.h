@@ -40,6 +40,8 @@ class InGameOptions : public DialogStage
 	void fillNotificationList();
 	void storeNotificationList();
 	void buttonClicked(const UString &id);
+	// The abort question ("Units Lost: n"); Yes gives the battle up and shows the debriefing.
+	void askAbortMission();
 	void gainChanged(const UString &id);
 };
 

@@ -179,9 +179,15 @@ void MessageBox::render()
 	if (auto below = fw.previousStage(shared_from_this()))
 		below->render();
 	menuform->render();
+	drawMessageBoxFrame(*menuform);
+}
+
+void drawMessageBoxFrame(const Control &form)
+{
+	auto &fw = Framework::getInstance();
 	if (!fw.renderer)
 		return;
-	const Vec2<float> at(menuform->Location), size(menuform->Size);
+	const Vec2<float> at(form.Location), size(form.Size);
 	fw.renderer->drawRect(at, size, Colour(48, 48, 52, 255));
 	fw.renderer->drawRect(at + Vec2<float>(2, 2), size - Vec2<float>(2, 2), Colour(96, 100, 104, 255));
 	fw.renderer->drawRect(at + Vec2<float>(1, 1), size - Vec2<float>(2, 2), Colour(236, 236, 236, 255));

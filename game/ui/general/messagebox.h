@@ -9,6 +9,7 @@
 namespace Vantorel
 {
 
+class Control;
 class Form;
 
 // The modal question or notice a screen pushes on top of itself: a grey box with an
@@ -59,6 +60,10 @@ std::shared_ptr<MessageBox> makeMessageBox(const UString &title, const UString &
                                            MessageBox::ButtonOptions buttons, std::function<void()> callbackYes = {},
                                            std::function<void()> callbackNo = {},
                                            std::function<void()> callbackCancel = {});
+
+// Draws the message box's frame around the form (after the form itself); nothing without a
+// renderer.
+void drawMessageBoxFrame(const Control &form);
 
 // The button a key presses: the first present of the key's candidates (Escape: "BUTTON_CANCEL",
 // "BUTTON_NO"; Return and keypad Enter: "BUTTON_OK", "BUTTON_YES"; Space: "BUTTON_NO2",

@@ -85,16 +85,21 @@ class BattleTileView : public TileView
 	// TileView's (clamped to the map); a changed tile resets the previews that are waiting.
 	void setSelectedTilePosition(Vec3<int> position) override;
 
+	// No path preview: no wait, cost −1, no tiles.
 	void resetPathPreview();
+	// No attack cost: no wait, cost −1.
 	void resetAttackCost();
 	// The battle's view level clamped (clampBattleZLevel), the centre moved to its level. Without
 	// a battle nothing changes.
 	void setZLevel(int level);
 	// The battle's view level (1 without a battle).
 	int getZLevel() const;
+	// 0 the levels up to the view level, 1 every level, 2 the view level alone; another value
+	// draws every level (battleLayerRange).
 	void setLayerDrawingMode(int mode);
-	// Rebuilds the hidden screen's progress image from the active side's units' time units and
-	// shows it in the hidden form.
+	// Rebuilds the hidden screen's progress image from the time units the active side's conscious
+	// units that have an AI and can move have spent, and shows it in the hidden form's
+	// "GRAPHIC_HIDDEN" (a form without it logs the failed lookup).
 	void updateHiddenProgress();
 
 	// The "smallset" text of a number: cached for 0 … 255, rendered on demand beyond (a negative
@@ -103,6 +108,7 @@ class BattleTileView : public TileView
 	// The cycled palette copy the view draws with now.
 	const std::shared_ptr<Palette> &currentPalette() const { return pal; }
 
+	// The form "battle/hidden" shown while another side acts unseen (empty without it).
 	std::shared_ptr<Form> hiddenForm;
 	int layerDrawingMode = 0;
 
@@ -111,6 +117,8 @@ class BattleTileView : public TileView
 	Battle *battle = nullptr;
 
   public:
+	// The images the frame draws, loaded by the constructor (an image that is missing stays empty
+	// and is not drawn), the frame's animation counters and the previews the battle screen fills.
 	std::shared_ptr<Image> cursorBackNormal;
 	std::shared_ptr<Image> cursorFrontNormal;
 	std::shared_ptr<Image> cursorBackUnit;

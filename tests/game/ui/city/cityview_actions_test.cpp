@@ -747,7 +747,7 @@ TEST_F(CityActionsTest, GameEventsSetTheSpeedAndOpenTheirBoxOrScreen)
 	(void)building;
 }
 
-TEST_F(CityActionsTest, AnInvestigationAsksAndItsYesStartsTheBattleSeam)
+TEST_F(CityActionsTest, AnInvestigationAsksAndItsYesStartsTheBattle)
 {
 	auto building = addBuilding("BUILDING_B", {1, 1, 0});
 	building->owner = ref<Organisation>("ORG_CIVILIAN");
@@ -768,9 +768,16 @@ TEST_F(CityActionsTest, AnInvestigationAsksAndItsYesStartsTheBattleSeam)
 	EXPECT_EQ(view->lastScreenRequest()->screen, CityScreen::BattleBriefing);
 	// Not a raid: against the aliens, whoever owns the building.
 	EXPECT_EQ(view->lastScreenRequest()->organisation.id, "ORG_ALIEN");
-	EXPECT_EQ(topBoxTitle(), "BATTLE");
+	// The briefing replaced every stage; this small world has no map for the building, so no
+	// battle is made: the player is told and a new city screen is shown.
+	for (int n = 0; n < 200 && topBoxTitle() != "BATTLE UNAVAILABLE"; n++)
+		harness->step();
+	ASSERT_EQ(topBoxTitle(), "BATTLE UNAVAILABLE");
+	EXPECT_FALSE(state->current_battle);
 	answer(SDLK_RETURN);
-	EXPECT_EQ(harness->top(), view);
+	view = harness->topAs<CityView>();
+	ASSERT_TRUE(view);
+	EXPECT_EQ(harness->stages().size(), 1u);
 	// No: the game stays paused.
 	view->setUpdateSpeed(2);
 	Framework::getInstance().queueEvent(

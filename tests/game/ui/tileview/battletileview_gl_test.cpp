@@ -1,6 +1,8 @@
 // The battle tile view in a real window: a building raid begun and entered on a campaign of the
 // extracted synthetic CD, the view pushed as a stage, run for 60 frames and read back in
 // isometric and strategy mode.
+#include "forms/form.h"
+#include "forms/graphic.h"
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "game/state/battle/battle.h"
@@ -88,6 +90,16 @@ TEST_F(BattleTileViewGl, ABegunBattleIsDrawnForSixtyFramesInBothViewModes)
 	ASSERT_TRUE(view->hiddenProgressImage) << "the progress is made on the 11th frame";
 	auto hidden = harness->screenshot();
 	EXPECT_LT(drawnPixels(*hidden), strategyPixels);
+	// The progress image sits in the hidden form's graphic, framed on its edges.
+	ASSERT_TRUE(view->hiddenForm);
+	auto graphic = view->hiddenForm->findControlTyped<Graphic>("GRAPHIC_HIDDEN");
+	ASSERT_TRUE(graphic);
+	EXPECT_EQ(graphic->getImage(), view->hiddenProgressImage);
+	// The hidden form fills the screen from its corner: the graphic's place is its own.
+	const Vec2<int> at = graphic->Location;
+	EXPECT_EQ(harness->pixel(at.x, at.y + 5), HiddenProgressColour) << harness->saveScreenshot("battletileview_hidden").string();
+	EXPECT_EQ(harness->pixel(at.x + 320, at.y + 5), HiddenProgressColour);
+	EXPECT_EQ(harness->pixel(at.x + 100, at.y), HiddenProgressColour);
 }
 
 } // namespace

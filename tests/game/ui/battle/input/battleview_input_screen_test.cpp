@@ -3,6 +3,7 @@
 // their ticks a frame, keys reach their stages, the end box waits for more than 576 ticks of the
 // mission end timer and its OK leaves the debriefing alone on the stage stack.
 #include "forms/form.h"
+#include "framework/configfile.h"
 #include "framework/event.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
@@ -21,8 +22,9 @@
 #include "game/ui/battle/battleview_keys.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagebox.h"
-#include "support/battle_screen_world.h"
+#include "support/battle_screen_fixture.h"
 #include "support/screen_harness.h"
+#include "support/tilemap_voxels.h"
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -45,60 +47,16 @@ class TestBattleView : public BattleView
 	using BattleView::activeTab;
 	using BattleView::mainTab;
 	using BattleView::notMyTurnTab;
-	using BattleView::selectionState;
 	using BattleView::endTurnRequested;
+	using BattleView::primingTab;
+	using BattleView::selectionState;
 	using BattleView::unitPendingConfirmation;
 	using BattleView::updateSpeed;
-	std::shared_ptr<Form> primingTabForTest() const { return primingTab; }
 };
 
-class BattleInputScreen : public ::testing::Test
+class BattleInputScreen : public TestSupport::BattleScreenFixture<TestBattleView>
 {
   protected:
-	std::unique_ptr<ScreenHarness> harness;
-	TestSupport::BattleScreenWorld world;
-	std::shared_ptr<TestBattleView> view;
-	Battle *battle = nullptr;
-
-	void start(Battle::Mode mode, int agents = 4)
-	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(
-		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		     "--Vantorel.NewFeature.SeedRng=0"}));
-		harness->framework().setupModDataPaths();
-		TestSupport::BattleScreenWorldOptions options;
-		options.mode = mode;
-		options.agents = agents;
-		world = TestSupport::makeBattleScreenWorld(options);
-		ASSERT_TRUE(world) << world.failure;
-		battle = world.state->current_battle.get();
-		view = std::make_shared<TestBattleView>(world.state);
-		harness->push(view);
-		harness->step(2);
-	}
-	void TearDown() override
-	{
-		if (HasFailure() && harness)
-			for (const auto &r : ScreenHarness::log().records())
-				if (r.level == LogLevel::Error)
-					std::cerr << r.text << "\n";
-		view.reset();
-		harness.reset();
-	}
-
-	// The player's units in the battle's order.
-	std::vector<sp<BattleUnit>> playerUnits() const
-	{
-		std::vector<sp<BattleUnit>> units;
-		for (const auto &[id, u] : battle->units)
-			if (u && u->owner == battle->currentPlayer && !u->isDead() && u->tileObject)
-				units.push_back(u);
-		return units;
-	}
-	StateRef<BattleUnit> ref(const sp<BattleUnit> &u) const { return {world.state.get(), u->id}; }
-
 	void key(EventType type, int code)
 	{
 		KeyboardEvent e(type);
@@ -325,7 +283,7 @@ void checkHotKeyControls(TestBattleView &view, bool turnBased)
 				if (d.action == BattleKeyAction::ClickBase)
 					form = view.getBaseForm();
 				else if (d.action == BattleKeyAction::ClickTab)
-					form = tab == BattleKeyTab::Main ? view.mainTab : view.primingTabForTest();
+					form = tab == BattleKeyTab::Main ? view.mainTab : view.primingTab;
 				else
 					continue;
 				if (!form || !form->findControl(UString(d.control)))
@@ -349,6 +307,82 @@ TEST_F(BattleInputScreen, HotKeyControlsExistInRealTimeAndTurns)
 	harness.reset();
 	start(Battle::Mode::TurnBased);
 	checkHotKeyControls(*view, true);
+}
+
+TEST_F(BattleInputScreen, F1IsNeverConsumedAndFlipsTheOverlayOnlyWithTheDebugCommandsShown)
+{
+	start(Battle::Mode::RealTime);
+	KeyboardEvent f1(EventType::KeyDown);
+	f1.keyboard().keyCode = SDLK_F1;
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.DebugCommandsVisible", false));
+	view->debugOverlayVisible = false;
+	EXPECT_FALSE(view->handleKeyDown(&f1));
+	EXPECT_FALSE(view->debugOverlayVisible);
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.DebugCommandsVisible", true));
+	EXPECT_FALSE(view->handleKeyDown(&f1));
+	EXPECT_TRUE(view->debugOverlayVisible);
+
+	// Through the whole dispatch the tile view flips its debug mode with the same press.
+	const bool debug = view->debugHotkeys;
+	view->eventOccurred(&f1);
+	EXPECT_NE(view->debugHotkeys, debug);
+	config().set("Vantorel.NewFeature.DebugCommandsVisible", false);
+}
+
+TEST_F(BattleInputScreen, WheelChangesTheLevelOnlyWithTheVerticalScrollOption)
+{
+	start(Battle::Mode::RealTime);
+	const int levels = battle->map->size.z;
+	if (levels < 2)
+		GTEST_SKIP() << "the map has one level";
+	view->setZLevel(1);
+	MouseEvent up(EventType::MouseScroll);
+	up.mouse().wheelVertical = 3;
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.BattlescapeVertScroll", false));
+	view->handleMouseScroll(&up);
+	EXPECT_EQ(view->getZLevel(), 1);
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.BattlescapeVertScroll", true));
+	view->handleMouseScroll(&up);
+	EXPECT_EQ(view->getZLevel(), 2) << "one level whatever the amount";
+	MouseEvent none(EventType::MouseScroll);
+	view->handleMouseScroll(&none);
+	EXPECT_EQ(view->getZLevel(), 2);
+	MouseEvent down(EventType::MouseScroll);
+	down.mouse().wheelVertical = -1;
+	view->handleMouseScroll(&down);
+	EXPECT_EQ(view->getZLevel(), 1);
+	config().set("Vantorel.NewFeature.BattlescapeVertScroll", false);
+}
+
+TEST_F(BattleInputScreen, FireAtAUnitWithoutALineOfFireTellsThePlayerOnce)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	sp<BattleUnit> hostile;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->tileObject && !u->isDead() && u->owner != battle->currentPlayer &&
+		    battle->currentPlayer->isRelatedTo(u->owner) == Organisation::Relation::Hostile)
+			hostile = u;
+	if (!hostile)
+		GTEST_SKIP() << "no hostile unit on the map";
+	// A solid block round each of two shooters: neither has a line of fire.
+	for (int i = 0; i < 2; i++)
+		TestSupport::placeVoxelObject(*battle->map, TileObject::Type::Feature,
+		                              units[i]->position + Vec3<float>{0.0f, 0.0f, 0.5f}, {1, 1, 1},
+		                              TestSupport::solidVoxels(battle->map->voxelMapSize));
+	battle->battleViewSelectedUnits = {ref(units[0]), ref(units[1])};
+	const auto countNotices = [&]() {
+		return std::count_if(world.state->messages.begin(), world.state->messages.end(),
+		                     [](const EventMessage &m) { return m.text == "No line of fire"; });
+	};
+	const auto before = countNotices();
+	view->orderFireAtUnit(ref(hostile), WeaponStatus::FiringBothHands, false);
+	harness->step(2);
+	EXPECT_EQ(countNotices(), before + 1) << "one notice however many units cannot fire";
+	for (int i = 0; i < 2; i++)
+		EXPECT_NE(units[i]->targetUnit.id, hostile->id) << "unit " << i << " does not attack";
 }
 
 TEST_F(BattleInputScreen, SelectionNeverHoldsMoreThanSixUnits)
