@@ -66,6 +66,12 @@ const std::vector<std::string> knownSyntheticCdErrors = {
     // Its rules name research topics (of items and craft the small CD leaves out) it has not got.
     "No research topic matching ID \"",
     "No ResearchTopic object matching ID \"",
+    // Its rules hold no civilian agent types for a building's people in a battle.
+    "No agent types to draw ",
+    // Its battle icon and strategy picture sets are shorter than the classic CD's.
+    "The battle's strategy images hold 20 pictures: no item picture ",
+    "out of range in \"PCKSTRAT:ordaxis3/tacdata/stratico.pck:ordaxis3/tacdata/stratico.tab:",
+    "out of range in \"PCK:ordaxis3/tacdata/icons.pck:ordaxis3/tacdata/icons.tab:",
 };
 
 const std::vector<std::string> knownHarnessErrors = {
@@ -180,11 +186,14 @@ void GameScript::step(const std::string &name, const std::function<void()> &body
 	stepNumber++;
 	if (failed)
 		return;
+	keepErrorLines();
+	errorStep = name;
 	{
 		SCOPED_TRACE("step " + std::to_string(stepNumber) + ": " + name);
 		body();
 	}
 	residentAfterStep.emplace_back(name, residentMegabytes());
+	keepErrorLines();
 	if (HasFailure())
 	{
 		failed = true;
@@ -919,7 +928,7 @@ void GameScript::keepErrorLines()
 {
 	for (const auto &r : ScreenHarness::log().records())
 		if (r.level == LogLevel::Error)
-			errorLines.push_back(r.text);
+			errorLines.push_back(r.text + "   (in the step \"" + errorStep + "\")");
 	ScreenHarness::log().clear();
 }
 
@@ -990,7 +999,5 @@ void GameScript::reportFrameTimes() const
 	            "again): %zu MB\n",
 	            peakResidentMegabytes());
 }
-
-void GameScript::playTheBattle() { step("the battle", [&] { FAIL() << "the battle's screens are not in the game yet"; }); }
 
 } // namespace Vantorel::TestSupport

@@ -160,6 +160,7 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	UString boughtItem;
 	std::vector<UString> notices;
 	std::vector<std::string> errorLines;
+	std::string errorStep = "start-up";
 	// The battle was ended by the player's abort (its aliens still standing).
 	bool battleAborted = false;
 	std::filesystem::path saveFile;
