@@ -75,7 +75,6 @@ void GameScript::playTheBattle()
 	step("the battle screen takes the player's orders", [&] {
 		ASSERT_EQ(harness->top(), view);
 		auto &battle = *state->current_battle;
-		writePicture("battle");
 		// A soldier picked by a click on him on the map.
 		std::shared_ptr<BattleUnit> unit;
 		for (const auto &[id, u] : battle.units)
@@ -93,6 +92,8 @@ void GameScript::playTheBattle()
 		// The soldier drawn at the point (they stand close together).
 		unit = battle.battleViewSelectedUnits.front().getSp();
 		ASSERT_TRUE(unit && unit->owner == state->getPlayer());
+		frames(2);
+		writePicture("battle");
 		// A walk: a click on a free tile beside it gives the order.
 		bool ordered = false;
 		for (const Vec3<int> step : {Vec3<int>{2, 0, 0}, Vec3<int>{0, 2, 0}, Vec3<int>{-2, 0, 0}, Vec3<int>{0, -2, 0}})
