@@ -18,6 +18,15 @@ namespace Vantorel
 
 namespace
 {
+// The tile at a neighbour's cell; none (and no error) off the map's edge, where nothing holds a part.
+const Tile *tileOnMap(const TileMap &map, Vec3<int> cell)
+{
+	return map.tileIsValid(cell) ? map.getTile(cell) : nullptr;
+}
+} // namespace
+
+namespace
+{
 
 using Kind = BattleMapPartType::Type;
 
@@ -103,7 +112,7 @@ void BattleMapPart::detachFromSupporters()
 		for (int y = here.y - 1; y <= here.y + 1; y++)
 			for (int z = here.z - 1; z <= here.z + 1; z++)
 			{
-				const Tile *tile = map->getTile(x, y, z);
+				const Tile *tile = tileOnMap(*map, {x, y, z});
 				if (!tile)
 					continue;
 				for (const auto &[part, partKind] : partsOn(*tile))
@@ -191,7 +200,7 @@ bool BattleMapPart::findSupport(bool)
 		for (int ty = lo.y; ty <= hi.y; ty++)
 			for (int tz = lo.z; tz <= hi.z; tz++)
 			{
-				const Tile *tile = map->getTile(tx, ty, tz);
+				const Tile *tile = tileOnMap(*map, {tx, ty, tz});
 				if (!tile)
 					continue;
 				for (const auto &[other, k] : partsOn(*tile))
@@ -268,7 +277,7 @@ bool BattleMapPart::findSupport(bool)
 			}
 		for (const auto &[where, k] : locations)
 		{
-			const Tile *tile = map->getTile(where);
+			const Tile *tile = tileOnMap(*map, where);
 			if (!tile)
 				continue;
 			for (const auto &[other, otherKind] : partsOn(*tile))
@@ -294,7 +303,7 @@ bool BattleMapPart::findSupport(bool)
 		// The last part of this kind on the tile, or none.
 		const auto sameKindAt = [&](Vec3<int> c) -> sp<BattleMapPart> {
 			sp<BattleMapPart> found;
-			if (const Tile *tile = map->getTile(c))
+			if (const Tile *tile = tileOnMap(*map, c))
 				for (const auto &[other, k] : partsOn(*tile))
 					if (k == kind)
 						found = other;
@@ -367,7 +376,7 @@ bool BattleMapPart::attachToNeighbour(bool sameKindOnly, bool hardOnly)
 	for (const Vec3<int> offset : offsets)
 	{
 		const Vec3<int> c = p + offset;
-		const Tile *tile = map->getTile(c);
+		const Tile *tile = tileOnMap(*map, c);
 		if (!tile)
 			continue;
 		for (const auto &[other, k] : partsOn(*tile))

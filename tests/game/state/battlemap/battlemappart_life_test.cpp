@@ -1,6 +1,7 @@
 // Battle map parts: what holds them up, the collapse of what they carried, falling into rubble,
 // damage and fire, and the battle dropping destroyed parts.
 #include "support/battle_ground.h"
+#include "support/logcapture.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
 #include <gtest/gtest.h>
@@ -80,6 +81,27 @@ TEST(BattleMapPartSupportTest, AWallLineHeldByTheMapEdgeAndAHardWallRestsOnBothN
 	// A gap in the line: nothing holds that side.
 	line[1]->destroyed = true;
 	EXPECT_FALSE(line[0]->findSupport(true));
+}
+
+// Parts on the map's edges and corners look for supporters only on the map: the neighbours off
+// it are no tiles and no error.
+TEST(BattleMapPartSupportTest, PartsOnTheMapEdgeSeekAndLeaveSupportersOnTheMapOnly)
+{
+	TestSupport::LogCapture log;
+	GroundAndWall w;
+	auto &g = w.g;
+	auto corner = g.add(w.ground, {0, 0, 1});
+	auto below = g.add(g.partType("BATTLEMAPPART_FEATURE", Kind::Feature), {0, 0, 0});
+	auto edgeWall = g.add(w.wall, {0, 2, 2});
+	EXPECT_TRUE(corner->findSupport(true));
+	EXPECT_EQ(below->supportedParts.size(), 1u);
+	edgeWall->findSupport(true);
+	// The far corner clings to neighbours beyond the map's far edges.
+	g.add(w.wall, {2, 2, 2})->findSupport(true);
+	g.add(g.partType("BATTLEMAPPART_RWALL", Kind::RightWall), {2, 2, 1})->findSupport(true);
+	corner->detachFromSupporters();
+	EXPECT_TRUE(below->supportedParts.empty());
+	EXPECT_FALSE(log.containsText("Incorrect tile coordinates"));
 }
 
 TEST(BattleMapPartSupportTest, AFeatureHeldFromASideRestsOnTheWallOfThatSide)

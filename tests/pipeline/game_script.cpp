@@ -1,0 +1,1003 @@
+#include "game_script.h"
+#include "forms/form.h"
+#include "forms/graphic.h"
+#include "forms/label.h"
+#include "forms/listbox.h"
+#include "forms/radiobutton.h"
+#include "forms/scrollbar.h"
+#include "forms/textbutton.h"
+#include "forms/textedit.h"
+#include "forms/ui.h"
+#include "framework/framework.h"
+#include "framework/image.h"
+#include "framework/logger.h"
+#include "framework/renderer.h"
+#include "game/state/battle/battlemap.h"
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/organisation.h"
+#include "game/state/city/research.h"
+#include "game/state/city/startingbaselayout.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
+#include "game/state/city/vehicletype.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/ui/base/basescreen.h"
+#include "game/ui/boot/bootup.h"
+#include "game/ui/base/buyandsellscreen.h"
+#include "game/ui/base/researchscreen.h"
+#include "game/ui/base/researchselect.h"
+#include "game/ui/city/alertscreen.h"
+#include "game/ui/city/cityview.h"
+#include "game/ui/components/agentassignment.h"
+#include "game/ui/components/transactioncontrol.h"
+#include "game/ui/general/aequipscreen.h"
+#include "game/ui/general/difficultymenu.h"
+#include "game/ui/general/eventnotificationscreen.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/mainmenu.h"
+#include "game/ui/general/messagebox.h"
+#include "game/ui/general/savemenu.h"
+#include "game/ui/general/startingbasescreen.h"
+#include "game/ui/components/equipmentpaperdoll.h"
+#include "saved_world.h"
+#include "support/render_reference.h"
+#include <SDL_keycode.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <set>
+#include <fstream>
+#include <unistd.h>
+#include <typeinfo>
+
+namespace Vantorel::TestSupport
+{
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> knownSyntheticCdErrors = {
+    // Its rules name research topics (of items and craft the small CD leaves out) it has not got.
+    "No research topic matching ID \"",
+    "No ResearchTopic object matching ID \"",
+    // Its rules hold no civilian agent types for a building's people in a battle.
+    "No agent types to draw ",
+    // Its battle icon and strategy picture sets are shorter than the classic CD's.
+    "The battle's strategy images hold 20 pictures: no item picture ",
+    "out of range in \"PCKSTRAT:ordaxis3/tacdata/stratico.pck:ordaxis3/tacdata/stratico.tab:",
+    "out of range in \"PCK:ordaxis3/tacdata/icons.pck:ordaxis3/tacdata/icons.tab:",
+};
+
+const std::vector<std::string> knownHarnessErrors = {
+    // The second framework of the process (the game started again) finds SDL's dialog set up.
+    "SDL Dialog already enabled",
+    // The test's home directory holds no settings folder for the file log.
+    "File logger failed to open file",
+};
+
+namespace
+{
+// The CPU time of this thread in milliseconds.
+double threadMilliseconds()
+{
+	timespec t{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+	return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+} // namespace
+
+std::string GameScript::stageName(const std::shared_ptr<Stage> &stage)
+{
+	if (!stage)
+		return "none";
+	const Stage &shown = *stage;
+	std::string name = typeid(shown).name();
+	// The plain class name out of the mangled one ("N8Vantorel8CityViewE").
+	std::string plain;
+	for (size_t i = 0; i < name.size();)
+	{
+		if (std::isdigit(static_cast<unsigned char>(name[i])))
+		{
+			size_t n = 0;
+			while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])))
+				n = n * 10 + static_cast<size_t>(name[i++] - '0');
+			plain = name.substr(i, n);
+			i += n;
+		}
+		else
+			i++;
+	}
+	return plain.empty() ? name : plain;
+}
+
+namespace
+{
+
+const char *picturesDirectory() { return getenv("VANTOREL_GAME_SCREENSHOTS"); }
+
+// Every visible descendant of the root (the root included) for which the test holds.
+std::shared_ptr<Control> findVisible(const std::shared_ptr<Control> &root,
+                                     const std::function<bool(const std::shared_ptr<Control> &)> &test)
+{
+	std::vector<std::shared_ptr<Control>> stack{root};
+	while (!stack.empty())
+	{
+		auto c = stack.back();
+		stack.pop_back();
+		if (!c || !c->Visible)
+			continue;
+		if (test(c))
+			return c;
+		for (auto it = c->Controls.rbegin(); it != c->Controls.rend(); ++it)
+			stack.push_back(*it);
+	}
+	return nullptr;
+}
+} // namespace
+
+void GameScript::SetUp()
+{
+	if (!ScreenHarness::displayAvailable())
+		GTEST_SKIP() << "needs an X display (Xvfb)";
+	// The peak resident memory counts from here (the process's earlier tests left out).
+	std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void GameScript::TearDown()
+{
+	if (HasFailure() && harness)
+		harness->printFailureContext();
+	city.reset();
+	craft.reset();
+	soldiers.clear();
+	alienSite.reset();
+	if (state)
+		state.reset();
+	harness.reset();
+}
+
+void GameScript::start(const std::vector<std::string> &options)
+{
+	std::vector<std::string> all = {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
+	                                "--Vantorel.NewFeature.SeedRng=0",
+	                                std::string("--Framework.Renderers=") + GetParam(),
+	                                "--Game.Save.Directory=" + (scratch / "saves").string()};
+	all.insert(all.end(), options.begin(), options.end());
+	fs::create_directories(scratch / "saves");
+	keepErrorLines();
+	harness.reset();
+	harness = std::make_unique<ScreenHarness>(extractedDataOptions(all));
+	harness->framework().setupModDataPaths();
+	ASSERT_TRUE(harness->framework().renderer) << "no renderer";
+	const std::string expected = std::string(GetParam()) == "GL_2_0" ? "OGL2.0" : "GLES30";
+	EXPECT_NE(harness->framework().renderer->getName().find(expected), std::string::npos)
+	    << "the renderer is " << harness->framework().renderer->getName();
+}
+
+void GameScript::step(const std::string &name, const std::function<void()> &body)
+{
+	stepNumber++;
+	if (failed)
+		return;
+	keepErrorLines();
+	errorStep = name;
+	{
+		SCOPED_TRACE("step " + std::to_string(stepNumber) + ": " + name);
+		body();
+	}
+	residentAfterStep.emplace_back(name, residentMegabytes());
+	keepErrorLines();
+	if (HasFailure())
+	{
+		failed = true;
+		std::string file = std::string(GetParam()) + "-" + std::to_string(stepNumber) + "-" + name;
+		for (auto &c : file)
+			if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+				c = '_';
+		auto path = harness ? harness->saveScreenshot(file) : fs::path();
+		ADD_FAILURE() << "the script failed at step " << stepNumber << ", \"" << name << "\"; the screen: " << path;
+	}
+}
+
+bool GameScript::frames(int n)
+{
+	for (int i = 0; i < n; i++)
+	{
+		const auto top = harness->top();
+		// Turbo frames run five minutes of the game each: counted apart.
+		const std::string screen =
+		    stageName(top) + (city && top == city && city->getUpdateSpeed() == 5 ? " (turbo)" : "");
+		// The first two frames of a screen on top build what it shows; the rest are steady.
+		framesOnTop = top.get() == lastTop ? framesOnTop + 1 : 0;
+		lastTop = top.get();
+		const double before = threadMilliseconds();
+		const bool running = harness->step(1);
+		const double spent = threadMilliseconds() - before;
+		frameTimes[screen].push_back(spent);
+		if (framesOnTop >= 2)
+			steadyFrameTimes[screen].push_back(spent);
+		if (spent > worstFrame)
+		{
+			worstFrame = spent;
+			worstScreen = screen;
+		}
+		if (!running)
+			return false;
+	}
+	return true;
+}
+
+void GameScript::clickAt(Vec2<int> at, int button)
+{
+	harness->moveMouse(at.x, at.y);
+	frames(1);
+	harness->click(at.x, at.y, button);
+	frames(2);
+}
+
+void GameScript::clickId(const std::shared_ptr<Form> &form, const UString &id)
+{
+	auto control = ScreenHarness::control<Control>(form, id);
+	ASSERT_TRUE(control);
+	clickAt(ScreenHarness::centreOf(control));
+}
+
+void GameScript::drag(Vec2<int> from, Vec2<int> to)
+{
+	harness->moveMouse(from.x, from.y);
+	frames(2);
+	harness->mouseDown(from.x, from.y);
+	frames(2);
+	harness->moveMouse(from.x + 8, from.y + 8);
+	frames(1);
+	harness->moveMouse(to.x - 3, to.y - 3);
+	frames(1);
+	harness->moveMouse(to.x, to.y);
+	frames(2);
+	harness->mouseUp(to.x, to.y);
+	frames(3);
+}
+
+void GameScript::clickOptionsButton(const std::shared_ptr<DifficultyMenu> &menu, const UString &id)
+{
+	auto form = menu->getOptionsForm();
+	ASSERT_TRUE(form) << "the campaign options are not shown";
+	SCRIPT_DO(clickId(form, id));
+}
+
+void GameScript::dismissBoxes()
+{
+	for (int i = 0; i < 8; i++)
+	{
+		std::shared_ptr<Control> button;
+		if (auto box = harness->topAs<MessageBox>())
+		{
+			button = box->form()->findControl("BUTTON_OK");
+			if (!button)
+				button = box->form()->findControl("BUTTON_YES");
+		}
+		else if (auto notice = harness->topAs<EventNotificationScreen>())
+		{
+			if (auto text = notice->getForm()->findControlTyped<Label>("TEXT_NOTIFICATION"))
+				notices.push_back(text->getText());
+			button = notice->getForm()->findControl("BUTTON_RESUME");
+		}
+		else
+			return;
+		ASSERT_TRUE(button) << "a box without OK, Yes or Resume";
+		clickAt(ScreenHarness::centreOf(button));
+		frames(2);
+	}
+}
+
+void GameScript::expectDrawn(size_t minimumColours)
+{
+	auto picture = harness->screenshot();
+	ASSERT_TRUE(picture) << "nothing was drawn";
+	RGBImageLock lock(picture, ImageLockUse::Read);
+	size_t lit = 0;
+	std::set<uint32_t> colours;
+	for (unsigned y = 0; y < picture->size.y; y += 2)
+		for (unsigned x = 0; x < picture->size.x; x += 2)
+		{
+			const Colour c = lock.get({x, y});
+			if (c.r > 8 || c.g > 8 || c.b > 8)
+				lit++;
+			if (colours.size() < 64)
+				colours.insert((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+		}
+	const size_t sampled = (picture->size.x / 2) * (picture->size.y / 2);
+	EXPECT_GT(lit, sampled / 50) << "the screen is almost black";
+	EXPECT_GE(colours.size(), minimumColours) << "the screen has hardly any colours";
+}
+
+size_t GameScript::differingPixels(const std::shared_ptr<RGBImage> &a, const std::shared_ptr<RGBImage> &b)
+{
+	if (!a || !b || a->size != b->size)
+		return a == b ? 0 : SIZE_MAX;
+	RGBImageLock la(a, ImageLockUse::Read), lb(b, ImageLockUse::Read);
+	size_t n = 0;
+	for (unsigned y = 0; y < a->size.y; y++)
+		for (unsigned x = 0; x < a->size.x; x++)
+			n += la.get({x, y}) != lb.get({x, y});
+	return n;
+}
+
+void GameScript::writePicture(const std::string &name)
+{
+	const char *dir = picturesDirectory();
+	if (!dir || std::string(GetParam()) != "GLES_3_0")
+		return;
+	auto picture = harness->screenshot();
+	ASSERT_TRUE(picture);
+	fs::create_directories(dir);
+	EXPECT_TRUE(writePNG(picture, fs::path(dir) / (name + ".png")));
+}
+
+std::shared_ptr<Building> GameScript::baseBuilding() const
+{
+	if (!state || state->player_bases.empty())
+		return nullptr;
+	return state->player_bases.begin()->second->building.getSp();
+}
+
+void GameScript::layOutByHand(StartingBaseEditor &editor)
+{
+	auto form = editor.getForm();
+	auto rooms = ScreenHarness::control<ListBox>(form, "ROOMS");
+	auto grid = ScreenHarness::control<Control>(form, "GRID");
+	ASSERT_TRUE(rooms && grid);
+	ASSERT_TRUE(editor.getLayout().isValid());
+	int placed = 0;
+	for (int guard = 0; guard < 64 && !editor.getLayout().isComplete(); guard++)
+	{
+		UString next;
+		for (const auto &[id, count] : editor.getLayout().getRemaining())
+			if (count > 0)
+			{
+				next = id;
+				break;
+			}
+		ASSERT_FALSE(next.empty());
+		// The room's row, scrolled into view when the list is long.
+		std::shared_ptr<Control> row;
+		for (const auto &c : rooms->Controls)
+			if (c->Name == next)
+				row = c;
+		ASSERT_TRUE(row) << "no row for " << next;
+		if (auto scroller = rooms->getScroller())
+		{
+			scroller->setValue(row->Location.y);
+			frames(1);
+		}
+		clickAt(ScreenHarness::centreOf(row));
+		ASSERT_EQ(editor.getSelectedFacility(), next);
+		// The first cell where the room goes, by the layout's own rule; the click places it.
+		std::optional<Vec2<int>> cell;
+		for (int y = 0; y < 8 && !cell; y++)
+			for (int x = 0; x < 8 && !cell; x++)
+				if (editor.getLayout().canAdd(next, {x, y}))
+					cell = Vec2<int>{x, y};
+		ASSERT_TRUE(cell) << "no room left for " << next << " (the layout is stuck)";
+		const size_t before = editor.getLayout().getPlacements().size();
+		clickAt(grid->resolvedLocation + *cell * 32 + Vec2<int>{4, 4});
+		ASSERT_EQ(editor.getLayout().getPlacements().size(), before + 1) << next << " not placed by the click";
+		placed++;
+	}
+	EXPECT_GT(placed, 0);
+}
+
+void GameScript::openBaseFromCity()
+{
+	SCRIPT_DO(dismissBoxes());
+	ASSERT_EQ(harness->top(), city) << "not the city but " << stageName(harness->top());
+	city->setSelectedTab(0);
+	frames(2);
+	ASSERT_FALSE(city->uiTabs.empty());
+	SCRIPT_DO(clickId(city->uiTabs[0], "BUTTON_SHOW_BASE"));
+	ASSERT_TRUE(until<BaseScreen>(10)) << "no base screen";
+	frames(2);
+}
+
+void GameScript::backToCity()
+{
+	for (int i = 0; i < 6 && harness->top() != city; i++)
+	{
+		if (auto box = harness->topAs<MessageBox>())
+		{
+			SCRIPT_DO(dismissBoxes());
+			continue;
+		}
+		harness->press(SDLK_ESCAPE);
+		frames(3);
+	}
+	ASSERT_EQ(harness->top(), city) << "not the city but " << stageName(harness->top());
+}
+
+void GameScript::buildAFacility()
+{
+	SCRIPT_DO(openBaseFromCity());
+	auto screen = harness->topAs<BaseScreen>();
+	expectDrawn();
+	auto list = ScreenHarness::control<ListBox>(screen->getForm(), "LISTBOX_FACILITIES");
+	auto view = ScreenHarness::control<Graphic>(screen->getForm(), "GRAPHIC_BASE_VIEW");
+	ASSERT_TRUE(list && view);
+	auto base = state->player_bases.begin()->second;
+	// A type of size 1 the list offers and a free dug-out cell for it.
+	for (const auto &row : list->Controls)
+	{
+		auto id = row->getData<UString>();
+		if (!id || row->Name != "FACILITY_BUILD_TILE")
+			continue;
+		auto type = state->facility_types[*id];
+		if (!type || type->size != 1 || type->buildCost > state->getPlayer()->balance)
+			continue;
+		const StateRef<FacilityType> ref(state.get(), type);
+		for (int y = 0; y < 8; y++)
+			for (int x = 0; x < 8; x++)
+				if (base->canBuildFacility(ref, {x, y}, false) == Base::BuildError::NoError)
+				{
+					const size_t before = base->facilities.size();
+					const int balance = state->getPlayer()->balance;
+					drag(ScreenHarness::centreOf(row), view->resolvedLocation + Vec2<int>{x, y} * 32 + Vec2<int>{16, 16});
+					ASSERT_EQ(base->facilities.size(), before + 1) << "the drag built nothing";
+					auto built = base->getFacilitiesAt({x, y});
+					ASSERT_TRUE(built);
+					EXPECT_EQ(built->type.id, ref.id);
+					EXPECT_EQ(state->getPlayer()->balance, balance - type->buildCost);
+					frames(2);
+					writePicture("base");
+					expectDrawn();
+					return;
+				}
+	}
+	FAIL() << "no facility of size 1 to build on a free cell";
+}
+
+std::shared_ptr<Facility> GameScript::buildWithCapacity(FacilityType::Capacity capacity, int amount)
+{
+	auto base = state->player_bases.begin()->second;
+	StateRef<FacilityType> type;
+	for (const auto &[id, t] : state->facility_types)
+		if (t && !t->fixed && t->size == 1 && (t->capacityType == capacity || t->capacityType == FacilityType::Capacity::Nothing))
+		{
+			t->capacityType = capacity;
+			t->capacityAmount = amount;
+			type = StateRef<FacilityType>(state.get(), id);
+			break;
+		}
+	if (!type)
+	{
+		ADD_FAILURE() << "no facility type to give the capacity";
+		return nullptr;
+	}
+	// Built free on a cell the game's generator draws, as a starting base's rooms are.
+	const size_t before = base->facilities.size();
+	if (randomlyPlaceFacility(*state, *base, type) && base->facilities.size() == before + 1)
+	{
+		auto facility = base->facilities.back();
+		facility->buildTime = 0;
+		return facility;
+	}
+	ADD_FAILURE() << "no room for the facility";
+	return nullptr;
+}
+
+void GameScript::startResearch()
+{
+	auto base = state->player_bases.begin()->second;
+	// What the synthetic rules lack for research: a lab kind for one small facility type, a
+	// finished lab of it and a physicist (the campaign's staff is one engineer).
+	auto lab = buildWithCapacity(FacilityType::Capacity::Physics, 2);
+	ASSERT_TRUE(lab && lab->lab) << "no lab";
+	auto physicist = state->agent_generator.createAgent(*state, state->getPlayer(), AgentType::Role::Physicist);
+	if (!physicist)
+	{
+		// No physicist type in the rules: the engineer's type as a physicist's.
+		std::shared_ptr<Agent> model;
+		for (const auto &[id, agent] : state->agents)
+			if (agent && agent->owner == state->getPlayer())
+				model = agent;
+		ASSERT_TRUE(model && model->type);
+		auto type = std::make_shared<AgentType>(*model->type);
+		type->role = AgentType::Role::Physicist;
+		state->agent_types["AGENTTYPE_SCRIPT_PHYSICIST"] = type;
+		physicist = state->agent_generator.createAgent(*state, state->getPlayer(),
+		                                               StateRef<AgentType>(state.get(), "AGENTTYPE_SCRIPT_PHYSICIST"));
+	}
+	ASSERT_TRUE(physicist);
+	physicist->homeBuilding = base->building;
+	physicist->city = base->building->city;
+	physicist->enterBuilding(*state, base->building);
+	physicist->current_stats.physics_skill = 40;
+
+	auto baseScreen = harness->topAs<BaseScreen>();
+	ASSERT_TRUE(baseScreen);
+	auto screen = openWith<ResearchScreen>(baseScreen->getForm(), "BUTTON_BASE_RES_AND_MANUF", 10);
+	ASSERT_TRUE(screen);
+	frames(2);
+	ASSERT_EQ(screen->getViewFacility(), lab);
+	expectDrawn();
+	// The physicist into the lab.
+	auto unassigned = ScreenHarness::control<ListBox>(screen->getForm(), "LIST_UNASSIGNED");
+	ASSERT_TRUE(unassigned);
+	std::shared_ptr<Control> row;
+	for (const auto &c : unassigned->Controls)
+		if (c != unassigned->getScroller())
+		{
+			row = c;
+			break;
+		}
+	ASSERT_TRUE(row) << "no scientist to assign";
+	clickAt(ScreenHarness::centreOf(row));
+	frames(2);
+	ASSERT_EQ(lab->lab->assigned_agents.size(), 1u);
+	// A topic of the lab's kind the selection lists; one is added when the rules give none.
+	auto select = openWith<ResearchSelect>(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT", 5);
+	ASSERT_TRUE(select);
+	frames(2);
+	std::shared_ptr<ResearchTopic> topic;
+	std::shared_ptr<Control> topicRow;
+	for (const auto &[id, t] : state->research.topics)
+		if (t && t->type == ResearchTopic::Type::Physics && (topicRow = select->rowOf(t)))
+		{
+			topic = t;
+			break;
+		}
+	if (!topic)
+	{
+		harness->press(SDLK_ESCAPE);
+		ASSERT_TRUE(until<ResearchScreen>(5));
+		topic = std::make_shared<ResearchTopic>();
+		topic->name = "RESEARCH_SCRIPT_PHYSICS";
+		topic->type = ResearchTopic::Type::Physics;
+		topic->man_hours = 100;
+		state->research.topics["RESEARCH_SCRIPT_PHYSICS"] = topic;
+		state->research.updateTopicList();
+		select = openWith<ResearchSelect>(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT", 5);
+		ASSERT_TRUE(select);
+		frames(2);
+		topicRow = select->rowOf(topic);
+	}
+	ASSERT_TRUE(topicRow) << "no topic listed";
+	clickAt(ScreenHarness::centreOf(topicRow));
+	EXPECT_EQ(select->getSelectedTopic(), topic);
+	expectDrawn();
+	harness->press(SDLK_RETURN);
+	frames(3);
+	ASSERT_EQ(harness->top(), screen);
+	EXPECT_EQ(lab->lab->current_project.getSp(), topic);
+	harness->press(SDLK_ESCAPE);
+	ASSERT_TRUE(until<BaseScreen>(5));
+	frames(2);
+}
+
+void GameScript::buyAnItem()
+{
+	auto base = state->player_bases.begin()->second;
+	// What the synthetic rules lack for trading: stores (a capacity kind for one small type).
+	ASSERT_TRUE(buildWithCapacity(FacilityType::Capacity::Stores, 1000)) << "no stores";
+
+	auto baseScreen = harness->topAs<BaseScreen>();
+	ASSERT_TRUE(baseScreen);
+	auto screen = openWith<BuyAndSellScreen>(baseScreen->getForm(), "BUTTON_BASE_BUYSELL", 10);
+	ASSERT_TRUE(screen);
+	frames(2);
+	SCRIPT_DO(clickId(screen->getForm(), "BUTTON_AGENTS"));
+	frames(2);
+	const auto *rows = screen->getRows(TransactionScreen::ListType::AgentEquipment);
+	ASSERT_TRUE(rows);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &r : *rows)
+		if (r->price > 0 && !r->manufacturerHostile && !r->manufacturerUnavailable && !r->isAmmo &&
+		    r->getLedger().getInitialStock(TransactionStockLedger::MarketIndex) >= 1 &&
+		    r->price < state->getPlayer()->balance)
+		{
+			auto type = state->agent_equipment.findObject(r->itemId);
+			if (type && type->type == AEquipmentType::Type::Weapon)
+			{
+				row = r;
+				break;
+			}
+			if (!row)
+				row = r;
+		}
+	ASSERT_TRUE(row) << "nothing to buy";
+	boughtItem = row->itemId;
+	const int balance = state->getPlayer()->balance;
+	auto scroll = ScreenHarness::control<ScrollBar>(screen->getForm(), "LIST_SCROLL");
+	ASSERT_TRUE(scroll);
+	scroll->setValue(row->Location.y + scroll->getValue());
+	frames(2);
+	clickAt(row->resolvedLocation + Vec2<int>{94, 34});
+	EXPECT_EQ(row->getOrder(0, TransactionStockLedger::MarketIndex), -1);
+	expectDrawn();
+	harness->press(SDLK_RETURN);
+	frames(3);
+	SCRIPT_DO(dismissBoxes());
+	ASSERT_TRUE(until<BaseScreen>(5));
+	EXPECT_EQ(state->getPlayer()->balance, balance - row->price);
+	SCRIPT_DO(backToCity());
+}
+
+void GameScript::runTheSpeeds()
+{
+	ASSERT_EQ(harness->top(), city);
+	for (int speed = 1; speed <= 4; speed++)
+	{
+		SCOPED_TRACE("speed " + std::to_string(speed));
+		harness->press(SDLK_0 + speed);
+		frames(1);
+		ASSERT_EQ(city->getUpdateSpeed(), speed);
+		const uint64_t before = state->gameTime.getTicks();
+		frames(20);
+		SCRIPT_DO(dismissBoxes());
+		ASSERT_EQ(harness->top(), city) << "a screen came up over the city: " << stageName(harness->top());
+		EXPECT_GE(state->gameTime.getTicks(), before + 19 * ticksForSpeed(speed));
+		auto radio = ScreenHarness::control<RadioButton>(city->baseForm, "BUTTON_SPEED" + std::to_string(speed));
+		ASSERT_TRUE(radio);
+		EXPECT_TRUE(radio->isChecked());
+	}
+	// Turbo: five minutes a frame while nothing needs the player; the bought goods come home.
+	harness->press(SDLK_5);
+	frames(1);
+	const auto base = state->player_bases.begin()->second;
+	const uint64_t before = state->gameTime.getTicks();
+	for (int i = 0; i < 2000 && base->inventoryAgentEquipment[boughtItem] == 0; i++)
+	{
+		frames(1);
+		if (harness->top() != city)
+		{
+			SCRIPT_DO(dismissBoxes());
+			if (harness->top() != city)
+				SCRIPT_DO(backToCity());
+			harness->press(SDLK_5);
+			frames(1);
+		}
+	}
+	EXPECT_GT(state->gameTime.getTicks(), before + 60 * 60ull);
+	EXPECT_GT(base->inventoryAgentEquipment[boughtItem], 0u) << "the bought " << boughtItem << " never arrived";
+	harness->press(SDLK_0);
+	frames(2);
+	EXPECT_EQ(city->getUpdateSpeed(), 0);
+	expectDrawn();
+}
+
+void GameScript::equipAnAgent()
+{
+	// The synthetic campaign has no soldiers: three are hired for the base, and board its craft.
+	const auto base = state->player_bases.begin()->second;
+	StateRef<AgentType> soldierType;
+	for (const auto &[id, type] : state->agent_types)
+		if (type && type->allowsDirectControl && type->role == AgentType::Role::Soldier)
+		{
+			soldierType = StateRef<AgentType>(state.get(), id);
+			break;
+		}
+	ASSERT_TRUE(soldierType) << "no soldier type";
+	for (auto &[id, vehicle] : state->vehicles)
+		if (vehicle && vehicle->owner == state->getPlayer() && vehicle->currentBuilding == base->building)
+		{
+			craft = vehicle;
+			break;
+		}
+	ASSERT_TRUE(craft) << "no craft at the base";
+	if (!craft->hasEngine())
+		craft->equipDefaultEquipment(*state);
+	for (int n = 0; n < 3; n++)
+	{
+		auto agent = state->agent_generator.createAgent(*state, state->getPlayer(), soldierType);
+		ASSERT_TRUE(agent);
+		agent->homeBuilding = base->building;
+		agent->city = base->building->city;
+		agent->enterBuilding(*state, base->building);
+		soldiers.push_back(agent.getSp());
+	}
+
+	SCRIPT_DO(openBaseFromCity());
+	auto baseScreen = harness->topAs<BaseScreen>();
+	auto screen = openWith<AEquipScreen>(baseScreen->getForm(), "BUTTON_BASE_EQUIPAGENT", 10);
+	ASSERT_TRUE(screen);
+	frames(2);
+	expectDrawn();
+	std::shared_ptr<Agent> agent = screen->getSelectedAgents().empty() ? nullptr : screen->getSelectedAgents().front();
+	ASSERT_TRUE(agent) << "no agent shown";
+	const AEquipScreen::InventoryEntry *entry = nullptr;
+	for (const auto &e : screen->getInventoryItems())
+		if (e.item && e.item->type.id == boughtItem)
+			entry = &e;
+	ASSERT_NE(entry, nullptr) << "the bought item is not in the strip";
+	const auto from = (entry->bounds.p0 + entry->bounds.p1) / 2;
+	const size_t before = agent->equipment.size();
+	const UString item = boughtItem;
+	// The item onto the first slot of the paper doll where it goes.
+	bool equipped = false;
+	for (int y = 0; y < 8 && !equipped; y++)
+		for (int x = 0; x < 8 && !equipped; x++)
+		{
+			drag(from, screen->getPaperDoll()->getScreenPositionFromSlotPosition({x, y}) + Vec2<int>{8, 8});
+			equipped = agent->equipment.size() > before;
+		}
+	ASSERT_TRUE(equipped) << "the item was not equipped";
+	bool holds = false;
+	for (const auto &e : agent->equipment)
+		holds = holds || (e && e->type.id == item);
+	EXPECT_TRUE(holds);
+	expectDrawn();
+	harness->press(SDLK_ESCAPE);
+	frames(3);
+	SCRIPT_DO(dismissBoxes());
+	SCRIPT_DO(backToCity());
+	// The soldiers board the craft.
+	for (const auto &soldier : soldiers)
+		ASSERT_TRUE(soldier->enterVehicle(*state, StateRef<Vehicle>(state.get(), craft)));
+}
+
+void GameScript::sendTheCraft()
+{
+	// The aliens move into a building of neither the player nor the aliens with a battle map of
+	// one-cell sectors (they fill any grid): the crew of the first alien craft type that has one.
+	std::map<StateRef<AgentType>, int> crew;
+	for (auto &[id, type] : state->vehicle_types)
+		if (type && !type->crew_downed.empty())
+		{
+			crew = type->crew_downed;
+			break;
+		}
+	ASSERT_FALSE(crew.empty()) << "no alien crew in the rules";
+	for (auto &[id, building] : state->buildings)
+	{
+		if (!building || building->owner == state->getPlayer() || building->owner == state->getAliens() ||
+		    building->city != craft->city || !state->battle_maps.count(building->battle_map.id))
+			continue;
+		const auto &sectors = building->battle_map->sectors;
+		if (!sectors.empty() && std::all_of(sectors.begin(), sectors.end(), [](const auto &entry) {
+			    return entry.second && entry.second->size == Vec3<int>{1, 1, 1};
+		    }))
+		{
+			alienSite = building;
+			break;
+		}
+	}
+	ASSERT_TRUE(alienSite) << "no building for the aliens";
+	alienSite->current_crew = crew;
+	// They are found: the city raises the alert.
+	alienSite->detect(*state, true);
+	ASSERT_TRUE(alienSite->detected);
+	harness->press(SDLK_1);
+	auto alert = until<AlertScreen>(10);
+	ASSERT_TRUE(alert) << "no alert for the aliens' building";
+	frames(3);
+	expectDrawn();
+	// The craft, with its soldiers, picked in the alert's pane.
+	std::shared_ptr<Control> pane = alert->getAgentAssignment();
+	ASSERT_TRUE(pane);
+	// The craft's entry of a building's vehicle list.
+	auto vehicleRow = findVisible(pane, [&](const std::shared_ptr<Control> &c) {
+		auto parent = c->getParent();
+		return parent && parent->Name == "VEHICLE_LIST" && c->getData<Vehicle>() == craft;
+	});
+	ASSERT_TRUE(vehicleRow) << "the craft is not in the alert's pane";
+	// Picking the craft (on its name, clear of its icon and of the passengers below it) picks
+	// its passengers.
+	clickAt(vehicleRow->resolvedLocation + Vec2<int>{vehicleRow->Size.x / 2, 6});
+	EXPECT_EQ(alert->getAgentAssignment()->getSelectedVehicles().size(), 1u) << "the craft is not picked; its row at " << vehicleRow->resolvedLocation.x << ","
+	    << vehicleRow->resolvedLocation.y << " of " << vehicleRow->Size.x << "x" << vehicleRow->Size.y;
+	EXPECT_EQ(alert->getAgentAssignment()->getSelectedAgents().size(), soldiers.size()) << "the soldiers are not picked";
+	SCRIPT_DO(clickId(alert->getForm(), "BUTTON_EXTERMINATE"));
+	frames(2);
+	ASSERT_EQ(harness->top(), city) << "the alert did not send anyone";
+	EXPECT_GT(alienSite->pendingInvestigatorCount, 0);
+	bool investigates = false;
+	for (const auto &m : craft->missions)
+		investigates = investigates || (m.type == VehicleMission::MissionType::InvestigateBuilding &&
+		                                m.targetBuilding.getSp() == alienSite);
+	EXPECT_TRUE(investigates) << "the craft is not on its way";
+}
+
+void GameScript::awaitTheInvestigation()
+{
+	harness->press(SDLK_4);
+	frames(1);
+	std::shared_ptr<MessageBox> box;
+	for (int i = 0; i < 6000 && !box; i++)
+	{
+		frames(1);
+		if (harness->top() == city)
+			continue;
+		auto top = harness->topAs<MessageBox>();
+		auto title = top ? top->form()->findControlTyped<Label>("TITLE") : nullptr;
+		if (title && title->getText().find("INVESTIGATION") != std::string::npos)
+			box = top;
+		else
+		{
+			// Whatever else the city tells the player on the way.
+			SCRIPT_DO(dismissBoxes());
+			ASSERT_EQ(harness->top(), city) << "on the way: " << stageName(harness->top());
+			if (city->getUpdateSpeed() != 4)
+			{
+				harness->press(SDLK_4);
+				frames(1);
+			}
+		}
+	}
+	ASSERT_TRUE(box) << "the craft never arrived";
+	frames(2);
+	expectDrawn();
+}
+
+void GameScript::declineTheInvestigation()
+{
+	auto box = harness->topAs<MessageBox>();
+	ASSERT_TRUE(box);
+	SCRIPT_DO(clickId(box->form(), "BUTTON_NO"));
+	frames(3);
+	ASSERT_EQ(harness->top(), city);
+	EXPECT_EQ(city->getUpdateSpeed(), 0);
+}
+
+void GameScript::saveThroughTheMenu()
+{
+	peakBeforeSaveMegabytes = peakResidentMegabytes();
+	ASSERT_EQ(harness->top(), city);
+	harness->press(SDLK_ESCAPE);
+	auto options = until<InGameOptions>(5);
+	ASSERT_TRUE(options) << "no in-game options";
+	frames(2);
+	expectDrawn();
+	auto menu = openWith<SaveMenu>(options->getForm(), "BUTTON_SAVEGAME", 5);
+	ASSERT_TRUE(menu);
+	frames(2);
+	auto list = ScreenHarness::control<ListBox>(menu->getForm(), "LISTBOX_OPTIONS");
+	ASSERT_TRUE(list);
+	auto slot = list->findControl("NEW_SAVE_SLOT");
+	ASSERT_TRUE(slot);
+	clickId(std::dynamic_pointer_cast<Form>(slot) ? std::dynamic_pointer_cast<Form>(slot) : menu->getForm(),
+	        "BUTTON_SLOT");
+	ASSERT_TRUE(menu->getActiveEdit());
+	harness->type("Script");
+	frames(1);
+	harness->press(SDLK_RETURN);
+	frames(4);
+	ASSERT_NE(harness->top(), menu) << "the save did not close the menu";
+	for (const auto &entry : fs::directory_iterator(scratch / "saves"))
+		saveFile = entry.path();
+	ASSERT_FALSE(saveFile.empty()) << "no save written";
+	// The game's peak so far; the test's own copy of the save below is not the game's.
+	gamePeakMegabytes = peakResidentMegabytes();
+	savedDocumentsDir = savedDocuments(*state, scratch / "compare", "saved");
+}
+
+void GameScript::quitThroughTheMenus()
+{
+	if (harness->top() != city)
+	{
+		auto options = harness->topAs<InGameOptions>();
+		ASSERT_TRUE(options) << "after saving: neither the options nor the city";
+	}
+	else
+		harness->press(SDLK_ESCAPE);
+	auto options = until<InGameOptions>(5);
+	ASSERT_TRUE(options);
+	frames(2);
+	auto menu = openWith<MainMenu>(options->getForm(), "BUTTON_ABANDONGAME", 5);
+	ASSERT_TRUE(menu);
+	EXPECT_EQ(harness->stages().size(), 1u);
+	frames(2);
+	auto quit = ScreenHarness::control<Control>(menu->getForm(), "BUTTON_QUIT");
+	ASSERT_TRUE(quit);
+	const auto at = ScreenHarness::centreOf(quit);
+	harness->moveMouse(at.x, at.y);
+	frames(1);
+	harness->click(at.x, at.y);
+	bool stopped = false;
+	for (int i = 0; i < 10 && !stopped; i++)
+		stopped = !frames(1);
+	EXPECT_TRUE(stopped) << "the game did not quit";
+}
+
+void GameScript::loadAgainAndCompare()
+{
+	city.reset();
+	craft.reset();
+	soldiers.clear();
+	alienSite.reset();
+	auto saved = state;
+	state.reset();
+	harness.reset();
+	saved.reset();
+	start({"--Game.SkipIntro=1", "--Game.Load=" + saveFile.string()});
+	harness->push(std::make_shared<BootUp>());
+	city = until<CityView>(120);
+	ASSERT_TRUE(city) << "the save did not open in the city";
+	state = city->getState();
+	frames(2);
+	expectDrawn();
+	const auto loaded = savedDocuments(*state, scratch / "compare", "loaded");
+	EXPECT_EQ(firstDifference(savedDocumentsDir, loaded), "");
+}
+
+void GameScript::keepErrorLines()
+{
+	for (const auto &r : ScreenHarness::log().records())
+		if (r.level == LogLevel::Error)
+			errorLines.push_back(r.text + "   (in the step \"" + errorStep + "\")");
+	ScreenHarness::log().clear();
+}
+
+void GameScript::expectOnlyKnownErrors()
+{
+	keepErrorLines();
+	for (const auto &line : errorLines)
+	{
+		const auto in = [&](const std::vector<std::string> &known) {
+			return std::any_of(known.begin(), known.end(),
+			                   [&](const std::string &text) { return line.find(text) != std::string::npos; });
+		};
+		const bool known = in(knownSyntheticCdErrors) || in(knownHarnessErrors);
+		EXPECT_TRUE(known) << "an Error line: " << line;
+	}
+}
+
+size_t GameScript::peakResidentMegabytes()
+{
+	std::ifstream status("/proc/self/status");
+	std::string line;
+	while (std::getline(status, line))
+		if (line.rfind("VmHWM:", 0) == 0)
+			return std::stoul(line.substr(6)) / 1024;
+	return 0;
+}
+
+size_t GameScript::residentMegabytes()
+{
+	std::ifstream statm("/proc/self/statm");
+	size_t pages = 0, resident = 0;
+	statm >> pages >> resident;
+	return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+void GameScript::reportFrameTimes() const
+{
+	if (!getenv("VANTOREL_GAME_FRAME_TIMES"))
+		return;
+	const auto percentile = [](std::vector<double> times, size_t per100) {
+		if (times.empty())
+			return 0.0;
+		std::sort(times.begin(), times.end());
+		return times[std::min(times.size() - 1, (times.size() * per100) / 100)];
+	};
+	std::printf("frame times over the script on %s (CPU ms per frame of the main thread; steady: without "
+	            "the first two frames of each screen on top)\n",
+	            GetParam());
+	std::printf("%-28s %7s %7s %7s %8s %7s %9s  %s\n", "screen", "frames", "median", "p99", "max", "steady",
+	            "steady", "aim p99 <= 16.7");
+	std::printf("%-28s %7s %7s %7s %8s %7s %9s\n", "", "", "", "", "", "frames", "p99");
+	for (const auto &[screen, times] : frameTimes)
+	{
+		const double p99 = percentile(times, 99);
+		const auto steady = steadyFrameTimes.count(screen) ? steadyFrameTimes.at(screen) : std::vector<double>{};
+		std::printf("%-28s %7zu %7.2f %7.2f %8.2f %7zu %9.2f  %s\n", screen.c_str(), times.size(),
+		            percentile(times, 50), p99, percentile(times, 100), steady.size(), percentile(steady, 99),
+		            p99 <= 16.7 ? "met" : (percentile(steady, 99) <= 16.7 ? "missed (steady met)" : "missed"));
+	}
+	std::printf("worst frame: %.2f ms on %s\n", worstFrame, worstScreen.c_str());
+	for (const auto &[name, megabytes] : residentAfterStep)
+		std::printf("resident after \"%s\": %zu MB\n", name.c_str(), megabytes);
+	std::printf("peak RSS of the game from the start to the save menu: %zu MB (aim < 600 MB: %s)\n",
+	            peakBeforeSaveMegabytes, peakBeforeSaveMegabytes < 600 ? "met" : "missed");
+	std::printf("peak RSS of the game from the start through the save: %zu MB (aim < 600 MB: %s)\n", gamePeakMegabytes,
+	            gamePeakMegabytes < 600 ? "met" : "missed");
+	std::printf("peak RSS of the test over the whole script (with its copies of the save and the game loaded "
+	            "again): %zu MB\n",
+	            peakResidentMegabytes());
+}
+
+} // namespace Vantorel::TestSupport

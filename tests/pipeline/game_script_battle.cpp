@@ -1,0 +1,206 @@
+// The battle's part of the game script: the investigation accepted, the briefing, the squads
+// before the start, the battle screen taking the player's orders until the battle ends, the
+// debriefing and the city again.
+#include "game_script.h"
+#include "forms/form.h"
+#include "forms/label.h"
+#include "framework/framework.h"
+#include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
+#include "game/ui/battle/battlebriefing.h"
+#include "game/ui/battle/battledebriefing.h"
+#include "game/ui/battle/battleprestart.h"
+#include "game/ui/battle/battleview.h"
+#include "game/ui/city/cityview.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/messagebox.h"
+#include <SDL_keycode.h>
+#include <algorithm>
+#include <cstdio>
+
+namespace Vantorel::TestSupport
+{
+
+namespace
+{
+// Frames the script gives the soldiers' orders before the player ends the mission himself.
+constexpr int FightFrames = 900;
+
+// The window position of a tile's centre on the battle screen.
+Vec2<int> tileOnScreen(const BattleView &view, Vec3<float> tile)
+{
+	const auto at = view.tileToScreenCoords(tile) + Vec2<float>(view.getScreenOffset());
+	return {static_cast<int>(at.x), static_cast<int>(at.y)};
+}
+
+bool insideWindow(Vec2<int> at) { return at.x >= 8 && at.y >= 8 && at.x < 632 && at.y < 340; }
+} // namespace
+
+void GameScript::playTheBattle()
+{
+	std::shared_ptr<BattleView> view;
+
+	step("the investigation starts the battle and its briefing shows", [&] {
+		auto box = harness->topAs<MessageBox>();
+		ASSERT_TRUE(box);
+		auto briefing = openWith<BattleBriefing>(box->form(), "BUTTON_YES", 30);
+		ASSERT_TRUE(briefing);
+		for (int i = 0; i < 3000 && !briefing->isReady() && harness->top() == briefing; i++)
+			frames(1);
+		ASSERT_EQ(harness->top(), briefing) << "the briefing went away: " << stageName(harness->top());
+		ASSERT_TRUE(briefing->isReady()) << "the battle was never built";
+		ASSERT_TRUE(state->current_battle);
+		EXPECT_FALSE(briefing->getContent().text.empty());
+		frames(2);
+		expectDrawn();
+	});
+
+	step("real time is chosen and the squads are shown before the start", [&] {
+		auto briefing = harness->topAs<BattleBriefing>();
+		auto prestart = openWith<BattlePreStart>(briefing->getForm(), "BUTTON_REAL_TIME", 10);
+		ASSERT_TRUE(prestart);
+		frames(3);
+		EXPECT_EQ(state->current_battle->mode, Battle::Mode::RealTime);
+		EXPECT_EQ(prestart->getAgentIcons().size(), soldiers.size());
+		expectDrawn();
+		view = openWith<BattleView>(prestart->getForm(), "BUTTON_OK", 120);
+		ASSERT_TRUE(view);
+		frames(3);
+		expectDrawn();
+	});
+
+	step("the battle screen takes the player's orders", [&] {
+		ASSERT_EQ(harness->top(), view);
+		auto &battle = *state->current_battle;
+		// A soldier picked by a click on him on the map.
+		std::shared_ptr<BattleUnit> unit;
+		for (const auto &[id, u] : battle.units)
+			if (u && u->owner == state->getPlayer() && !u->isDead() && u->tileObject)
+			{
+				unit = u;
+				break;
+			}
+		ASSERT_TRUE(unit) << "no soldier on the map";
+		view->setScreenCenterTile(unit->position);
+		frames(2);
+		battle.battleViewSelectedUnits.clear();
+		clickAt(tileOnScreen(*view, unit->position));
+		ASSERT_EQ(battle.battleViewSelectedUnits.size(), 1u) << "the click on the soldier selected nobody";
+		// The soldier drawn at the point (they stand close together).
+		unit = battle.battleViewSelectedUnits.front().getSp();
+		ASSERT_TRUE(unit && unit->owner == state->getPlayer());
+		frames(2);
+		writePicture("battle");
+		// A walk: a click on a free tile beside it gives the order.
+		bool ordered = false;
+		for (const Vec3<int> step : {Vec3<int>{2, 0, 0}, Vec3<int>{0, 2, 0}, Vec3<int>{-2, 0, 0}, Vec3<int>{0, -2, 0}})
+		{
+			const Vec3<int> to = unit->tilePosition() + step;
+			if (to.x < 0 || to.y < 0 || to.x >= battle.size.x || to.y >= battle.size.y)
+				continue;
+			const auto at = tileOnScreen(*view, Vec3<float>(to) + Vec3<float>{0.5f, 0.5f, 0.0f});
+			if (!insideWindow(at))
+				continue;
+			const auto goal = unit->goalPosition;
+			clickAt(at);
+			frames(2);
+			ordered = !unit->missions.empty() || unit->goalPosition != goal;
+			if (ordered)
+				break;
+		}
+		EXPECT_TRUE(ordered) << "no walk ordered by the clicks";
+		// The aliens the player sees are fought: a right click on one focuses the soldiers on it.
+		for (const auto &[id, other] : battle.units)
+		{
+			if (!other || other->isDead() || other->owner == state->getPlayer())
+				continue;
+			const auto at = tileOnScreen(*view, other->position);
+			if (insideWindow(at))
+			{
+				clickAt(at, 3);
+				break;
+			}
+		}
+		frames(10);
+		expectDrawn();
+	});
+
+	step("the battle runs until it ends", [&] {
+		std::shared_ptr<BattleDebriefing> debriefing;
+		harness->press(SDLK_SPACE);
+		frames(1);
+		for (int i = 0; i < FightFrames && !debriefing; i++)
+		{
+			frames(1);
+			if (auto box = harness->topAs<MessageBox>())
+			{
+				// The end box, or another message of the battle.
+				auto ok = box->form()->findControl("BUTTON_OK");
+				if (!ok)
+					ok = box->form()->findControl("BUTTON_YES");
+				ASSERT_TRUE(ok);
+				clickAt(ScreenHarness::centreOf(ok));
+			}
+			else if (harness->topAs<BattleView>() && view->getUpdateSpeed() == 0 && !state->current_battle->missionEndTimer)
+			{
+				harness->press(SDLK_SPACE);
+				frames(1);
+			}
+			else if (!harness->topAs<BattleView>() && !harness->topAs<BattleDebriefing>())
+				SCRIPT_DO(dismissBoxes());
+			debriefing = harness->topAs<BattleDebriefing>();
+		}
+		if (!debriefing)
+		{
+			// The aliens still stand: the player ends the mission through the options.
+			ASSERT_EQ(harness->top(), view) << stageName(harness->top());
+			battleAborted = true;
+			harness->press(SDLK_ESCAPE);
+			auto options = until<InGameOptions>(5);
+			ASSERT_TRUE(options) << "no options over the battle";
+			frames(2);
+			auto question = openWith<MessageBox>(options->getForm(), "BUTTON_EXIT_BATTLE", 5);
+			ASSERT_TRUE(question);
+			frames(2);
+			SCRIPT_DO(clickId(question->form(), "BUTTON_YES"));
+			debriefing = until<BattleDebriefing>(10);
+		}
+		ASSERT_TRUE(debriefing) << "no debriefing but " << stageName(harness->top());
+		std::printf("the battle ended %s\n", battleAborted ? "by the player's abort (the aliens stood)" : "in the fight");
+	});
+
+	step("the debriefing shows the score and the city follows", [&] {
+		auto debriefing = harness->topAs<BattleDebriefing>();
+		ASSERT_TRUE(debriefing);
+		frames(3);
+		expectDrawn();
+		auto total = ScreenHarness::control<Label>(debriefing->getForm(), "TEXT_SCORE_TOTAL");
+		ASSERT_TRUE(total);
+		EXPECT_FALSE(total->getText().empty());
+		view.reset();
+		city = openWith<CityView>(debriefing->getForm(), "BUTTON_OK", 60);
+		ASSERT_TRUE(city);
+		ASSERT_EQ(city->getState(), state);
+		EXPECT_FALSE(state->current_battle);
+		frames(3);
+		SCRIPT_DO(dismissBoxes());
+		ASSERT_EQ(harness->top(), city);
+		expectDrawn();
+		// The city goes on: the survivors' craft flies home.
+		// (The first frame back gives the city its clock from before the battle.)
+		harness->press(SDLK_1);
+		frames(3);
+		const uint64_t before = state->gameTime.getTicks();
+		frames(20);
+		SCRIPT_DO(dismissBoxes());
+		EXPECT_GT(state->gameTime.getTicks(), before);
+		harness->press(SDLK_0);
+		frames(2);
+		SCRIPT_DO(dismissBoxes());
+	});
+}
+
+} // namespace Vantorel::TestSupport

@@ -1,0 +1,191 @@
+// Stage "game" of the pipeline: the whole game played through its own framework under Xvfb on
+// the extracted synthetic CD, by SDL events fed to the real stage stack, once on each renderer.
+// The script: the intro skipped by Escape; the main menu; a new campaign at difficulty 2 on a
+// chosen site with the facilities laid out by hand; a facility built on the base screen, a
+// research topic started, an item bought; the city at speeds 1 to 4 and turbo; an agent
+// equipped; a craft with soldiers sent to a building the aliens hold; the battle's screens
+// (see game_script_battle.cpp); the city again; saved through the save menu; quit through the
+// menus; started again with Game.Load of that save, which must equal the saved game.
+//
+// Each step checks the stage on top and the window's pixels; a failing step names itself and
+// writes its screenshot below the build's "screen-failures". With VANTOREL_GAME_SCREENSHOTS set
+// to a directory the script also writes the README's pictures there; with
+// VANTOREL_GAME_FRAME_TIMES set it prints the CPU time per frame of each screen and the peak RSS.
+#include "game_script.h"
+#include "forms/label.h"
+#include "forms/listbox.h"
+#include "forms/textbutton.h"
+#include "forms/textedit.h"
+#include "framework/framework.h"
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehiclemission.h"
+#include "game/state/gameevent.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
+#include "game/ui/base/basescreen.h"
+#include "game/ui/base/buyandsellscreen.h"
+#include "game/ui/base/researchscreen.h"
+#include "game/ui/base/researchselect.h"
+#include "game/ui/boot/bootup.h"
+#include "game/ui/city/alertscreen.h"
+#include "game/ui/city/cityview.h"
+#include "game/ui/general/aequipscreen.h"
+#include "game/ui/general/difficultymenu.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/loadingscreen.h"
+#include "game/ui/general/mainmenu.h"
+#include "game/ui/general/messagebox.h"
+#include "game/ui/general/savemenu.h"
+#include "game/ui/general/startingbasescreen.h"
+#include "game/ui/general/videoscreen.h"
+#include "forms/ui.h"
+#include "saved_world.h"
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+namespace Vantorel
+{
+namespace
+{
+
+using namespace TestSupport;
+
+class WholeGame : public GameScript
+{
+  protected:
+	// The script; with the battle or with the investigation declined.
+	void play(bool battle);
+};
+
+void WholeGame::play(bool battle)
+{
+	start({"--Game.SkipIntro=0"});
+	harness->push(std::make_shared<BootUp>());
+
+	step("the intro is skipped by Escape", [&] {
+		auto video = until<VideoScreen>(20);
+		ASSERT_TRUE(video) << "no intro";
+		frames(3);
+		// The synthetic CD's intro is two colours.
+		expectDrawn(2);
+		harness->press(SDLK_ESCAPE);
+		ASSERT_TRUE(until<MainMenu>(10));
+		EXPECT_EQ(harness->stages().size(), 1u);
+	});
+
+	step("the main menu opens the difficulty menu", [&] {
+		auto menu = harness->topAs<MainMenu>();
+		frames(2);
+		expectDrawn();
+		SCRIPT_DO(clickId(menu->getForm(), "BUTTON_NEWGAME"));
+		ASSERT_TRUE(until<DifficultyMenu>(10));
+		frames(2);
+	});
+
+	step("the campaign options ask for a site and a layout by hand", [&] {
+		auto menu = harness->topAs<DifficultyMenu>();
+		SCRIPT_DO(clickId(menu->getForm(), "BUTTON_CAMPAIGN_OPTIONS"));
+		frames(2);
+		auto options = ui().getForm("startingbaseoptions");
+		ASSERT_TRUE(options);
+		// The options box is the menu's own: its buttons are found on screen by their ids.
+		SCRIPT_DO(clickOptionsButton(menu, "LOCATION"));
+		SCRIPT_DO(clickOptionsButton(menu, "LAYOUT"));
+		SCRIPT_DO(clickOptionsButton(menu, "OK"));
+		expectDrawn();
+	});
+
+	step("difficulty 2 starts the campaign on the site chosen", [&] {
+		auto menu = harness->topAs<DifficultyMenu>();
+		ASSERT_TRUE(menu);
+		auto location = openWith<StartingBaseLocationScreen>(menu->getForm(), "BUTTON_DIFFICULTY3", 120);
+		ASSERT_TRUE(location);
+		frames(2);
+		expectDrawn();
+		auto list = ScreenHarness::control<ListBox>(location->getForm(), "BUILDINGS");
+		ASSERT_TRUE(list);
+		// The first named site on screen.
+		std::shared_ptr<Control> row;
+		for (const auto &c : list->Controls)
+			if (c != list->getScroller() && !c->Name.empty() && c->Visible)
+			{
+				row = c;
+				break;
+			}
+		ASSERT_TRUE(row) << "no site listed";
+		chosenSite = row->Name;
+		clickAt(ScreenHarness::centreOf(row));
+		frames(2);
+		ASSERT_TRUE(list->getSelectedItem());
+		EXPECT_EQ(list->getSelectedItem()->Name, chosenSite);
+		SCRIPT_DO(clickId(location->getForm(), "CONTINUE"));
+		ASSERT_TRUE(until<StartingBaseEditor>(10));
+	});
+
+	step("the facilities are laid out by hand", [&] {
+		auto editor = harness->topAs<StartingBaseEditor>();
+		frames(2);
+		SCRIPT_DO(layOutByHand(*editor));
+		ASSERT_TRUE(editor->getLayout().isComplete());
+		expectDrawn();
+		city = openWith<CityView>(editor->getForm(), "START", 120);
+		ASSERT_TRUE(city);
+		state = city->getState();
+		ASSERT_TRUE(state);
+		EXPECT_EQ(state->difficulty, 2);
+		ASSERT_EQ(state->player_bases.size(), 1u);
+		EXPECT_EQ(state->player_bases.begin()->second->building.id, chosenSite);
+		frames(3);
+		SCRIPT_DO(dismissBoxes());
+		ASSERT_EQ(harness->top(), city);
+		expectDrawn();
+	});
+
+	step("the city is drawn in both view modes", [&] {
+		city->setUpdateSpeed(0);
+		frames(2);
+		writePicture("city-isometric");
+		const auto iso = harness->screenshot();
+		harness->press(SDLK_TAB);
+		frames(3);
+		expectDrawn();
+		writePicture("city-strategy");
+		EXPECT_NE(differingPixels(iso, harness->screenshot()), 0u) << "the strategy map looks like the city";
+		harness->press(SDLK_TAB);
+		frames(2);
+	});
+
+	step("the base screen builds a facility", [&] { buildAFacility(); });
+	step("the research screen starts a topic", [&] { startResearch(); });
+	step("buy and sell buys an item", [&] { buyAnItem(); });
+	step("the city runs at speeds 1 to 4 and turbo", [&] { runTheSpeeds(); });
+	step("an agent is equipped", [&] { equipAnAgent(); });
+	step("a craft with soldiers is sent to the aliens' building", [&] { sendTheCraft(); });
+	step("the craft arrives and the investigation is asked for", [&] { awaitTheInvestigation(); });
+	if (battle)
+		playTheBattle();
+	else
+		step("the investigation is declined and the city resumes", [&] { declineTheInvestigation(); });
+
+	step("the game is saved through the save menu", [&] { saveThroughTheMenu(); });
+	step("the game is quit through the menus", [&] { quitThroughTheMenus(); });
+	step("the saved game loads again and equals the saved one", [&] { loadAgainAndCompare(); });
+	step("the log holds no unexpected errors", [&] { expectOnlyKnownErrors(); });
+	reportFrameTimes();
+}
+
+// The whole script, the battle fought on screen.
+TEST_P(WholeGame, WithTheBattle) { play(true); }
+
+// The same campaign with the investigation declined: everything but the battle's screens.
+TEST_P(WholeGame, WithoutTheBattle) { play(false); }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WholeGame, ::testing::Values("GLES_3_0", "GL_2_0"),
+                         [](const auto &info) { return std::string(info.param); });
+
+} // namespace
+} // namespace Vantorel
