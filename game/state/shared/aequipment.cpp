@@ -4,6 +4,8 @@
 #include "game/state/gamestate.h"
 #include "framework/logger.h"
 #include "framework/options.h"
+#include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/shared/agent.h"
 #include <algorithm>
@@ -253,6 +255,18 @@ void AEquipment::loadAmmo(GameState &state, sp<AEquipment> ammoItem)
 	{
 		auto agent = ammoItem->ownerAgent.getSp();
 		agent->removeEquipment(state, ammoItem);
+	}
+	else if (state.current_battle)
+	{
+		// A used-up clip that lies on the battle map leaves it.
+		const auto &items = state.current_battle->items;
+		const auto onMap = std::find_if(items.begin(), items.end(),
+		                                [&](const sp<BattleItem> &item) { return item && item->item == ammoItem; });
+		if (onMap != items.end())
+		{
+			const sp<BattleItem> held = *onMap;
+			removeItem(state, *held, false, true);
+		}
 	}
 }
 

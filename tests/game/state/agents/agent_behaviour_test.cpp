@@ -1,5 +1,6 @@
 #include "framework/rng.h"
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battleitem.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
@@ -642,6 +643,28 @@ TEST_F(AgentWorld, LoadingAClipAddsItsRoundsOrSwapsWhenTooFull)
 	                         "Incorrect ammo type \"AEQUIPMENTTYPE_ARMOUR\" for \"AEQUIPMENTTYPE_GUN\""));
 	EXPECT_EQ(pistol->ammo, 20);
 	(void)spare;
+}
+
+// A clip taken from the battle map is used up there: it leaves the battle's items.
+TEST_F(AgentWorld, AClipUsedUpFromTheBattleMapLeavesIt)
+{
+	auto agent = makeAgent();
+	auto pistol = agent->addEquipmentByType(state, ref(gun), false);
+	state.current_battle = std::make_shared<Battle>();
+	auto floor = std::make_shared<AEquipment>();
+	floor->type = ref(clip);
+	floor->ammo = 10;
+	auto other = std::make_shared<AEquipment>();
+	other->type = ref(clip);
+	other->ammo = 10;
+	state.current_battle->addItem(other, {1.5f, 1.5f, 0.0f});
+	state.current_battle->addItem(floor, {2.5f, 1.5f, 0.0f});
+	pistol->loadAmmo(state, floor);
+	EXPECT_EQ(pistol->ammo, 10);
+	EXPECT_EQ(floor->ammo, 0);
+	ASSERT_EQ(state.current_battle->items.size(), 1u);
+	EXPECT_EQ(state.current_battle->items.front()->item, other);
+	state.current_battle.reset();
 }
 
 TEST_F(AgentWorld, AnAutomaticReloadWithNoClipLeftIsReportedInBattleOnly)
