@@ -141,7 +141,10 @@ void Battle::enterBattle(GameState &state)
 	if (first)
 	{
 		battle->battleViewScreenCenter = first->position;
-		battle->battleViewZLevel = static_cast<int>(std::ceil(first->position.z));
+		// The view level counts from 1: a unit standing on a level's floor (z a whole number, as
+		// on the ground) is shown on that level, not below the map.
+		battle->battleViewZLevel =
+		    std::clamp(static_cast<int>(std::floor(first->position.z)) + 1, 1, std::max(1, battle->size.z));
 	}
 	else
 	{

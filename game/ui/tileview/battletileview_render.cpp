@@ -153,7 +153,8 @@ void BattleTileView::renderBattle(Renderer &r)
 
 	BattleFrame frame;
 	frame.range = visibleTileRange();
-	frame.zLevel = battle->battleViewZLevel;
+	// A level from a save or a mod off the map draws the nearest level.
+	frame.zLevel = clampBattleZLevel(battle->battleViewZLevel, maxZDraw);
 	const Vec2<int> levels = battleLayerRange(layerDrawingMode, frame.zLevel, maxZDraw);
 	frame.zFrom = std::clamp(levels.x, 0, maxZDraw);
 	frame.zTo = std::clamp(levels.y, 0, maxZDraw);

@@ -588,6 +588,20 @@ TEST(BattleEnterTest, TheViewOpensOnThePlayersFirstSquadUnit)
 	EXPECT_FALSE(log.contains(LogLevel::Error, "WTF, no player units found?"));
 	EXPECT_EQ(battle->battleViewScreenCenter, (Vec3<float>{3.5f, 4.5f, 1.25f}));
 	EXPECT_EQ(battle->battleViewZLevel, 2);
+
+	// The level is 1-based: a unit on the ground (z 0) or on a level's floor is shown on that
+	// level (the ground used to give level 0, which draws nothing).
+	struct Case
+	{
+		float z;
+		int level;
+	};
+	for (const Case c : {Case{0.0f, 1}, Case{0.5f, 1}, Case{1.0f, 2}, Case{3.75f, 4}, Case{9.0f, 4}})
+	{
+		leader->position.z = c.z;
+		Battle::enterBattle(w.state);
+		EXPECT_EQ(battle->battleViewZLevel, c.level) << c.z;
+	}
 }
 
 TEST(BattleEnterTest, ClockAndCitySelectionsAreKeptForTheReturn)

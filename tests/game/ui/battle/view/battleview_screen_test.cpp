@@ -114,6 +114,28 @@ class BattleViewScreen : public TestSupport::BattleScreenFixture<ProbeBattleView
 	}
 };
 
+// The screen opens on the level of the player's first squad unit (on the ground: level 1) and
+// draws the map there: the area above the panel holds the map's pictures, not only the clear.
+TEST_F(BattleViewScreen, TheMapIsDrawnOnTheLevelOfTheFirstSquadUnit)
+{
+	start(Battle::Mode::RealTime);
+	EXPECT_GE(battle->battleViewZLevel, 1);
+	harness->step(2);
+	auto frame = harness->screenshot();
+	ASSERT_TRUE(frame);
+	const auto panel = view->getBaseForm();
+	ASSERT_TRUE(panel);
+	const int mapBottom = std::min<int>(static_cast<int>(frame->size.y), 300);
+	size_t drawn = 0;
+	for (int y = 0; y < mapBottom; y++)
+		for (int x = 0; x < static_cast<int>(frame->size.x); x++)
+		{
+			const Colour c = ScreenHarness::pixelOf(frame, x, y);
+			drawn += (c.r | c.g | c.b) != 0 && c.a != 0 ? 1 : 0;
+		}
+	EXPECT_GT(drawn, static_cast<size_t>(frame->size.x) * mapBottom / 20) << harness->saveScreenshot("battle_map_drawn");
+}
+
 TEST_F(BattleViewScreen, RealTimeStartsPausedWithTheRealTimeTabsAndOverlaysHidden)
 {
 	start(Battle::Mode::RealTime);
