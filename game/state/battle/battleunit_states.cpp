@@ -307,6 +307,17 @@ void BattleUnit::setMovementState(MovementState movementState)
 		current_movement_state = movementState;
 		return;
 	}
+	// A unit whose pictures have no running (a pack from a mod or a sparse CD) walks instead:
+	// running is a wish of its movement mode, and stopping it would leave the unit unable to move.
+	if (movementState == MovementState::Running && current_movement_state != MovementState::Normal)
+	{
+		LogInfo("Unit {0} has no running pictures in body state {1}: it walks", id,
+		        static_cast<int>(current_body_state));
+		setMovementState(MovementState::Normal);
+		return;
+	}
+	if (movementState == MovementState::Running)
+		return;
 	LogError("setMovementState {0} incompatible with current body states {1} to {2}",
 	         static_cast<int>(movementState), static_cast<int>(current_body_state),
 	         static_cast<int>(target_body_state));

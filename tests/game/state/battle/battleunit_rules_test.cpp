@@ -303,6 +303,36 @@ TEST_F(BattleUnitRules, BodyAndHandChangesTakeTheirFramesOfEightTicks)
 	}
 }
 
+// A pack that has walking but no running pictures: a unit told to run walks, with no Error (an
+// AI that runs would otherwise log one every tick), and a state it has no pictures for at all
+// is still an Error.
+TEST_F(BattleUnitRules, AUnitWithoutRunningPicturesWalks)
+{
+	auto pack = std::make_shared<BattleUnitAnimationPack>();
+	auto walk = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+	walk->frame_count = 4;
+	pack->standart_animations[{ItemWieldMode::None, HandState::AtEase, MovementState::Normal, BodyState::Standing}]
+	                         [{0, 1}] = walk;
+	state.battle_unit_animation_packs["BATTLEUNITIANIMATIONPACK_HUMAN"] = pack;
+	state.agent_types["AGENTTYPE_HUMAN"]->animation_packs = {
+	    StateRef<BattleUnitAnimationPack>(&state, UString("BATTLEUNITIANIMATIONPACK_HUMAN"))};
+	auto unit = world.addUnit({1, 1, 0});
+	unit->facing = {0, 1};
+	{
+		LogCapture log;
+		unit->setMovementState(MovementState::Running);
+		EXPECT_EQ(unit->current_movement_state, MovementState::Normal);
+		unit->setMovementState(MovementState::Running);
+		EXPECT_EQ(unit->current_movement_state, MovementState::Normal);
+		EXPECT_EQ(log.count(LogLevel::Error), 0u);
+	}
+	{
+		LogCapture log;
+		unit->setMovementState(MovementState::Strafing);
+		EXPECT_TRUE(log.contains(LogLevel::Error, "setMovementState 3 incompatible with current body states"));
+	}
+}
+
 TEST_F(BattleUnitRules, FocusListsMirrorEachOther)
 {
 	auto a = world.addUnit({1, 1, 0});
