@@ -72,6 +72,9 @@ const std::vector<std::string> knownSyntheticCdErrors = {
     "The battle's strategy images hold 20 pictures: no item picture ",
     "out of range in \"PCKSTRAT:ordaxis3/tacdata/stratico.pck:ordaxis3/tacdata/stratico.tab:",
     "out of range in \"PCK:ordaxis3/tacdata/icons.pck:ordaxis3/tacdata/icons.tab:",
+    // Its unit pictures hold no walking frames for some of the units the computer moves in the
+    // battle (each unit is reported once).
+    "setMovementState 1 incompatible with current body states",
 };
 
 const std::vector<std::string> knownHarnessErrors = {
