@@ -24,6 +24,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_battleunit.h"
 #include "game/ui/battle/battleview.h"
+#include "game/ui/battle/battleview_info.h"
 #include "game/ui/general/dialogstage.h"
 #include "game/ui/battle/battleview_keys.h"
 #include "game/ui/general/aequipscreen.h"
@@ -48,38 +49,6 @@ const char *handName(bool right) { return right ? "right" : "left"; }
 
 UString agentName(const BattleUnit &u) { return u.agent ? u.agent->name : UString(u.id); }
 
-sp<AEquipment> handItem(const BattleUnit &u, bool right)
-{
-	return u.agent ? u.agent->getFirstItemInSlot(handSlot(right), true) : sp<AEquipment>{};
-}
-
-// The first selected unit, or none (an entry that no longer resolves counts as none).
-sp<BattleUnit> firstSelected(Battle *battle)
-{
-	if (!battle || battle->battleViewSelectedUnits.empty())
-	{
-		return {};
-	}
-	return battle->battleViewSelectedUnits.front().getSp();
-}
-
-// The selected units that still resolve, in selection order.
-std::vector<sp<BattleUnit>> selectedUnits(Battle *battle)
-{
-	std::vector<sp<BattleUnit>> units;
-	if (!battle)
-	{
-		return units;
-	}
-	for (const auto &ref : battle->battleViewSelectedUnits)
-	{
-		if (auto u = ref.getSp())
-		{
-			units.push_back(u);
-		}
-	}
-	return units;
-}
 
 
 // An equipment type of the rules by id; logged when the rules lack it.
@@ -133,7 +102,7 @@ void BattleView::orderSelect(StateRef<BattleUnit> unit, bool remove, bool add)
 
 void BattleView::orderMove(Vec3<int> target, bool strafe, bool demandGiveWay)
 {
-	auto units = selectedUnits(battle);
+	auto units = selectedUnitsOf(battle);
 	if (units.empty() || !battle->map || !battle->map->tileIsValid(target))
 	{
 		return;
@@ -170,7 +139,7 @@ void BattleView::orderMove(Vec3<int> target, bool strafe, bool demandGiveWay)
 
 void BattleView::orderTurn(Vec3<int> target)
 {
-	for (const auto &u : selectedUnits(battle))
+	for (const auto &u : selectedUnitsOf(battle))
 	{
 		if (u->addMission(*state, BattleUnitMission::turn(*u, target, false, true)))
 		{
@@ -186,7 +155,7 @@ void BattleView::orderTurn(Vec3<int> target)
 void BattleView::orderFireAtLocation(Vec3<int> target, WeaponStatus status, bool forced)
 {
 	const bool atGround = forced || !config().getBool("Vantorel.NewFeature.AllowForceFiringParallel");
-	for (const auto &u : selectedUnits(battle))
+	for (const auto &u : selectedUnitsOf(battle))
 	{
 		startAttackingTile(*state, *u, target, status, atGround);
 	}
@@ -203,7 +172,7 @@ void BattleView::orderUnitFireAtLocation(StateRef<BattleUnit> unit, Vec3<int> ta
 void BattleView::orderFireAtUnit(StateRef<BattleUnit> target, WeaponStatus status, bool forced)
 {
 	auto targetUnit = target.getSp();
-	auto units = selectedUnits(battle);
+	auto units = selectedUnitsOf(battle);
 	if (!targetUnit || units.empty())
 	{
 		return;
@@ -238,7 +207,7 @@ void BattleView::orderFireAtUnit(StateRef<BattleUnit> target, WeaponStatus statu
 
 void BattleView::orderFocus(StateRef<BattleUnit> target)
 {
-	for (const auto &u : selectedUnits(battle))
+	for (const auto &u : selectedUnitsOf(battle))
 	{
 		u->setFocus(*state, target);
 	}
@@ -246,8 +215,8 @@ void BattleView::orderFocus(StateRef<BattleUnit> target)
 
 void BattleView::orderPsiAttack(StateRef<BattleUnit> target, PsiStatus status, bool right)
 {
-	auto u = firstSelected(battle);
-	auto item = u ? handItem(*u, right) : nullptr;
+	auto u = firstSelectedUnit(battle);
+	auto item = u ? handItemOf(*u, right) : nullptr;
 	if (!item)
 	{
 		return;
@@ -261,8 +230,8 @@ void BattleView::orderPsiAttack(StateRef<BattleUnit> target, PsiStatus status, b
 
 void BattleView::orderThrow(Vec3<int> target, bool right)
 {
-	auto u = firstSelected(battle);
-	auto item = u ? handItem(*u, right) : nullptr;
+	auto u = firstSelectedUnit(battle);
+	auto item = u ? handItemOf(*u, right) : nullptr;
 	if (!item)
 	{
 		return;
@@ -282,12 +251,12 @@ void BattleView::orderThrow(Vec3<int> target, bool right)
 
 void BattleView::orderDrop(bool right)
 {
-	auto u = firstSelected(battle);
+	auto u = firstSelectedUnit(battle);
 	if (!u || !u->agent || !u->agent->type || !u->agent->type->inventory)
 	{
 		return;
 	}
-	if (auto item = handItem(*u, right))
+	if (auto item = handItemOf(*u, right))
 	{
 		u->addMissionAndStart(*state, BattleUnitMission::dropItem(*u, item), false);
 		LogWarning("BattleUnit \"{0}\" dropping item in {1} hand", agentName(*u), handName(right));
@@ -316,12 +285,12 @@ void BattleView::orderDrop(bool right)
 
 void BattleView::orderTeleport(Vec3<int> target, bool right)
 {
-	auto u = firstSelected(battle);
+	auto u = firstSelectedUnit(battle);
 	if (!u)
 	{
 		return;
 	}
-	auto item = handItem(*u, right);
+	auto item = handItemOf(*u, right);
 	if (!item || !item->type || item->type->type != AEquipmentType::Type::Teleporter)
 	{
 		// Teleporting without a teleporter is a debug command only; outside the debug mode the
@@ -354,7 +323,7 @@ void BattleView::orderTeleport(Vec3<int> target, bool right)
 
 void BattleView::orderJump(Vec3<int> target, BodyState bodyState)
 {
-	auto u = firstSelected(battle);
+	auto u = firstSelectedUnit(battle);
 	Vec3<float> landing{0.0f, 0.0f, 0.0f};
 	if (!u || !findJumpTarget(*u, target, landing))
 	{
@@ -365,7 +334,7 @@ void BattleView::orderJump(Vec3<int> target, BodyState bodyState)
 
 void BattleView::orderHeal(BodyPart part)
 {
-	if (auto u = firstSelected(battle))
+	if (auto u = firstSelectedUnit(battle))
 	{
 		useMedikit(*state, *u, part);
 	}
@@ -373,8 +342,8 @@ void BattleView::orderHeal(BodyPart part)
 
 void BattleView::orderUse(bool right, bool alternative)
 {
-	auto u = firstSelected(battle);
-	auto item = u ? handItem(*u, right) : nullptr;
+	auto u = firstSelectedUnit(battle);
+	auto item = u ? handItemOf(*u, right) : nullptr;
 	if (!item || !item->type)
 	{
 		return;
@@ -450,7 +419,7 @@ void BattleView::orderUse(bool right, bool alternative)
 
 void BattleView::openInventory()
 {
-	auto u = firstSelected(battle);
+	auto u = firstSelectedUnit(battle);
 	if (!u)
 	{
 		return;
