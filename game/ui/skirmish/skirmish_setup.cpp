@@ -70,6 +70,12 @@ std::vector<StateRef<Agent>> makeSoldiers(GameState &state, const SkirmishSettin
 	                                              {skirmishAndroidType, settings.androids}};
 	for (const auto &[typeId, count] : kinds)
 	{
+		// A kind the data has no type for makes none (said once, not as a failed lookup).
+		if (count > 0 && state.agent_types.find(typeId) == state.agent_types.end())
+		{
+			LogWarning("The skirmish makes no soldiers of type \"{0}\": the data has no such type", typeId);
+			continue;
+		}
 		const StateRef<AgentType> type(&state, UString(typeId));
 		for (int made = 0; made < count && soldiers.size() < static_cast<size_t>(SkirmishMaxSoldiers); made++)
 		{
