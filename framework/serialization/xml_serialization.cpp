@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fmt/format.h>
 #include <new>
 #include <system_error>
 
@@ -75,7 +74,8 @@ std::unique_ptr<SerializationArchive> SerializationArchive::readArchive(const US
 SerializationNode *XMLSerializationNode::addNode(const UString &name, const UString &value)
 {
 	auto child = node.append_child(name.c_str());
-	child.text().set(value.c_str());
+	if (!value.empty())
+		child.text().set(value.c_str());
 	return document->archive->makeNode(child, this, document);
 }
 
@@ -227,7 +227,10 @@ float XMLSerializationNode::getValueFloat() const
 
 void XMLSerializationNode::setValueFloat(float value)
 {
-	node.text().set(fmt::format("{:.9g}", value).c_str());
+	char buffer[32];
+	const auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value, std::chars_format::general, 9);
+	*result.ptr = '\0';
+	node.text().set(buffer);
 }
 
 bool XMLSerializationNode::getValueBool() const { return node.text().as_bool(); }

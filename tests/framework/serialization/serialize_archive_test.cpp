@@ -114,6 +114,44 @@ TEST(SerializationArchiveTest, DirectoryAndZipFormsReadBackToTheSameDocuments)
 	}
 }
 
+// A written document is the text it reads back as: an element given no text is empty ("<a/>"),
+// and an indented document puts each child element of a container on a line of its own.
+TEST(SerializationArchiveTest, WrittenDocumentsAreTheTextTheyReadBackAs)
+{
+	auto archive = SerializationArchive::createArchive();
+	auto *root = archive->newRoot("", "doc");
+	auto *entry = root->addNode("entry");
+	entry->addNode("key", "A");
+	entry->addNode("none");
+	entry->addNode("empty", "");
+	entry->addNode("cleared")->setValue("");
+	entry->addNode("value")->addNode("x")->setValueInt(3);
+	auto &written = dynamic_cast<XMLSerializationArchive &>(*archive);
+	const UString declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+	EXPECT_EQ(written.renderDocuments(false).at("doc.xml"),
+	          declaration + "<doc><entry><key>A</key><none/><empty/><cleared></cleared><value><x>3</x></value>"
+	                        "</entry></doc>");
+	EXPECT_EQ(written.renderDocuments(true).at("doc.xml"),
+	          declaration + "\n<doc>\n  <entry>\n    <key>A</key>\n    <none />\n    <empty />\n"
+	                        "    <cleared></cleared>\n    <value>\n      <x>3</x>\n    </value>\n  </entry>\n</doc>\n");
+
+	for (const bool pretty : {false, true})
+	{
+		SCOPED_TRACE(pretty);
+		auto memory = std::make_unique<MemoryDataProvider>();
+		ASSERT_TRUE(written.writeTo(*memory, "memory", pretty));
+		XMLSerializationArchive back(std::move(memory));
+		auto *readRoot = back.getRoot("", "doc");
+		ASSERT_NE(readRoot, nullptr);
+		EXPECT_EQ(readRoot->getNode("entry")->getNode("key")->getValue(), "A");
+		EXPECT_EQ(readRoot->getNode("entry")->getNode("value")->getNode("x")->getValueInt(), 3);
+		// Read back, the cleared element has lost its empty text; everything else is the same.
+		UString expected = written.renderDocuments(false).at("doc.xml");
+		expected.replace(expected.find("<cleared></cleared>"), 19, "<cleared/>");
+		EXPECT_EQ(back.renderDocuments(false).at("doc.xml"), expected);
+	}
+}
+
 TEST(SerializationArchiveTest, OpeningFailsForMissingOrForeignFiles)
 {
 	TempDir dir;

@@ -1,6 +1,7 @@
 #include "framework/serialization/serialize.h"
 #include "framework/serialization/xml_serialization.h"
 #include "support/logcapture.h"
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -116,6 +117,28 @@ TEST(SerializationNodeTest, WrittenValuesUseTheirStoredFormsAndReadBack)
 		root->addNode("g")->setValueFloat(value);
 		auto *node = root->getNode("g");
 		EXPECT_EQ(node->getValueFloat(), value) << node->getValue();
+		node->setName("done");
+	}
+}
+
+// The stored text of a float is the C library's "%.9g" of it, whatever the value's range.
+TEST(SerializationNodeTest, FloatTextIsTheNineDigitGeneralForm)
+{
+	auto archive = SerializationArchive::createArchive();
+	auto *root = archive->newRoot("", "doc");
+	ASSERT_NE(root, nullptr);
+	const float values[] = {0.0f,       -0.0f,       1.0f,        -1.0f,         0.1f,      2.5f,
+	                        100.0f,     123456789.0f, 1e9f,       1e-4f,         1e-5f,     1.0f / 3.0f,
+	                        -273.15f,   16777217.0f, 3.4028235e38f, -3.4028235e38f, 1.17549435e-38f,
+	                        1.4e-45f,   6.5e-40f,    12345.678f,  999999.94f,    0.000123456f};
+	for (const float value : values)
+	{
+		char expected[64];
+		std::snprintf(expected, sizeof(expected), "%.9g", static_cast<double>(value));
+		auto *node = root->addNode("f");
+		node->setValueFloat(value);
+		EXPECT_EQ(node->getValue(), expected);
+		EXPECT_EQ(node->getValueFloat(), value) << expected;
 		node->setName("done");
 	}
 }
