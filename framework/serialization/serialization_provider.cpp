@@ -1,5 +1,6 @@
 #include "framework/serialization/serialization_provider.h"
 #include "framework/logger.h"
+#include "framework/serialization/parallel_work.h"
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace stdfs = std::filesystem;
 
@@ -489,6 +491,99 @@ bool FileDataProvider::finalizeSave()
 
 // ---- zip ----
 
+struct ZipDataProvider::PendingDocument
+{
+	UString path;
+	UString text;
+	// The raw deflate stream of the text, its checksum and how much of it the zip writer has read.
+	std::vector<unsigned char> deflated;
+	uint32_t crc = 0;
+	size_t offset = 0;
+	zip_error_t error;
+
+	PendingDocument() { zip_error_init(&error); }
+	~PendingDocument() { zip_error_fini(&error); }
+	PendingDocument(const PendingDocument &) = delete;
+	PendingDocument &operator=(const PendingDocument &) = delete;
+};
+
+namespace
+{
+
+static_assert(maxSerializationDocumentSize < (uint64_t{1} << 31), "a document's deflate counts fit zlib's");
+
+// Deflates the text into a raw stream, as the zip writer would itself at zipCompressionLevel.
+bool deflateDocument(ZipDataProvider::PendingDocument &document)
+{
+	const auto &text = document.text;
+	document.crc = static_cast<uint32_t>(
+	    crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef *>(text.data()), text.size()));
+	z_stream stream{};
+	if (deflateInit2(&stream, zipCompressionLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+		return false;
+	// takeDocument keeps texts to maxSerializationDocumentSize, so the sizes fit zlib's counts.
+	document.deflated.resize(deflateBound(&stream, static_cast<uLong>(text.size())));
+	stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+	stream.avail_in = static_cast<uInt>(text.size());
+	stream.next_out = document.deflated.data();
+	stream.avail_out = static_cast<uInt>(document.deflated.size());
+	const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+	document.deflated.resize(done ? stream.total_out : 0);
+	deflateEnd(&stream);
+	return done;
+}
+
+// A zip source over a deflated document: the zip writer copies the stream as it is.
+zip_int64_t deflatedSource(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+	auto &document = *static_cast<ZipDataProvider::PendingDocument *>(userdata);
+	switch (command)
+	{
+		case ZIP_SOURCE_OPEN:
+			document.offset = 0;
+			return 0;
+		case ZIP_SOURCE_READ:
+		{
+			const size_t n = static_cast<size_t>(
+			    std::min<zip_uint64_t>(length, document.deflated.size() - document.offset));
+			std::memcpy(data, document.deflated.data() + document.offset, n);
+			document.offset += n;
+			return static_cast<zip_int64_t>(n);
+		}
+		case ZIP_SOURCE_CLOSE:
+		case ZIP_SOURCE_FREE:
+			return 0;
+		case ZIP_SOURCE_STAT:
+		{
+			if (length < sizeof(zip_stat_t))
+			{
+				zip_error_set(&document.error, ZIP_ER_INVAL, 0);
+				return -1;
+			}
+			auto *stat = static_cast<zip_stat_t *>(data);
+			zip_stat_init(stat);
+			stat->size = document.text.size();
+			stat->comp_size = document.deflated.size();
+			stat->comp_method = ZIP_CM_DEFLATE;
+			stat->crc = document.crc;
+			stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+			return sizeof(zip_stat_t);
+		}
+		case ZIP_SOURCE_ERROR:
+			return zip_error_to_data(&document.error, data, length);
+		case ZIP_SOURCE_SUPPORTS:
+			return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+			                                      ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+		default:
+			zip_error_set(&document.error, ZIP_ER_OPNOTSUPP, 0);
+			return -1;
+	}
+}
+
+} // namespace
+
+ZipDataProvider::ZipDataProvider() = default;
+
 ZipDataProvider::~ZipDataProvider()
 {
 	if (archive)
@@ -505,7 +600,7 @@ bool ZipDataProvider::openArchive(const UString &path, bool write)
 	zipPath = path;
 	writing = write;
 	entries.clear();
-	pendingTexts.clear();
+	pendingDocuments.clear();
 	int errorCode = 0;
 	if (write)
 	{
@@ -627,6 +722,11 @@ DocumentRead ZipDataProvider::readDocument(const UString &path, UString &text)
 
 bool ZipDataProvider::saveDocument(const UString &path, const UString &text)
 {
+	return takeDocument(path, UString(text));
+}
+
+bool ZipDataProvider::takeDocument(const UString &path, UString &&text)
+{
 	if (!archive || !writing)
 		return false;
 	if (!isSafeDocumentPath(path))
@@ -634,21 +734,25 @@ bool ZipDataProvider::saveDocument(const UString &path, const UString &text)
 		LogError("Refusing document path \"{0}\" in \"{1}\"", path, zipPath);
 		return false;
 	}
-	pendingTexts.push_back(text);
-	const auto &kept = pendingTexts.back();
-	zip_source_t *source = zip_source_buffer(archive, kept.data(), kept.size(), 0);
-	const zip_int64_t index =
-	    source ? zip_file_add(archive, path.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
-	if (index < 0)
+	if (text.size() > maxSerializationDocumentSize)
 	{
-		if (source)
-			zip_source_free(source);
-		LogWarning("Failed to insert \"{0}\" into zip file \"{1}\"", path, zipPath);
+		// No reader would take it back.
+		LogError("Refusing document \"{0}\" of {1} bytes in \"{2}\": more than the {3} a document may have", path,
+		         text.size(), zipPath, maxSerializationDocumentSize);
 		return false;
 	}
-	zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-	                         static_cast<zip_uint32_t>(zipCompressionLevel));
+	auto &document = *pendingDocuments.emplace_back(std::make_unique<PendingDocument>());
+	document.path = path;
+	document.text = std::move(text);
 	return true;
+}
+
+void ZipDataProvider::discardWrite()
+{
+	if (archive)
+		zip_discard(archive);
+	archive = nullptr;
+	pendingDocuments.clear();
 }
 
 bool ZipDataProvider::finalizeSave()
@@ -657,17 +761,43 @@ bool ZipDataProvider::finalizeSave()
 		return true;
 	if (!archive)
 		return false;
+	// The largest documents first, so that no thread is left with a large one at the end.
+	std::vector<PendingDocument *> order;
+	order.reserve(pendingDocuments.size());
+	for (const auto &document : pendingDocuments)
+		order.push_back(document.get());
+	std::stable_sort(order.begin(), order.end(),
+	                 [](const PendingDocument *a, const PendingDocument *b) { return a->text.size() > b->text.size(); });
+	if (!forEachInParallel(order.size(), [&](size_t i) { return deflateDocument(*order[i]); }))
+	{
+		LogWarning("Failed to deflate the documents of zip file \"{0}\"", zipPath);
+		discardWrite();
+		return false;
+	}
+	for (const auto &document : pendingDocuments)
+	{
+		zip_source_t *source = zip_source_function(archive, deflatedSource, document.get());
+		const zip_int64_t index = source ? zip_file_add(archive, document->path.c_str(), source,
+		                                                ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+		                                 : -1;
+		if (index < 0)
+		{
+			if (source)
+				zip_source_free(source);
+			LogWarning("Failed to insert \"{0}\" into zip file \"{1}\"", document->path, zipPath);
+			discardWrite();
+			return false;
+		}
+	}
 	if (zip_close(archive) != 0)
 	{
 		LogWarning("Failed to finalize archive \"{0}\"", zipPath);
 		LogInfo("zip: {0}", zip_strerror(archive));
-		zip_discard(archive);
-		archive = nullptr;
-		pendingTexts.clear();
+		discardWrite();
 		return false;
 	}
 	archive = nullptr;
-	pendingTexts.clear();
+	pendingDocuments.clear();
 	return true;
 }
 

@@ -3,7 +3,6 @@
 #include "framework/ustring.h"
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,6 +60,8 @@ class SerializationDataProvider
 	virtual DocumentRead readDocument(const UString &path, UString &text) = 0;
 	// Stores one document; false (logged) on failure.
 	virtual bool saveDocument(const UString &path, const UString &text) = 0;
+	// As saveDocument, for a text the caller no longer needs (a provider may keep it as it is).
+	virtual bool takeDocument(const UString &path, UString &&text) { return saveDocument(path, text); }
 	// Completes a write; false (logged) when the archive could not be completed.
 	virtual bool finalizeSave() = 0;
 };
@@ -102,11 +103,12 @@ class FileDataProvider final : public SerializationDataProvider
 };
 
 // An archive as entries of one zip file. Written archives appear under their name only when
-// complete (libzip writes a temporary file and renames it on close).
+// complete (libzip writes a temporary file and renames it on close). The documents of a write
+// are kept until it completes, then deflated side by side (see forEachInParallel) and stored.
 class ZipDataProvider final : public SerializationDataProvider
 {
   public:
-	ZipDataProvider() = default;
+	ZipDataProvider();
 	~ZipDataProvider() override;
 	ZipDataProvider(const ZipDataProvider &) = delete;
 	ZipDataProvider &operator=(const ZipDataProvider &) = delete;
@@ -115,8 +117,15 @@ class ZipDataProvider final : public SerializationDataProvider
 	// A stated size of 0 or above maxSerializationDocumentSize, an extraction or checksum
 	// failure, or an entry longer than it states: Failed.
 	DocumentRead readDocument(const UString &path, UString &text) override;
+	// A text above maxSerializationDocumentSize is refused (logged), as no reader takes it back.
 	bool saveDocument(const UString &path, const UString &text) override;
+	bool takeDocument(const UString &path, UString &&text) override;
+	// Deflates the documents kept and writes the zip; false (logged) when a document cannot be
+	// deflated or stored, or the zip cannot be completed.
 	bool finalizeSave() override;
+
+	// A document waiting for the write to complete (defined with the writer).
+	struct PendingDocument;
 
   private:
 	UString zipPath;
@@ -125,8 +134,11 @@ class ZipDataProvider final : public SerializationDataProvider
 	std::map<UString, uint64_t> entries;
 	// The uncompressed bytes the archive's documents may still take (see maxZipCompressionRatio).
 	uint64_t budget = 0;
-	// Texts handed to the zip writer stay alive until it is closed.
-	std::deque<UString> pendingTexts;
+	// The documents of the write under way, in the order they were saved; each stays alive
+	// until the zip writer is closed.
+	std::vector<std::unique_ptr<PendingDocument>> pendingDocuments;
+
+	void discardWrite();
 };
 
 // Documents held in memory (tests and tools); documents named in failing read as Failed.

@@ -1,5 +1,6 @@
 #include "framework/serialization/xml_serialization.h"
 #include "framework/logger.h"
+#include "framework/serialization/parallel_work.h"
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -227,8 +228,14 @@ float XMLSerializationNode::getValueFloat() const
 
 void XMLSerializationNode::setValueFloat(float value)
 {
+	// "%.9g": a whole number below 10^9 is its digits (the common case, taken without the
+	// general conversion); "-0" keeps its sign.
 	char buffer[32];
-	const auto result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value, std::chars_format::general, 9);
+	std::to_chars_result result;
+	if (std::fabs(value) < 1e9f && value == std::trunc(value) && !(value == 0.0f && std::signbit(value)))
+		result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, static_cast<int32_t>(value));
+	else
+		result = std::to_chars(buffer, buffer + sizeof(buffer) - 1, value, std::chars_format::general, 9);
 	*result.ptr = '\0';
 	node.text().set(buffer);
 }
@@ -472,11 +479,23 @@ bool XMLSerializationArchive::writeTo(SerializationDataProvider &target, const U
 		LogWarning("Failed to open archive at \"{0}\"", path);
 		return false;
 	}
-	for (const auto &[documentPath, doc] : documents)
+	// The documents are rendered side by side, then handed over in path order.
+	std::vector<const std::pair<const UString, std::unique_ptr<XMLSerializationDocument>> *> present;
+	for (const auto &entry : documents)
+		if (entry.second->present)
+			present.push_back(&entry);
+	std::vector<UString> texts(present.size());
+	if (!forEachInParallel(present.size(), [&](size_t i) {
+		    texts[i] = render(*present[i]->second, pretty);
+		    return true;
+	    }))
 	{
-		if (!doc->present)
-			continue;
-		if (!target.saveDocument(documentPath, render(*doc, pretty)))
+		LogWarning("Failed to render the documents of archive \"{0}\"", path);
+		return false;
+	}
+	for (size_t i = 0; i < present.size(); i++)
+	{
+		if (!target.takeDocument(present[i]->first, std::move(texts[i])))
 			return false;
 	}
 	return target.finalizeSave();

@@ -368,3 +368,49 @@ TEST(SerializationArchiveTest, AZipsDocumentsShareABudgetOfUncompressedBytes)
 	EXPECT_TRUE(log.contains(LogLevel::Warning, "left to the documents of a zip of its size"));
 	EXPECT_EQ(archive->getFailedDocuments(), std::vector<UString>{"two.xml"});
 }
+
+// The documents of a zip are deflated side by side: each entry still holds its own document,
+// deflated and with its own checksum, whatever the mix of sizes.
+TEST(SerializationArchiveTest, ManyZipDocumentsEachReadBackAsWritten)
+{
+	TempDir dir;
+	auto archive = SerializationArchive::createArchive();
+	auto *root = archive->newRoot("", "gamestate");
+	constexpr int sections = 40;
+	for (int i = 0; i < sections; i++)
+	{
+		auto *section = root->addSection("part" + std::to_string(i));
+		// Sizes from one element to some thousands, the largest in the middle of the order.
+		const int count = i == sections / 2 ? 20000 : 1 + i * 37;
+		for (int k = 0; k < count; k++)
+			section->addNode("v")->setValueInt(i * 100000 + k);
+	}
+	const auto expected = dynamic_cast<XMLSerializationArchive &>(*archive).renderDocuments(false);
+	ASSERT_EQ(expected.size(), sections + 1u);
+	const auto zipFile = dir / "many.zip";
+	ASSERT_TRUE(archive->write(zipFile.string(), true, false));
+
+	int error = 0;
+	zip_t *zip = zip_open(zipFile.c_str(), ZIP_RDONLY, &error);
+	ASSERT_NE(zip, nullptr);
+	EXPECT_EQ(zip_get_num_entries(zip, 0), static_cast<zip_int64_t>(expected.size()));
+	for (const auto &[path, text] : expected)
+	{
+		SCOPED_TRACE(path);
+		zip_stat_t stat;
+		ASSERT_EQ(zip_stat(zip, path.c_str(), 0, &stat), 0);
+		EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE);
+		EXPECT_EQ(stat.size, text.size());
+		EXPECT_LT(stat.comp_size, text.size());
+	}
+	zip_discard(zip);
+
+	auto back = SerializationArchive::readArchive(zipFile.string());
+	ASSERT_NE(back, nullptr);
+	auto *readRoot = back->getRoot("", "gamestate");
+	ASSERT_NE(readRoot, nullptr);
+	for (int i = 0; i < sections; i++)
+		ASSERT_NE(readRoot->getSection("part" + std::to_string(i)), nullptr) << i;
+	EXPECT_FALSE(back->hasReadErrors());
+	EXPECT_EQ(dynamic_cast<XMLSerializationArchive &>(*back).renderDocuments(false), expected);
+}

@@ -130,7 +130,8 @@ TEST(SerializationNodeTest, FloatTextIsTheNineDigitGeneralForm)
 	const float values[] = {0.0f,       -0.0f,       1.0f,        -1.0f,         0.1f,      2.5f,
 	                        100.0f,     123456789.0f, 1e9f,       1e-4f,         1e-5f,     1.0f / 3.0f,
 	                        -273.15f,   16777217.0f, 3.4028235e38f, -3.4028235e38f, 1.17549435e-38f,
-	                        1.4e-45f,   6.5e-40f,    12345.678f,  999999.94f,    0.000123456f};
+	                        1.4e-45f,   6.5e-40f,    12345.678f,  999999.94f,    0.000123456f, -4096.0f,
+	                        999999999.0f, 999999936.0f, -999999936.0f, 2147483648.0f, 1e20f,    -7.0f};
 	for (const float value : values)
 	{
 		char expected[64];
