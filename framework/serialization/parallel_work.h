@@ -1,7 +1,7 @@
 #pragma once
 
 // The archive writers' way of spreading independent pieces of work (rendering documents,
-// deflating them) over the cores.
+// deflating them, flushing files) over threads.
 
 #include <algorithm>
 #include <atomic>
@@ -14,15 +14,21 @@
 namespace Vantorel
 {
 
-// The most threads (the caller's included) one archive write works on.
-inline constexpr unsigned maxArchiveWriteThreads = 8;
+// The most threads (the caller's included) one archive write renders and deflates on.
+inline constexpr size_t maxArchiveWriteThreads = 8;
 
-// Calls work(i) once for every i below count, on the calling thread and as many helper threads
-// as the machine's cores, count and maxArchiveWriteThreads allow (none when a thread cannot be
-// started). Items must not depend on each other: what each one produces is the same whichever
-// thread runs it and in whatever order. True when every call returned true; a call that throws
-// counts as false, and once one has failed the items not yet started are skipped.
-template <typename Work> bool forEachInParallel(size_t count, Work &&work)
+// The threads for work bound by the processor: the machine's cores, at most maxArchiveWriteThreads.
+inline size_t archiveWriteThreads()
+{
+	return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, maxArchiveWriteThreads);
+}
+
+// Calls work(i) once for every i below count, on the calling thread and helper threads, at most
+// threads in all and no more than count (fewer when a thread cannot be started). Items must not
+// depend on each other: what each one produces is the same whichever thread runs it and in
+// whatever order. True when every call returned true; a call that throws counts as false, and
+// once one has failed the items not yet started are skipped.
+template <typename Work> bool forEachInParallel(size_t count, size_t threads, Work &&work)
 {
 	std::atomic<size_t> next{0};
 	std::atomic<bool> failed{false};
@@ -42,21 +48,20 @@ template <typename Work> bool forEachInParallel(size_t count, Work &&work)
 				failed = true;
 		}
 	};
-	const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-	const size_t helpers = count < 2 ? 0 : std::min({count, cores, size_t{maxArchiveWriteThreads}}) - 1;
-	std::vector<std::thread> threads;
+	const size_t helpers = std::max<size_t>(std::min(count, threads), 1) - 1;
+	std::vector<std::thread> started;
 	try
 	{
-		threads.reserve(helpers);
+		started.reserve(helpers);
 		for (size_t t = 0; t < helpers; t++)
-			threads.emplace_back(run);
+			started.emplace_back(run);
 	}
 	catch (const std::exception &)
 	{
 		// Fewer helpers (or none): the calling thread does the rest.
 	}
 	run();
-	for (auto &thread : threads)
+	for (auto &thread : started)
 		thread.join();
 	return !failed;
 }

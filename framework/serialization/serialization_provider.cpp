@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <thread>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -159,33 +158,12 @@ bool flushAll(const std::vector<UString> &files)
 {
 	constexpr size_t maxFlushThreads = 8;
 	constexpr size_t filesPerThread = 4;
-	std::atomic<size_t> next{0};
-	std::atomic<bool> failed{false};
-	const auto work = [&] {
-		for (size_t i = next++; i < files.size() && !failed; i = next++)
-		{
-			if (!flushToDisk(files[i], false))
-			{
-				LogWarning("Failed to flush \"{0}\": {1}", files[i], std::strerror(errno));
-				failed = true;
-			}
-		}
-	};
-	const size_t threads = std::min(maxFlushThreads, files.size() / filesPerThread);
-	std::vector<std::thread> helpers;
-	try
-	{
-		for (size_t i = 1; i < threads; i++)
-			helpers.emplace_back(work);
-	}
-	catch (const std::system_error &)
-	{
-		// No more threads: the ones there are (this one at least) do the work.
-	}
-	work();
-	for (auto &helper : helpers)
-		helper.join();
-	return !failed;
+	return forEachInParallel(files.size(), std::min(maxFlushThreads, files.size() / filesPerThread), [&](size_t i) {
+		if (flushToDisk(files[i], false))
+			return true;
+		LogWarning("Failed to flush \"{0}\": {1}", files[i], std::strerror(errno));
+		return false;
+	});
 }
 
 // True when everything below the directory is a folder or an ".xml" file: what an archive holds.
@@ -768,7 +746,7 @@ bool ZipDataProvider::finalizeSave()
 		order.push_back(document.get());
 	std::stable_sort(order.begin(), order.end(),
 	                 [](const PendingDocument *a, const PendingDocument *b) { return a->text.size() > b->text.size(); });
-	if (!forEachInParallel(order.size(), [&](size_t i) { return deflateDocument(*order[i]); }))
+	if (!forEachInParallel(order.size(), archiveWriteThreads(), [&](size_t i) { return deflateDocument(*order[i]); }))
 	{
 		LogWarning("Failed to deflate the documents of zip file \"{0}\"", zipPath);
 		discardWrite();

@@ -485,7 +485,7 @@ bool XMLSerializationArchive::writeTo(SerializationDataProvider &target, const U
 		if (entry.second->present)
 			present.push_back(&entry);
 	std::vector<UString> texts(present.size());
-	if (!forEachInParallel(present.size(), [&](size_t i) {
+	if (!forEachInParallel(present.size(), archiveWriteThreads(), [&](size_t i) {
 		    texts[i] = render(*present[i]->second, pretty);
 		    return true;
 	    }))
