@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -40,7 +39,7 @@ template <typename Work> bool forEachInParallel(size_t count, size_t threads, Wo
 			{
 				done = work(i);
 			}
-			catch (const std::exception &)
+			catch (...)
 			{
 				done = false;
 			}

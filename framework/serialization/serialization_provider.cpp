@@ -472,9 +472,12 @@ bool FileDataProvider::finalizeSave()
 struct ZipDataProvider::PendingDocument
 {
 	UString path;
+	// The text until it is deflated.
 	UString text;
-	// The raw deflate stream of the text, its checksum and how much of it the zip writer has read.
+	// The raw deflate stream of the text, the text's size and checksum, and how much of the
+	// stream the zip writer has read.
 	std::vector<unsigned char> deflated;
+	uint64_t size = 0;
 	uint32_t crc = 0;
 	size_t offset = 0;
 	zip_error_t error;
@@ -508,6 +511,8 @@ bool deflateDocument(ZipDataProvider::PendingDocument &document)
 	const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
 	document.deflated.resize(done ? stream.total_out : 0);
 	deflateEnd(&stream);
+	document.size = text.size();
+	UString().swap(document.text);
 	return done;
 }
 
@@ -540,7 +545,7 @@ zip_int64_t deflatedSource(void *userdata, void *data, zip_uint64_t length, zip_
 			}
 			auto *stat = static_cast<zip_stat_t *>(data);
 			zip_stat_init(stat);
-			stat->size = document.text.size();
+			stat->size = document.size;
 			stat->comp_size = document.deflated.size();
 			stat->comp_method = ZIP_CM_DEFLATE;
 			stat->crc = document.crc;

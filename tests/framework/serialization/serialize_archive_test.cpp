@@ -414,3 +414,30 @@ TEST(SerializationArchiveTest, ManyZipDocumentsEachReadBackAsWritten)
 	EXPECT_FALSE(back->hasReadErrors());
 	EXPECT_EQ(dynamic_cast<XMLSerializationArchive &>(*back).renderDocuments(false), expected);
 }
+
+// A document larger than any reader takes back is refused when it is handed to the zip writer,
+// rather than saved into a zip that then cannot be loaded.
+TEST(SerializationArchiveTest, AZipRefusesADocumentNoReaderTakesBack)
+{
+	TempDir dir;
+	const auto zipFile = (dir / "big.zip").string();
+	ZipDataProvider provider;
+	ASSERT_TRUE(provider.openArchive(zipFile, true));
+	EXPECT_TRUE(provider.saveDocument("small.xml", "<small/>"));
+	{
+		LogCapture log;
+		EXPECT_FALSE(provider.takeDocument("big.xml", UString(maxSerializationDocumentSize + 1, 'a')));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Refusing document \"big.xml\""));
+	}
+	EXPECT_TRUE(provider.takeDocument("edge.xml", UString(1024, 'b')));
+	EXPECT_TRUE(provider.finalizeSave());
+	auto back = SerializationArchive::readArchive(zipFile);
+	ASSERT_NE(back, nullptr);
+	EXPECT_NE(back->getRoot("", "small"), nullptr);
+	int error = 0;
+	zip_t *zip = zip_open(zipFile.c_str(), ZIP_RDONLY, &error);
+	ASSERT_NE(zip, nullptr);
+	EXPECT_EQ(zip_name_locate(zip, "big.xml", 0), -1);
+	EXPECT_GE(zip_name_locate(zip, "edge.xml", 0), 0);
+	zip_discard(zip);
+}
