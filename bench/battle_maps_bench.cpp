@@ -80,6 +80,9 @@ struct Fixture
 	std::unique_ptr<InitialGameStateExtractor> extractor;
 };
 
+// The fixture once made (freed at the end of main, which removes its scratch directory).
+Fixture *madeFixture = nullptr;
+
 Fixture &fixture()
 {
 	static Fixture *f = [] {
@@ -93,6 +96,7 @@ Fixture &fixture()
 		std::ifstream tacp(out->dir.path() / "cd/ordaxis3/tacexe/tacp.exe", std::ios::binary);
 		out->extractor = std::make_unique<InitialGameStateExtractor>(nullptr, std::make_unique<TACP>(tacp, "tacp.exe"));
 		out->extractor->resources = out->data.get();
+		madeFixture = out;
 		return out;
 	}();
 	return *f;
@@ -220,7 +224,10 @@ BENCHMARK(BM_UnitAnimationPack_PugixmlDeflate)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-	return Vantorel::Bench::runWithRatios(argc, argv,
-	                                      {{"BM_UnitAnimationPack_BuildAndSave", "BM_UnitAnimationPack_PugixmlDeflate"},
-	                                       {"BM_UnitAnimationPack_Build", "BM_UnitAnimationPack_PugixmlDeflate"}});
+	const int result =
+	    Vantorel::Bench::runWithRatios(argc, argv,
+	                                   {{"BM_UnitAnimationPack_BuildAndSave", "BM_UnitAnimationPack_PugixmlDeflate"},
+	                                    {"BM_UnitAnimationPack_Build", "BM_UnitAnimationPack_PugixmlDeflate"}});
+	delete madeFixture;
+	return result;
 }
