@@ -69,8 +69,14 @@ template <typename T> constexpr bool operator<(const Rect<T> &a, const Rect<T> &
 // The text of the deletion marker (attribute "op").
 inline const UString deleteMarker = "delete";
 
+// The names the readers look children and attributes up by, made once rather than at every lookup.
+inline const UString opAttribute = "op";
+inline const UString entryElement = "entry";
+inline const UString keyElement = "key";
+inline const UString valueElement = "value";
+
 // True when node carries op="delete" exactly (same length, same bytes).
-inline bool hasDeleteMarker(SerializationNode *node) { return node->getAttribute("op") == deleteMarker; }
+inline bool hasDeleteMarker(SerializationNode *node) { return node->getAttribute(opAttribute) == deleteMarker; }
 
 // The most elements a vector's "sizeHint" reserves ahead.
 inline constexpr uint64_t maxSizeHintReserve = uint64_t{1} << 20;
@@ -576,7 +582,7 @@ template <typename E, typename C> void writeSequence(SerializationNode *node, co
 // Calls f(entry) for each "entry" child of node, in document order.
 template <typename F> void forEachEntry(SerializationNode *node, F &&f)
 {
-	for (SerializationNode *entry = node->getNode("entry"); entry; entry = entry->getNextSiblingOpt("entry"))
+	for (SerializationNode *entry = node->getNode(entryElement); entry; entry = entry->getNextSiblingOpt(entryElement))
 		f(entry);
 }
 
@@ -721,10 +727,10 @@ template <typename K, typename V, typename Compare> struct Codec<std::map<K, V, 
 			value.clear();
 		detail::forEachEntry(node, [&](SerializationNode *entry) {
 			K key = defaultValue<K>();
-			Codec<K>::read(state, entry->getRequiredNode("key"), key);
+			Codec<K>::read(state, entry->getRequiredNode(keyElement), key);
 			if (hasDeleteMarker(entry))
 				value.erase(key);
-			SerializationNode *valueNode = entry->getNode("value");
+			SerializationNode *valueNode = entry->getNode(valueElement);
 			if (!valueNode)
 				return;
 			// Entries are stored in key order: the end is the place to look first.
@@ -798,7 +804,7 @@ template <typename T, typename GetNode>
 void readObjectEntry(const GameState *state, SerializationNode *entry, StateRefMap<T> &value, GetNode &&objectNode)
 {
 	UString key;
-	Codec<UString>::read(state, entry->getRequiredNode("key"), key);
+	Codec<UString>::read(state, entry->getRequiredNode(keyElement), key);
 	if (hasDeleteMarker(entry))
 		value.erase(key);
 	SerializationNode *objectElement = objectNode(entry, key);
@@ -899,7 +905,7 @@ template <typename T> struct Codec<StateRefMap<T>>
 			value.clear();
 		detail::forEachEntry(node, [&](SerializationNode *entry) {
 			detail::readObjectEntry(state, entry, value,
-			                        [](SerializationNode *e, const UString &) { return e->getNode("value"); });
+			                        [](SerializationNode *e, const UString &) { return e->getNode(valueElement); });
 		});
 	}
 	[[gnu::noinline]] static void write(SerializationNode *node, const StateRefMap<T> &value, const StateRefMap<T> &ref)
@@ -927,7 +933,7 @@ template <typename T> struct SectionMapCodec
 			value.clear();
 		detail::forEachEntry(node, [&](SerializationNode *entry) {
 			UString key;
-			Codec<UString>::read(state, entry->getRequiredNode("key"), key);
+			Codec<UString>::read(state, entry->getRequiredNode(keyElement), key);
 			if (!key.empty() && !isValidSectionKey(key))
 			{
 				LogError("Invalid section map key \"{0}\" at {1}: entry skipped", key, entry->getFullPath());
