@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ustring.h"
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +42,15 @@ class SerializationNode
 	virtual SerializationNode *getRequiredNode(const UString &name) = 0;
 	// The first child of that name, or null.
 	virtual SerializationNode *getNode(const UString &name) = 0;
+	// found[i] = the first child named names[i] (null where there is none or names[i] is null),
+	// for count distinct names (a repeated name may get a later child of that name, or none, at
+	// its later places); found has room for count pointers. Readers of objects ask for all
+	// their members at once: children that come in the order of names are found in one pass.
+	virtual void getNodes(const char *const *names, size_t count, SerializationNode **found)
+	{
+		for (size_t i = 0; i < count; i++)
+			found[i] = names[i] ? getNode(names[i]) : nullptr;
+	}
 	// The next sibling of that name (same parent as this node); throws
 	// "Missing sibling of \"{0}\"" when there is none.
 	virtual SerializationNode *getRequiredNextSibling(const UString &name) = 0;

@@ -84,24 +84,25 @@ void serializeIn(const GameState *, SerializationNode *node, Vec3<int> &val)
 {
 	if (!node)
 		return;
-	static const UString names[3] = {"x", "y", "z"};
+	static const char *const names[3] = {"x", "y", "z"};
+	SerializationNode *components[3];
+	node->getNodes(names, 3, components);
 	for (int i = 0; i < 3; i++)
-		if (auto *child = node->getNode(names[i]))
-			val[i] = child->getValueInt();
+		if (components[i])
+			val[i] = components[i]->getValueInt();
 }
 
 void serializeIn(const GameState *, SerializationNode *node, Colour &val)
 {
 	if (!node)
 		return;
-	if (auto *child = node->getNode("r"))
-		val.r = child->getValueUChar();
-	if (auto *child = node->getNode("g"))
-		val.g = child->getValueUChar();
-	if (auto *child = node->getNode("b"))
-		val.b = child->getValueUChar();
-	if (auto *child = node->getNode("a"))
-		val.a = child->getValueUChar();
+	static const char *const names[4] = {"r", "g", "b", "a"};
+	SerializationNode *components[4];
+	node->getNodes(names, 4, components);
+	unsigned char *const targets[4] = {&val.r, &val.g, &val.b, &val.a};
+	for (int i = 0; i < 4; i++)
+		if (components[i])
+			*targets[i] = components[i]->getValueUChar();
 }
 
 void serializeIn(const GameState *, SerializationNode *node, Xorshift128Plus &val)

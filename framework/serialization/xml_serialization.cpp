@@ -111,6 +111,40 @@ SerializationNode *XMLSerializationNode::getNode(const UString &name)
 	return document->archive->makeNode(child, this, document);
 }
 
+void XMLSerializationNode::getNodes(const char *const *names, size_t count, SerializationNode **found)
+{
+	size_t missing = 0;
+	for (size_t i = 0; i < count; i++)
+	{
+		found[i] = nullptr;
+		if (names[i])
+			missing++;
+	}
+	// Each child's name is looked for from the name after the one the previous child had, so
+	// children in the order of names cost one comparison each, plus one per name left out.
+	// The first child of a name wins, as with getNode.
+	size_t next = 0;
+	for (auto child = node.first_child(); child && missing > 0; child = child.next_sibling())
+	{
+		const char *childName = child.name();
+		if (!*childName)
+			continue; // text, a comment
+		for (size_t step = 0; step < count; step++)
+		{
+			const size_t i = next + step < count ? next + step : next + step - count;
+			if (!names[i] || std::strcmp(names[i], childName) != 0)
+				continue;
+			if (!found[i])
+			{
+				found[i] = document->archive->makeNode(child, this, document);
+				missing--;
+			}
+			next = i + 1 < count ? i + 1 : 0;
+			break;
+		}
+	}
+}
+
 SerializationNode *XMLSerializationNode::getRequiredNextSibling(const UString &name)
 {
 	auto *sibling = getNextSiblingOpt(name);

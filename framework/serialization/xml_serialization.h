@@ -47,6 +47,7 @@ class XMLSerializationNode final : public SerializationNode
 	SerializationNode *addSection(const UString &name) override;
 	SerializationNode *getRequiredNode(const UString &name) override;
 	SerializationNode *getNode(const UString &name) override;
+	void getNodes(const char *const *names, size_t count, SerializationNode **found) override;
 	SerializationNode *getRequiredNextSibling(const UString &name) override;
 	SerializationNode *getNextSiblingOpt(const UString &name) override;
 	SerializationNode *getRequiredSection(const UString &name) override;

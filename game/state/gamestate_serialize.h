@@ -28,6 +28,7 @@
 #include "game/state/memberlist.h"
 #include "game/state/stateobject.h"
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -68,8 +69,14 @@ template <typename T> constexpr bool operator<(const Rect<T> &a, const Rect<T> &
 // The text of the deletion marker (attribute "op").
 inline const UString deleteMarker = "delete";
 
+// The names the readers look children and attributes up by, made once rather than at every lookup.
+inline const UString opAttribute = "op";
+inline const UString entryElement = "entry";
+inline const UString keyElement = "key";
+inline const UString valueElement = "value";
+
 // True when node carries op="delete" exactly (same length, same bytes).
-inline bool hasDeleteMarker(SerializationNode *node) { return node->getAttribute("op") == deleteMarker; }
+inline bool hasDeleteMarker(SerializationNode *node) { return node->getAttribute(opAttribute) == deleteMarker; }
 
 // The most elements a vector's "sizeHint" reserves ahead.
 inline constexpr uint64_t maxSizeHintReserve = uint64_t{1} << 20;
@@ -339,8 +346,10 @@ struct Codec<glm::vec<L, T, Q>> : LeafCodec
 	{
 		if (!node)
 			return;
+		SerializationNode *components[L];
+		node->getNodes(names, L, components);
 		for (glm::length_t i = 0; i < L; i++)
-			Codec<T>::read(state, node->getNode(names[i]), value[i]);
+			Codec<T>::read(state, components[i], value[i]);
 	}
 	[[gnu::noinline]] static void write(SerializationNode *node, const V &value, const V &ref)
 	{
@@ -573,7 +582,7 @@ template <typename E, typename C> void writeSequence(SerializationNode *node, co
 // Calls f(entry) for each "entry" child of node, in document order.
 template <typename F> void forEachEntry(SerializationNode *node, F &&f)
 {
-	for (SerializationNode *entry = node->getNode("entry"); entry; entry = entry->getNextSiblingOpt("entry"))
+	for (SerializationNode *entry = node->getNode(entryElement); entry; entry = entry->getNextSiblingOpt(entryElement))
 		f(entry);
 }
 
@@ -718,13 +727,14 @@ template <typename K, typename V, typename Compare> struct Codec<std::map<K, V, 
 			value.clear();
 		detail::forEachEntry(node, [&](SerializationNode *entry) {
 			K key = defaultValue<K>();
-			Codec<K>::read(state, entry->getRequiredNode("key"), key);
+			Codec<K>::read(state, entry->getRequiredNode(keyElement), key);
 			if (hasDeleteMarker(entry))
 				value.erase(key);
-			SerializationNode *valueNode = entry->getNode("value");
+			SerializationNode *valueNode = entry->getNode(valueElement);
 			if (!valueNode)
 				return;
-			auto it = value.try_emplace(std::move(key)).first;
+			// Entries are stored in key order: the end is the place to look first.
+			auto it = value.try_emplace(value.end(), std::move(key));
 			Codec<V>::read(state, valueNode, it->second);
 		});
 	}
@@ -794,14 +804,16 @@ template <typename T, typename GetNode>
 void readObjectEntry(const GameState *state, SerializationNode *entry, StateRefMap<T> &value, GetNode &&objectNode)
 {
 	UString key;
-	Codec<UString>::read(state, entry->getRequiredNode("key"), key);
+	Codec<UString>::read(state, entry->getRequiredNode(keyElement), key);
 	if (hasDeleteMarker(entry))
 		value.erase(key);
 	SerializationNode *objectElement = objectNode(entry, key);
 	if (!objectElement)
 		return;
-	auto [it, inserted] = value.try_emplace(key);
-	if (inserted)
+	// Entries are stored in key order: the end is the place to look first.
+	const size_t sizeBefore = value.size();
+	auto it = value.try_emplace(value.end(), std::move(key));
+	if (value.size() != sizeBefore)
 		it->second = makeDefaultShared<T>();
 	const std::shared_ptr<T> &object = it->second;
 	LogAssert(object);
@@ -893,7 +905,7 @@ template <typename T> struct Codec<StateRefMap<T>>
 			value.clear();
 		detail::forEachEntry(node, [&](SerializationNode *entry) {
 			detail::readObjectEntry(state, entry, value,
-			                        [](SerializationNode *e, const UString &) { return e->getNode("value"); });
+			                        [](SerializationNode *e, const UString &) { return e->getNode(valueElement); });
 		});
 	}
 	[[gnu::noinline]] static void write(SerializationNode *node, const StateRefMap<T> &value, const StateRefMap<T> &ref)
@@ -921,7 +933,7 @@ template <typename T> struct SectionMapCodec
 			value.clear();
 		detail::forEachEntry(node, [&](SerializationNode *entry) {
 			UString key;
-			Codec<UString>::read(state, entry->getRequiredNode("key"), key);
+			Codec<UString>::read(state, entry->getRequiredNode(keyElement), key);
 			if (!key.empty() && !isValidSectionKey(key))
 			{
 				LogError("Invalid section map key \"{0}\" at {1}: entry skipped", key, entry->getFullPath());
@@ -949,11 +961,12 @@ template <typename T> struct SectionMapCodec
 namespace detail
 {
 
-// Reads one member from the child (or section) of its name. One instance per value type, shared
-// by every class with a member of that type.
+// Reads one member from child, the child of its name (null when absent), or from the section of
+// its name under node. One instance per value type, shared by every class with a member of that
+// type.
 template <typename V>
-[[gnu::noinline]] void readMemberValue(const GameState *state, SerializationNode *node, const char *name,
-                                       MemberKind kind, bool lazy, V &member)
+[[gnu::noinline]] void readMemberValue(const GameState *state, SerializationNode *node, SerializationNode *child,
+                                       const char *name, MemberKind kind, bool lazy, V &member)
 {
 	switch (kind)
 	{
@@ -962,12 +975,12 @@ template <typename V>
 			{
 				if (lazy)
 				{
-					if (SerializationNode *child = node->getNode(name))
+					if (child)
 						serializeInLazyImage(state, child, member);
 					return;
 				}
 			}
-			Codec<V>::read(state, node->getNode(name), member);
+			Codec<V>::read(state, child, member);
 			return;
 		case MemberKind::Section:
 			Codec<V>::read(state, node->getSection(name), member);
@@ -1044,6 +1057,17 @@ template <HasMemberList T> consteval bool memberListIsSound()
 	return sound;
 }
 
+// The element names of T's members in member order, null for members stored as sections (they
+// have no child element).
+template <HasMemberList T> constexpr auto plainMemberNames()
+{
+	return std::apply(
+	    [](const auto &...desc) {
+		    return std::array<const char *, sizeof...(desc)>{(desc.kind == MemberKind::Plain ? desc.name : nullptr)...};
+	    },
+	    T::serializedMembers());
+}
+
 // The same check for a class without members (an empty tuple).
 template <typename T> consteval bool memberListIsSoundOrEmpty()
 {
@@ -1088,11 +1112,17 @@ template <typename T>
 {
 	if (!node)
 		return;
-	std::apply(
-	    [&](const auto &...desc) {
-		    (detail::readMemberValue(state, node, desc.name, desc.kind, desc.lazyImage, value.*(desc.pointer)), ...);
-	    },
-	    T::serializedMembers());
+	static constexpr auto members = T::serializedMembers();
+	static constexpr auto names = detail::plainMemberNames<T>();
+	// Every member's child is looked up in one walk over the children.
+	std::array<SerializationNode *, names.size()> children{};
+	if constexpr (names.size() > 0)
+		node->getNodes(names.data(), names.size(), children.data());
+	[&]<size_t... I>(std::index_sequence<I...>) {
+		(detail::readMemberValue(state, node, children[I], std::get<I>(members).name, std::get<I>(members).kind,
+		                         std::get<I>(members).lazyImage, value.*(std::get<I>(members).pointer)),
+		 ...);
+	}(std::make_index_sequence<names.size()>{});
 }
 
 template <typename T>

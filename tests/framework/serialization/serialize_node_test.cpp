@@ -365,3 +365,49 @@ TEST(SerializationNodeTest, ChildrenAreFoundInAnyOrderAndTheFirstOfANameWins)
 	ASSERT_NE(root->getNode("g"), nullptr);
 	EXPECT_EQ(root->getNode("g")->getValueInt(), 10);
 }
+
+TEST(SerializationNodeTest, ChildrenAskedForTogetherAreTheFirstOfEachNameInAnyOrder)
+{
+	// Repeated children, text and a comment between children, names asked for in and out of
+	// order, absent and null names: each found node is the one getNode finds (or none).
+	MemoryDocument doc("<a>1</a>text<b>2</b><!-- note --><c>3</c><a>4</a><d>5</d><b>6</b><e>7</e>");
+	auto *root = doc.root();
+	ASSERT_NE(root, nullptr);
+	const std::vector<std::vector<const char *>> askings = {
+	    {"a", "b", "c", "d", "e"},
+	    {"e", "d", "c", "b", "a"},
+	    {"a", "x", "b", nullptr, "c", "y", "d", "z", "e"},
+	    {"c", "a", "e", "b"},
+	    {"d", "a"},
+	    {"b", "e", "a"},
+	    {"x", "y"},
+	    {nullptr, "b"},
+	    {"b"},
+	};
+	for (const auto &names : askings)
+	{
+		std::vector<SerializationNode *> found(names.size(), root);
+		root->getNodes(names.data(), names.size(), found.data());
+		for (size_t i = 0; i < names.size(); i++)
+		{
+			SCOPED_TRACE(testing::Message() << "asking " << i << ": " << (names[i] ? names[i] : "(null)"));
+			SerializationNode *expected = names[i] ? root->getNode(names[i]) : nullptr;
+			if (!expected)
+			{
+				EXPECT_EQ(found[i], nullptr);
+				continue;
+			}
+			ASSERT_NE(found[i], nullptr);
+			EXPECT_EQ(found[i]->getValueInt(), expected->getValueInt());
+			EXPECT_EQ(found[i]->getFullPath(), expected->getFullPath());
+		}
+	}
+	// Children added later are found too.
+	root->addNode("f", "8");
+	const char *const late[] = {"a", "f"};
+	SerializationNode *found[2] = {};
+	root->getNodes(late, 2, found);
+	ASSERT_NE(found[1], nullptr);
+	EXPECT_EQ(found[1]->getValueInt(), 8);
+	EXPECT_EQ(found[0]->getValueInt(), 1);
+}

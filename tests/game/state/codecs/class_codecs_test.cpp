@@ -1,7 +1,10 @@
+#include "framework/serialization/serialization_provider.h"
+#include "framework/serialization/xml_serialization.h"
 #include "game/state/support/codec_fixture.h"
 #include "game/state/support/codec_test_classes.h"
 #include "game/state/support/roundtrip.h"
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,65 @@ TEST_F(ClassCodecs, AbsentMembersAndEmptyElementsLeaveTheObject)
 	shapes.point.x = 5;
 	read("<s><point/></s>", shapes);
 	EXPECT_EQ(shapes.point.x, 5);
+}
+
+// Reads root (named after the document's root element) of text through the XML archive.
+template <typename T> void readXml(const std::string &root, const std::string &text, T &value)
+{
+	auto provider = std::make_unique<MemoryDataProvider>();
+	provider->documents[root + ".xml"] = text;
+	XMLSerializationArchive archive(std::move(provider));
+	Codec<T>::read(nullptr, archive.getRoot("", root), value);
+}
+
+TEST(ClassCodecsXml, MembersComeFromTheFirstChildOfTheirNameInAnyOrder)
+{
+	struct Case
+	{
+		const char *document;
+		int weight;
+		const char *label;
+	};
+	// Read over an item of weight 3 labelled "kept".
+	const Case cases[] = {
+	    {"<item><weight>4</weight><label>x</label></item>", 4, "x"},
+	    {"<item><label>x</label><weight>4</weight></item>", 4, "x"},
+	    {"<item><weight>1</weight><weight>2</weight><label>a</label><label>b</label></item>", 1, "a"},
+	    {"<item><label>a</label><weight>1</weight><label>b</label><weight>2</weight></item>", 1, "a"},
+	    {"<item><junk/>text<label>y</label><!-- c --><next>TESTITEM_N</next><weight>5</weight><junk>9</junk></item>", 5,
+	     "y"},
+	    {"<item><label>z</label></item>", 3, "z"},
+	    {"<item><points/><next/></item>", 3, "kept"},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.document);
+		TestItem item;
+		item.weight = 3;
+		item.label = "kept";
+		readXml("item", c.document, item);
+		EXPECT_EQ(item.weight, c.weight);
+		EXPECT_EQ(item.label, c.label);
+	}
+
+	// Vector components and colour channels in any order, absent ones kept; an element named
+	// like a section member is no section.
+	TestShapes shapes;
+	shapes.v3i = {7, 7, 7};
+	shapes.colour = Colour(9, 9, 9, 9);
+	readXml("s",
+	        "<s><sectionPoint><x>4</x></sectionPoint><v3i><z>3</z><x>1</x></v3i><v2f><y>2.5</y><x>1.5</x></v2f>"
+	        "<colour><a>4</a><r>1</r><g>2</g></colour><rect><p1><y>8</y><x>6</x></p1><p0><x>2</x></p0></rect></s>",
+	        shapes);
+	EXPECT_EQ(shapes.v3i, (Vec3<int>{1, 7, 3}));
+	EXPECT_EQ(shapes.v2f, (Vec2<float>{1.5f, 2.5f}));
+	EXPECT_EQ(shapes.colour.r, 1);
+	EXPECT_EQ(shapes.colour.g, 2);
+	EXPECT_EQ(shapes.colour.b, 9);
+	EXPECT_EQ(shapes.colour.a, 4);
+	EXPECT_EQ(shapes.rect.p0, (Vec2<int>{2, 0}));
+	EXPECT_EQ(shapes.rect.p1, (Vec2<int>{6, 8}));
+	EXPECT_EQ(shapes.sectionPoint, nullptr);
 }
 
 TEST_F(ClassCodecs, WritesOnlyDifferingMembersInSchemaOrder)
