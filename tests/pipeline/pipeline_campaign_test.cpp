@@ -185,11 +185,14 @@ TEST_F(PipelineCampaign, SkippingSettledVehiclesLeavesTheSameWorldAsSteppingEver
 		ASSERT_TRUE(campaign.started && campaign.based) << "stage campaign";
 		GameState &state = *campaign.state;
 		state.skipSettledVehicles = skip;
+		LogCapture log;
 		for (int tick = 0; tick < 2000; tick++)
 			state.update(1);
 		live(state, GameClock::TICKS_PER_DAY / 4);
 		for (int tick = 0; tick < 2000; tick++)
 			state.update(1);
+		// Each second the skipped vehicles are looked at again: none changed without being woken.
+		EXPECT_FALSE(log.contains(LogLevel::Warning, "changed while the tick skipped it"));
 		saves[skip] = savedDocuments(state, dir.path(), skip ? "skipping" : "stepping");
 	}
 	EXPECT_EQ(firstDifference(saves[1], saves[0]), "") << "stage vehicle schedule: the two worlds differ";
