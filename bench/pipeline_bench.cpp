@@ -1,8 +1,9 @@
 // The whole pipeline on the synthetic CD, in one run:
 // - extraction: the data extractor program once per step (wall time and peak resident memory of
 //   each run) and once with every step;
-// - the new campaign's world: one game hour at normal speed (1 tick a call) and turbo calls
-//   (43,200 ticks each), with their ratio to game time;
+// - the new campaign's world: one game hour at normal speed (1 tick a call), against the same
+//   hour with every vehicle stepped every tick, and turbo calls (43,200 ticks each), with their
+//   ratio to game time;
 // - save and load of that world against pugixml render + deflate and inflate + parse of the
 //   same documents.
 //     build/release/bin/pipeline_bench
@@ -73,6 +74,21 @@ void campaignFigures(const std::filesystem::path &data, const std::filesystem::p
 	const double hour = secondsSince(start);
 	std::printf("%-40s %10.3f %16.0f   (aim: <= 3 s, >= 1,200x)\n", "one game hour, 1 tick a call", hour,
 	            3600.0 / hour);
+	{
+		// The same hour of a second campaign with every vehicle stepped every tick (the tick's
+		// skipping of settled vehicles off): the baseline the hour above is measured against.
+		TestSupport::Campaign baseline(data, 2);
+		if (baseline.started && baseline.based)
+		{
+			baseline.state->skipSettledVehicles = false;
+			start = std::chrono::steady_clock::now();
+			for (uint64_t tick = 0; tick < GameClock::TICKS_PER_HOUR; tick++)
+				baseline.state->update(1);
+			const double stepped = secondsSince(start);
+			std::printf("%-40s %10.3f %16.0f   (%.1fx the hour above)\n", "  the same, every vehicle stepped", stepped,
+			            3600.0 / stepped, stepped / hour);
+		}
+	}
 	// Turbo as the game runs it: updateTurbo up to the next five-minute boundary while turbo is
 	// allowed, else a plain call of the same ticks (counted apart).
 	constexpr int turboCalls = 24;

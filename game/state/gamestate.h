@@ -60,6 +60,7 @@ class UFOMissionPreference;
 class VAmmoType;
 class VEquipmentType;
 class Vehicle;
+class VehicleSchedule;
 class VehicleType;
 
 // The campaign's score counters, kept for the whole campaign and for the current week.
@@ -206,6 +207,11 @@ class GameState : public std::enable_shared_from_this<GameState>
 	GameClock gameTime;
 	// True from the start of a new game until the city screen first begins (not saved).
 	bool newGame = false;
+	// Which vehicles the tick steps: a vehicle whose step would change nothing is skipped until
+	// something wakes it (not saved; gathered again after a load, a battle, a change of city or
+	// of the number of vehicles). With skipSettledVehicles false every vehicle is stepped.
+	sp<VehicleSchedule> vehicleSchedule;
+	bool skipSettledVehicles = true;
 	// Taken from the option that skips turbo movement calculations (not saved).
 	bool skipTurboCalculations = false;
 	// The program's event queue and speaker (not saved, not owned); without one, events and

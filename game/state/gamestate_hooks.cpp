@@ -70,6 +70,8 @@ bool vehicleEquipmentReload(GameState &state, VEquipment &equipment, Base &base)
 // its turn at the gate into the city; its orders are dropped.
 bool vehicleInvade(GameState &state, Vehicle &vehicle, StateRef<City> city)
 {
+	// Its city changes before its orders do.
+	vehicle.wake();
 	if (!city)
 		return false;
 	// Through the gate as any craft goes (parked position, facing, carried craft dropped, the

@@ -17,6 +17,7 @@
 #include "game/state/city/scenery.h"
 #include "game/state/city/startingbaselayout.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehicle_schedule.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
 #include "game/state/gamestate_hooks.h"
@@ -296,6 +297,8 @@ void GameState::setupNewGameOrganisations()
 void GameState::initState()
 {
 	auto &hooks = gameStateHooks();
+	// Vehicles loaded or set up anew are all looked at again by the next tick.
+	VehicleSchedule::reset(*this);
 	// Prices and chances are computed from the difficulty; a save may hold any number.
 	if (difficulty < 0 || difficulty > 4)
 	{

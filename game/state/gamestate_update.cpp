@@ -2,6 +2,7 @@
 // day and week, the weekly economy, funding and market, turbo time and the battle hand-back.
 #include "framework/logger.h"
 #include "framework/rng.h"
+#include "framework/saturate.h"
 #include "game/state/battle/battle.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
@@ -11,6 +12,7 @@
 #include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicle_release.h"
+#include "game/state/city/vehicle_schedule.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
@@ -31,6 +33,14 @@ namespace
 const UString humanCityId = "CITYMAP_HUMAN";
 
 bool inCity(const StateRef<City> &ref, const UString &cityId) { return ref.id == cityId; }
+
+// Settled vehicles are skipped only when the step is the vehicle's own (a replaced one may do
+// anything) and skipping is on.
+bool schedulesVehicles(const GameState &state)
+{
+	static const auto ownStep = defaultGameStateHooks().vehicleUpdate;
+	return state.skipSettledVehicles && gameStateHooks().vehicleUpdate == ownStep;
+}
 
 } // namespace
 
@@ -54,6 +64,13 @@ void GameState::update(unsigned int ticks)
 	if (auto city = cities.findObject(cityId); city && hooks.cityUpdate)
 		runGuarded("City update", cityId, [&] { hooks.cityUpdate(*this, *city, ticks); });
 
+	// The rescue scan below looks at the awake vehicles only: a downed vehicle never sleeps.
+	const bool scheduled = schedulesVehicles(*this);
+	if (scheduled)
+		VehicleSchedule::of(*this);
+	else
+		VehicleSchedule::reset(*this);
+
 	if (hooks.organisationUpdate)
 	{
 		Organisation::RescueScan scan = Organisation::scanForRescue(*this);
@@ -67,25 +84,51 @@ void GameState::update(unsigned int ticks)
 		}
 	}
 
-	for (auto &idVehicleEntry : vehicles)
-	{
-		const auto &id = idVehicleEntry.first;
-		auto &vehicle = idVehicleEntry.second;
-		if (!vehicle || !inCity(vehicle->city, cityId))
-			continue;
+	const auto stepVehicle = [&](const UString &id, Vehicle &vehicle) {
 		runGuarded("Vehicle update", id, [&] {
 			// A chase whose target is gone or has left the city is given up: home it goes.
-			if (!vehicle->missions.empty() &&
-			    vehicle->missions.back().type == VehicleMission::MissionType::AttackVehicle)
+			if (!vehicle.missions.empty() &&
+			    vehicle.missions.back().type == VehicleMission::MissionType::AttackVehicle)
 			{
-				const auto &target = vehicle->missions.back().targetVehicle;
+				const auto &target = vehicle.missions.back().targetVehicle;
 				auto targetVehicle = vehicles.findObject(target.id);
 				if ((!targetVehicle || !inCity(targetVehicle->city, cityId)) && hooks.vehicleReturnHome)
-					hooks.vehicleReturnHome(*this, *vehicle);
+					hooks.vehicleReturnHome(*this, vehicle);
 			}
 			if (hooks.vehicleUpdate)
-				hooks.vehicleUpdate(*this, *vehicle, ticks);
+				hooks.vehicleUpdate(*this, vehicle, ticks);
 		});
+	};
+	if (!scheduled)
+	{
+		for (auto &[id, vehicle] : vehicles)
+		{
+			if (vehicle && inCity(vehicle->city, cityId))
+				stepVehicle(id, *vehicle);
+		}
+	}
+	else
+	{
+		// The awake vehicles in key order, as the walk over every vehicle would step them; one
+		// woken or made on the way is stepped in this pass when its key is still ahead.
+		VehicleSchedule::of(*this);
+		const sp<VehicleSchedule> held = vehicleSchedule;
+		auto &schedule = *held;
+		schedule.beginPass(*this, ticks);
+		for (auto it = schedule.awake.begin(); it != schedule.awake.end();)
+		{
+			const sp<Vehicle> vehicle = it->second;
+			schedule.cursor = it->first;
+			if (vehicle && inCity(vehicle->city, cityId))
+				stepVehicle(it->first, *vehicle);
+			if (schedule.gathered != vehicles.size())
+				schedule.gather(*this);
+			const auto next = std::next(it);
+			if (!vehicle || schedule.settle(*this, it->first, *vehicle))
+				schedule.awake.erase(it);
+			it = next;
+		}
+		schedule.endPass();
 	}
 
 	if (hooks.agentUpdate)
@@ -124,8 +167,13 @@ void GameState::cleanUp()
 		for (const auto &id : vehiclesDeathNote)
 		{
 			// The vehicle's equipment points back at it: the clean-up breaks that cycle first.
-			if (auto it = vehicles.find(id); it != vehicles.end() && it->second)
-				releaseVehicle(*this, *it->second);
+			if (auto it = vehicles.find(id); it != vehicles.end())
+			{
+				if (vehicleSchedule)
+					vehicleSchedule->forget(id, it->second.get());
+				if (it->second)
+					releaseVehicle(*this, *it->second);
+			}
 			vehicles.erase(id);
 			for (auto &[cityId, city] : cities)
 			{
@@ -167,6 +215,8 @@ void GameState::storeTimeBeforeBattle()
 
 void GameState::updateAfterBattle()
 {
+	// The battle may have taken vehicles away or brought them back.
+	VehicleSchedule::reset(*this);
 	gameTime = GameClock(gameTimeBeforeBattle.getTicks());
 	gameTimeBeforeBattle = GameClock(0);
 	switch (eventFromBattle)
@@ -221,8 +271,16 @@ void GameState::updateEndOfSecond()
 		{
 			const auto &id = idVehicleEntry.first;
 			auto &vehicle = idVehicleEntry.second;
-			if (vehicle && inCity(vehicle->city, cityId))
-				runGuarded("Vehicle second", id, [&] { hooks.vehicleEachSecond(*this, *vehicle); });
+			if (!vehicle || !inCity(vehicle->city, cityId))
+				continue;
+			runGuarded("Vehicle second", id, [&] { hooks.vehicleEachSecond(*this, *vehicle); });
+			// Whatever gives a vehicle something to do wakes it; one found changed here was not.
+			if (vehicle->sleepingEffect != Vehicle::StepEffect::Busy &&
+			    vehicle->getStepEffect(*this) != vehicle->sleepingEffect)
+			{
+				LogWarning("Vehicle {0} changed while the tick skipped it", id);
+				vehicle->wake();
+			}
 		}
 	}
 	if (hooks.agentEachSecond)
@@ -479,18 +537,21 @@ void GameState::updateEndOfWeek(bool skipFunding)
 
 void GameState::updateHumanCityEconomy()
 {
+	// Sums and products of data and save figures are made in 64 bits and held to the int range
+	// where they are stored.
 	auto &city = cities[humanCityId];
 	if (!city)
 		city = std::make_shared<City>();
-	city->populationWorking = 0;
 	if (auto gov = organisations.findObject(government.id))
 		gov->income = 0;
+	int64_t working = 0;
 	int64_t wageSum = 0;
 
 	for (auto &[id, organisation] : organisations)
 	{
 		if (!organisation || id == player.id || id == aliens.id)
 			continue;
+		int64_t income = organisation->income;
 		for (const auto &ref : organisation->buildings)
 		{
 			auto building = buildings.findObject(ref.id);
@@ -498,16 +559,17 @@ void GameState::updateHumanCityEconomy()
 				continue;
 			if (building->currentWage < 0)
 				building->currentWage = 0;
-			organisation->income += building->calculateIncome();
-			city->populationWorking += building->currentWorkforce;
+			income += building->calculateIncome();
+			working += building->currentWorkforce;
 			wageSum += static_cast<int64_t>(building->currentWage) * building->currentWorkforce;
 		}
-		organisation->balance += organisation->income;
+		organisation->income = saturatedInt(income);
+		organisation->balance = saturatedInt(int64_t{organisation->balance} + organisation->income);
 	}
-	city->averageWage =
-	    city->populationWorking == 0 ? 1 : static_cast<int>(wageSum / city->populationWorking);
+	city->populationWorking = saturatedInt(working);
+	city->averageWage = working == 0 ? 1 : saturatedInt(wageSum / working);
 	if (auto gov = organisations.findObject(government.id))
-		gov->balance += static_cast<int>(wageSum / 10);
+		gov->balance = saturatedInt(int64_t{gov->balance} + wageSum / 10);
 
 	std::vector<sp<Building>> cityBuildings;
 	for (const auto &ref : city->buildings)
@@ -515,23 +577,25 @@ void GameState::updateHumanCityEconomy()
 		if (auto building = buildings.findObject(ref.id))
 			cityBuildings.push_back(building);
 	}
+	const auto moveWorkers = [&](int64_t count) {
+		city->populationWorking = saturatedInt(int64_t{city->populationWorking} + count);
+		city->populationUnemployed = saturatedInt(int64_t{city->populationUnemployed} - count);
+	};
 
 	// Lay-offs where the wage is below the going rate.
-	const int floorWage = std::max(city->averageWage, 30);
+	const int64_t floorWage = std::max(city->averageWage, 30);
 	for (auto &building : cityBuildings)
 	{
 		if (building->currentWage >= floorWage)
 			continue;
-		const int oldWorkforce = building->currentWorkforce;
-		const int newWorkforce =
-		    static_cast<int>(static_cast<int64_t>(oldWorkforce) * building->currentWage / floorWage);
-		city->populationWorking -= oldWorkforce - newWorkforce;
-		city->populationUnemployed += oldWorkforce - newWorkforce;
-		building->currentWorkforce = newWorkforce;
+		const int64_t oldWorkforce = building->currentWorkforce;
+		const int64_t newWorkforce = oldWorkforce * building->currentWage / floorWage;
+		moveWorkers(newWorkforce - oldWorkforce);
+		building->currentWorkforce = saturatedInt(newWorkforce);
 	}
 
 	// Hiring: the best payers first, the bar lowered each pass.
-	int bar = city->averageWage * 12 / 10;
+	int64_t bar = int64_t{city->averageWage} * 12 / 10;
 	for (int pass = 0; pass < 5 && city->populationUnemployed > 0; ++pass)
 	{
 		for (auto &building : cityBuildings)
@@ -551,12 +615,11 @@ void GameState::updateHumanCityEconomy()
 				if (wage < salary * 45 / 100)
 					offer /= 20;
 			}
-			offer = std::min<int64_t>(offer, building->maximumWorkforce - building->currentWorkforce);
+			offer = std::min<int64_t>(offer, int64_t{building->maximumWorkforce} - building->currentWorkforce);
 			if (offer != 0)
 			{
-				building->currentWorkforce += static_cast<int>(offer);
-				city->populationWorking += static_cast<int>(offer);
-				city->populationUnemployed -= static_cast<int>(offer);
+				building->currentWorkforce = saturatedInt(int64_t{building->currentWorkforce} + offer);
+				moveWorkers(offer);
 			}
 		}
 		bar -= city->averageWage / 10;
@@ -568,8 +631,8 @@ void GameState::updateHumanCityEconomy()
 		if (building->maximumWorkforce == 0)
 			continue;
 		double wage = building->currentWage;
-		const int current = building->currentWorkforce;
-		const int maximum = building->maximumWorkforce;
+		const int64_t current = building->currentWorkforce;
+		const int64_t maximum = building->maximumWorkforce;
 		if (current < maximum * 60 / 100)
 			wage *= 1.2;
 		else if (current < maximum * 80 / 100)
@@ -578,8 +641,8 @@ void GameState::updateHumanCityEconomy()
 			wage *= 1.05;
 		else if (current == maximum)
 			wage *= 0.95;
-		const double cap = building->incomePerCapita - building->maintenanceCosts / maximum;
-		building->currentWage = static_cast<int>(std::min(wage, cap));
+		const double cap = static_cast<double>(int64_t{building->incomePerCapita} - building->maintenanceCosts / maximum);
+		building->currentWage = saturatedInt(std::min(wage, cap));
 	}
 }
 
@@ -617,15 +680,15 @@ void GameState::updateWeeklyFunding()
 		else
 		{
 			previousWeekIncome = playerOrg->income;
-			int paid = playerOrg->income;
+			int64_t paid = playerOrg->income;
 			if (gov && gov->balance / 2 < paid)
 				paid = std::max(0, gov->balance / 2);
-			playerOrg->balance += paid;
+			playerOrg->balance = saturatedInt(int64_t{playerOrg->balance} + paid);
 			if (gov)
-				gov->balance -= paid;
+				gov->balance = saturatedInt(int64_t{gov->balance} - paid);
 			const int d = getWeeklyRating();
 			if (d != 0)
-				playerOrg->income += playerOrg->income / d;
+				playerOrg->income = saturatedInt(int64_t{playerOrg->income} + int64_t{playerOrg->income} / d);
 		}
 	}
 
@@ -651,7 +714,7 @@ void GameState::updateWeeklyFunding()
 				runningCosts += facility->type->weeklyCost;
 		}
 	}
-	playerOrg->balance = static_cast<int>(playerOrg->balance - salaries - runningCosts);
+	playerOrg->balance = saturatedInt(playerOrg->balance - salaries - runningCosts);
 }
 
 namespace

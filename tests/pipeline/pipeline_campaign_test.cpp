@@ -172,5 +172,31 @@ TEST_F(PipelineCampaign, TwoRunsOfTheSameSeedSaveTheSameDocuments)
 	EXPECT_EQ(firstDifference(saves[0], saves[1]), "") << "stage determinism: two runs of one seed differ";
 }
 
+TEST_F(PipelineCampaign, SkippingSettledVehiclesLeavesTheSameWorldAsSteppingEveryVehicle)
+{
+	// The tick skips parked idle vehicles until something wakes them; the world must be the one
+	// every vehicle stepped every tick gives: single ticks, the top speed and turbo, then single
+	// ticks again.
+	TempDir dir;
+	fs::path saves[2];
+	for (const bool skip : {true, false})
+	{
+		Campaign campaign(dataDir, 2);
+		ASSERT_TRUE(campaign.started && campaign.based) << "stage campaign";
+		GameState &state = *campaign.state;
+		state.skipSettledVehicles = skip;
+		LogCapture log;
+		for (int tick = 0; tick < 2000; tick++)
+			state.update(1);
+		live(state, GameClock::TICKS_PER_DAY / 4);
+		for (int tick = 0; tick < 2000; tick++)
+			state.update(1);
+		// Each second the skipped vehicles are looked at again: none changed without being woken.
+		EXPECT_FALSE(log.contains(LogLevel::Warning, "changed while the tick skipped it"));
+		saves[skip] = savedDocuments(state, dir.path(), skip ? "skipping" : "stepping");
+	}
+	EXPECT_EQ(firstDifference(saves[1], saves[0]), "") << "stage vehicle schedule: the two worlds differ";
+}
+
 } // namespace
 } // namespace Vantorel

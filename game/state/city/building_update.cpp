@@ -1,4 +1,5 @@
 #include "framework/logger.h"
+#include "framework/saturate.h"
 #include "framework/strings.h"
 #include "framework/rng.h"
 #include "game/state/city/base.h"
@@ -43,13 +44,6 @@ void limitCrew(Building &building)
 			count = maxCrewCount;
 		}
 	}
-}
-
-// A product of data figures, held to the int range.
-int intClamp(int64_t value)
-{
-	return static_cast<int>(
-	    std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // A base here is attacked: defended when agents are present, otherwise lost to the aliens.
@@ -254,7 +248,7 @@ void Building::detect(GameState &state, bool forced)
 			return;
 		const int difficulty = std::clamp(state.difficulty, 0, 4);
 		const int64_t factor = static_cast<int64_t>(function ? function->detectionWeight : 0) - 2 * difficulty;
-		const int p = intClamp(std::clamp<int64_t>(factor, INT32_MIN, INT32_MAX) *
+		const int p = saturatedInt(std::clamp<int64_t>(factor, INT32_MIN, INT32_MAX) *
 		                       std::clamp<int64_t>(weight, INT32_MIN, INT32_MAX));
 		int w = p / 100;
 		if (owner)
@@ -285,7 +279,7 @@ void Building::updateWorkforce(GameState &)
 {
 	// Halved by a shift (a negative product from data rounds down), in 64 bits.
 	maximumWorkforce =
-	    intClamp((static_cast<int64_t>(function ? function->workersPerTile : 0) * countIntactScenery()) >> 1);
+	    saturatedInt((static_cast<int64_t>(function ? function->workersPerTile : 0) * countIntactScenery()) >> 1);
 	if (maximumWorkforce < currentWorkforce)
 	{
 		// The workers of the lost parts leave the city's working population.
@@ -297,7 +291,7 @@ void Building::updateWorkforce(GameState &)
 
 int Building::calculateIncome() const
 {
-	return (incomePerCapita - currentWage) * currentWorkforce - maintenanceCosts;
+	return saturatedInt((int64_t{incomePerCapita} - currentWage) * currentWorkforce - maintenanceCosts);
 }
 
 void Building::buildingPartChange(GameState &state, Vec3<int> part, bool intact)

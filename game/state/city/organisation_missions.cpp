@@ -7,6 +7,7 @@
 #include "game/state/city/organisation_detail.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehicle_schedule.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/gameevent.h"
@@ -461,8 +462,12 @@ Organisation::RescueScan Organisation::scanForRescue(GameState &state)
 	RescueScan scan;
 	// Without a downed vehicle no organisation sends a rescuer: the idle ones and the targets are
 	// then not gathered (most ticks have none, and gathering copies every rescuer's reference).
-	const bool anyDowned = std::any_of(state.vehicles.begin(), state.vehicles.end(),
-	                                   [](const auto &entry) { return entry.second && isDowned(*entry.second); });
+	// A downed vehicle is never asleep: the awake ones are enough while the schedule is current.
+	const auto &schedule = state.vehicleSchedule;
+	const bool current = schedule && schedule->gathered == state.vehicles.size();
+	const auto downed = [](const auto &entry) { return entry.second && isDowned(*entry.second); };
+	const bool anyDowned = current ? std::any_of(schedule->awake.begin(), schedule->awake.end(), downed)
+	                               : std::any_of(state.vehicles.begin(), state.vehicles.end(), downed);
 	if (!anyDowned)
 		return scan;
 	for (const auto &[vehicleId, vehicle] : state.vehicles)

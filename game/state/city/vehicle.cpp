@@ -160,6 +160,7 @@ bool Vehicle::clearMissions(GameState &state, bool forced)
 
 bool Vehicle::setMission(GameState &state, VehicleMission mission)
 {
+	wake();
 	if (!passesEngineCheck(state, *this))
 		return false;
 	bool forced = false;
@@ -189,6 +190,7 @@ bool Vehicle::setMission(GameState &state, VehicleMission mission)
 
 std::list<VehicleMission>::iterator Vehicle::addMission(GameState &state, VehicleMission mission, bool toBack)
 {
+	wake();
 	if (!passesEngineCheck(state, *this))
 		return missions.end();
 	switch (mission.type)
@@ -279,6 +281,7 @@ const Vehicle::GeneralAbilities &Vehicle::getGeneralAbilities()
 		found.shielded = found.shielded || itemType.shielding != 0;
 		found.shieldGenerators += itemType.shielding > 0 ? 1 : 0;
 	}
+	found.maxShield = found.shielded ? getMaxShield() : 0;
 	found.valid = true;
 	found.itemCount = equipment.size();
 	generalAbilities = found;
@@ -287,6 +290,8 @@ const Vehicle::GeneralAbilities &Vehicle::getGeneralAbilities()
 
 void Vehicle::update(GameState &state, unsigned int ticks)
 {
+	// A vehicle the tick skipped has its skipped steps caught up before this one.
+	wake();
 	const MissionStartBudget budget;
 	const unsigned int givenTicks = ticks;
 	if (health <= 0 && !leftBuildingOnDeath)
@@ -340,17 +345,9 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 		return;
 	}
 
-	const int maxShield = abilities.shielded ? getMaxShield() : 0;
+	const int maxShield = abilities.shielded ? abilities.maxShield : 0;
 	if (maxShield > 0)
-	{
-		shieldRecharge += ticks;
-		if (shieldRecharge > 144)
-		{
-			const int64_t added = static_cast<int64_t>(abilities.shieldGenerators) * (shieldRecharge / 144);
-			shield = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(shield) + added, maxShield));
-			shieldRecharge %= 144;
-		}
-	}
+		rechargeShield(ticks, abilities.shieldGenerators, maxShield);
 
 	if (mover)
 		mover->update(state, ticks);

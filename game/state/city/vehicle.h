@@ -37,6 +37,7 @@ class TileObjectVehicle;
 struct CityCollision;
 class Vehicle;
 class VehicleMover;
+class VehicleSchedule;
 
 // A live city vehicle, held in the game state's "vehicles" (its identifier is its key there).
 // Constructed with attack mode and altitude "Standard", banking "Flat", directions "N" and every
@@ -130,6 +131,8 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 		bool teleporting = false;
 		bool shielded = false;
 		int shieldGenerators = 0;
+		// getMaxShield() of the same equipment.
+		int maxShield = 0;
 	};
 	GeneralAbilities generalAbilities;
 	// The general equipment's abilities, recomputed when stale.
@@ -143,6 +146,30 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 
 	// Takes the vehicle's tile, shadow and smoke objects off the map and drops them.
 	void removeFromMap(GameState &state);
+
+	// --- The tick's schedule (vehicle_schedule.cpp; not saved). ---
+	// What a step of the vehicle would change: something (Busy), nothing (Settled), or only the
+	// recharge count of its full shield (FullShield, in the current city only).
+	enum class StepEffect
+	{
+		Busy,
+		Settled,
+		FullShield
+	};
+	StepEffect getStepEffect(const GameState &state);
+	// While the tick skips the vehicle: the schedule it sleeps in, its key there, what its steps
+	// would change and the number of the schedule's passes its shield count has been stepped for.
+	wp<VehicleSchedule> sleepingIn;
+	UString sleepingAs;
+	StepEffect sleepingEffect = StepEffect::Busy;
+	uint64_t sleptAtPass = 0;
+	// Puts a skipped vehicle back among those the tick steps, first doing what the skipped steps
+	// would have done (the shield's recharge count); nothing for a vehicle that is not asleep.
+	// Called first by every operation that may give a settled vehicle something to do.
+	void wake();
+	// The shield part of a step of `ticks` ticks: the recharge count goes up and every full 144
+	// ticks adds a point per generator, up to maxShield.
+	void rechargeShield(unsigned int ticks, int generators, int maxShield);
 
 	// Agents on board, and how many the type and its general equipment can carry.
 	int getPassengers() const;

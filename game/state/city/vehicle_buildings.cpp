@@ -60,6 +60,7 @@ Vec3<float> parkingPoint(const Building &building, bool ground)
 // its passengers get off into the building, and the craft is destroyed without an explosion.
 void salvageCarriedVehicle(GameState &state, Vehicle &carried, const sp<Building> &building)
 {
+	carried.wake();
 	auto base = building->base.getSp();
 	for (const auto &item : carried.equipment)
 	{

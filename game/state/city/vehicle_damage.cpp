@@ -87,6 +87,7 @@ VehicleType::ArmourDirection hitSide(VehicleType::Direction facing, Vec3<float> 
 
 bool Vehicle::handleCollision(GameState &state, const CityCollision &collision, bool &soundHandled)
 {
+	wake();
 	if (!tileObject)
 	{
 		LogError("It's possible multiple projectiles hit the same tile in the same tick (?)");
@@ -121,6 +122,7 @@ bool Vehicle::applyDamage(GameState &state, int damage, float armour)
 
 bool Vehicle::applyDamage(GameState &state, int damage, float armour, bool &soundHandled, StateRef<Vehicle> attacker)
 {
+	wake();
 	if (owner == state.getPlayer())
 		damage = scaleDamage(damage, damageMultiplier(Options::damageReceivedMultiplierOption,
 		                                              "Vantorel.Cheat.DamageReceivedMultiplier"));
@@ -173,6 +175,7 @@ bool Vehicle::applyDamage(GameState &state, int damage, float armour, bool &soun
 
 void Vehicle::die(GameState &state, bool silent, StateRef<Vehicle> attacker)
 {
+	wake();
 	auto self = weak_from_this().lock();
 	const UString id = self ? StateObject<Vehicle>::getId(state, self) : UString();
 	// Dying twice would count the loss twice.

@@ -46,6 +46,7 @@ const EquipmentLayoutCell *firstSlotAt(const VehicleType &type, Vec2<int> pos)
 
 sp<VEquipment> Vehicle::addEquipment(GameState &state, Vec2<int> pos, StateRef<VEquipmentType> equipmentType)
 {
+	wake();
 	if (!type || !equipmentType)
 	{
 		LogError("Equipping vehicle \"{0}\" failed: no vehicle or equipment type", name);
@@ -100,6 +101,7 @@ sp<VEquipment> Vehicle::addEquipment(GameState &state, Vec2<int> pos, StateRef<V
 
 sp<VEquipment> Vehicle::addEquipment(GameState &state, StateRef<VEquipmentType> equipmentType)
 {
+	wake();
 	if (!type)
 		return {};
 	for (const auto &slot : type->equipment_layout_slots)
@@ -158,6 +160,7 @@ bool Vehicle::canAddEquipment(Vec2<int> pos, StateRef<VEquipmentType> equipmentT
 
 void Vehicle::removeEquipment(sp<VEquipment> object)
 {
+	wake();
 	equipment.remove(object);
 	generalAbilities.valid = false;
 	const int maxShield = getMaxShield();
@@ -167,6 +170,7 @@ void Vehicle::removeEquipment(sp<VEquipment> object)
 
 void Vehicle::equipDefaultEquipment(GameState &state)
 {
+	wake();
 	equipment.clear();
 	generalAbilities.valid = false;
 	loot.clear();

@@ -383,6 +383,7 @@ float Vehicle::getMaxTurnRate() const { return getSpeed() * 0.0018180514f; }
 
 void Vehicle::setManualFirePosition(Vec3<float> point)
 {
+	wake();
 	manualFirePosition = point;
 	manualFire = true;
 }

@@ -603,7 +603,12 @@ void VehicleMission::setPathTo(GameState &state, Vehicle &v, Vec3<int> target, i
 	// The searches give the origin first; the path is kept from the origin.
 	if (!path.empty() && path.front() == start)
 		path.pop_front();
-	if ((path.empty() || path.back() != target) && static_cast<int>(distance) < maxIterations)
+	// A search cut short far away still gives a first stretch to drive; no step at all towards a
+	// target elsewhere is a failed path at any distance (else the vehicle would start the same
+	// order again every tick without moving).
+	const bool noStep = path.empty() && target != start;
+	if ((noStep || path.empty() || path.back() != target) &&
+	    (noStep || static_cast<int>(distance) < maxIterations))
 	{
 		if (giveUpIfInvalid)
 		{

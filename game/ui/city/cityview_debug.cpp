@@ -26,6 +26,7 @@ namespace
 // crashed (UFOs) or falling (the others).
 void bringDown(GameState &state, Vehicle &v)
 {
+	v.wake();
 	const int crashHealth = v.type ? v.type->crash_health : 0;
 	v.health = crashHealth > 0 ? crashHealth : v.getMaxHealth() / 4;
 	if (v.type && v.type->type == VehicleType::Type::UFO)

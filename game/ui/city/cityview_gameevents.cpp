@@ -115,6 +115,7 @@ void keepSpecimensAboard(GameState &state, const StateRef<Vehicle> &vehicle)
 	auto v = vehicle.getSp();
 	if (!v)
 		return;
+	v->wake();
 	v->missions.clear();
 	v->missions.push_back(VehicleMission::offerService(state, *v, v->currentBuilding));
 }

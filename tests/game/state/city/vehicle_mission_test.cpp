@@ -147,6 +147,39 @@ TEST(VehicleMission, IterationCountsGrowNearTheTarget)
 	EXPECT_EQ(VehicleMissionTypes::gotoLocationIterations(*car, 11.0f), 300);
 }
 
+// A car at the end of a stretch of road cut off from its target's: no step at all towards it. Far
+// beyond the search's reach this still counts as a failed path (a re-route used up, or the order
+// given up), else the car would start the same order again every tick and never move.
+TEST(VehicleMission, NoStepTowardsACutOffTargetIsAFailedPathAtAnyDistance)
+{
+	struct Case
+	{
+		int maxIterations;
+		bool giveUp;
+		bool cancelled;
+		int attemptsLeft;
+	};
+	for (const auto &c : {Case{5, false, false, 2}, Case{5, true, true, 3}, Case{100, false, false, 2},
+	                      Case{100, true, true, 3}})
+	{
+		VehicleWorld w({"############\n############\n############", "AAA......BBB\nArA......BrB\n.rrr...rrrr."});
+		// At the end of its stretch, the tile nearest the target: the search has no step to give.
+		auto car = w.onMap("VEHICLETYPE_CAR", {3.5f, 2.5f, 1.0f});
+		VehicleMission m = VehicleMission::gotoLocation(*w.state, *car, {9, 2, 1}, false, false, 3);
+		m.setPathTo(*w.state, *car, {9, 2, 1}, c.maxIterations, true, c.giveUp);
+		EXPECT_EQ(m.cancelled, c.cancelled) << c.maxIterations << " iterations, give up " << c.giveUp;
+		EXPECT_EQ(m.reRouteAttempts, c.attemptsLeft) << c.maxIterations << " iterations, give up " << c.giveUp;
+	}
+	// On the same stretch the path is found and nothing is used up.
+	VehicleWorld w({"############\n############\n############", "AAA......BBB\nArA......BrB\n.rrr...rrrr."});
+	auto car = w.onMap("VEHICLETYPE_CAR", {1.5f, 2.5f, 1.0f});
+	VehicleMission m = VehicleMission::gotoLocation(*w.state, *car, {3, 2, 1}, false, false, 3);
+	m.setPathTo(*w.state, *car, {3, 2, 1}, 5, true, true);
+	EXPECT_FALSE(m.cancelled);
+	EXPECT_EQ(m.reRouteAttempts, 3);
+	EXPECT_EQ(m.currentPlannedPath.back(), (Vec3<int>{3, 2, 1}));
+}
+
 TEST(VehicleMission, SetPathToWithoutATileObjectLeavesNoPath)
 {
 	VehicleWorld w(twoPadCity());

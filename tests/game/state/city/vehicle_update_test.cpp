@@ -18,13 +18,7 @@ using MT = VehicleMission::MissionType;
 using TestSupport::LogCapture;
 using TestSupport::VehicleWorld;
 
-std::vector<std::string> skyCity()
-{
-	std::vector<std::string> levels{"##########\n##########\n##########", "AAA.......\nA=A.......\nAAA......."};
-	for (int z = 2; z < 8; z++)
-		levels.push_back("..........\n..........\n..........");
-	return levels;
-}
+using TestSupport::skyCity;
 
 class VehicleUpdate : public ::testing::Test
 {

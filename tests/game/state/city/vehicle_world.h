@@ -36,6 +36,16 @@ struct VehicleEventRecorder : GameHost
 	}
 };
 
+// A 10 x 3 city with building A (a landing pad in its middle) on the ground and empty sky up to
+// level 7.
+inline std::vector<std::string> skyCity()
+{
+	std::vector<std::string> levels{"##########\n##########\n##########", "AAA.......\nA=A.......\nAAA......."};
+	for (int z = 2; z < 8; z++)
+		levels.push_back("..........\n..........\n..........");
+	return levels;
+}
+
 // A city from text with a player and an alien organisation and three vehicle types:
 //   VEHICLETYPE_FLYER  Flying, top speed 36, health 100, 1 x 1 x 1
 //   VEHICLETYPE_CAR    Road, top speed 36, health 100

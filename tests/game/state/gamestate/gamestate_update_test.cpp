@@ -6,6 +6,7 @@
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <stdexcept>
 
 namespace Vantorel
@@ -358,6 +359,32 @@ TEST_F(FundingTest, TheGovernmentPaysAtMostHalfItsBalanceAndNothingWhenInDebt)
 	government().balance = 100000;
 	world.state->updateWeeklyFunding();
 	EXPECT_EQ(player().income, 5000 - 333);
+}
+
+TEST_F(FundingTest, BalancesNearTheIntLimitsSaturateInsteadOfWrapping)
+{
+	constexpr int intMax = std::numeric_limits<int>::max();
+	constexpr int intMin = std::numeric_limits<int>::min();
+	// Paid in full onto a balance near the maximum: the balance stops there (less the salary).
+	player().income = intMax;
+	player().balance = intMax - 10;
+	government().balance = intMax;
+	world.state->updateWeeklyFunding();
+	EXPECT_EQ(player().balance, intMax - 600);
+	EXPECT_EQ(government().balance, intMax - intMax / 2);
+	// A good week raises an income of the maximum by a twentieth: it stays at the maximum.
+	world.state->weekScore.cityDamage = 0;
+	world.state->weekScore.tacticalMissions = 1000;
+	player().income = intMax;
+	government().balance = 0;
+	world.state->updateWeeklyFunding();
+	EXPECT_EQ(player().income, intMax);
+	// Salaries due on a balance near the minimum: it stops at the minimum.
+	world.state->weekScore = {};
+	player().income = 0;
+	player().balance = intMin + 10;
+	world.state->updateWeeklyFunding();
+	EXPECT_EQ(player().balance, intMin);
 }
 
 TEST_F(FundingTest, AScoreBelowMinus2400EndsFundingButSalariesStayDue)

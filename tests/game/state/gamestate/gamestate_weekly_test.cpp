@@ -8,6 +8,7 @@
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace Vantorel
 {
@@ -55,6 +56,63 @@ TEST(HumanCityEconomyTest, IncomeLayOffsHiringAndWagesFollowTheWeeklyRules)
 	// Wages: A full, x 0.95 = 47; B under 60% staffed, x 1.2 = 24.
 	EXPECT_EQ(a.currentWage, 47);
 	EXPECT_EQ(b.currentWage, 24);
+}
+
+// Figures from mods or saves near the int limits: every sum and product of the week is made in
+// 64 bits and held to the int range where it is stored (no wrap to the other sign).
+TEST(HumanCityEconomyTest, FiguresNearTheIntLimitsSaturateInsteadOfWrapping)
+{
+	TestSupport::parseTestOptions();
+	HookTableGuard guard;
+	constexpr int intMax = std::numeric_limits<int>::max();
+	constexpr int intMin = std::numeric_limits<int>::min();
+	LifeWorld world;
+	auto &a = world.building("BUILDING_A"); // the government's
+	a.incomePerCapita = intMax;
+	a.currentWage = intMax / 2;
+	a.currentWorkforce = intMax / 2;
+	a.maximumWorkforce = intMax;
+	auto &b = world.building("BUILDING_B"); // the civilians'
+	b.incomePerCapita = intMax;
+	b.currentWage = intMax / 2;
+	b.currentWorkforce = intMax / 2;
+	b.maximumWorkforce = intMax;
+	world.city->civilianSalary = intMax;
+	world.city->populationUnemployed = 0;
+	world.organisation("ORG_ALIEN").buildings.clear();
+	world.organisation("ORG_CIVILIAN").balance = intMax - 5;
+	world.organisation("ORG_GOVERNMENT").balance = intMax - 5;
+
+	world.state->updateHumanCityEconomy();
+
+	// Each building earns about 2^61: income and balances stop at the int maximum.
+	EXPECT_EQ(world.organisation("ORG_CIVILIAN").income, intMax);
+	EXPECT_EQ(world.organisation("ORG_CIVILIAN").balance, intMax);
+	EXPECT_EQ(world.organisation("ORG_GOVERNMENT").income, intMax);
+	EXPECT_EQ(world.organisation("ORG_GOVERNMENT").balance, intMax);
+	// Two workforces of intMax / 2 make intMax - 1 working; the average wage is intMax / 2.
+	EXPECT_EQ(world.city->populationWorking, intMax - 1);
+	EXPECT_EQ(world.city->averageWage, intMax / 2);
+	// Under 60% staffed: both wages rise by a fifth, below their cap of the int maximum.
+	EXPECT_EQ(a.currentWage, 1288490187);
+	EXPECT_EQ(b.currentWage, 1288490187);
+
+	// Losses: an upkeep of the int maximum on a building with no workers and an income per head of
+	// the int minimum: the income, the balance and the wage cap stop at the int minimum.
+	LifeWorld poor;
+	auto &c = poor.building("BUILDING_B");
+	c.incomePerCapita = intMin;
+	c.currentWage = 0;
+	c.currentWorkforce = 0;
+	c.maintenanceCosts = intMax;
+	c.maximumWorkforce = 1;
+	poor.organisation("ORG_ALIEN").buildings.clear();
+	poor.organisation("ORG_CIVILIAN").income = intMin + 10;
+	poor.organisation("ORG_CIVILIAN").balance = intMin + 10;
+	poor.state->updateHumanCityEconomy();
+	EXPECT_EQ(poor.organisation("ORG_CIVILIAN").income, intMin);
+	EXPECT_EQ(poor.organisation("ORG_CIVILIAN").balance, intMin);
+	EXPECT_EQ(c.currentWage, intMin);
 }
 
 // An alien city with craft types UFO_1, UFO_2, UFO_3 (the human city is the life world's).

@@ -1,0 +1,203 @@
+#include "game/state/city/vehicle_schedule.h"
+#include "framework/logger.h"
+#include "game/state/city/vehicle.h"
+#include "game/state/city/vehicle_detail.h"
+#include "game/state/gamestate.h"
+#include <vector>
+
+namespace Vantorel
+{
+
+namespace
+{
+
+// Charges that count up to a limit (the step's own figures).
+constexpr unsigned int cloakTicks = 216;
+constexpr unsigned int teleportTicks = 4320;
+
+bool asleepIn(const Vehicle &vehicle, const VehicleSchedule &schedule)
+{
+	return vehicle.sleepingEffect != Vehicle::StepEffect::Busy && vehicle.sleepingIn.lock().get() == &schedule;
+}
+
+} // namespace
+
+VehicleSchedule &VehicleSchedule::of(GameState &state)
+{
+	auto &schedule = state.vehicleSchedule;
+	if (schedule && schedule->city != state.current_city.id)
+		reset(state);
+	if (!schedule)
+	{
+		schedule = std::make_shared<VehicleSchedule>();
+		schedule->city = state.current_city.id;
+	}
+	if (schedule->gathered != state.vehicles.size())
+		schedule->gather(state);
+	return *schedule;
+}
+
+void VehicleSchedule::reset(GameState &state)
+{
+	auto schedule = state.vehicleSchedule;
+	if (!schedule)
+		return;
+	schedule->inPass = false;
+	for (const auto &[id, vehicle] : state.vehicles)
+	{
+		if (vehicle)
+			vehicle->wake();
+	}
+	state.vehicleSchedule = nullptr;
+}
+
+void VehicleSchedule::forget(const UString &id, const Vehicle *vehicle)
+{
+	const bool known = awake.erase(id) > 0 || (vehicle && asleepIn(*vehicle, *this));
+	std::erase_if(fullShield, [&](const sp<Vehicle> &sleeper) { return sleeper.get() == vehicle; });
+	if (known && gathered > 0)
+		gathered--;
+}
+
+void VehicleSchedule::gather(GameState &state)
+{
+	// Vehicles gone from the state leave (not while a pass walks the awake ones: it drops them).
+	if (!inPass)
+	{
+		for (auto it = awake.begin(); it != awake.end();)
+		{
+			auto held = state.vehicles.find(it->first);
+			if (held == state.vehicles.end() || held->second != it->second)
+				it = awake.erase(it);
+			else
+				++it;
+		}
+	}
+	for (const auto &[id, vehicle] : state.vehicles)
+	{
+		if (vehicle && !asleepIn(*vehicle, *this))
+			awake.emplace(id, vehicle);
+	}
+	gathered = state.vehicles.size();
+}
+
+void VehicleSchedule::beginPass(GameState &state, unsigned int ticks)
+{
+	if (runs.size() >= MaxRuns && runs.back().ticks != ticks)
+	{
+		for (const auto &[id, vehicle] : state.vehicles)
+		{
+			if (vehicle && asleepIn(*vehicle, *this))
+				vehicle->wake();
+		}
+		runs.clear();
+	}
+	if (runs.empty() || runs.back().ticks != ticks)
+		runs.push_back({ticks, passes, 0});
+	runs.back().count++;
+	passes++;
+	inPass = true;
+	cursor.clear();
+}
+
+void VehicleSchedule::endPass()
+{
+	inPass = false;
+	cursor.clear();
+	const unsigned int ticks = runs.empty() ? 0 : runs.back().ticks;
+	for (const auto &vehicle : fullShield)
+	{
+		// One put to sleep in this pass was stepped in it.
+		if (vehicle->sleptAtPass == passes)
+			continue;
+		vehicle->sleptAtPass = passes;
+		if (ticks == 0 && vehicle->stunTicksRemaining >= 0)
+			continue;
+		const Vehicle::GeneralAbilities &abilities = vehicle->getGeneralAbilities();
+		vehicle->rechargeShield(ticks, abilities.shieldGenerators, abilities.maxShield);
+	}
+}
+
+bool VehicleSchedule::settle(GameState &state, const UString &id, Vehicle &vehicle)
+{
+	const auto effect = vehicle.getStepEffect(state);
+	if (effect == Vehicle::StepEffect::Busy)
+		return false;
+	vehicle.sleepingIn = weak_from_this();
+	vehicle.sleepingAs = id;
+	vehicle.sleepingEffect = effect;
+	vehicle.sleptAtPass = passes;
+	if (effect == Vehicle::StepEffect::FullShield)
+	{
+		if (auto self = vehicle.weak_from_this().lock())
+			fullShield.push_back(std::move(self));
+	}
+	return true;
+}
+
+uint64_t VehicleSchedule::passesSkippedUpTo(const UString &id) const
+{
+	return inPass && passes > 0 && cursor < id ? passes - 1 : passes;
+}
+
+Vehicle::StepEffect Vehicle::getStepEffect(const GameState &state)
+{
+	if (health <= 0)
+		return leftBuildingOnDeath ? StepEffect::Settled : StepEffect::Busy;
+	if (stunTicksRemaining > 0 || !missions.empty() || tileObject || manualFire || crashed || falling || sliding)
+		return StepEffect::Busy;
+	const GeneralAbilities &abilities = getGeneralAbilities();
+	if (abilities.cloaking ? cloakTicksAccumulated < cloakTicks : cloakTicksAccumulated != 0)
+		return StepEffect::Busy;
+	const bool teleports = abilities.teleporting && !VehicleDetail::isGround(*this);
+	if (teleports ? teleportTicksAccumulated < teleportTicks : teleportTicksAccumulated != 0)
+		return StepEffect::Busy;
+	const int maxShield = abilities.shielded ? abilities.maxShield : 0;
+	if (maxShield <= 0)
+		return StepEffect::Settled;
+	// A full shield only counts its recharge; one still charging, or a vehicle the tick does not
+	// step, is left to the step.
+	if (shield != maxShield || city.id != state.current_city.id)
+		return StepEffect::Busy;
+	return StepEffect::FullShield;
+}
+
+void Vehicle::wake()
+{
+	if (sleepingEffect == StepEffect::Busy)
+		return;
+	const StepEffect effect = sleepingEffect;
+	sleepingEffect = StepEffect::Busy;
+	auto schedule = sleepingIn.lock();
+	sleepingIn.reset();
+	if (!schedule)
+		return;
+	if (effect == StepEffect::FullShield)
+	{
+		std::erase_if(schedule->fullShield, [&](const sp<Vehicle> &sleeper) { return sleeper.get() == this; });
+		// The passes since the last end of a pass that went past the vehicle's key.
+		const GeneralAbilities &abilities = getGeneralAbilities();
+		schedule->forEachRun(sleptAtPass, schedule->passesSkippedUpTo(sleepingAs), [&](unsigned int ticks, uint64_t count) {
+			// A step of no ticks ends at the stun check unless the stun count is below zero.
+			if (ticks == 0 && stunTicksRemaining >= 0)
+				return;
+			for (uint64_t step = 0; step < count; step++)
+				rechargeShield(ticks, abilities.shieldGenerators, abilities.maxShield);
+		});
+	}
+	if (auto self = weak_from_this().lock())
+		schedule->awake.emplace(sleepingAs, std::move(self));
+}
+
+void Vehicle::rechargeShield(unsigned int ticks, int generators, int maxShield)
+{
+	shieldRecharge += ticks;
+	if (shieldRecharge > 144)
+	{
+		const int64_t added = static_cast<int64_t>(generators) * (shieldRecharge / 144);
+		shield = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(shield) + added, maxShield));
+		shieldRecharge %= 144;
+	}
+}
+
+} // namespace Vantorel
