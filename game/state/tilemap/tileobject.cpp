@@ -15,6 +15,15 @@ namespace
 {
 TileObjectTintedDraw tintedDraw = nullptr;
 TileObjectColourDraw colourDraw = nullptr;
+
+// The drawn entry a moving object still has while its kind's addToDrawnTiles runs (set by
+// setPosition around that call, for the base to move or take off).
+struct PendingEntry
+{
+	const TileObject *object = nullptr;
+	Tile *tile = nullptr;
+};
+thread_local PendingEntry pendingEntry;
 } // namespace
 
 TileObject::TileObject(TileMap &map, Type type, Vec3<float> bounds)
@@ -104,57 +113,85 @@ void TileObject::setPosition(Vec3<float> newPosition)
 		minBounds[i] = static_cast<int>(std::clamp(low, 0.0f, limit));
 		maxBounds[i] = static_cast<int>(std::clamp(high, 0.0f, limit));
 	}
+	Tile *newOwner = thisPtr ? map.getTile(newPosition) : nullptr;
+	const bool sameTiles = sameRange(intersectingTiles, minBounds, maxBounds);
 	// A move within the same owning tile over the same tiles (most steps of a shot or a vehicle)
-	// leaves the tiles' lists as they are: only the object's place in its drawn list may change.
-	if (thisPtr && owningTile && owningTile == map.getTile(newPosition) &&
-	    sameRange(intersectingTiles, minBounds, maxBounds))
+	// leaves the tiles' lists as they are; a kind that may be re-filed in place keeps its entries
+	// on the tiles it still covers and only leaves and enters the others. Either way only the
+	// object's place in its drawn list is taken again.
+	const bool inPlace = owningTile && newOwner && ((owningTile == newOwner && sameTiles) || refilesInPlace());
+	if (!inPlace)
 	{
-		if (drawnTile)
+		removeFromMap();
+		if (!thisPtr)
+			return;
+		if (!newOwner)
 		{
-			eraseFromDrawnList(*drawnTile);
-			drawnTile = nullptr;
+			LogError("Failed to get tile for position {0}", newPosition);
+			return;
 		}
-		addToDrawnTiles(owningTile);
-		return;
 	}
-	removeFromMap();
-	if (!thisPtr)
-		return;
-	owningTile = map.getTile(newPosition);
-	if (!owningTile)
+	// The drawn entry stays for the kind's addToDrawnTiles to move (most moves keep the tile).
+	const PendingEntry outer = pendingEntry;
+	pendingEntry = {this, drawnTile};
+	drawnTile = nullptr;
+	if (owningTile != newOwner)
 	{
-		LogError("Failed to get tile for position {0}", newPosition);
-		return;
+		if (owningTile && owningTile->ownedObjects.erase(this) != 1)
+			LogError("Nothing erased?");
+		owningTile = newOwner;
+		if (!owningTile->ownedObjects.insert(thisPtr))
+			LogError("Object already in owned object list?");
 	}
-	if (!owningTile->ownedObjects.insert(thisPtr))
-		LogError("Object already in owned object list?");
-
-	for (int x = minBounds.x; x < maxBounds.x; x++)
+	if (!inPlace || !sameTiles)
 	{
-		for (int y = minBounds.y; y < maxBounds.y; y++)
+		// The tiles left lose the object; the tiles covered (in x, y, z order) hold it, those
+		// still covered (inside the range the list was taken from) already do.
+		const auto inside = [](Vec3<int> p, Vec3<int> low, Vec3<int> high) {
+			return p.x >= low.x && p.x < high.x && p.y >= low.y && p.y < high.y && p.z >= low.z && p.z < high.z;
+		};
+		Vec3<int> heldLow{0, 0, 0};
+		Vec3<int> heldHigh{0, 0, 0};
+		if (!intersectingTiles.empty())
 		{
-			for (int z = minBounds.z; z < maxBounds.z; z++)
+			heldLow = intersectingTiles.front()->position;
+			heldHigh = intersectingTiles.back()->position + Vec3<int>{1, 1, 1};
+		}
+		for (Tile *tile : intersectingTiles)
+		{
+			if (!inside(tile->position, minBounds, maxBounds))
+				tile->intersectingObjects.erase(this);
+		}
+		intersectingTiles.clear();
+		for (int x = minBounds.x; x < maxBounds.x; x++)
+		{
+			for (int y = minBounds.y; y < maxBounds.y; y++)
 			{
-				if (!map.tileIsValid(x, y, z))
-					continue;
-				Tile *intersectingTile = map.getTile(x, y, z);
-				if (!intersectingTile)
+				for (int z = minBounds.z; z < maxBounds.z; z++)
 				{
-					LogError("Failed to get intersecting tile at {{{0},{1},{2}}}", x, y, z);
-					continue;
+					if (!map.tileIsValid(x, y, z))
+						continue;
+					Tile *intersectingTile = map.getTile(x, y, z);
+					if (!intersectingTile)
+					{
+						LogError("Failed to get intersecting tile at {{{0},{1},{2}}}", x, y, z);
+						continue;
+					}
+					intersectingTiles.push_back(intersectingTile);
+					if (!inside({x, y, z}, heldLow, heldHigh))
+						intersectingTile->intersectingObjects.insert(thisPtr);
 				}
-				intersectingTiles.push_back(intersectingTile);
-				intersectingTile->intersectingObjects.insert(thisPtr);
 			}
 		}
 	}
-	for (Tile *tile : intersectingTiles)
-	{
-		if (!tile->intersectingObjects.contains(this))
-			LogError("Intersecting objects inconsistent");
-	}
 	addToDrawnTiles(owningTile);
+	// A kind that files nothing (its owner gone) leaves no entry behind.
+	if (pendingEntry.object == this && pendingEntry.tile)
+		eraseFromDrawnList(*pendingEntry.tile);
+	pendingEntry = outer;
 }
+
+bool TileObject::refilesInPlace() const { return true; }
 
 void TileObject::removeFromMap()
 {
@@ -204,36 +241,62 @@ void TileObject::addToDrawnTiles(Tile *tile)
 		LogError("No tile to draw from");
 		return;
 	}
-	auto thisPtr = weak_from_this().lock();
-	if (!thisPtr)
+	if (weak_from_this().expired())
 	{
 		LogError("This == null");
 		return;
 	}
-	// Drawn from one tile at a time: leave no entry behind on the previous one.
-	if (drawnTile && drawnTile != tile)
-		eraseFromDrawnList(*drawnTile);
-	drawnTile = tile;
-	auto &drawn = tile->drawnObjectsOf(map.getLayer(type));
-	drawn.push_back(thisPtr);
-	// One or two objects are sorted as they are (no key is taken twice); a longer list takes each
-	// key once (a key is a walk through the object's owner) and is sorted by the keys with the
-	// comparisons drawsBefore makes, so it comes out in the same order.
-	constexpr size_t keyedFrom = 3;
-	if (drawn.size() < keyedFrom)
+	// Drawn from one tile at a time, once: the entry on the previous tile (or the one a move left
+	// for this call) is taken off, or moved within the list when the tile stays.
+	Tile *previous = drawnTile;
+	if (pendingEntry.object == this)
 	{
-		std::sort(drawn.begin(), drawn.end(), drawsBefore);
+		previous = pendingEntry.tile;
+		pendingEntry = {};
+	}
+	drawnTile = tile;
+	// The list is in the order of the keys its objects had when they were filed (an object's key
+	// changes only when it moves, and a move files it again); the object goes after those of an
+	// equal key, where a stable sort of the list with it appended would put it. A key is taken
+	// when first compared (none for an object alone in its list) and kept while the object stays.
+	keyTaken = false;
+	auto &drawn = tile->drawnObjectsOf(map.getLayer(type));
+	sp<TileObject> entry;
+	if (previous == tile)
+	{
+		const auto self = std::find_if(drawn.begin(), drawn.end(), [this](const sp<TileObject> &o) { return o.get() == this; });
+		if (self != drawn.end())
+		{
+			if (drawn.size() == 1)
+				return;
+			entry = std::move(*self);
+			drawn.erase(self);
+		}
+	}
+	else if (previous)
+		eraseFromDrawnList(*previous);
+	if (!entry)
+		entry = shared_from_this();
+	if (!drawn.empty())
+	{
+		const float key = filedDrawKey();
+		const auto at = std::upper_bound(drawn.begin(), drawn.end(), key, [](float k, const sp<TileObject> &object) {
+			return k < object->filedDrawKey();
+		});
+		drawn.insert(at, std::move(entry));
 		return;
 	}
-	thread_local std::vector<std::pair<float, sp<TileObject>>> keyed;
-	keyed.clear();
-	keyed.reserve(drawn.size());
-	for (auto &object : drawn)
-		keyed.emplace_back(object->drawKey(), std::move(object));
-	std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-	for (size_t i = 0; i < drawn.size(); i++)
-		drawn[i] = std::move(keyed[i].second);
-	keyed.clear();
+	drawn.push_back(std::move(entry));
+}
+
+float TileObject::filedDrawKey()
+{
+	if (!keyTaken)
+	{
+		filedKey = drawKey();
+		keyTaken = true;
+	}
+	return filedKey;
 }
 
 sp<VoxelMap> TileObject::getVoxelMap(Vec3<int>, bool) const { return {}; }

@@ -80,7 +80,8 @@ class TileObject : public std::enable_shared_from_this<TileObject>
 	virtual void setPosition(Vec3<float> newPosition);
 	// Takes the object off every tile; logs an error when its owned-tile entry was missing.
 	virtual void removeFromMap();
-	// Registers the object as drawn from the tile in the layer of its type and re-sorts that list.
+	// Registers the object as drawn from the tile (its only entry) in the layer of its type, in
+	// draw-key order after the objects of an equal key; a null tile logs an error.
 	virtual void addToDrawnTiles(Tile *tile);
 	// The voxel map tested at an index; none here.
 	virtual sp<VoxelMap> getVoxelMap(Vec3<int> mapIndex, bool los) const;
@@ -130,6 +131,10 @@ class TileObject : public std::enable_shared_from_this<TileObject>
 	// The position itself when it lies in the map; else, with the two warnings of a placement
 	// outside the map, each component clamped to [0, size - 0.1].
 	Vec3<float> clampToMap(Vec3<float> position) const;
+	// Whether a move may leave the object's entries on the tiles it still covers and only take
+	// it off the tiles it leaves (true here); a kind whose removeFromMap also refreshes the tiles
+	// left answers false, and each move to other tiles takes it off the map first.
+	virtual bool refilesInPlace() const;
 
 	TileMap &map;
 	Type type;
@@ -143,6 +148,11 @@ class TileObject : public std::enable_shared_from_this<TileObject>
 	UString name = "UNKNOWN_OBJECT";
 
   private:
+	// The draw key since the object was last filed, taken when first needed: the drawn lists are
+	// kept in the order of their objects' keys.
+	float filedDrawKey();
+	float filedKey = 0.0f;
+	bool keyTaken = false;
 	// Removes every entry of this object from the tile's drawn list of its layer.
 	void eraseFromDrawnList(Tile &tile);
 };

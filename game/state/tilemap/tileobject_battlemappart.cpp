@@ -126,6 +126,8 @@ void TileObjectBattleMapPart::setPosition(Vec3<float> newPosition)
 		drawnTile->updateBattlescapeDrawIndexes();
 }
 
+bool TileObjectBattleMapPart::refilesInPlace() const { return false; }
+
 void TileObjectBattleMapPart::removeFromMap()
 {
 	Tile *previous = owningTile;

@@ -63,6 +63,11 @@ class TileObjectBattleMapPart : public TileObject, public BattleMapPartTileFacts
 	static void setGravliftLineOfFire(bool value);
 	static bool gravliftLineOfFire();
 
+  protected:
+	// False: a move to other tiles takes the object off the map first, so the tiles left are
+	// refreshed.
+	bool refilesInPlace() const override;
+
   private:
 	friend class TileMap;
 	TileObjectBattleMapPart(TileMap &map, const sp<BattleMapPart> &part);

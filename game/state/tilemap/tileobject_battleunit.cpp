@@ -305,6 +305,8 @@ void TileObjectBattleUnit::setPosition(Vec3<float> newPosition)
 	}
 }
 
+bool TileObjectBattleUnit::refilesInPlace() const { return false; }
+
 void TileObjectBattleUnit::removeFromMap()
 {
 	const std::vector<Tile *> covered = intersectingTiles;

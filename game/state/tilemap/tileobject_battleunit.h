@@ -85,6 +85,11 @@ class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
 	Vec3<float> centerOffset{0, 0, 0};
 	std::set<Vec3<int>> occupiedTiles;
 
+  protected:
+	// False: a move to other tiles takes the object off the map first, so the tiles left are
+	// refreshed.
+	bool refilesInPlace() const override;
+
   private:
 	friend class TileMap;
 	TileObjectBattleUnit(TileMap &map, const sp<BattleUnit> &unit);

@@ -90,6 +90,8 @@ void TileObjectScenery::setPosition(Vec3<float> newPosition)
 		owningTile->updateCityInfo();
 }
 
+bool TileObjectScenery::refilesInPlace() const { return false; }
+
 void TileObjectScenery::removeFromMap()
 {
 	Tile *previous = owningTile;

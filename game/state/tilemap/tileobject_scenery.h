@@ -43,6 +43,11 @@ class TileObjectScenery : public TileObject, public SceneryTileFacts
 	// Whether the part stands (not falling, not destroyed, no collapse pending); false when gone.
 	bool isAlive() const override;
 
+  protected:
+	// False: a move to other tiles takes the object off the map first, so the tiles left are
+	// refreshed.
+	bool refilesInPlace() const override;
+
   private:
 	friend class TileMap;
 	TileObjectScenery(TileMap &map, const sp<Scenery> &scenery);

@@ -11,6 +11,8 @@
 #include "support/tilemap_objects.h"
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <list>
 #include <memory>
@@ -728,6 +730,171 @@ TEST(TileObject, ObjectsLeftWhenTheMapGoesAreDetached)
 	}
 	EXPECT_EQ(object->getOwningTile(), nullptr);
 	EXPECT_TRUE(object->getIntersectingTiles().empty());
+}
+
+// A kind whose removal refreshes the tiles it leaves: every move to other tiles takes it off the
+// map first (counted here).
+class RefreshingObject : public PlainObject
+{
+  public:
+	using PlainObject::PlainObject;
+	void removeFromMap() override
+	{
+		if (getOwningTile())
+			removals++;
+		TileObject::removeFromMap();
+	}
+	int removals = 0;
+
+  protected:
+	bool refilesInPlace() const override { return false; }
+};
+
+// The tiles [floor(p - b/2), ceil(p + b/2)) of each axis, cut to the map.
+bool covers(const PlainObject &object, Vec3<int> tile, Vec3<int> mapSize)
+{
+	for (int i = 0; i < 3; i++)
+	{
+		const float half = object.getBounds()[i] / 2.0f;
+		const int low = std::clamp(static_cast<int>(std::floor(object.position[i] - half)), 0, mapSize[i]);
+		const int high = std::clamp(static_cast<int>(std::ceil(object.position[i] + half)), 0, mapSize[i]);
+		if (tile[i] < low || tile[i] >= high)
+			return false;
+	}
+	return true;
+}
+
+TEST(TileObject, MovesLeaveEveryTileWithExactlyItsObjectsInDrawOrder)
+{
+	const Vec3<int> size{6, 6, 3};
+	auto map = battleTileMap(size);
+	LogCapture log;
+	std::vector<sp<PlainObject>> objects;
+	const std::vector<Vec3<float>> bounds{{0.25f, 0.25f, 0.25f}, {1, 1, 1},       {2, 1, 0.5f},
+	                                      {0.5f, 2.5f, 1},       {0.1f, 0.1f, 2}, {1.5f, 1.5f, 1.5f}};
+	for (size_t i = 0; i < bounds.size(); i++)
+		objects.push_back(std::make_shared<PlainObject>(*map, i % 2 ? T::Unit : T::Item, bounds[i],
+		                                                Vec3<float>{2.2f, 2.3f, 1.1f}));
+	auto refreshing = std::make_shared<RefreshingObject>(*map, T::Unit, Vec3<float>{1, 1, 1}, Vec3<float>{3.5f, 3.5f, 1.5f});
+	objects.push_back(refreshing);
+	for (auto &object : objects)
+		object->moveTo(object->position);
+
+	// Steps of a tenth of a tile (most stay on their tiles) and now and then a jump elsewhere.
+	unsigned int seed = 12345;
+	const auto next = [&seed](int range) {
+		seed = seed * 1103515245u + 12345u;
+		return static_cast<int>((seed >> 16) % static_cast<unsigned int>(range));
+	};
+	int movesToOtherTiles = 0;
+	for (int step = 0; step < 600; step++)
+	{
+		auto &object = objects[static_cast<size_t>(next(static_cast<int>(objects.size())))];
+		Vec3<float> p = object->position;
+		if (next(10) == 0)
+			p = {static_cast<float>(next(60)) / 10.0f, static_cast<float>(next(60)) / 10.0f,
+			     static_cast<float>(next(30)) / 10.0f};
+		else
+			for (int axis = 0; axis < 3; axis++)
+				p[axis] = std::clamp(p[axis] + static_cast<float>(next(3) - 1) * 0.1f, 0.0f,
+				                     static_cast<float>(size[axis]) - 0.1f);
+		if (object == refreshing)
+		{
+			const std::vector<Tile *> before = object->getIntersectingTiles();
+			const Tile *owner = object->getOwningTile();
+			object->position = p;
+			bool same = owner == map->getTile(p);
+			for (const auto &tile : map->tiles)
+				same = same && covers(*object, tile.position, size) ==
+				                   (std::find(before.begin(), before.end(), &tile) != before.end());
+			movesToOtherTiles += same ? 0 : 1;
+		}
+		object->moveTo(p);
+
+		std::vector<int> drawnCount(objects.size(), 0);
+		for (const auto &tile : map->tiles)
+		{
+			for (size_t k = 0; k < objects.size(); k++)
+			{
+				const auto &o = *objects[k];
+				ASSERT_EQ(tile.intersectingObjects.contains(&o), covers(o, tile.position, size))
+				    << "step " << step << " object " << k << " tile " << tile.position.x << "," << tile.position.y << "," << tile.position.z;
+				ASSERT_EQ(tile.ownedObjects.contains(&o), map->getTile(o.position) == &tile);
+			}
+			const auto &drawn = tile.getDrawnObjects(0);
+			for (size_t d = 0; d < drawn.size(); d++)
+			{
+				if (d > 0)
+					ASSERT_LE(drawn[d - 1]->drawKey(), drawn[d]->drawKey()) << "step " << step;
+				const auto at = std::find(objects.begin(), objects.end(), drawn[d]);
+				ASSERT_NE(at, objects.end());
+				ASSERT_EQ(drawn[d]->getDrawnTile(), &tile);
+				drawnCount[static_cast<size_t>(at - objects.begin())]++;
+			}
+		}
+		for (size_t k = 0; k < objects.size(); k++)
+			ASSERT_EQ(drawnCount[k], 1) << "step " << step << " object " << k;
+	}
+	EXPECT_GT(movesToOtherTiles, 10);
+	EXPECT_EQ(refreshing->removals, movesToOtherTiles);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+TEST(TileObject, AnObjectOfAnEqualDrawKeyIsDrawnAfterThoseAlreadyThere)
+{
+	auto map = battleTileMap({2, 2, 1});
+	LogCapture log;
+	std::vector<sp<PlainObject>> same;
+	for (int i = 0; i < 4; i++)
+	{
+		same.push_back(std::make_shared<PlainObject>(*map, T::Item, Vec3<float>{0.5f, 0.5f, 0.5f},
+		                                             Vec3<float>{0.5f, 0.5f, 0.5f}));
+		same.back()->moveTo(same.back()->position);
+	}
+	Tile *tile = map->getTile(0, 0, 0);
+	EXPECT_EQ(tile->getDrawnObjects(0), (std::vector<sp<TileObject>>{same[0], same[1], same[2], same[3]}));
+	// Placed again where it was, the first is filed again: behind the others of its key.
+	same[0]->moveTo(same[0]->position);
+	EXPECT_EQ(tile->getDrawnObjects(0), (std::vector<sp<TileObject>>{same[1], same[2], same[3], same[0]}));
+	// Filed from its own tile twice, an object is still drawn once.
+	same[1]->addToDrawnTiles(tile);
+	same[1]->addToDrawnTiles(tile);
+	EXPECT_EQ(tile->getDrawnObjects(0), (std::vector<sp<TileObject>>{same[2], same[3], same[0], same[1]}));
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+}
+
+// A kind that files itself nowhere while its owner is gone.
+class OwnerlessObject : public PlainObject
+{
+  public:
+	using PlainObject::PlainObject;
+	void addToDrawnTiles(Tile *tile) override
+	{
+		if (!ownerGone)
+			TileObject::addToDrawnTiles(tile);
+	}
+	bool ownerGone = false;
+};
+
+TEST(TileObject, AMovedObjectItsKindDoesNotFileIsDrawnNowhere)
+{
+	auto map = battleTileMap({3, 3, 1});
+	LogCapture log;
+	auto object = std::make_shared<OwnerlessObject>(*map, T::Unit, Vec3<float>{0.5f, 0.5f, 0.5f},
+	                                                Vec3<float>{0.5f, 0.5f, 0.5f});
+	object->moveTo(object->position);
+	ASSERT_EQ(map->getTile(0, 0, 0)->getDrawnObjects(0).size(), 1u);
+	object->ownerGone = true;
+	// Within its tile, then to another one.
+	object->moveTo({0.6f, 0.6f, 0.5f});
+	EXPECT_EQ(object->getDrawnTile(), nullptr);
+	object->moveTo({1.5f, 1.5f, 0.5f});
+	for (const auto &tile : map->tiles)
+		EXPECT_TRUE(tile.getDrawnObjects(0).empty());
+	object->ownerGone = false;
+	object->moveTo({1.6f, 1.5f, 0.5f});
+	EXPECT_EQ(map->getTile(1, 1, 0)->getDrawnObjects(0), (std::vector<sp<TileObject>>{object}));
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 } // namespace
