@@ -128,8 +128,8 @@ class AEquipmentType : public StateObject<AEquipmentType>, public WeaponRules
 	int explosion_depletion_rate = 0;
 	// Agents spawned by the item, with their counts.
 	std::map<StateRef<AgentType>, int> spawnList;
-	// Not saved: the ammunition types a weapon takes, gathered from the ammunition types'
-	// weapon lists by linkAmmoTypes when the rules are loaded.
+	// Not saved: the ammunition types a weapon takes, gathered from the other types' weapon
+	// lists by linkAmmoTypes when the rules are loaded.
 	std::set<StateRef<AEquipmentType>> ammo_types;
 	// Not saved: set by linkAmmoTypes on the type "AEQUIPMENTTYPE_BRAINSUCKER_POD" alone.
 	bool isBrainsuckerPod = false;

@@ -649,7 +649,11 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	bool assignTraining(TrainingAssignment assignment);
 	void setMission(GameState &state, AgentMission mission);
 	void addMission(GameState &state, AgentMission mission, bool toBack = false);
+	// Pops the finished front missions, starting each next one; whether any was popped. A list
+	// that keeps finishing for 1000 rounds has every order cancelled with an Error.
 	bool popFinishedMissions(GameState &state);
+	// The next walking goal into goalPosition; false when there is none. 1000 rounds without a
+	// goal cancel the front order with an Error.
 	bool getNewGoal(GameState &state);
 	void die(GameState &state, bool silent = false);
 	void handleDeath(GameState &state);
@@ -661,6 +665,8 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	void updateEachSecond(GameState &state);
 	void updateHourly(GameState &state);
 	void updateDaily(GameState &state);
+	// Walks towards the goal for the ticks, taking new goals on arrival; an agent on a tile
+	// without scenery dies, and 1000 rounds in one update cancel the front order with an Error.
 	void updateMovement(GameState &state, unsigned int ticks);
 
 	static constexpr std::string_view schemaName = "Agent";
