@@ -343,6 +343,11 @@ void GameState::initState()
 	}
 
 	AEquipmentType::linkAmmoTypes(*this);
+	for (auto &[id, agentType] : agent_types)
+	{
+		if (agentType)
+			agentType->commonSampleList = battle_common_sample_list;
+	}
 	for (auto &[id, agent] : agents)
 	{
 		if (!agent)

@@ -7,6 +7,7 @@
 #include "game/state/battle/battleitem.h"
 #include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_damage.h"
 #include "game/state/shared/agent.h"
 #include <algorithm>
 #include <limits>
@@ -63,25 +64,51 @@ void AEquipmentType::linkAmmoTypes(GameState &state)
 {
 	for (auto &entry : state.agent_equipment)
 	{
-		if (entry.second)
-			entry.second->ammo_types.clear();
+		if (!entry.second)
+			continue;
+		entry.second->ammo_types.clear();
+		entry.second->isBrainsuckerPod = entry.first == "AEQUIPMENTTYPE_BRAINSUCKER_POD";
 	}
 	for (auto &entry : state.agent_equipment)
 	{
-		const auto &ammo = entry.second;
-		if (!ammo || ammo->type != Type::Ammo)
+		const auto &linking = entry.second;
+		if (!linking)
 			continue;
-		for (auto &weapon : ammo->weapon_types)
+		for (auto &linked : linking->weapon_types)
 		{
-			auto weaponType = state.agent_equipment.findObject(weapon.id);
-			if (!weaponType)
+			auto linkedType = state.agent_equipment.findObject(linked.id);
+			if (!linkedType)
 			{
-				LogError("Ammunition \"{0}\" names the missing weapon \"{1}\"", entry.first, weapon.id);
+				LogError("Ammunition \"{0}\" names the missing weapon \"{1}\"", entry.first, linked.id);
 				continue;
 			}
-			weaponType->ammo_types.insert(StateRef<AEquipmentType>(&state, entry.first));
+			linkedType->ammo_types.insert(StateRef<AEquipmentType>(&state, entry.first));
 		}
 	}
+}
+
+sp<Image> AEquipment::getEquipmentArmorImage() const
+{
+	if (!type)
+	{
+		LogError("Agent item without type has no armour picture");
+		return {};
+	}
+	return type->body_sprite;
+}
+
+sp<Image> AEquipment::getEquipmentImage() const
+{
+	if (!type)
+		return {};
+	return type->equipscreen_sprite;
+}
+
+Vec2<int> AEquipment::getEquipmentSlotSize() const
+{
+	if (!type)
+		return {0, 0};
+	return type->equipscreen_size;
 }
 
 StateRef<AEquipmentType> AEquipment::getPayloadType() const
@@ -127,7 +154,7 @@ bool AEquipment::canFireAt(const GameState &state, Vec3<float> target) const
 	const auto payload = getPayloadType();
 	if (!payload)
 		return false;
-	const Vec3<float> delta = (target - ownerUnit->position) * Vec3<float>{24.0f, 24.0f, 20.0f};
+	const Vec3<float> delta = (target - getMuzzleLocation(*ownerUnit)) * Vec3<float>{24.0f, 24.0f, 20.0f};
 	// Launchers also need a throw arc; that search belongs to the battle and is asked there.
 	return glm::length(delta) <= static_cast<float>(payload->range);
 }
@@ -184,31 +211,24 @@ void AEquipment::update(GameState &, unsigned int ticks)
 	}
 }
 
-namespace
+sp<AEquipment> getAutoreloadAmmoType(const AEquipment &item)
 {
-
-// The clip an agent carries that suits the weapon best: with "LoadSameAmmo" the type loaded
-// last if one is carried, else the first carried clip the weapon takes.
-sp<AEquipment> findAutoreloadClip(const AEquipment &weapon)
-{
-	if (!weapon.ownerAgent || !weapon.type)
+	if (!item.ownerAgent || !item.type)
 		return nullptr;
 	sp<AEquipment> first;
-	for (auto &item : weapon.ownerAgent->equipment)
+	for (auto &carried : item.ownerAgent->equipment)
 	{
-		if (!item || !item->type || item->type->type != AEquipmentType::Type::Ammo || item->ammo <= 0)
+		if (!carried || !carried->type || carried->type->type != AEquipmentType::Type::Ammo || carried->ammo <= 0)
 			continue;
-		if (!weapon.type->ammo_types.contains(item->type))
+		if (!item.type->ammo_types.contains(carried->type))
 			continue;
-		if (Options::loadSameAmmoOption.get() && item->type == weapon.lastLoadedAmmoType)
-			return item;
+		if (Options::loadSameAmmoOption.get() && carried->type == item.lastLoadedAmmoType)
+			return carried;
 		if (!first)
-			first = item;
+			first = carried;
 	}
 	return first;
 }
-
-} // namespace
 
 void AEquipment::loadAmmo(GameState &state, sp<AEquipment> ammoItem)
 {
@@ -231,7 +251,7 @@ void AEquipment::loadAmmo(GameState &state, sp<AEquipment> ammoItem)
 			LogError("Trying to auto-reload a weapon not in agent inventory!?");
 			return;
 		}
-		ammoItem = findAutoreloadClip(*this);
+		ammoItem = getAutoreloadAmmoType(*this);
 		if (!ammoItem)
 		{
 			// In battle the holder says so.

@@ -6,12 +6,14 @@
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/shared/equipmentlayout.h"
+#include "game/state/shared/equippable.h"
 #include "game/state/shared/unitstate.h"
 #include "game/state/shared/weapon_rules.h"
 #include "game/state/stateobject.h"
 #include <array>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -126,12 +128,15 @@ class AEquipmentType : public StateObject<AEquipmentType>, public WeaponRules
 	int explosion_depletion_rate = 0;
 	// Agents spawned by the item, with their counts.
 	std::map<StateRef<AgentType>, int> spawnList;
-	// Not saved: the ammunition types a weapon takes, gathered from the ammunition types'
-	// weapon lists by linkAmmoTypes when the rules are loaded.
+	// Not saved: the ammunition types a weapon takes, gathered from the other types' weapon
+	// lists by linkAmmoTypes when the rules are loaded.
 	std::set<StateRef<AEquipmentType>> ammo_types;
+	// Not saved: set by linkAmmoTypes on the type "AEQUIPMENTTYPE_BRAINSUCKER_POD" alone.
+	bool isBrainsuckerPod = false;
 
-	// Fills every weapon's ammo_types from the weapon lists of the state's ammunition types
-	// (cleared first); references to missing weapons are skipped with an Error.
+	// Fills every type's ammo_types from the weapon lists of the state's types, of every kind
+	// (cleared first), and flags the brainsucker pod; references to missing types are skipped
+	// with an Error.
 	static void linkAmmoTypes(GameState &state);
 
 	// Whether the organisation may use items of this type: always in a skirmish battle, else always
@@ -237,7 +242,7 @@ template <> struct EnumTable<AEquipmentType::Type>
 
 // One agent item: its type and loaded ammunition, where it is fitted, who owns it, and its
 // state as a weapon, grenade or device. Held through shared pointers.
-class AEquipment
+class AEquipment : public Equipment, public std::enable_shared_from_this<AEquipment>
 {
   public:
 	StateRef<AEquipmentType> type;
@@ -265,6 +270,13 @@ class AEquipment
 	// The ticks a weapon's clock runs for an instant shot.
 	static constexpr unsigned int instantFireTicks = 36;
 
+	// The type's body sprite; an item without type logs an error and gives an empty image.
+	sp<Image> getEquipmentArmorImage() const override;
+	// The type's equip-screen sprite; empty without a type.
+	sp<Image> getEquipmentImage() const override;
+	// The type's equip-screen size; (0, 0) without a type.
+	Vec2<int> getEquipmentSlotSize() const override;
+
 	// The loaded ammunition for a weapon that takes clips, else the item's own type.
 	StateRef<AEquipmentType> getPayloadType() const;
 	// The type's weight plus the loaded clip's while rounds are left; 0 for an unresolvable type.
@@ -275,8 +287,8 @@ class AEquipment
 	bool canBeUsed(const GameState &state) const;
 	// A weapon with rounds left that its owner may use.
 	bool canFire(const GameState &state) const;
-	// canFire, and the target (tiles) within the payload's range from the owner unit's position
-	// (x and y scaled by 24, z by 20); false without an owner unit.
+	// canFire, and the target (tiles) within the payload's range from the owner unit's firing
+	// point (x and y scaled by 24, z by 20); false without an owner unit.
 	bool canFireAt(const GameState &state, Vec3<float> target) const;
 	// Time units a shot costs: maxTU * ((fire delay / 4) / mode) / 100, integer steps in order.
 	int getFireCost(WeaponAimingMode fireMode, int maxTU) const;
@@ -318,5 +330,10 @@ class AEquipment
 		                  member("battleScanner", &E::battleScanner)};
 	}
 };
+
+// The clip the item's owner agent carries that its weapon should load next: with "LoadSameAmmo"
+// the type loaded last if one is carried, else the first carried clip with rounds that the weapon
+// takes; null without an owner agent, a type, or such a clip.
+sp<AEquipment> getAutoreloadAmmoType(const AEquipment &item);
 
 } // namespace Vantorel

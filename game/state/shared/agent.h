@@ -7,12 +7,14 @@
 #include "game/state/memberlist.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/equipmentlayout.h"
+#include "game/state/shared/equippable.h"
 #include "game/state/shared/unitstate.h"
 #include "game/state/stateobject.h"
 #include <array>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -25,6 +27,7 @@ namespace Vantorel
 class AEquipment;
 class AEquipmentType;
 class BattleUnit;
+class BattleCommonSampleList;
 class BattleUnitAnimationPack;
 class BattleUnitImagePack;
 class Building;
@@ -238,6 +241,8 @@ class AgentType : public StateObject<AgentType>
 	std::map<Gender, std::list<sp<Sample>>> damageSfx;
 	std::map<Gender, std::list<sp<Sample>>> fatalWoundSfx;
 	std::map<Gender, std::list<sp<Sample>>> dieSfx;
+	// Not saved: the game state's shared battle sample list, handed to every type by initState.
+	sp<BattleCommonSampleList> commonSampleList;
 
 	~AgentType() override = default;
 
@@ -421,6 +426,9 @@ class AgentMission
 	unsigned int timeToSnooze = 0;
 	std::list<Vec3<int>> currentPlannedPath;
 	bool cancelled = false;
+	// Not saved: the city map's path cache key of the planned walk, so that a walk found blocked
+	// forgets only its own path; empty for a walk planned before a load.
+	std::optional<Vec3<int>> pathCacheKey;
 
 	// Ticks an agent waits in its building for a pick-up (three hours).
 	static constexpr unsigned int pickupWaitTicks = 1555200;
@@ -482,7 +490,7 @@ template <> struct EnumTable<AgentMission::MissionType>
 
 // One person of an organisation: identity and looks, stats, rank and record, training, where
 // the person is, city missions and carried equipment.
-class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Agent>
+class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Agent>, public EquippableObject
 {
   public:
 	StateRef<AgentType> type;
@@ -586,6 +594,17 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	                                                const StateRef<AEquipmentType> &lastFiredType = {}) const;
 	sp<AEquipment> getEquipmentAt(Vec2<int> position) const;
 
+	// --- The equip screens' view of the agent ---
+	// An agent's layout draws no slot outlines.
+	bool showsSlotOutlines() const override { return false; }
+	// The item at the origin of the last layout slot holding the position (as getEquipmentAt);
+	// empty when none or when the position is in no slot.
+	sp<Equipment> findEquipmentAt(Vec2<int> position) const override;
+	// The type's layout slots; an empty list without type or layout.
+	const std::list<EquipmentLayoutCell> &listLayoutSlots() const override;
+	// The carried items at their equipped positions, in the list's order.
+	std::list<std::pair<Vec2<int>, sp<Equipment>>> listFittedEquipment() const override;
+
 	// --- Sheet values ---
 	int getHealth() const { return modified_stats.health; }
 	int getMaxHealth() const { return current_stats.health; }
@@ -630,7 +649,11 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	bool assignTraining(TrainingAssignment assignment);
 	void setMission(GameState &state, AgentMission mission);
 	void addMission(GameState &state, AgentMission mission, bool toBack = false);
+	// Pops the finished front missions, starting each next one; whether any was popped. A list
+	// that keeps finishing for 1000 rounds has every order cancelled with an Error.
 	bool popFinishedMissions(GameState &state);
+	// The next walking goal into goalPosition; false when there is none. 1000 rounds without a
+	// goal cancel the front order with an Error.
 	bool getNewGoal(GameState &state);
 	void die(GameState &state, bool silent = false);
 	void handleDeath(GameState &state);
@@ -642,6 +665,8 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	void updateEachSecond(GameState &state);
 	void updateHourly(GameState &state);
 	void updateDaily(GameState &state);
+	// Walks towards the goal for the ticks, taking new goals on arrival; an agent on a tile
+	// without scenery dies, and 1000 rounds in one update cancel the front order with an Error.
 	void updateMovement(GameState &state, unsigned int ticks);
 
 	static constexpr std::string_view schemaName = "Agent";

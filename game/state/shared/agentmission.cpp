@@ -296,10 +296,12 @@ bool AgentMission::advanceAlongPath(GameState &state, Agent &agent, Vec3<float> 
 			dest = Vec3<float>{currentPlannedPath.front()} + Vec3<float>{0.5f, 0.5f, 0.5f};
 			return true;
 		}
-		// The way ahead is blocked (the map changed under the plan): plan again from here.
+		// The way ahead is blocked (the map changed under the plan): plan again from here, and
+		// forget the remembered path that led this way (other walks keep theirs).
 		currentPlannedPath.clear();
-		if (map)
-			map->agentPathCache.clear();
+		if (pathCacheKey)
+			map->agentPathCache.erase(*pathCacheKey);
+		pathCacheKey.reset();
 	}
 	agent.addMission(state, AgentMission::restartNextMission(state, agent), false);
 	return false;
@@ -308,6 +310,7 @@ bool AgentMission::advanceAlongPath(GameState &state, Agent &agent, Vec3<float> 
 void AgentMission::setPathTo(GameState &, Agent &agent, StateRef<Building> building)
 {
 	currentPlannedPath.clear();
+	pathCacheKey.reset();
 	TileMap *map = cityMap(agent);
 	if (!map || !building)
 	{
@@ -318,6 +321,7 @@ void AgentMission::setPathTo(GameState &, Agent &agent, StateRef<Building> build
 	const Vec3<int> to = building->crewQuarters;
 	const Vec3<int> size = map->size;
 	const Vec3<int> key{from.x * size.x + to.x, from.y * size.y + to.y, from.z * size.z + to.z};
+	pathCacheKey = key;
 	std::list<Vec3<int>> path;
 	if (const auto *cached = map->agentPathCache.find(key))
 	{
@@ -380,17 +384,24 @@ namespace
 // on the order: bad data must never spin the game.
 constexpr int maxRounds = 1000;
 
+// Cancels every order of the agent: the investigations it has not finished no longer wait for
+// it, then the list empties.
+void dropMissions(GameState &state, Agent &agent)
+{
+	for (auto &pending : agent.missions)
+	{
+		if (pending.type == AgentMission::MissionType::InvestigateBuilding && !pending.isFinished(state, agent, false) &&
+		    pending.targetBuilding)
+			pending.targetBuilding->decreasePendingInvestigatorCount(state);
+	}
+	agent.missions.clear();
+}
+
 } // namespace
 
 void Agent::setMission(GameState &state, AgentMission mission)
 {
-	for (auto &pending : missions)
-	{
-		if (pending.type == AgentMission::MissionType::InvestigateBuilding && !pending.isFinished(state, *this, false) &&
-		    pending.targetBuilding)
-			pending.targetBuilding->decreasePendingInvestigatorCount(state);
-	}
-	missions.clear();
+	dropMissions(state, *this);
 	missions.push_front(std::move(mission));
 	missions.front().start(state, *this);
 }
@@ -413,8 +424,9 @@ bool Agent::popFinishedMissions(GameState &state)
 	{
 		if (round >= maxRounds)
 		{
-			LogError("Agent {0} keeps finishing missions, dropping \"{1}\"", name, missions.front().getName());
-			missions.clear();
+			LogError("Agent {0} keeps finishing missions, cancelling its orders from \"{1}\"", name,
+			         missions.front().getName());
+			dropMissions(state, *this);
 			return true;
 		}
 		auto &front = missions.front();
@@ -471,7 +483,9 @@ void Agent::updateMovement(GameState &state, unsigned int ticks)
 	{
 		if (round >= maxRounds)
 		{
-			LogError("Agent {0} walked {1} rounds in one step, stopping", name, maxRounds);
+			LogError("Agent {0} walked {1} rounds in one step, cancelling its order", name, maxRounds);
+			if (!missions.empty())
+				missions.front().cancelled = true;
 			return;
 		}
 		unsigned int left = ticks;

@@ -284,7 +284,7 @@ void AEquipScreen::updateFirstAgent()
 	const auto agent = currentAgent();
 	inventory.setCurrentAgent(agent);
 	if (paperDoll)
-		paperDoll->setObject(agent ? std::make_shared<AgentEquippable>(agent) : nullptr);
+		paperDoll->setObject(agent);
 	if (agent)
 		displayAgent(agent);
 	refreshInventoryItems();

@@ -198,6 +198,67 @@ TEST_F(AgentWalk, ADestroyedTileOnAPlannedPathMakesTheAgentPlanAgain)
 	EXPECT_EQ(log.count(LogLevel::Error), 0u) << "no step spun";
 }
 
+TEST_F(AgentWalk, AWalkFoundBlockedForgetsOnlyItsOwnRememberedPath)
+{
+	auto agent = agentIn('A');
+	auto other = agentIn('B', "AGENTTYPE_SOLDIER", "AGENT_2");
+	// The other soldier's walk to the unreachable C is remembered (as an empty path).
+	other->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *other, ref('C')));
+	agent->setMission(*c.state, AgentMission::gotoBuilding(*c.state, *agent, ref('B')));
+	auto &cache = c.city->map->agentPathCache;
+	ASSERT_EQ(cache.size(), 2u);
+	const Vec3<int> size = c.city->map->size;
+	auto keyOf = [&](Vec3<int> from, Vec3<int> to) {
+		return Vec3<int>{from.x * size.x + to.x, from.y * size.y + to.y, from.z * size.z + to.z};
+	};
+	const Vec3<int> walkKey = keyOf({0, 0, 1}, {7, 0, 1});
+	const Vec3<int> otherKey = keyOf({7, 0, 1}, {9, 0, 1});
+	// The street gives way without the map telling its caches.
+	c.city->map->getTile(Vec3<int>{4, 0, 1})->presentScenery.reset();
+	walk(*agent, 'B', 5000);
+	EXPECT_NE(agent->currentBuilding.id, "BUILDING_B");
+	EXPECT_EQ(cache.find(walkKey), nullptr) << "the blocked walk's path is forgotten";
+	EXPECT_NE(cache.find(otherKey), nullptr) << "another walk's path is kept";
+}
+
+TEST_F(AgentWalk, BoundedLoopsCancelTheOrderTheyCannotFinish)
+{
+	// A walk back and forth along the street, longer than the walking step may take in one go.
+	auto agent = agentIn('A');
+	agent->leaveBuilding(*c.state, {0.5f, 0.5f, 1.5f});
+	AgentMission order = AgentMission::gotoBuilding(*c.state, *agent, ref('B'));
+	for (int lap = 0; lap < 100; lap++)
+	{
+		for (int x = 0; x < 7; x++)
+			order.currentPlannedPath.push_back({x, 0, 1});
+		for (int x = 7; x > 0; x--)
+			order.currentPlannedPath.push_back({x, 0, 1});
+	}
+	agent->missions.push_back(order);
+	LogCapture log;
+	// The first update takes the first goal, the second walks.
+	agent->updateMovement(*c.state, 1);
+	agent->updateMovement(*c.state, 1000u * 256u + 5000u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "walked 1000 rounds in one step, cancelling its order"));
+	ASSERT_FALSE(agent->missions.empty());
+	EXPECT_TRUE(agent->missions.front().cancelled);
+
+	// A list of orders that keep finishing: the orders are cancelled, and an investigation among
+	// them no longer waits for this agent.
+	auto investigator = agentIn('A', "AGENTTYPE_SOLDIER", "AGENT_2");
+	auto target = c.building('B');
+	target->detected = true;
+	target->pendingInvestigatorCount = 1;
+	for (int i = 0; i < 1200; i++)
+		investigator->missions.push_back(AgentMission::restartNextMission(*c.state, *investigator));
+	investigator->missions.push_back(AgentMission::investigateBuilding(*c.state, *investigator, ref('B')));
+	EXPECT_TRUE(investigator->popFinishedMissions(*c.state));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "keeps finishing missions, cancelling its orders"));
+	EXPECT_TRUE(investigator->missions.empty());
+	EXPECT_EQ(target->pendingInvestigatorCount, 0);
+	EXPECT_EQ(host.count(GameEventType::CommenceInvestigation), 1u);
+}
+
 TEST_F(AgentWalk, TileRulesForPeople)
 {
 	auto c2 = cityFromText({"#####\n#####", "AAAA.\nooOo.", "AAAA.\n..o.."});

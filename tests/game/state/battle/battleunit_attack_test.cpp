@@ -197,6 +197,24 @@ TEST_F(BattleUnitAttackTest, AccuracyOfANonWeaponNotThrownIsZeroAndLogged)
 	EXPECT_TRUE(log.containsText("getAccuracy (non-thrown) called on non-weapon"));
 }
 
+TEST_F(BattleUnitAttackTest, TheRangeIsMeasuredFromTheMuzzle)
+{
+	// A muzzle one level above the unit's feet (40 of 40 units) and a range of four tiles.
+	w.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->muzzleZPosition = {{BodyState::Standing, 40}};
+	shooter->current_body_state = shooter->target_body_state = BodyState::Standing;
+	shooter->body_animation_ticks_total = shooter->body_animation_ticks_remaining = 0;
+	auto type = weaponType(100, 1);
+	type->range = 4 * 24;
+	auto gun = giveWeapon(*shooter, type, 10);
+	const Vec3<float> muzzle = getMuzzleLocation(*shooter);
+	ASSERT_FLOAT_EQ(muzzle.z, shooter->position.z + 1.0f);
+	// Level with the muzzle, four tiles off: in range from the muzzle (96), not from the feet
+	// (about 98).
+	EXPECT_TRUE(gun->canFireAt(w.state, muzzle + Vec3<float>{4.0f, 0.0f, 0.0f}));
+	// Level with the feet, four tiles off: in range from the feet, not from the muzzle.
+	EXPECT_FALSE(gun->canFireAt(w.state, shooter->position + Vec3<float>{4.0f, 0.0f, 0.0f}));
+}
+
 TEST_F(BattleUnitAttackTest, ABurstFiresOnlyTheRoundsLeftAndSpendsThem)
 {
 	auto gun = giveWeapon(*shooter, weaponType(100, 3), 2);

@@ -4,12 +4,24 @@
 #include "framework/rng.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/scenery.h"
+#include "game/state/battle/battlecommonlists.h"
+#include "game/state/city/projectile.h"
+#include "game/state/city/vehicle_combat_world.h"
 #include "game/state/gamestate/life_world.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
+#include "game/state/support/schema_text.h"
+#include "game/state/tilemap/collision.h"
+#include "game/state/tilemap/tileobject_projectile.h"
+#include "game/state/tilemap/tileobject_vehicle.h"
 #include "support/config.h"
 #include "support/logcapture.h"
+#include "support/tilemap_voxels.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <list>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -297,6 +309,83 @@ TEST_F(StartingPropertyTest, AHugeStartingAgentCountIsHeldToItsLimit)
 	world.state->fillPlayerStartingProperty("BUILDING_A", std::nullopt);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "4000000000 starting agents of role 0 held to 100"));
 	EXPECT_LE(world.state->agents.size(), 100u);
+}
+
+TEST(GameStateSetUpTest, ItemTypesLinkBackFromEveryKindAndAgentTypesTakeTheBattleSamples)
+{
+	TestSupport::parseTestOptions();
+	HookTableGuard guard;
+	GameState state;
+	auto addItemType = [&](const char *id, AEquipmentType::Type kind, std::list<UString> linked) {
+		auto type = std::make_shared<AEquipmentType>();
+		type->type = kind;
+		type->name = id;
+		for (const auto &linkedId : linked)
+			type->weapon_types.push_back(StateRef<AEquipmentType>(&state, linkedId));
+		state.agent_equipment[id] = type;
+		return type;
+	};
+	auto gun = addItemType("AEQUIPMENTTYPE_GUN", AEquipmentType::Type::Weapon, {});
+	auto launcher = addItemType("AEQUIPMENTTYPE_LAUNCHER", AEquipmentType::Type::Weapon, {});
+	addItemType("AEQUIPMENTTYPE_CLIP", AEquipmentType::Type::Ammo, {"AEQUIPMENTTYPE_GUN"});
+	// A grenade that names its launcher links back as an ammunition clip does.
+	auto grenade = addItemType("AEQUIPMENTTYPE_GRENADE", AEquipmentType::Type::Grenade, {"AEQUIPMENTTYPE_LAUNCHER"});
+	auto pod = addItemType("AEQUIPMENTTYPE_BRAINSUCKER_POD", AEquipmentType::Type::Grenade, {"AEQUIPMENTTYPE_LAUNCHER"});
+	// A link read earlier is dropped: the sets are built afresh.
+	gun->ammo_types.insert(StateRef<AEquipmentType>(&state, UString("AEQUIPMENTTYPE_GRENADE")));
+	grenade->isBrainsuckerPod = true;
+	auto soldier = std::make_shared<AgentType>();
+	state.agent_types["AGENTTYPE_SOLDIER"] = soldier;
+	state.battle_common_sample_list = std::make_shared<BattleCommonSampleList>();
+
+	state.initState();
+	const std::set<StateRef<AEquipmentType>> gunAmmo{{&state, UString("AEQUIPMENTTYPE_CLIP")}};
+	EXPECT_EQ(gun->ammo_types, gunAmmo);
+	const std::set<StateRef<AEquipmentType>> launcherAmmo{{&state, UString("AEQUIPMENTTYPE_BRAINSUCKER_POD")},
+	                                                      {&state, UString("AEQUIPMENTTYPE_GRENADE")}};
+	EXPECT_EQ(launcher->ammo_types, launcherAmmo);
+	EXPECT_TRUE(grenade->ammo_types.empty());
+	EXPECT_TRUE(pod->isBrainsuckerPod);
+	EXPECT_FALSE(grenade->isBrainsuckerPod);
+	EXPECT_FALSE(gun->isBrainsuckerPod);
+	EXPECT_EQ(soldier->commonSampleList, state.battle_common_sample_list);
+}
+
+// A shot read back from a save keeps no tile object of its firer; it finds the firer's through
+// its firer reference, so while its grace lasts it passes through the craft that fired it, as a
+// new shot does.
+TEST(GameStateSetUpTest, ALoadedShotPassesThroughItsFirerWhileItsGraceLasts)
+{
+	TestSupport::CombatWorld w;
+	auto craft = w.type("VEHICLETYPE_CRAFT");
+	craft->size[0.0f] = {1, 1, 1};
+	craft->voxelMaps[0.0f] = {TestSupport::solidVoxels({32, 32, 16})};
+	craft->voxelMapsLOS[0.0f] = craft->voxelMaps[0.0f];
+	auto firer = w.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {5.5f, 5.5f, 5.5f});
+	// Without an owner the shot's own side does not shield the firer: only the grace does.
+	firer->owner.clear();
+	Projectile fired;
+	fired.firerVehicle = w.ref(firer);
+	fired.previousPosition = {5.1f, 5.5f, 5.5f};
+	fired.position = {5.9f, 5.5f, 5.5f};
+	fired.velocity = {32.0f, 0.0f, 0.0f};
+	fired.lifetime = 100.0f;
+	fired.ownerInvulnerableTicks = 10;
+	fired.spritePositions = {fired.position};
+
+	auto loaded = std::make_shared<Projectile>();
+	TestSupport::readOver(TestSupport::writeAgainst(fired, Projectile{}), *loaded, w.state.get());
+	ASSERT_EQ(loaded->firerVehicle.id, "VEHICLE_1");
+	ASSERT_EQ(loaded->ownerInvulnerableTicks, 10u);
+	w.city->map->addObjectToMap(loaded);
+	EXPECT_FALSE(loaded->checkProjectileCollision(*w.city->map)) << "the firer is passed through";
+	// Once the grace is over the same segment hits the craft.
+	loaded->ownerInvulnerableTicks = 0;
+	const Collision hit = loaded->checkProjectileCollision(*w.city->map);
+	ASSERT_TRUE(hit);
+	EXPECT_EQ(hit.obj, std::static_pointer_cast<TileObject>(firer->tileObject));
+	loaded->tileObject->removeFromMap();
+	loaded->tileObject.reset();
 }
 
 TEST(GameStateSetUpTest, ALoadedStateWithEmptyTablesGetsTheDefaults)

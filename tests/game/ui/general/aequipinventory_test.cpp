@@ -12,7 +12,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
-#include "game/state/shared/agentequippable.h"
+#include "game/state/shared/equippable.h"
 #include "game/ui/general/aequipinventory.h"
 #include "support/config.h"
 #include "support/battleunit_world.h"
@@ -707,7 +707,7 @@ TEST_F(EquipWorld, NoOperationSequenceCreatesOrDestroysItems)
 	}
 }
 
-TEST(AgentEquippable, ShowsTheAgentsLayoutAndItemsWithoutOutlines)
+TEST(AgentEquippable, AnAgentShowsItsLayoutAndItemsWithoutOutlines)
 {
 	GameState state;
 	auto layout = std::make_shared<AgentEquipmentLayout>();
@@ -727,17 +727,21 @@ TEST(AgentEquippable, ShowsTheAgentsLayoutAndItemsWithoutOutlines)
 	gunItem->type = StateRef<AEquipmentType>(&state, "AEQUIPMENTTYPE_G");
 	agent->addEquipment(state, {0, 0}, gunItem);
 
-	AgentEquippable equippable(agent);
+	// The equip screens see the agent through its equippable-object face; its items are the
+	// pictures they draw.
+	const EquippableObject &equippable = *agent;
 	EXPECT_FALSE(equippable.showsSlotOutlines());
 	EXPECT_EQ(equippable.listLayoutSlots().size(), 1u);
 	const auto fitted = equippable.listFittedEquipment();
 	ASSERT_EQ(fitted.size(), 1u);
 	EXPECT_EQ(fitted.front().first, (Vec2<int>{0, 0}));
 	EXPECT_EQ(fitted.front().second->getEquipmentSlotSize(), (Vec2<int>{2, 3}));
-	ASSERT_NE(equippable.findEquipmentAt({1, 2}), nullptr);
+	EXPECT_EQ(fitted.front().second, std::static_pointer_cast<Equipment>(gunItem));
+	EXPECT_EQ(equippable.findEquipmentAt({1, 2}), std::static_pointer_cast<Equipment>(gunItem));
 	EXPECT_EQ(equippable.findEquipmentAt({5, 5}), nullptr);
 
-	AgentEquippable nobody(nullptr);
+	// An agent without type shows an empty grid.
+	Agent nobody;
 	EXPECT_TRUE(nobody.listLayoutSlots().empty());
 	EXPECT_TRUE(nobody.listFittedEquipment().empty());
 	EXPECT_EQ(nobody.findEquipmentAt({0, 0}), nullptr);
