@@ -154,6 +154,25 @@ TEST(BuildingTest, ALoneAlienMovesToAFriendlyNeighbourAboutTwiceAsOften)
 	}
 }
 
+TEST(BuildingTest, TheLastPendingInvestigatorCommencesTheInvestigationAndOneTooManyIsAnError)
+{
+	Buildings w;
+	w.a->pendingInvestigatorCount = 2;
+	w.a->decreasePendingInvestigatorCount(w.state);
+	EXPECT_EQ(w.a->pendingInvestigatorCount, 1);
+	EXPECT_EQ(w.recorder.count(GameEventType::CommenceInvestigation), 0u);
+	w.a->decreasePendingInvestigatorCount(w.state);
+	EXPECT_EQ(w.a->pendingInvestigatorCount, 0);
+	EXPECT_EQ(w.recorder.count(GameEventType::CommenceInvestigation), 1u);
+	// From 0 to -1: logged once, back at 0, and no event.
+	TestSupport::LogCapture log;
+	w.a->decreasePendingInvestigatorCount(w.state);
+	EXPECT_EQ(w.a->pendingInvestigatorCount, 0);
+	EXPECT_EQ(w.recorder.count(GameEventType::CommenceInvestigation), 1u);
+	EXPECT_EQ(log.count(LogLevel::Error), 1u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Building investigate count < 0?"));
+}
+
 TEST(BuildingTest, OnlyTheFirstFifteenBuildingsInRangeAreCandidates)
 {
 	// One building with aliens (A, in the middle) and 20 others in range on both sides, one
