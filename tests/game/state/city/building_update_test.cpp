@@ -331,6 +331,15 @@ TEST(BuildingTest, WorkforceShrinksToWhatTheStandingPartsEmploy)
 		EXPECT_EQ(w.a->currentWorkforce, c.expectedCurrent);
 		EXPECT_EQ(w.city.populationWorking - before, c.populationChange);
 	}
+	// Halving is a shift, which rounds a negative odd product (from data) down: 3 parts × −1
+	// employ −2, not −1.
+	Buildings w;
+	w.a->buildingParts.erase(w.a->buildingParts.begin());
+	ASSERT_EQ(w.a->countIntactScenery(), 3u);
+	w.a->function->workersPerTile = -1;
+	w.a->currentWorkforce = 0;
+	w.a->updateWorkforce(w.state);
+	EXPECT_EQ(w.a->maximumWorkforce, -2);
 }
 
 TEST(BuildingTest, IncomeIsTheWorkersMarginLessMaintenance)
