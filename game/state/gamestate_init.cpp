@@ -305,6 +305,12 @@ void GameState::initState()
 		LogError("Difficulty {0} is outside 0 to 4; using {1}", difficulty, std::clamp(difficulty, 0, 4));
 		difficulty = std::clamp(difficulty, 0, 4);
 	}
+	// A save may place facilities outside the base grid: they go, each with an Error.
+	for (auto &[id, base] : player_bases)
+	{
+		if (base)
+			base->dropMisplacedFacilities();
+	}
 	if (current_battle && hooks.battleInit)
 		runGuarded("Battle set-up", "current battle", [&] { hooks.battleInit(*this, *current_battle); });
 

@@ -181,8 +181,6 @@ void InitialGameStateExtractor::extractResearch(GameState &state) const
 	const UString prefix{StateObject<ResearchTopic>::getPrefix()};
 	const auto &data = *city->research_data;
 	const auto &names = *city->research_names;
-	LogInfo("Number of research strings: {0}", names.readStrings.size());
-	LogInfo("Number of research data chunks: {0}", data.size());
 	for (uint32_t i = 0; i < data.size(); i++)
 	{
 		const ResearchData record = data.get(i);

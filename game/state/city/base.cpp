@@ -39,12 +39,20 @@ int clampToInt(int64_t value)
 	    std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// Whether the facility's square covers the cell.
+// Whether the facility's square covers the cell (in 64 bits: the position comes from a save).
 bool covers(const Facility &facility, Vec2<int> cell)
 {
-	const int size = facility.size();
-	return cell.x >= facility.pos.x && cell.x < facility.pos.x + size && cell.y >= facility.pos.y &&
-	       cell.y < facility.pos.y + size;
+	const int64_t size = facility.size();
+	return cell.x >= facility.pos.x && cell.x < int64_t{facility.pos.x} + size && cell.y >= facility.pos.y &&
+	       cell.y < int64_t{facility.pos.y} + size;
+}
+
+// Whether the facility's square lies inside the base grid.
+bool insideGrid(const Facility &facility)
+{
+	const int64_t size = facility.size();
+	return size > 0 && facility.pos.x >= 0 && facility.pos.y >= 0 && int64_t{facility.pos.x} + size <= gridSize &&
+	       int64_t{facility.pos.y} + size <= gridSize;
 }
 
 bool hasLabCapacity(FacilityType::Capacity capacity)
@@ -441,6 +449,19 @@ bool Base::checkFacilities(GameState &state) const
 			return false;
 	}
 	return true;
+}
+
+int Base::dropMisplacedFacilities()
+{
+	const auto before = facilities.size();
+	std::erase_if(facilities, [&](const sp<Facility> &facility) {
+		if (!facility || insideGrid(*facility))
+			return false;
+		LogError("Base \"{0}\": facility \"{1}\" at {2},{3} of size {4} lies outside the base grid; removed",
+		         name, facility->type.id, facility->pos.x, facility->pos.y, facility->size());
+		return true;
+	});
+	return static_cast<int>(before - facilities.size());
 }
 
 void Base::die(GameState &state, bool collapse)

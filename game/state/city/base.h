@@ -138,6 +138,9 @@ class Base : public StateObject<Base>, public std::enable_shared_from_this<Base>
 	bool alienContainmentExists() const;
 	// False when an alien containment exists while aliens are held.
 	bool checkFacilities(GameState &state) const;
+	// Removes, each with an Error, the facilities (of a damaged save) whose square does not lie
+	// inside the base grid; returns how many went.
+	int dropMisplacedFacilities();
 	// Destroys the base: the event, the base's goods in transit, its building handed back to the
 	// government, the next current base, or the lost game when it was the last. collapse is true
 	// when the building fell down, false when enemy forces took the base.

@@ -114,6 +114,9 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	Vec3<int> carEntranceLocation = {-1, -1, -1};
 	std::set<Vec3<int>> landingPadLocations;
 	std::set<Vec3<int>> buildingParts;
+	// Not stored: per kind of freight, the waiting need last logged (so that a need nobody carries
+	// is logged once, not every second).
+	std::map<int, UString> loggedFerryNeeds;
 
 	// An investigator gave up or arrived: one fewer pending; reaching 0 queues
 	// CommenceInvestigation; below 0 logs an Error and stays at 0.
@@ -153,6 +156,9 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	// The standing building parts (positions outside the map count as none).
 	unsigned int countIntactScenery() const;
 	bool isAlive() const { return countIntactScenery() != 0; }
+	// The integer average constitution of the types of the standing building parts, one per
+	// listed tile as countIntactScenery counts them; 0 when there is none (or no map).
+	int getAveragePartConstitution() const;
 	// Whether aliens are placed here by the scenario or live here now.
 	bool hasAliens() const;
 	// Whether agents are inside, on foot or in a parked vehicle.

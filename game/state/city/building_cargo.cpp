@@ -179,13 +179,10 @@ bool buyFerry(GameState &state, const Building &building, const StateRef<Buildin
 		if (!companyWillCarry(companyRef, kind, need))
 			continue;
 		Offer offer{companyRef, {}, {}};
-		const auto parts = OrganisationDetail::standingParts(*city, company->buildings);
 		for (const auto &depot : company->buildings)
 		{
 			auto target = depot.getSp();
-			if (!target || target->city != building.city)
-				continue;
-			if (auto it = parts.find(target.get()); it != parts.end() && it->second.standing)
+			if (target && target->city == building.city && target->isAlive())
 				offer.depots.push_back(depot);
 		}
 		for (const auto &[typeId, type] : state.vehicle_types)
@@ -307,8 +304,12 @@ void Building::updateCargo(GameState &state)
 				break;
 			}
 		}
+		const int kindKey = static_cast<int>(kind);
 		if (!need.destination)
+		{
+			loggedFerryNeeds.erase(kindKey);
 			continue;
+		}
 		bool coming = false;
 		for (const auto &[id, vehicle] : state.vehicles)
 		{
@@ -320,8 +321,18 @@ void Building::updateCargo(GameState &state)
 			}
 		}
 		if (coming)
+		{
+			loggedFerryNeeds.erase(kindKey);
 			continue;
-		LogInfo("BIOCARGO: {0} needs to deliver {1} to {2}", here.id, need.what, need.destination.id);
+		}
+		// A need that waits is tried again every second but logged once.
+		const UString needText = format("{0} to {1}", need.what, need.destination.id);
+		auto [logged, fresh] = loggedFerryNeeds.try_emplace(kindKey, needText);
+		if (fresh || logged->second != needText)
+		{
+			logged->second = needText;
+			LogInfo("BIOCARGO: {0} needs to deliver {1}", here.id, needText);
+		}
 		if (Options::callExistingFerryOption.get())
 			callExistingFerry(state, *this, here, kind, need);
 		else

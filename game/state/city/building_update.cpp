@@ -76,13 +76,17 @@ bool Building::hasAgentsPresent() const
 	return false;
 }
 
-unsigned int Building::countIntactScenery() const
+namespace
 {
-	const sp<City> home = city ? city.getSp() : sp<City>{};
+
+// Calls `visit` with the first standing building part of each listed tile of the building, in
+// the list's order; positions outside the map are logged and skipped; nothing without a map.
+template <typename Visit> void forEachStandingPart(const Building &building, Visit visit)
+{
+	const sp<City> home = building.city ? building.city.getSp() : sp<City>{};
 	if (!home || !home->map)
-		return 0;
-	unsigned int count = 0;
-	for (const auto &position : buildingParts)
+		return;
+	for (const auto &position : building.buildingParts)
 	{
 		if (!home->map->tileIsValid(position))
 		{
@@ -93,12 +97,31 @@ unsigned int Building::countIntactScenery() const
 		{
 			if (part->isAlive() && part->type && part->type->isBuildingPart)
 			{
-				count++;
+				visit(*part);
 				break;
 			}
 		}
 	}
+}
+
+} // namespace
+
+unsigned int Building::countIntactScenery() const
+{
+	unsigned int count = 0;
+	forEachStandingPart(*this, [&](const Scenery &) { count++; });
 	return count;
+}
+
+int Building::getAveragePartConstitution() const
+{
+	int64_t total = 0;
+	int64_t count = 0;
+	forEachStandingPart(*this, [&](const Scenery &part) {
+		total += part.type->constitution;
+		count++;
+	});
+	return count == 0 ? 0 : static_cast<int>(total / count);
 }
 
 void Building::hourlyUpdate(GameState &state)

@@ -202,14 +202,23 @@ bool marked(const Scenery &part) { return !part.destroyed && part.ticksUntilColl
 
 void City::markSceneryActive(const Scenery &part)
 {
+	const auto remembered = [&]() -> bool {
+		auto it = sceneryPlaces.find(&part);
+		if (it == sceneryPlaces.end() || it->second >= scenery.size() || scenery[it->second].get() != &part)
+			return false;
+		activeScenery.insert(it->second);
+		return true;
+	};
+	if (remembered())
+		return;
+	// A part not where it was remembered (or new): the places are taken afresh, once.
+	sceneryPlaces.clear();
 	for (size_t i = 0; i < scenery.size(); i++)
 	{
-		if (scenery[i].get() == &part)
-		{
-			activeScenery.insert(i);
-			return;
-		}
+		if (scenery[i])
+			sceneryPlaces.emplace(scenery[i].get(), i);
 	}
+	remembered();
 }
 
 void City::findActiveScenery()

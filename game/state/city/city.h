@@ -14,6 +14,7 @@
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace Vantorel
@@ -94,6 +95,9 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	// ones with anything to do in a tick. Listed when a collapse is queued, dropped by the tick
 	// once the part is at rest, found afresh by initCity and the initial link-up.
 	std::set<size_t> activeScenery;
+	// Not stored: the place in `scenery` of each part, for markSceneryActive; rebuilt when a part
+	// is not found at its remembered place.
+	std::unordered_map<const Scenery *, size_t> sceneryPlaces;
 
 	City();
 	// A city with a map takes the projectiles and scenery off it and breaks the links between

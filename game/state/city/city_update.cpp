@@ -147,8 +147,6 @@ void City::dailyLoop(GameState &state)
 		return;
 	const CityHooks &hooks = cityHooks();
 	hooks.repairScenery(state, *this, false);
-	if (roadNetworkDirty && map)
-		fillRoadSegmentMap(state);
 	for (const auto &building : buildings)
 	{
 		if (building)

@@ -23,17 +23,9 @@ namespace OrganisationDetail
 constexpr int maxVehicleParkPerType = 200;
 constexpr int maxHiringTrialsPerType = 100;
 
-// Whether some scenery part of a building still stands and, for a spaceport, whether one of its
-// landing-pad positions still holds a landing pad.
-struct BuildingParts
-{
-	bool standing = false;
-	bool landingPad = false;
-};
-
-// The parts of the buildings asked about (those that resolve), from one walk over the city's
-// scenery.
-std::map<const Building *, BuildingParts> standingParts(const City &city, const std::vector<StateRef<Building>> &asked);
+// Whether one of the building's landing-pad positions holds a standing landing pad; false
+// without a city map.
+bool hasLandingPad(const Building &building);
 
 // The organisation's buildings (as it lists them) that stand in the city.
 std::vector<StateRef<Building>> buildingsIn(const Organisation &organisation, const StateRef<City> &city);

@@ -6,6 +6,7 @@
 #include "game/state/city/organisation.h"
 #include "game/state/city/organisation_detail.h"
 #include "game/state/city/scenery.h"
+#include "game/state/city/scenery_parts.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicle_schedule.h"
 #include "game/state/city/vehiclemission.h"
@@ -41,30 +42,20 @@ struct VehicleGroup
 
 } // namespace
 
-std::map<const Building *, OrganisationDetail::BuildingParts>
-OrganisationDetail::standingParts(const City &city, const std::vector<StateRef<Building>> &asked)
+bool OrganisationDetail::hasLandingPad(const Building &building)
 {
-	std::map<const Building *, BuildingParts> result;
-	for (const auto &building : asked)
+	const auto city = building.city.getSp();
+	if (!city || !city->map)
+		return false;
+	for (const auto &position : building.landingPadLocations)
 	{
-		if (building)
-			result[building.getSp().get()];
+		for (const auto &part : SceneryParts::partsAt(*city->map, position))
+		{
+			if (part->isAlive() && part->type && part->type->isLandingPad)
+				return true;
+		}
 	}
-	if (result.empty())
-		return result;
-	for (const auto &part : city.scenery)
-	{
-		if (!part || !part->building || !part->isAlive())
-			continue;
-		const auto it = result.find(part->building.getSp().get());
-		if (it == result.end())
-			continue;
-		it->second.standing = true;
-		if (part->type && part->type->isLandingPad &&
-		    it->first->landingPadLocations.count(part->initialPosition) != 0)
-			it->second.landingPad = true;
-	}
-	return result;
+	return false;
 }
 
 void Organisation::RecurringMission::execute(GameState &state, StateRef<City> city, StateRef<Organisation> owner)
@@ -101,13 +92,11 @@ void Organisation::RecurringMission::execute(GameState &state, StateRef<City> ci
 			return;
 		}
 		const std::vector<StateRef<Building>> ports(city->spaceports.begin(), city->spaceports.end());
-		const auto parts = OrganisationDetail::standingParts(*city, ports);
 		std::vector<StateRef<Building>> usable;
 		int waiting = 0;
 		for (const auto &port : ports)
 		{
-			const auto it = port ? parts.find(port.getSp().get()) : parts.end();
-			if (it == parts.end() || !it->second.standing || !it->second.landingPad)
+			if (!port || !port->isAlive() || !OrganisationDetail::hasLandingPad(*port))
 				continue;
 			usable.push_back(port);
 			for (const auto &vehicle : port->currentVehicles)

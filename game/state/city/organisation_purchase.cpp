@@ -92,12 +92,10 @@ StateRef<Building> Organisation::getPurchaseSourceBuilding(GameState &state, con
 	}
 	if (inCity.empty() || !destination->city)
 		return {};
-	const auto parts = OrganisationDetail::standingParts(*destination->city, inCity);
 	std::vector<const StateRef<Building> *> candidates;
 	for (const auto &building : inCity)
 	{
-		const auto it = parts.find(building.getSp().get());
-		if (it != parts.end() && it->second.standing)
+		if (building->isAlive())
 			candidates.push_back(&building);
 	}
 	if (candidates.empty())

@@ -81,10 +81,10 @@ void Organisation::adjustRelationTo(GameState &state, StateRef<Organisation> oth
 		LogError("Relation change towards \"{0}\" is not a number; ignored", other.id);
 		return;
 	}
-	// An infinite change ends at the end of the range whatever the start: it counts as the
-	// range's width, which keeps the ripple below finite. Finite changes are taken as they are.
+	// An infinite change is held to the relation range (±100), which keeps the ripple below
+	// finite. Finite changes are taken as they are.
 	if (std::isinf(value))
-		value = value > 0.0f ? 2.0f * relationMax : 2.0f * relationMin;
+		value = value > 0.0f ? relationMax : relationMin;
 
 	{
 		auto it = current_relations.find(other);

@@ -337,7 +337,11 @@ bool City::checkRoadNetwork(GameState &state)
 	    static_cast<uint64_t>(size.x) * static_cast<uint64_t>(size.y) * static_cast<uint64_t>(size.z) >
 	        TileMap::maxTileCount)
 	{
-		LogError("City {0} has size {1}, outside the map limits", id, size);
+		// No map can be built at that size: the network is cleared, so nothing reads a stale one.
+		LogError("City {0} has size {1}, outside the map limits: road network cleared", id, size);
+		roadSegments.clear();
+		tileToRoadSegmentMap.clear();
+		roadNetworkDirty = false;
 		return false;
 	}
 	const size_t tileCount = static_cast<size_t>(size.x) * size.y * size.z;

@@ -160,6 +160,9 @@ void City::repairScenery(GameState &state, bool instant)
 	}
 	// The day's counts end with the call.
 	rebuilt.clear();
+	// Roads rebuilt outside the network join it now, for the daily and the instant repair alike.
+	if (roadNetworkDirty && map)
+		fillRoadSegmentMap(state);
 }
 
 } // namespace Vantorel

@@ -16,7 +16,6 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/tilemap.h"
-#include "game/state/tilemap/tileobject_scenery.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <vector>
 
@@ -80,35 +79,6 @@ void salvageCarriedVehicle(GameState &state, Vehicle &carried, const sp<Building
 			a->enterBuilding(state, here);
 	}
 	carried.die(state, true, {});
-}
-
-// The integer average constitution of the building's standing parts whose type is a building
-// part; 0 when it has none (or its city has no map).
-int averagePartConstitution(const Building &building)
-{
-	auto city = building.city.getSp();
-	if (!city || !city->map)
-		return 0;
-	int64_t total = 0;
-	int64_t count = 0;
-	for (const auto &cell : building.buildingParts)
-	{
-		Tile *tile = city->map->getTile(cell);
-		if (!tile)
-			continue;
-		for (const auto &object : tile->ownedObjects)
-		{
-			const auto *facts = dynamic_cast<const SceneryTileFacts *>(object.get());
-			if (!facts || !facts->isAlive())
-				continue;
-			auto part = facts->getOwner();
-			if (!part || !part->type || !part->type->isBuildingPart)
-				continue;
-			total += part->type->constitution;
-			count++;
-		}
-	}
-	return count == 0 ? 0 : static_cast<int>(total / count);
 }
 
 } // namespace
@@ -262,7 +232,7 @@ bool Vehicle::canDamageBuilding(StateRef<Building> building) const
 	auto target = building.getSp();
 	if (!target)
 		return false;
-	const float strength = static_cast<float>(averagePartConstitution(*target));
+	const float strength = static_cast<float>(target->getAveragePartConstitution());
 	for (const auto &item : equipment)
 	{
 		if (!item || !item->type || item->type->type != EquipmentSlotType::VehicleWeapon)

@@ -185,6 +185,8 @@ void Vehicle::equipDefaultEquipment(GameState &state)
 	{
 		if (alien && equipmentType && state.totalScore.craftShotDownUFO < equipmentType->scoreRequirement)
 			continue;
+		// The loot list keeps the identifiers of the fitted types as saves store them; nothing
+		// resolves its entries, so their reference kind is never asked.
 		loot.push_back(StateRef<AEquipmentType>(&state, equipmentType.id));
 		auto item = addEquipment(state, pos, equipmentType);
 		if (item)

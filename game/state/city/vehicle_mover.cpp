@@ -767,9 +767,8 @@ void FlyingVehicleMover::updateEvasion(GameState &state)
 		}
 		if (candidates.empty())
 			continue;
-		const Vec3<int> target = candidates[candidates.size() > 1
-		                                        ? randomBelow(state.rng, static_cast<uint32_t>(candidates.size()))
-		                                        : 0u];
+		// Drawn even from one candidate: the generator's sequence does not hang on the count.
+		const Vec3<int> target = candidates[randomBelow(state.rng, static_cast<uint32_t>(candidates.size()))];
 		stepTo(target, target);
 		return;
 	}

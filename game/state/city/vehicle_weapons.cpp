@@ -367,6 +367,9 @@ bool Vehicle::fireAtVehicle(GameState &state, const sp<TileObjectVehicle> &objec
 	auto target = object ? object->getVehicle() : nullptr;
 	if (!target)
 		return false;
+	// The aiming point is the target's voxel centre, the point aiming and line of fire use for
+	// tile objects: its centre, raised by half its height for a crashed or ground vehicle whose
+	// position lies at its base (the same as the centre for a flying one).
 	Vec3<float> aim = object->getVoxelCentre();
 	auto weapon = getFiringWeapon(state, aim, true, target->velocity, object, false);
 	if (!weapon)

@@ -171,6 +171,10 @@ void startGotoBuilding(VehicleMission &m, GameState &state, Vehicle &v)
 
 bool finishedAtBuilding(VehicleMission &m, GameState &, Vehicle &v)
 {
+	// An empty target (going home without a home) is reached by a vehicle in no building; a
+	// target that names a building must resolve.
+	if (m.targetBuilding.id.empty())
+		return v.currentBuilding.id.empty();
 	return static_cast<bool>(m.targetBuilding) && m.targetBuilding == v.currentBuilding;
 }
 

@@ -100,20 +100,23 @@ VehicleType::Direction VehicleType::angleToDirection(float angle)
 	return static_cast<Direction>(result);
 }
 
-float VehicleType::findClosestDirection(float angle) const
+float VehicleType::getVoxelMapFacing(float angle) const
 {
-	float best = std::numeric_limits<float>::max();
-	float result = 0.0f;
-	for (const auto &entry : size)
-	{
-		const float distance = circularDistance(entry.first, angle);
-		if (distance < best)
+	const auto nearestKey = [angle](const auto &keyed) {
+		float best = std::numeric_limits<float>::max();
+		float result = 0.0f;
+		for (const auto &entry : keyed)
 		{
-			best = distance;
-			result = entry.first;
+			const float distance = circularDistance(entry.first, angle);
+			if (distance < best)
+			{
+				best = distance;
+				result = entry.first;
+			}
 		}
-	}
-	return result;
+		return result;
+	};
+	return voxelMaps.empty() ? nearestKey(size) : nearestKey(voxelMaps);
 }
 
 bool VehicleType::isGround() const { return type == Type::Road || type == Type::ATV; }

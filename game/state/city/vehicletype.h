@@ -131,6 +131,9 @@ class VehicleType : public StateObject<VehicleType>
 	bool canRescueCrashed = false;
 	bool canEnterDimensionGate = false;
 	std::list<StateRef<ResearchTopic>> researchUnlock;
+	// Not stored: a facing without a size or a voxel map of the index asked was reported (once per
+	// type, as casts ask for maps every tick).
+	mutable bool missingVoxelMapReported = false;
 
 	// The unit vector (z 0, y pointing south) of a direction; a value outside the sixteen logs
 	// "Failed to find a direction vector for {0}" and gives a zero vector.
@@ -138,9 +141,10 @@ class VehicleType : public StateObject<VehicleType>
 	// The direction whose angle is nearest to angle (radians, expected in [0, 2π)) by circular
 	// distance; a tie keeps the smaller angle. A NaN gives "N".
 	static Direction angleToDirection(float angle);
-	// The key of `size` nearest to angle by circular distance (a tie keeps the smaller key); 0
-	// when `size` is empty.
-	float findClosestDirection(float angle) const;
+	// The key of `voxelMaps` nearest to angle by circular distance (a tie keeps the smaller key):
+	// the facing whose maps and `size` a vehicle uses. A type without voxel maps takes the keys
+	// of `size`; 0 when both are empty.
+	float getVoxelMapFacing(float angle) const;
 	// True for the ground kinds "Road" and "ATV".
 	bool isGround() const;
 

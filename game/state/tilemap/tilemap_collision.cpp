@@ -481,7 +481,6 @@ bool TileMap::checkThrowTrajectory(const sp<TileObject> &thrower, Vec3<float> st
 	                 TileObject::Type::Feature, TileObject::Type::Unit,     TileObject::Type::Vehicle,
 	                 TileObject::Type::Scenery};
 	options.ignoredObject = thrower;
-	options.collectPassedTiles = true;
 	Vec3<float> position = start;
 	for (int s = 0; s < ThrowPhysics::maxSteps; s++)
 	{
@@ -492,11 +491,24 @@ bool TileMap::checkThrowTrajectory(const sp<TileObject> &thrower, Vec3<float> st
 			next += velocity / 36.0f / velocityScale;
 		}
 		const Collision c = findCollision(position, next, options);
-		if (std::find(c.passedTiles.begin(), c.passedTiles.end(), target) != c.passedTiles.end())
-			return true;
-		if (c.hit || !inMap(next))
-			return false;
-		if (velocity.z < 0 && next.z < static_cast<float>(target.z))
+		// The arc must come down in the target tile: its first hit lies there, or it sinks through
+		// the tile's floor level inside the tile's column. Flying through the tile is not enough.
+		if (c.hit)
+			return c.voxel.x >= 0 && Vec3<int>{c.voxel.x / voxelMapSize.x, c.voxel.y / voxelMapSize.y,
+			                                   c.voxel.z / voxelMapSize.z} == target;
+		const float floorLevel = static_cast<float>(target.z);
+		if (velocity.z < 0 && next.z < floorLevel)
+		{
+			// Already under the target's level: the arc falls short of it.
+			if (position.z < floorLevel)
+				return false;
+			// Where the step goes down through the target's floor level.
+			const float t = (position.z - floorLevel) / (position.z - next.z);
+			const Vec3<float> crossing = position + (next - position) * t;
+			return static_cast<int>(std::floor(crossing.x)) == target.x &&
+			       static_cast<int>(std::floor(crossing.y)) == target.y;
+		}
+		if (!inMap(next))
 			return false;
 		position = next;
 	}

@@ -195,7 +195,7 @@ void TileObjectVehicle::setPosition(Vec3<float> newPosition)
 	}
 	if (owner->type)
 	{
-		const float facing = owner->type->findClosestDirection(owner->facing);
+		const float facing = owner->type->getVoxelMapFacing(owner->facing);
 		auto size = owner->type->size.find(facing);
 		if (size != owner->type->size.end())
 			setBounds(Vec3<float>{size->second});
@@ -251,10 +251,18 @@ sp<VoxelMap> TileObjectVehicle::getVoxelMap(Vec3<int> mapIndex, bool los) const
 	if (!owner || !owner->type)
 		return {};
 	const VehicleType &type = *owner->type;
-	const float facing = type.findClosestDirection(owner->facing);
+	const float facing = type.getVoxelMapFacing(owner->facing);
+	// Data whose `size` and `voxelMaps` do not match is reported once per type: casts ask for
+	// maps every tick. A type with neither has no shape to hit, which is no fault.
+	const auto missing = [&](const UString &message) {
+		if (!type.missingVoxelMapReported && !(type.size.empty() && type.voxelMaps.empty()))
+			LogError("{0}", message);
+		type.missingVoxelMapReported = true;
+		return sp<VoxelMap>{};
+	};
 	auto sizeEntry = type.size.find(facing);
 	if (sizeEntry == type.size.end())
-		return {};
+		return missing(format("No size for vehicle type \"{0}\" facing {1}", type.name, facing));
 	const Vec3<int> size = sizeEntry->second;
 	if (mapIndex.x < 0 || mapIndex.y < 0 || mapIndex.z < 0 || mapIndex.x >= size.x || mapIndex.y >= size.y ||
 	    mapIndex.z >= size.z)
@@ -265,10 +273,7 @@ sp<VoxelMap> TileObjectVehicle::getVoxelMap(Vec3<int> mapIndex, bool los) const
 	const size_t index = static_cast<size_t>(int64_t{mapIndex.x} +
 	                                         int64_t{size.x} * (int64_t{mapIndex.y} + int64_t{size.y} * mapIndex.z));
 	if (list == maps.end() || index >= list->second.size())
-	{
-		LogError("No voxel map {0} for vehicle facing {1}", index, facing);
-		return {};
-	}
+		return missing(format("No voxel map {0} for vehicle type \"{1}\" facing {2}", index, type.name, facing));
 	return list->second[index];
 }
 

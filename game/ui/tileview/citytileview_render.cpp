@@ -146,7 +146,7 @@ void CityTileView::renderIsometric(Renderer &r, Vec2<int> rangeX, Vec2<int> rang
 		const int k = kinds[v.get()];
 		if (k < 0 || static_cast<size_t>(k) >= selectionBrackets.size() || selectionBrackets[k].size() < 4 || !v->type)
 			continue;
-		auto size = v->type->size.find(v->type->findClosestDirection(v->facing));
+		auto size = v->type->size.find(v->type->getVoxelMapFacing(v->facing));
 		if (size == v->type->size.end())
 			continue;
 		const Vec3<float> h = Vec3<float>{size->second} / 2.0f;

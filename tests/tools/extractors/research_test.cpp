@@ -91,7 +91,7 @@ TEST(ResearchExtraction, EveryRecordGivesATopicWithTheRecordsFields)
 	const auto punctuation = pairOf("cityp.research.collision.punctuation");
 	// Two pairs of records meet in one identifier each.
 	EXPECT_EQ(extracted().state.research.topics.size(), static_cast<size_t>(records - 2));
-	EXPECT_TRUE(logged(LogLevel::Info, "Number of research data chunks: " + std::to_string(records)));
+	EXPECT_FALSE(logged(LogLevel::Info, "Number of research"));
 	for (int i = 0; i < records; i++)
 	{
 		if (i == collision.first || i == punctuation.first)

@@ -7,6 +7,7 @@
 #include "game/state/city/vequipment.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace Vantorel
 {
@@ -98,6 +99,37 @@ TEST(BaseTest, ALiftOffTheCorridorsIsLoggedAndLeftOut)
 	auto base = world.makeBase();
 	EXPECT_TRUE(base->facilities.empty());
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Building Test Building has invalid lift location"));
+}
+
+TEST(BaseTest, FacilitiesOfASaveOutsideTheGridAreDroppedWithAnError)
+{
+	BaseWorld world;
+	world.setCorridors({"........", ".####...", ".####..."});
+	world.layout->baseLift = {2, 1};
+	auto base = world.makeBase();
+	const auto place = [&](const char *type, Vec2<int> pos) {
+		auto facility = std::make_shared<Facility>();
+		facility->type = world.type(type);
+		facility->pos = pos;
+		base->facilities.push_back(facility);
+		return facility;
+	};
+	const int big = std::numeric_limits<int>::max();
+	place("FACILITYTYPE_PHYSICSLAB", {7, 0});     // two wide from the last column
+	place("FACILITYTYPE_QUARTERS", {-1, 3});      // left of the grid
+	place("FACILITYTYPE_PHYSICSLAB", {big, big}); // its far edge is past the int range
+	auto kept = place("FACILITYTYPE_PHYSICSLAB", {6, 6});
+	// Looking up cells does not overflow on the far one.
+	EXPECT_EQ(base->getFacilitiesAt({5, 5}), nullptr);
+	EXPECT_EQ(base->getFacilitiesAt({7, 7}), kept);
+	LogCapture log;
+	EXPECT_EQ(base->dropMisplacedFacilities(), 3);
+	EXPECT_EQ(log.count(LogLevel::Error), 3u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "lies outside the base grid"));
+	ASSERT_EQ(base->facilities.size(), 2u);
+	EXPECT_EQ(base->facilities[0]->type.id, "FACILITYTYPE_ACCESS_LIFT");
+	EXPECT_EQ(base->facilities[1], kept);
+	EXPECT_EQ(base->dropMisplacedFacilities(), 0);
 }
 
 TEST(BaseTest, EveryBuildErrorInItsOrder)

@@ -149,7 +149,9 @@ TEST_F(BuildingCargoTest, BuysAFerryOfTheGoodsKindAtTheCarriersDepot)
 		const auto &[id, ferry] = *state.vehicles.begin();
 		EXPECT_EQ(ferry->type.id, c.ferryType);
 		EXPECT_EQ(ferry->owner.id, "ORG_GOVERNMENT");
-		EXPECT_EQ(ferry->currentBuilding.id, "BUILDING_DEPOT");
+		// Bought at the depot, it takes off from there at once.
+		ASSERT_FALSE(ferry->missions.empty());
+		EXPECT_EQ(ferry->missions.front().type, MT::TakeOff);
 		EXPECT_EQ(ferry->homeBuilding.id, "BUILDING_DEPOT");
 		EXPECT_TRUE(goesTo(*ferry, MT::GotoBuilding, "BUILDING_S1"));
 		EXPECT_TRUE(log.containsText("Spawned cargo ferry " + ferry->name +
@@ -176,7 +178,7 @@ TEST_F(BuildingCargoTest, RelationshipCheckRefusesAHostileCarrier)
 	step();
 	ASSERT_EQ(state.vehicles.size(), 1u);
 	EXPECT_EQ(state.vehicles.begin()->second->owner.id, "ORG_TAXI");
-	EXPECT_EQ(state.vehicles.begin()->second->currentBuilding.id, "BUILDING_TAXI");
+	EXPECT_EQ(state.vehicles.begin()->second->homeBuilding.id, "BUILDING_TAXI");
 
 	// Without the check the hostile government would have been asked as well.
 	Options::ferryChecksRelationshipWhenBuyingOption.set(false);
@@ -225,6 +227,8 @@ TEST_F(BuildingCargoTest, GoodsNobodyCarriesWaitAndAreTriedAgain)
 	// A ferry type exists, but no transport organisation; a non-transport ferry does not count.
 	addFerry("VEHICLE_1", "VEHICLETYPE_FERRY", "ORG_CORP", "BUILDING_S1");
 	waitingGoods();
+	// The need is tried every second but logged once, whichever way ferries are called.
+	size_t expectedLines = 1;
 	for (bool callExisting : {false, true})
 	{
 		Options::callExistingFerryOption.set(callExisting);
@@ -234,7 +238,8 @@ TEST_F(BuildingCargoTest, GoodsNobodyCarriesWaitAndAreTriedAgain)
 		size_t asked = 0;
 		for (const auto &record : log.records())
 			asked += record.text.find("BIOCARGO: BUILDING_S1 needs to deliver") != std::string::npos ? 1 : 0;
-		EXPECT_EQ(asked, 2u);
+		EXPECT_EQ(asked, expectedLines) << callExisting;
+		expectedLines = 0;
 		EXPECT_FALSE(log.containsText("Spawned cargo ferry"));
 		EXPECT_EQ(state.vehicles.size(), 1u);
 		ASSERT_EQ(building("BUILDING_S1").cargo.size(), 1u);

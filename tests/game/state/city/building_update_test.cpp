@@ -154,6 +154,25 @@ TEST(BuildingTest, ALoneAlienMovesToAFriendlyNeighbourAboutTwiceAsOften)
 	}
 }
 
+TEST(BuildingTest, TheLastPendingInvestigatorCommencesTheInvestigationAndOneTooManyIsAnError)
+{
+	Buildings w;
+	w.a->pendingInvestigatorCount = 2;
+	w.a->decreasePendingInvestigatorCount(w.state);
+	EXPECT_EQ(w.a->pendingInvestigatorCount, 1);
+	EXPECT_EQ(w.recorder.count(GameEventType::CommenceInvestigation), 0u);
+	w.a->decreasePendingInvestigatorCount(w.state);
+	EXPECT_EQ(w.a->pendingInvestigatorCount, 0);
+	EXPECT_EQ(w.recorder.count(GameEventType::CommenceInvestigation), 1u);
+	// From 0 to -1: logged once, back at 0, and no event.
+	TestSupport::LogCapture log;
+	w.a->decreasePendingInvestigatorCount(w.state);
+	EXPECT_EQ(w.a->pendingInvestigatorCount, 0);
+	EXPECT_EQ(w.recorder.count(GameEventType::CommenceInvestigation), 1u);
+	EXPECT_EQ(log.count(LogLevel::Error), 1u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Building investigate count < 0?"));
+}
+
 TEST(BuildingTest, OnlyTheFirstFifteenBuildingsInRangeAreCandidates)
 {
 	// One building with aliens (A, in the middle) and 20 others in range on both sides, one
@@ -312,6 +331,15 @@ TEST(BuildingTest, WorkforceShrinksToWhatTheStandingPartsEmploy)
 		EXPECT_EQ(w.a->currentWorkforce, c.expectedCurrent);
 		EXPECT_EQ(w.city.populationWorking - before, c.populationChange);
 	}
+	// Halving is a shift, which rounds a negative odd product (from data) down: 3 parts × −1
+	// employ −2, not −1.
+	Buildings w;
+	w.a->buildingParts.erase(w.a->buildingParts.begin());
+	ASSERT_EQ(w.a->countIntactScenery(), 3u);
+	w.a->function->workersPerTile = -1;
+	w.a->currentWorkforce = 0;
+	w.a->updateWorkforce(w.state);
+	EXPECT_EQ(w.a->maximumWorkforce, -2);
 }
 
 TEST(BuildingTest, IncomeIsTheWorkersMarginLessMaintenance)

@@ -252,6 +252,31 @@ TEST_F(CityUpdate, ACityWithoutShotsDoodadsOrPortalsUpdatesOnlyBusyScenery)
 	EXPECT_EQ(recorded.sceneryUpdated, (std::vector<Scenery *>{c.partAt({0, 0, 1}).get()}));
 }
 
+TEST_F(CityUpdate, APartIsMarkedBusyAtItsCurrentPlaceInTheSceneryList)
+{
+	auto &parts = c.city->scenery;
+	ASSERT_GE(parts.size(), 3u);
+	const size_t last = parts.size() - 1;
+	const sp<Scenery> first = parts.front();
+	c.city->markSceneryActive(*first);
+	EXPECT_EQ(c.city->activeScenery, (std::set<size_t>{0}));
+	// The list changes (parts swap places, one is added): each is found where it is now.
+	std::swap(parts.front(), parts.back());
+	c.city->activeScenery.clear();
+	c.city->markSceneryActive(*first);
+	EXPECT_EQ(c.city->activeScenery, (std::set<size_t>{last}));
+	auto added = std::make_shared<Scenery>();
+	parts.push_back(added);
+	c.city->markSceneryActive(*added);
+	c.city->markSceneryActive(*parts.front());
+	EXPECT_EQ(c.city->activeScenery, (std::set<size_t>{0, last, last + 1}));
+	// A part that is not the city's is ignored.
+	Scenery stranger;
+	c.city->markSceneryActive(stranger);
+	EXPECT_EQ(c.city->activeScenery.size(), 3u);
+	parts.pop_back();
+}
+
 // A part whose collapse is queued while the tick walks the busy parts.
 Scenery *queuedDuringWalk = nullptr;
 void recordAndQueue(GameState &state, Scenery &s, unsigned int ticks)

@@ -80,8 +80,12 @@ TEST_F(OrganisationPurchaseTest, HostileSellerRefusesBelowMinusFifty)
 
 TEST_F(OrganisationPurchaseTest, NoStandingBuildingInTheCityMeansNoSource)
 {
-	building("BUILDING_S1").city->scenery.clear();
+	clearParts();
 	addPart("BUILDING_S3").destroyed = true;
+	// A part that stands but is no building part (a road on the lot) keeps no building alive.
+	auto road = std::make_shared<SceneryTileType>();
+	state.scenery_tile_types["CITYTILE_ROAD"] = road;
+	addPart("BUILDING_S2").type = StateRef<SceneryTileType>(&state, UString("CITYTILE_ROAD"));
 	EXPECT_FALSE(org("ORG_CORP").getPurchaseSourceBuilding(state, buildingRef("BUILDING_BASE")));
 	EXPECT_EQ(check(true), Organisation::purchaseNoSourceBuilding);
 	EXPECT_EQ(org("ORG_CORP").checkPurchase(state, {}, false), Organisation::purchaseNoSourceBuilding);

@@ -102,8 +102,10 @@ TEST_F(OrganisationRelationsTest, AdjustmentIsClampedToTheRange)
 	{
 		float start, delta, expected;
 	};
+	// An infinite change counts as a change by the range's end: ±100.
 	const Case cases[] = {{90.0f, 20.0f, 100.0f}, {-95.0f, -10.0f, -100.0f}, {10.0f, 5.0f, 15.0f},
-	                      {-100.0f, inf, 100.0f}, {100.0f, -inf, -100.0f},   {0.0f, 250.0f, 100.0f}};
+	                      {-100.0f, inf, 0.0f},   {100.0f, -inf, 0.0f},      {30.0f, inf, 100.0f},
+	                      {0.0f, 250.0f, 100.0f}};
 	for (const auto &c : cases)
 	{
 		org("ORG_CORP").setRelationTo(ref("ORG_GOVERNMENT"), c.start);
@@ -131,10 +133,8 @@ TEST_F(OrganisationRelationsTest, InfiniteChangeRipplesFinitely)
 	org("ORG_ALIEN").setRelationTo(ref("ORG_GOVERNMENT"), 10.0f);
 	org("ORG_CORP").adjustRelationTo(state, ref("ORG_GOVERNMENT"), -std::numeric_limits<float>::infinity(), true);
 	EXPECT_EQ(stored("ORG_CORP", "ORG_GOVERNMENT"), -100.0f);
-	const float ripple = stored("ORG_ALIEN", "ORG_GOVERNMENT");
-	EXPECT_TRUE(std::isfinite(ripple));
-	EXPECT_LT(ripple, 10.0f);
-	EXPECT_GT(ripple, -100.0f);
+	// The change counts as -100: 10 + 20 x (-100) / 100.
+	EXPECT_FLOAT_EQ(stored("ORG_ALIEN", "ORG_GOVERNMENT"), -10.0f);
 }
 
 TEST_F(OrganisationRelationsTest, ThirdPartiesFollowTheirAttitudeToTheActor)

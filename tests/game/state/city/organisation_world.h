@@ -13,6 +13,8 @@
 #include "game/state/gameevent.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_scenery.h"
 #include "game/state/support/recorded_world.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,30 +75,59 @@ class OrganisationWorld : public ::testing::Test
 		org(owner).buildings.push_back(buildingRef(id));
 		return *b;
 	}
-	// A standing scenery part of the building (at the position; a landing pad when asked, which
-	// the building then lists).
-	Scenery &addPart(const char *buildingId, Vec3<int> position = {0, 0, 0}, bool landingPad = false)
+	// A standing building part of the building (at the position; a landing pad when asked, which
+	// the building then lists), placed on the city's map: the first part gives the city a map of
+	// partMapSize tiles. Without a position the part takes a tile of its own on the top level, so
+	// that no building stands by another's part.
+	static constexpr Vec3<int> partMapSize{16, 16, 4};
+	Scenery &addPart(const char *buildingId)
+	{
+		const int own = static_cast<int>(building(buildingId).city->scenery.size());
+		return addPart(buildingId, {own % partMapSize.x, (own / partMapSize.x) % partMapSize.y, partMapSize.z - 1});
+	}
+	Scenery &addPart(const char *buildingId, Vec3<int> position, bool landingPad = false)
 	{
 		Building &b = building(buildingId);
+		City &home = *b.city;
+		if (!home.map)
+		{
+			home.size = partMapSize;
+			home.map = std::make_unique<TileMap>(home.size, cityVelocityScale(), cityVoxelMapSize(), cityLayerMap());
+		}
 		auto part = std::make_shared<Scenery>();
 		part->building = buildingRef(buildingId);
 		part->initialPosition = position;
 		part->currentPosition = {static_cast<float>(position.x), static_cast<float>(position.y),
 		                         static_cast<float>(position.z)};
-		if (landingPad)
+		const UString typeId = landingPad ? "CITYTILE_PAD" : "CITYTILE_WALL";
+		if (state.scenery_tile_types.count(typeId) == 0)
 		{
-			const UString typeId = "CITYTILE_PAD";
-			if (state.scenery_tile_types.count(typeId) == 0)
-			{
-				auto type = std::make_shared<SceneryTileType>();
-				type->isLandingPad = true;
-				state.scenery_tile_types[typeId] = type;
-			}
-			part->type = StateRef<SceneryTileType>(&state, typeId);
-			b.landingPadLocations.insert(position);
+			auto type = std::make_shared<SceneryTileType>();
+			type->isLandingPad = landingPad;
+			type->isBuildingPart = true;
+			state.scenery_tile_types[typeId] = type;
 		}
-		b.city->scenery.push_back(part);
+		part->type = StateRef<SceneryTileType>(&state, typeId);
+		if (landingPad)
+			b.landingPadLocations.insert(position);
+		b.buildingParts.insert(position);
+		home.scenery.push_back(part);
+		home.map->addObjectToMap(part);
 		return *part;
+	}
+	// Takes every scenery part of the city off its map and out of the city.
+	void clearParts(const char *cityId = humanCity)
+	{
+		City &home = city(cityId);
+		for (const auto &part : home.scenery)
+		{
+			if (part && part->tileObject)
+			{
+				part->tileObject->removeFromMap();
+				part->tileObject.reset();
+			}
+		}
+		home.scenery.clear();
 	}
 	// A player base in the building.
 	Base &addBase(const char *baseId, const char *buildingId)

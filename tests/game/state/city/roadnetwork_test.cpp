@@ -218,22 +218,47 @@ TEST(RoadNetwork, ALoadedNetworkIsCheckedAndRefilledWhenItDoesNotFitTheMap)
 
 TEST(RoadNetwork, ARoadRebuiltOutsideTheNetworkJoinsItAtTheEndOfTheRepairStep)
 {
-	// The daily step's scenery repair reads the repair options.
+	// The scenery repair reads the repair options.
 	ASSERT_FALSE(TestSupport::parseTestOptions());
+	struct Case
+	{
+		const char *name;
+		void (*repair)(City &, GameState &);
+	};
+	const std::vector<Case> cases{
+	    {"daily step", [](City &city, GameState &state) { city.dailyLoop(state); }},
+	    {"instant repair", [](City &city, GameState &state) { city.repairScenery(state, true); }},
+	};
+	for (const auto &k : cases)
+	{
+		auto c = cityFromText({"#########", "rrrrrrrrr"});
+		City &city = *c.city;
+		// The saved network was filled while the middle tile was not there.
+		const size_t middle = 4 + city.size.x * (0 + city.size.y * 1);
+		city.tileToRoadSegmentMap[middle] = -1;
+		city.setRoadTileIntact({4, 0, 1}, true);
+		EXPECT_TRUE(city.roadNetworkDirty) << k.name;
+		k.repair(city, *c.state);
+		EXPECT_FALSE(city.roadNetworkDirty) << k.name;
+		EXPECT_GE(city.getRoadSegmentIndex({4, 0, 1}), 0) << k.name;
+		// Destroying a tile outside the network changes nothing.
+		city.tileToRoadSegmentMap[middle] = -1;
+		city.setRoadTileIntact({4, 0, 1}, false);
+		EXPECT_FALSE(city.roadNetworkDirty) << k.name;
+	}
+}
+
+TEST(RoadNetwork, ACityTooLargeForAMapHasItsLoadedNetworkCleared)
+{
 	auto c = cityFromText({"#########", "rrrrrrrrr"});
 	City &city = *c.city;
-	// The saved network was filled while the middle tile was not there.
-	const size_t middle = 4 + city.size.x * (0 + city.size.y * 1);
-	city.tileToRoadSegmentMap[middle] = -1;
-	city.setRoadTileIntact({4, 0, 1}, true);
-	EXPECT_TRUE(city.roadNetworkDirty);
-	city.dailyLoop(*c.state);
-	EXPECT_FALSE(city.roadNetworkDirty);
-	EXPECT_GE(city.getRoadSegmentIndex({4, 0, 1}), 0);
-	// Destroying a tile outside the network changes nothing.
-	city.tileToRoadSegmentMap[middle] = -1;
-	city.setRoadTileIntact({4, 0, 1}, false);
-	EXPECT_FALSE(city.roadNetworkDirty);
+	ASSERT_FALSE(city.roadSegments.empty());
+	city.size = {1 << 20, 1 << 20, 4};
+	LogCapture log;
+	EXPECT_FALSE(city.checkRoadNetwork(*c.state));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "outside the map limits"));
+	EXPECT_TRUE(city.roadSegments.empty());
+	EXPECT_TRUE(city.tileToRoadSegmentMap.empty());
 }
 
 } // namespace

@@ -108,6 +108,46 @@ TEST(SceneryTest, ARoadChainThroughCollapsingTilesRescuesThem)
 	}
 }
 
+TEST(SceneryTest, ARecheckedSetDoesNotHoldItselfUp)
+{
+	// Two road crossings on level 2 with nothing under or beside them, at the west edge of the
+	// map. West of the first the walk leaves the map (it holds); east it meets the second tile. Were the
+	// second, itself in doubt, still taken as firm, it would end the first one's walk and hold it
+	// up. The whole set is in doubt at once, so the walk passes on to the empty tile beyond and
+	// both are left to fall. Running off the map at both ends, the same two hold.
+	const char *ground = "#######\n#######\n#######";
+	const char *empty = ".......\n.......\n.......";
+	struct Case
+	{
+		const char *name;
+		std::vector<std::string> levels;
+		bool hold;
+	};
+	const std::vector<Case> cases{
+	    {"one end on the map edge", {ground, empty, ".......\n++.....\n......."}, false},
+	    {"both ends on the map edge", {"##\n##\n##", "..\n..\n..", "..\n++\n.."}, true},
+	};
+	for (const auto &k : cases)
+	{
+		CityWorld w(k.levels);
+		auto first = w.text.partAt({0, 1, 2});
+		auto second = w.text.partAt({1, 1, 2});
+		ASSERT_TRUE(first && second) << k.name;
+		for (const auto &part : {first, second})
+		{
+			part->cancelCollapse();
+			part->supportedBy.clear();
+			part->supportedParts.clear();
+		}
+		auto set = std::make_shared<std::set<SupportedMapPart *>>();
+		set->insert(first.get());
+		set->insert(second.get());
+		SupportedMapPart::recheckSupport(set);
+		EXPECT_EQ(first->ticksUntilCollapse == 0, k.hold) << k.name;
+		EXPECT_EQ(second->ticksUntilCollapse == 0, k.hold) << k.name;
+	}
+}
+
 TEST(SceneryTest, GeneralPartsBridgeOnlyBetweenTwoFirmEnds)
 {
 	// Level 2 spans between two columns; with the right column missing it hangs from one end.

@@ -223,6 +223,26 @@ TEST(VehicleMission, UnresolvedBuildingTargetsMeanHome)
 	EXPECT_EQ(service.missionCounter, 1u);
 }
 
+TEST(VehicleMission, GoingHomeWithoutAHomeFromNoBuildingIsDoneAtOnce)
+{
+	// A vehicle on the map with no home: the empty target is where it is (in no building).
+	VehicleWorld w(twoPadCity());
+	auto v = w.onMap("VEHICLETYPE_FLYER", {10.5f, 1.5f, 4.5f}, "ORG_CORP");
+	ASSERT_TRUE(v);
+	v->homeBuilding.clear();
+	auto mission = VehicleMission::gotoBuilding(*w.state, *v, {});
+	ASSERT_FALSE(mission.targetBuilding);
+	EXPECT_TRUE(mission.isFinishedInternal(*w.state, *v));
+	// A target that does not resolve is no such match.
+	mission.targetBuilding = StateRef<Building>(w.state, "BUILDING_GONE");
+	EXPECT_FALSE(mission.isFinishedInternal(*w.state, *v));
+	// Parked in a building, the empty target is not reached.
+	auto parked = w.parked("VEHICLETYPE_FLYER", 'A', "ORG_CORP");
+	parked->homeBuilding.clear();
+	auto fromA = VehicleMission::gotoBuilding(*w.state, *parked, {});
+	EXPECT_FALSE(fromA.isFinishedInternal(*w.state, *parked));
+}
+
 TEST(VehicleMission, NamesFollowTheTable)
 {
 	VehicleWorld w(twoPadCity());

@@ -9,6 +9,7 @@
 #include "game/state/tilemap/tileobject_projectile.h"
 #include "support/config.h"
 #include "support/logcapture.h"
+#include "support/tilemap_voxels.h"
 #include "vehicle_combat_world.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -186,6 +187,127 @@ TEST_F(VehicleWeapon, ShotsCarryTheWeaponsFigures)
 	EXPECT_LT(shot->velocity.y, -19.0f);
 	ASSERT_TRUE(shot->tileObject);
 	EXPECT_EQ(&shot->tileObject->getMap(), w.city->map.get());
+}
+
+TEST_F(VehicleWeapon, TheMuzzleIsRaisedByTheHeightFromTheVoxelBaseOrFromAGroundPosition)
+{
+	// Flying: z − the voxel offset's z (half the bounds) + height / 16; ground: z + height / 16.
+	struct Case
+	{
+		const char *name;
+		VehicleType::Type kind;
+		Vec3<int> size;
+		int height;
+		float muzzleZ;
+	};
+	const Case cases[] = {
+	    {"flying, one tile, height 16", VehicleType::Type::Flying, {1, 1, 1}, 16, 5.5f - 0.5f + 1.0f},
+	    {"flying, two tiles, height 8", VehicleType::Type::Flying, {2, 2, 2}, 8, 5.5f - 1.0f + 0.5f},
+	    {"road, one tile, height 8", VehicleType::Type::Road, {1, 1, 1}, 8, 5.5f + 0.5f},
+	};
+	for (const auto &c : cases)
+	{
+		CombatWorld world;
+		auto type = world.addType("VEHICLETYPE_SHAPED", c.kind);
+		type->size[0.0f] = c.size;
+		type->height = c.height;
+		auto v = world.addVehicle("VEHICLE_1", "VEHICLETYPE_SHAPED", "ORG_ENEMY", {10.5f, 10.5f, 5.5f});
+		const Vec3<float> muzzle = v->getMuzzle();
+		EXPECT_FLOAT_EQ(muzzle.x, 10.5f) << c.name;
+		EXPECT_FLOAT_EQ(muzzle.y, 10.5f) << c.name;
+		EXPECT_FLOAT_EQ(muzzle.z, c.muzzleZ) << c.name;
+	}
+}
+
+TEST_F(VehicleWeapon, TheVerticalArcTiltsWithTheBanking)
+{
+	// A target 3 tiles ahead (north) and 4 up or down: h / r = 0.6, dz / r = ±0.8. With the
+	// vertical arc 2 (π/4) only the banking towards it brings the angle within the arc:
+	// arccos(±0.5 × 0.8 + 0.6) is 0 one way, 78 degrees the other, and 53 degrees level.
+	struct Case
+	{
+		VehicleType::Banking banking;
+		float dz;
+		bool fires;
+	};
+	const Case cases[] = {
+	    {VehicleType::Banking::Flat, 4.0f, false},       {VehicleType::Banking::Ascending, 4.0f, true},
+	    {VehicleType::Banking::Descending, 4.0f, false}, {VehicleType::Banking::Flat, -4.0f, false},
+	    {VehicleType::Banking::Descending, -4.0f, true}, {VehicleType::Banking::Ascending, -4.0f, false},
+	};
+	for (const auto &c : cases)
+	{
+		CombatWorld world;
+		auto gun = world.addWeaponType("VEQUIPMENTTYPE_GUN");
+		gun->firing_arc_1 = 2;
+		gun->firing_arc_2 = 2;
+		auto shooter = world.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_ENEMY", {10.5f, 10.5f, 4.5f});
+		shooter->direction = VehicleType::Direction::N;
+		shooter->banking = c.banking;
+		world.fit(shooter, "VEQUIPMENTTYPE_GUN");
+		Vec3<float> target{10.5f, 7.5f, 4.5f + c.dz};
+		EXPECT_EQ(shooter->getFiringWeapon(*world.state, target, false, {0, 0, 0}, {}, false) != nullptr, c.fires)
+		    << static_cast<int>(c.banking) << " dz " << c.dz;
+	}
+}
+
+TEST_F(VehicleWeapon, ABlockedLeadFallsBackToTheTargetAndABlockedTargetHoldsFire)
+{
+	// The shooter at (10.5, 10.5), the target 6 tiles north moving east fast: the led point lies
+	// well east of it. A vehicle that fills its tile is put half way along the led line, off the
+	// direct line, or on the direct line.
+	struct Case
+	{
+		const char *name;
+		const char *blockerOwner; // null: no blocker
+		bool onDirectLine;
+		bool fires;
+		bool led;
+	};
+	const Case cases[] = {
+	    {"clear", nullptr, false, true, true},
+	    {"a neutral vehicle on the led line", "ORG_CORP", false, true, false},
+	    {"a hostile vehicle on the led line", "ORG_ALIEN", false, true, true},
+	    {"a neutral vehicle on both lines", "ORG_CORP", true, false, false},
+	};
+	const Vec3<float> given{10.5f, 4.5f, 5.5f};
+	const Vec3<float> velocity{30.0f, 0.0f, 0.0f};
+	for (const auto &c : cases)
+	{
+		CombatWorld world;
+		world.addWeaponType("VEQUIPMENTTYPE_GUN");
+		auto shape = world.addType("VEHICLETYPE_BLOCK", VehicleType::Type::Flying);
+		shape->size[0.0f] = {1, 1, 1};
+		shape->voxelMaps[0.0f] = {TestSupport::solidVoxels(cityVoxelMapSize())};
+		shape->voxelMapsLOS[0.0f] = {TestSupport::solidVoxels(cityVoxelMapSize())};
+		auto shooter = world.addVehicle("VEHICLE_1", "VEHICLETYPE_CRAFT", "ORG_PLAYER", {10.5f, 10.5f, 5.5f});
+		auto target = world.addVehicle("VEHICLE_2", "VEHICLETYPE_BLOCK", "ORG_ALIEN", given);
+		world.fit(shooter, "VEQUIPMENTTYPE_GUN");
+		// Where the lead goes with nothing in the way.
+		Vec3<float> led = given;
+		ASSERT_TRUE(shooter->getFiringWeapon(*world.state, led, true, velocity, target->tileObject, false));
+		ASSERT_GT(led.x, given.x + 3.0f) << c.name;
+		if (c.blockerOwner)
+		{
+			const Vec3<float> muzzle = shooter->getMuzzle();
+			const Vec3<float> middle = (muzzle + (c.onDirectLine ? given : led)) / 2.0f;
+			world.addVehicle("VEHICLE_3", "VEHICLETYPE_BLOCK", c.blockerOwner,
+			                 {std::floor(middle.x) + 0.5f, std::floor(middle.y) + 0.5f, 5.5f});
+			if (c.onDirectLine)
+			{
+				const Vec3<float> ledMiddle = (muzzle + led) / 2.0f;
+				world.addVehicle("VEHICLE_4", "VEHICLETYPE_BLOCK", c.blockerOwner,
+				                 {std::floor(ledMiddle.x) + 0.5f, std::floor(ledMiddle.y) + 0.5f, 5.5f});
+			}
+		}
+		Vec3<float> aim = given;
+		auto weapon = shooter->getFiringWeapon(*world.state, aim, true, velocity, target->tileObject, false);
+		EXPECT_EQ(weapon != nullptr, c.fires) << c.name;
+		if (c.fires)
+			EXPECT_EQ(aim, c.led ? led : given) << c.name;
+		else
+			EXPECT_EQ(aim, given) << c.name;
+	}
 }
 
 TEST_F(VehicleWeapon, ArcsDecideWhoFiresBehindItself)

@@ -2,6 +2,8 @@
 #include "framework/format.h"
 #include "framework/options.h"
 #include "framework/rng.h"
+#include "game/state/city/base.h"
+#include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/scenery.h"
 #include "game/state/battle/battlecommonlists.h"
@@ -427,6 +429,30 @@ TEST(GameStateSetUpTest, ADifficultyOutsideItsRangeIsHeldToIt)
 		EXPECT_EQ(log.contains(LogLevel::Error, format("Difficulty {0} is outside 0 to 4; using {1}", stored, used)),
 		          stored != used);
 	}
+}
+
+TEST(GameStateSetUpTest, ALoadedFacilityOutsideTheBaseGridIsDropped)
+{
+	TestSupport::parseTestOptions();
+	HookTableGuard guard;
+	GameState state;
+	auto base = std::make_shared<Base>();
+	base->name = "Base";
+	for (const Vec2<int> pos : {Vec2<int>{3, 3}, Vec2<int>{8, 0}, Vec2<int>{0, std::numeric_limits<int>::max()}})
+	{
+		auto facility = std::make_shared<Facility>();
+		facility->pos = pos;
+		base->facilities.push_back(facility);
+	}
+	state.player_bases["BASE_1"] = base;
+	LogCapture log;
+	state.initState();
+	ASSERT_EQ(base->facilities.size(), 1u);
+	EXPECT_EQ(base->facilities[0]->pos, (Vec2<int>{3, 3}));
+	size_t dropped = 0;
+	for (const auto &record : log.records())
+		dropped += record.level == LogLevel::Error && record.text.find("lies outside the base grid") != std::string::npos;
+	EXPECT_EQ(dropped, 2u);
 }
 
 TEST(GameStateSetUpTest, NegativeOrNaNCheatMultipliersAreHeldAtZero)

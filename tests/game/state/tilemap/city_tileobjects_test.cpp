@@ -277,10 +277,26 @@ TEST_F(CityObjects, VehicleBoundsAndVoxelMapsFollowTheFacing)
 	EXPECT_NE(f.vehicle->tileObject->getVoxelMap({0, 0, 0}, false), nullptr);
 	EXPECT_EQ(f.vehicle->tileObject->getVoxelMap({0, 1, 0}, false), nullptr);
 	{
-		// The type's size promises two maps but the list holds one.
+		// A size keyed by a facing that has no voxel maps: the facing comes from the keys of the
+		// maps (π/2 lies as near 0 as π, and the smaller key wins).
 		LogCapture log;
-		EXPECT_EQ(f.vehicle->tileObject->getVoxelMap({1, 0, 0}, false), nullptr);
+		f.type->size[3.14159f / 2] = {1, 1, 1};
+		f.vehicle->facing = 3.14159f / 2;
+		f.vehicle->tileObject->setPosition(f.vehicle->position);
+		EXPECT_EQ(f.vehicle->tileObject->getBounds(), (Vec3<float>{1, 1, 1}));
+		EXPECT_EQ(f.vehicle->tileObject->getVoxelMap({0, 0, 0}, false), f.type->voxelMaps[0.0f][0]);
+		EXPECT_EQ(log.count(LogLevel::Error), 0u);
+		f.vehicle->facing = 3.0f;
+		f.vehicle->tileObject->setPosition(f.vehicle->position);
+	}
+	{
+		// The type's size promises two maps but the list holds one: casts ask every tick, the
+		// type is reported once.
+		LogCapture log;
+		for (int fetch = 0; fetch < 3; fetch++)
+			EXPECT_EQ(f.vehicle->tileObject->getVoxelMap({1, 0, 0}, false), nullptr);
 		EXPECT_TRUE(log.contains(LogLevel::Error, "No voxel map"));
+		EXPECT_EQ(log.count(LogLevel::Error), 1u);
 	}
 	f.vehicle->facing = 0.2f;
 	f.vehicle->tileObject->setPosition(f.vehicle->position);

@@ -471,6 +471,15 @@ TEST(CheckThrowTrajectory, AClearArcLandsAndAWallOrTooFarATargetRefuses)
 	EXPECT_FALSE(map->checkThrowTrajectory(nullptr, start, {6, 1, 0}, h, v));
 	// Too weak for a target further on: it lands short.
 	EXPECT_FALSE(map->checkThrowTrajectory(thrower, start, {10, 1, 0}, h, v));
+	// A flat, fast arc landing 8 tiles on (at (9,1,0)) flies through (6,1,0) at z ≈ 0.64 on its
+	// way: it lands on the one target and not on the other.
+	{
+		const float fastH = 3.0f;
+		const double fastN = 36.0 * 8 / fastH;
+		const float fastV = static_cast<float>((-0.6 * 720 + g * fastN * (fastN + 1) / 2) / (20 * fastN));
+		EXPECT_TRUE(map->checkThrowTrajectory(thrower, start, {9, 1, 0}, fastH, fastV));
+		EXPECT_FALSE(map->checkThrowTrajectory(thrower, start, {6, 1, 0}, fastH, fastV));
+	}
 	// A wall halfway, over the whole height of the arc.
 	auto wall1 = block(*map, T::RightWall, {4, 1, 0});
 	auto wall2 = block(*map, T::RightWall, {4, 1, 1});

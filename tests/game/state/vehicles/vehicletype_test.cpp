@@ -118,17 +118,21 @@ TEST(VehicleRulesTest, UnknownDirectionGivesZeroVectorWithAnError)
 	EXPECT_EQ(VehicleType::directionToVector(static_cast<Direction>(-1)), Vec3<float>(0.0f, 0.0f, 0.0f));
 }
 
-TEST(VehicleRulesTest, ClosestSizeAngleByCircularDistance)
+TEST(VehicleRulesTest, VoxelMapFacingByCircularDistance)
 {
 	VehicleType type;
-	EXPECT_EQ(type.findClosestDirection(1.0f), 0.0f);
+	EXPECT_EQ(type.getVoxelMapFacing(1.0f), 0.0f);
 	type.size = {{0.0f, {1, 1, 1}}, {pi / 2.0f, {2, 1, 1}}, {pi, {1, 1, 1}}, {3.0f * pi / 2.0f, {2, 1, 1}}};
-	EXPECT_EQ(type.findClosestDirection(6.2f), 0.0f);
-	EXPECT_EQ(type.findClosestDirection(1.0f), pi / 2.0f);
-	EXPECT_EQ(type.findClosestDirection(3.0f), pi);
-	EXPECT_EQ(type.findClosestDirection(5.0f), 3.0f * pi / 2.0f);
+	EXPECT_EQ(type.getVoxelMapFacing(6.2f), 0.0f);
+	EXPECT_EQ(type.getVoxelMapFacing(1.0f), pi / 2.0f);
+	EXPECT_EQ(type.getVoxelMapFacing(3.0f), pi);
+	EXPECT_EQ(type.getVoxelMapFacing(5.0f), 3.0f * pi / 2.0f);
 	// Halfway between 0 and π/2: the smaller key stays.
-	EXPECT_EQ(type.findClosestDirection(pi / 4.0f), 0.0f);
+	EXPECT_EQ(type.getVoxelMapFacing(pi / 4.0f), 0.0f);
+	// With voxel maps, their keys decide, whatever `size` is keyed by.
+	type.voxelMaps = {{pi, {}}, {3.0f * pi / 2.0f, {}}};
+	EXPECT_EQ(type.getVoxelMapFacing(1.0f), pi);
+	EXPECT_EQ(type.getVoxelMapFacing(6.2f), 3.0f * pi / 2.0f);
 }
 
 TEST(VehicleRulesTest, GroundKindsAreRoadAndAtv)
