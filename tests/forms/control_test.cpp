@@ -26,6 +26,24 @@ class ControlTest : public FormsTest
 		c->Size = size;
 		return c;
 	}
+	// A form and a panel, both opaque, with a label in the panel.
+	struct OpaqueChain
+	{
+		std::shared_ptr<Form> root;
+		std::shared_ptr<Control> panel;
+		std::shared_ptr<Label> label;
+	};
+	OpaqueChain opaqueChain()
+	{
+		OpaqueChain c;
+		c.root = makeRoot({300, 200});
+		c.root->BackgroundColour = Colour(20, 20, 20, 255);
+		c.panel = child(c.root, "PANEL", {10, 20}, {150, 100});
+		c.panel->BackgroundColour = Colour(40, 40, 60, 255);
+		c.label = c.panel->createChild<Label>("one", ui().getFont("smallset"));
+		c.label->Size = {50, 12};
+		return c;
+	}
 };
 
 TEST_F(ControlTest, ResolveLocationKeepsTheParentEdgeButNotBeyond)
@@ -167,13 +185,8 @@ class CountingControl : public Control
 TEST_F(ControlTest, AChangingLabelRedrawsOnlyItsAreaUpTheChain)
 {
 	auto &r = record();
-	auto root = makeRoot({300, 200});
-	root->BackgroundColour = Colour(20, 20, 20, 255);
-	auto panel = child(root, "PANEL", {10, 20}, {150, 100});
-	panel->BackgroundColour = Colour(40, 40, 60, 255);
-	auto label = panel->createChild<Label>("one", ui().getFont("smallset"));
+	auto [root, panel, label] = opaqueChain();
 	label->Location = {5, 6};
-	label->Size = {50, 12};
 	auto sibling = panel->createChild<CountingControl>();
 	sibling->Location = {5, 30};
 	sibling->Size = {40, 40};
@@ -237,12 +250,7 @@ TEST_F(ControlTest, ContainersRedrawWholeForTheirOwnChangesAndNothingForHiddenOn
 	for (const auto &c : cases)
 	{
 		auto &r = record();
-		auto root = makeRoot({300, 200});
-		root->BackgroundColour = Colour(20, 20, 20, 255);
-		auto panel = child(root, "PANEL", {10, 20}, {150, 100});
-		panel->BackgroundColour = Colour(40, 40, 60, 255);
-		auto label = panel->createChild<Label>("one", ui().getFont("smallset"));
-		label->Size = {50, 12};
+		auto [root, panel, label] = opaqueChain();
 		auto hidden = child(root, "HIDDEN", {200, 0}, {50, 50});
 		hidden->createChild<Label>("one", ui().getFont("smallset"))->Size = {40, 12};
 		hidden->setVisible(false);

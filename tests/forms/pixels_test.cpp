@@ -105,6 +105,13 @@ class FormPixelsTest : public ::testing::Test
 			form->render();
 		}
 		form->update();
+		return drawFrame(form);
+	}
+
+	// One frame of the form drawn into a cleared surface, read back.
+	std::shared_ptr<RGBImage> drawFrame(const std::shared_ptr<Form> &form)
+	{
+		auto &renderer = *fw->renderer;
 		auto target = std::make_shared<Surface>(Vec2<unsigned>{320, 200});
 		{
 			SurfaceBinding binding(renderer, target);
@@ -234,39 +241,25 @@ TEST_F(FormPixelsTest, AFormRedrawnAfterAChangeLooksAsOneBuiltWithIt)
 	     }},
 	    {"panel_moved", [](AreaForm &a) { a.inner->Location = {20, 60}; }},
 	};
-	auto picture = [this](const std::shared_ptr<Form> &form) -> std::shared_ptr<RGBImage> {
-		auto &renderer = *fw->renderer;
-		auto target = std::make_shared<Surface>(Vec2<unsigned>{320, 200});
-		{
-			SurfaceBinding binding(renderer, target);
-			renderer.clear(Colour(0, 0, 0, 0));
-			form->runRenderCallbacks();
-			form->render();
-		}
-		renderer.flush();
-		if (!target->rendererPrivateData)
-			return nullptr;
-		return std::dynamic_pointer_cast<RGBImage>(target->rendererPrivateData->readBack());
-	};
 	for (const auto &c : cases)
 	{
 		auto live = areaForm(*fw);
-		ASSERT_TRUE(picture(live.form));
-		picture(live.form);
+		ASSERT_TRUE(drawFrame(live.form));
+		drawFrame(live.form);
 		c.change(live);
 		live.form->update();
-		auto actual = picture(live.form);
+		auto actual = drawFrame(live.form);
 		auto fresh = areaForm(*fw);
 		c.change(fresh);
 		fresh.form->update();
-		auto expected = picture(fresh.form);
+		auto expected = drawFrame(fresh.form);
 		ASSERT_TRUE(actual && expected) << c.name;
 		EXPECT_TRUE(imagesMatch(actual, expected, 0,
 		                        std::string("forms_area_") + c.name + "_" + VANTOREL_FORMS_RENDERER))
 		    << c.name;
 		// And the change shows: the picture differs from the unchanged form's.
 		auto unchanged = areaForm(*fw);
-		EXPECT_FALSE(imagesMatch(picture(unchanged.form), expected, 0, "")) << c.name;
+		EXPECT_FALSE(imagesMatch(drawFrame(unchanged.form), expected, 0, "")) << c.name;
 	}
 }
 
