@@ -1,6 +1,8 @@
 // A form of about 300 controls (labels and buttons in panels, and a list of 200 rows) drawn per
 // frame through its cached surfaces, unchanged and with one label changing every frame, against
 // the renderer drawing the same pictures directly; and loading 60 forms of 50 controls each.
+// The pixels a changing frame draws into the cached surfaces are counted through a recording
+// renderer: a figure that does not depend on the GL driver or the machine's load.
 // Needs an X display (Xvfb); prints the ratios at the end.
 #include "forms/form.h"
 #include "forms/graphicbutton.h"
@@ -15,6 +17,7 @@
 #include "ratio_report.h"
 #include "support/form_fixtures.h"
 #include "support/form_framework.h"
+#include "support/form_recording_renderer.h"
 #include <SDL_opengl.h>
 #include <cstdio>
 #include <memory>
@@ -183,12 +186,51 @@ void BM_LoadForm(benchmark::State &state)
 	                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Pixels drawn per frame into the cached surfaces (not the window) while one label changes:
+// the surfaces cleared, the pictures drawn and the rectangles filled, each by its whole size.
+void BM_FormOneLabelChangingDrawnPixels(benchmark::State &state)
+{
+	auto &big = bigForm();
+	auto &fw = *framework().framework;
+	auto recorder = std::make_unique<TestSupport::FormRecordingRenderer>(Vec2<unsigned>{640, 480}, false);
+	auto *r = recorder.get();
+	std::unique_ptr<Renderer> real = std::move(fw.renderer);
+	fw.renderer = std::move(recorder);
+	const auto *window = r->getDefaultSurface().get();
+	double pixels = 0;
+	int frame = 0;
+	for (auto _ : state)
+	{
+		r->reset();
+		big.changing->setText("Count " + std::to_string(frame++ % 1000));
+		big.form->update();
+		big.form->runRenderCallbacks();
+		big.form->render();
+		for (const auto &call : r->calls)
+		{
+			if (call.target == window)
+				continue;
+			Vec2<float> size = call.size;
+			if (call.kind == TestSupport::FormRecordingRenderer::Kind::Clear)
+				size = Vec2<float>(call.target->size);
+			else if (call.image)
+				size = Vec2<float>(call.image->size);
+			pixels += static_cast<double>(size.x) * size.y;
+		}
+	}
+	fw.renderer = std::move(real);
+	// The GL surfaces missed these frames: the next frame draws the form whole.
+	big.form->setDirty();
+	state.counters["px_per_frame"] = benchmark::Counter(pixels / static_cast<double>(state.iterations()));
+}
+
 } // namespace
 
 BENCHMARK(BM_FormUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormOneLabelChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectDraws)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadForm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormOneLabelChangingDrawnPixels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

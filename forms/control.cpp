@@ -217,13 +217,23 @@ void Control::render()
 	if (!renderer)
 		return;
 	const Vec2<unsigned> wanted{static_cast<unsigned>(std::max(Size.x, 0)), static_cast<unsigned>(std::max(Size.y, 0))};
+	bool fresh = false;
 	if (!surface || surface->size != wanted)
 	{
 		surface = std::make_shared<Surface>(wanted);
 		Dirty = true;
+		fresh = true;
 	}
 	if (Dirty)
 	{
+		// When only children changed, a plain container draws just their area again (an
+		// empty area: nothing, as when only hidden children changed). A mark by hand (Dirty
+		// set without setDirty) draws the whole surface.
+		std::optional<Rect<int>> area;
+		if (!fresh && !ownChange && childChange)
+			area = changedChildrenArea();
+		ownChange = false;
+		childChange = false;
 		rendering = true;
 		std::shared_ptr<Palette> previousPalette;
 		if (palette)
@@ -231,11 +241,15 @@ void Control::render()
 			previousPalette = renderer->getPalette();
 			renderer->setPalette(palette);
 		}
+		if (!area)
 		{
 			SurfaceBinding binding(*renderer, surface);
 			onRender();
 			postRender();
 		}
+		else if (area->width() > 0 && area->height() > 0)
+			redrawArea(*renderer, *area);
+		recordDrawn();
 		if (palette)
 			renderer->setPalette(previousPalette);
 		rendering = false;
@@ -250,6 +264,135 @@ void Control::render()
 		renderer->drawTinted(surface, Vec2<float>(Location), Colour(255, 255, 255, 128));
 }
 
+namespace
+{
+// The control's rectangle in its parent, cut to the parent's surface.
+Rect<int> placeInParent(const Vec2<int> &location, const Vec2<int> &size, const Vec2<int> &parentSize)
+{
+	return {std::max(location.x, 0), std::max(location.y, 0), std::min(location.x + size.x, parentSize.x),
+	        std::min(location.y + size.y, parentSize.y)};
+}
+
+bool isEmpty(const Rect<int> &r) { return r.width() <= 0 || r.height() <= 0; }
+
+bool overlaps(const Rect<int> &a, const Rect<int> &b)
+{
+	return !isEmpty(a) && !isEmpty(b) && a.p0.x < b.p1.x && b.p0.x < a.p1.x && a.p0.y < b.p1.y && b.p0.y < a.p1.y;
+}
+
+bool contains(const Rect<int> &outer, const Rect<int> &inner)
+{
+	return outer.p0.x <= inner.p0.x && outer.p0.y <= inner.p0.y && inner.p1.x <= outer.p1.x &&
+	       inner.p1.y <= outer.p1.y;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+Rect<int> joined(const std::optional<Rect<int>> &a, const Rect<int> &b)
+{
+	if (!a || isEmpty(*a))
+		return b;
+	if (isEmpty(b))
+		return *a;
+	return {std::min(a->p0.x, b.p0.x), std::min(a->p0.y, b.p0.y), std::max(a->p1.x, b.p1.x),
+	        std::max(a->p1.y, b.p1.y)};
+}
+} // namespace
+
+bool Control::drawsOnlyBackgroundAndChildren() const
+{
+	return typeid(*this) == typeid(Control) || typeid(*this) == typeid(Form);
+}
+
+bool Control::redrawsSomething() const
+{
+	if (!surface || surface->size != Vec2<unsigned>(static_cast<unsigned>(std::max(Size.x, 0)),
+	                                                 static_cast<unsigned>(std::max(Size.y, 0))))
+		return true;
+	if (!Dirty)
+		return false;
+	if (ownChange || !childChange)
+		return true;
+	const auto area = changedChildrenArea();
+	return !area || !isEmpty(*area);
+}
+
+std::optional<Rect<int>> Control::changedChildrenArea() const
+{
+	// The background fill replaces what lay below only when it is opaque; a changed own look
+	// or a changed list of children needs the whole surface.
+	if (!drawsOnlyBackgroundAndChildren() || BackgroundColour.a != 255 || BackgroundColour != drawnBackground ||
+	    showBounds != drawnBounds || palette != drawnPalette || Controls.size() != drawnChildren.size())
+		return std::nullopt;
+	std::optional<Rect<int>> area;
+	for (size_t i = 0; i < Controls.size(); i++)
+	{
+		const auto &child = *Controls[i];
+		const auto &drawn = drawnChildren[i];
+		if (drawn.control != &child)
+			return std::nullopt;
+		const bool changed = drawn.location != child.Location || drawn.size != child.Size ||
+		                     drawn.visible != child.Visible || drawn.enabled != child.Enabled;
+		if (changed)
+		{
+			if (drawn.visible)
+				area = joined(area, placeInParent(drawn.location, drawn.size, Size));
+			if (child.Visible)
+				area = joined(area, placeInParent(child.Location, child.Size, Size));
+		}
+		else if (child.Visible && child.Dirty && child.redrawsSomething())
+			area = joined(area, placeInParent(child.Location, child.Size, Size));
+	}
+	if (!area || isEmpty(*area))
+		return Rect<int>{};
+	// Every child drawn over the area is drawn whole: the area grows until it holds each one.
+	const int64_t half = static_cast<int64_t>(Size.x) * Size.y / 2;
+	for (bool grown = true; grown;)
+	{
+		grown = false;
+		for (const auto &child : Controls)
+		{
+			if (!child->Visible)
+				continue;
+			const auto place = placeInParent(child->Location, child->Size, Size);
+			if (overlaps(place, *area) && !contains(*area, place))
+			{
+				area = joined(area, place);
+				grown = true;
+			}
+		}
+		// Past half the surface one whole redraw costs less.
+		if (static_cast<int64_t>(area->width()) * area->height() > half)
+			return std::nullopt;
+	}
+	return area;
+}
+
+void Control::redrawArea(Renderer &renderer, const Rect<int> &area)
+{
+	SurfaceBinding binding(renderer, surface);
+	// The background of a plain container is a clear of the surface; opaque, the fill sets
+	// the same pixels.
+	renderer.drawFilledRect(Vec2<float>(area.p0), Vec2<float>(area.size()), BackgroundColour);
+	redrawing = area;
+	postRender();
+	redrawing.reset();
+}
+
+void Control::recordDrawn()
+{
+	if (!drawsOnlyBackgroundAndChildren())
+		return;
+	drawnChildren.resize(Controls.size());
+	for (size_t i = 0; i < Controls.size(); i++)
+	{
+		const auto &child = *Controls[i];
+		drawnChildren[i] = {&child, child.Location, child.Size, child.Visible, child.Enabled};
+	}
+	drawnBackground = BackgroundColour;
+	drawnBounds = showBounds;
+	drawnPalette = palette;
+}
+
 void Control::postRender()
 {
 	// By index, holding each child while it works: a change of the list on the way cannot
@@ -257,9 +400,11 @@ void Control::postRender()
 	for (size_t i = 0; i < Controls.size(); i++)
 	{
 		auto child = Controls[i];
-		if (child->Visible)
+		if (child->Visible &&
+		    (!redrawing || overlaps(placeInParent(child->Location, child->Size, Size), *redrawing)))
 			child->render();
 	}
+	// Opaque, the outline drawn again over itself leaves its pixels as they were.
 	if (showBounds)
 		if (auto *renderer = FormsServices::renderer())
 			renderer->drawRect({0, 0}, Vec2<float>(Size), Colour(255, 0, 0, 255), 1.0f);
@@ -276,11 +421,13 @@ bool Control::isFocused() const { return false; }
 void Control::setDirty()
 {
 	Dirty = true;
+	ownChange = true;
 	markedWhileRendering = markedWhileRendering || rendering;
 	auto parent = getParent();
 	while (parent)
 	{
 		parent->Dirty = true;
+		parent->childChange = true;
 		parent->markedWhileRendering = parent->markedWhileRendering || parent->rendering;
 		parent = parent->getParent();
 	}

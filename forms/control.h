@@ -3,12 +3,14 @@
 #include "forms/forms_enums.h"
 #include "framework/colour.h"
 #include "framework/event.h"
+#include "framework/rect.h"
 #include "framework/ustring.h"
 #include "framework/vec.h"
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -25,6 +27,7 @@ class BitmapFont;
 class Form;
 class Palette;
 class RadioButtonGroup;
+class Renderer;
 class Surface;
 
 // The base of every widget: a rectangle inside its parent with an id, flags, colours and
@@ -42,6 +45,39 @@ class Control : public std::enable_shared_from_this<Control>
 	// next frame.
 	bool rendering = false;
 	bool markedWhileRendering = false;
+	// Why the control is dirty: its own look changed (setDirty on it), or only something
+	// below it. Only the latter lets a container redraw just the area of the changed children.
+	bool ownChange = true;
+	bool childChange = false;
+	// What the last redraw of the surface drew: each child's place and state, in drawing
+	// order, and the control's own look.
+	struct DrawnChild
+	{
+		const Control *control = nullptr;
+		Vec2<int> location;
+		Vec2<int> size;
+		bool visible = false;
+		bool enabled = false;
+	};
+	std::vector<DrawnChild> drawnChildren;
+	Colour drawnBackground;
+	bool drawnBounds = false;
+	std::shared_ptr<Palette> drawnPalette;
+	// Set while only this area of the surface is drawn anew: postRender then draws just the
+	// children over it.
+	std::optional<Rect<int>> redrawing;
+	// A container that draws nothing but its background and its children (a plain Control
+	// or Form): only such can draw a part of its surface anew.
+	bool drawsOnlyBackgroundAndChildren() const;
+	// Whether the next render draws anything into the surface.
+	bool redrawsSomething() const;
+	// The part of the surface to draw anew for the children changed since the last redraw,
+	// holding whole every visible child it touches: empty when nothing shows a change,
+	// nothing when the whole surface must be drawn again.
+	std::optional<Rect<int>> changedChildrenArea() const;
+	// Fills the area with the background, then draws the children over it.
+	void redrawArea(Renderer &renderer, const Rect<int> &area);
+	void recordDrawn();
 	// Offers the event to one child; false when the event got handled there.
 	bool offerToChild(const std::shared_ptr<Control> &child, Event *e);
 	void raisePointerEvents(Event *e, const MouseEventData &mouse, bool finger);

@@ -7,6 +7,7 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include <SDL_keycode.h>
+#include <functional>
 
 namespace Vantorel
 {
@@ -23,6 +24,24 @@ class ControlTest : public FormsTest
 		c->Name = name;
 		c->Location = location;
 		c->Size = size;
+		return c;
+	}
+	// A form and a panel, both opaque, with a label in the panel.
+	struct OpaqueChain
+	{
+		std::shared_ptr<Form> root;
+		std::shared_ptr<Control> panel;
+		std::shared_ptr<Label> label;
+	};
+	OpaqueChain opaqueChain()
+	{
+		OpaqueChain c;
+		c.root = makeRoot({300, 200});
+		c.root->BackgroundColour = Colour(20, 20, 20, 255);
+		c.panel = child(c.root, "PANEL", {10, 20}, {150, 100});
+		c.panel->BackgroundColour = Colour(40, 40, 60, 255);
+		c.label = c.panel->createChild<Label>("one", ui().getFont("smallset"));
+		c.label->Size = {50, 12};
 		return c;
 	}
 };
@@ -144,6 +163,106 @@ TEST_F(ControlTest, OnlyTheDirtyPathIsRedrawn)
 	EXPECT_EQ(r.boundSurfaces, (std::vector<Surface *>{root->surface.get(), panel->surface.get(), label->surface.get()}));
 	// The unchanged sibling is drawn from its cache.
 	EXPECT_EQ(r.callsInto(root->surface.get(), Kind::Draw).size(), 2u);
+}
+
+namespace
+{
+// Counts the times its parent has it draw itself.
+class CountingControl : public Control
+{
+  public:
+	int renders = 0;
+	void render() override
+	{
+		renders++;
+		Control::render();
+	}
+};
+} // namespace
+
+// A label changing in a panel of opaque containers: only the label is drawn anew, into the
+// area it covers of each container up the chain; no sibling is drawn again.
+TEST_F(ControlTest, AChangingLabelRedrawsOnlyItsAreaUpTheChain)
+{
+	auto &r = record();
+	auto [root, panel, label] = opaqueChain();
+	label->Location = {5, 6};
+	auto sibling = panel->createChild<CountingControl>();
+	sibling->Location = {5, 30};
+	sibling->Size = {40, 40};
+	auto other = root->createChild<CountingControl>();
+	other->Location = {200, 0};
+	other->Size = {50, 50};
+	root->render();
+	r.reset();
+	const int siblingRenders = sibling->renders, otherRenders = other->renders;
+
+	label->setText("two");
+	root->render();
+	EXPECT_EQ(r.boundSurfaces, (std::vector<Surface *>{root->surface.get(), panel->surface.get(), label->surface.get()}));
+	EXPECT_EQ(sibling->renders, siblingRenders) << "the label's sibling is not drawn again";
+	EXPECT_EQ(other->renders, otherRenders) << "nor the panel's";
+	// The panel: its background over the label's place, then the label.
+	auto intoPanel = r.callsInto(panel->surface.get());
+	ASSERT_EQ(intoPanel.size(), 2u);
+	EXPECT_EQ(intoPanel[0].kind, Kind::FilledRect);
+	EXPECT_EQ(intoPanel[0].position, (Vec2<float>{5, 6}));
+	EXPECT_EQ(intoPanel[0].size, (Vec2<float>{50, 12}));
+	EXPECT_EQ(intoPanel[0].colour, panel->BackgroundColour);
+	EXPECT_EQ(intoPanel[1].image, label->surface);
+	// The form: its background over the panel's place, then the panel (drawn whole).
+	auto intoRoot = r.callsInto(root->surface.get());
+	ASSERT_EQ(intoRoot.size(), 2u);
+	EXPECT_EQ(intoRoot[0].kind, Kind::FilledRect);
+	EXPECT_EQ(intoRoot[0].size, (Vec2<float>{150, 100}));
+	EXPECT_EQ(intoRoot[1].image, panel->surface);
+	EXPECT_EQ(r.count(Kind::Clear), 1u) << "only the label's own surface is cleared";
+}
+
+// What makes a container draw its whole surface again, and what makes it draw nothing.
+TEST_F(ControlTest, ContainersRedrawWholeForTheirOwnChangesAndNothingForHiddenOnes)
+{
+	struct Case
+	{
+		const char *what;
+		std::function<void(Control &panel, Label &label, Control &hidden)> change;
+		bool panelWhole;
+		bool rootDrawn;
+	} cases[] = {
+	    {"a label's text", [](Control &, Label &l, Control &) { l.setText("two"); }, false, true},
+	    {"a see-through panel", [](Control &p, Label &l, Control &) {
+		     p.BackgroundColour.a = 128;
+		     l.setText("two");
+	     }, true, true},
+	    {"the panel's own mark", [](Control &p, Label &, Control &) { p.setDirty(); }, true, true},
+	    {"a colour set without a mark, shown by the next change", [](Control &p, Label &l, Control &) {
+		     p.BackgroundColour = Colour(1, 2, 3, 255);
+		     l.setText("two");
+	     }, true, true},
+	    {"a mark by hand", [](Control &p, Label &, Control &) {
+		     p.Dirty = true;
+		     p.getParent()->Dirty = true;
+	     }, true, true},
+	    {"a label in a hidden panel", [](Control &, Label &, Control &h) {
+		     std::static_pointer_cast<Label>(h.Controls[0])->setText("two");
+	     }, false, false},
+	};
+	for (const auto &c : cases)
+	{
+		auto &r = record();
+		auto [root, panel, label] = opaqueChain();
+		auto hidden = child(root, "HIDDEN", {200, 0}, {50, 50});
+		hidden->createChild<Label>("one", ui().getFont("smallset"))->Size = {40, 12};
+		hidden->setVisible(false);
+		root->render();
+		r.reset();
+		c.change(*panel, *label, *hidden);
+		root->render();
+		const auto panelClears = r.callsInto(panel->surface.get(), Kind::Clear).size();
+		EXPECT_EQ(panelClears, c.panelWhole ? 1u : 0u) << c.what;
+		EXPECT_EQ(!r.callsInto(root->surface.get()).empty(), c.rootDrawn) << c.what;
+		EXPECT_FALSE(root->Dirty) << c.what;
+	}
 }
 
 TEST_F(ControlTest, DisabledControlsDrawHalfTransparentAndEmptyOnesNotAtAll)

@@ -4,6 +4,8 @@
 #include "forms/checkbox.h"
 #include "forms/form.h"
 #include "forms/graphic.h"
+#include "forms/graphicbutton.h"
+#include "forms/label.h"
 #include "forms/listbox.h"
 #include "forms/multilistbox.h"
 #include "forms/textbutton.h"
@@ -19,6 +21,7 @@
 #include "support/form_fixtures.h"
 #include "support/render_reference.h"
 #include "support/screen_harness.h"
+#include <functional>
 
 namespace Vantorel
 {
@@ -102,6 +105,13 @@ class FormPixelsTest : public ::testing::Test
 			form->render();
 		}
 		form->update();
+		return drawFrame(form);
+	}
+
+	// One frame of the form drawn into a cleared surface, read back.
+	std::shared_ptr<RGBImage> drawFrame(const std::shared_ptr<Form> &form)
+	{
+		auto &renderer = *fw->renderer;
 		auto target = std::make_shared<Surface>(Vec2<unsigned>{320, 200});
 		{
 			SurfaceBinding binding(renderer, target);
@@ -150,6 +160,107 @@ TEST_F(FormPixelsTest, EveryControlDrawsAsItsDrawCallsSay)
 	EXPECT_EQ(expected->data[4 * 320 + 70], Colour(255, 255, 0, 255)) << "first tile's corner";
 	EXPECT_EQ(expected->data[4 * 320 + 110], Colour(255, 255, 0, 255)) << "second tile's corner";
 	EXPECT_EQ(expected->data[199 * 320 + 319], Colour(20, 30, 40, 255)) << "form background";
+}
+
+namespace
+{
+// Panels of labels over opaque and see-through backgrounds, a button lying over two labels,
+// a nested panel and a control covering a corner of the first panel.
+struct AreaForm
+{
+	std::shared_ptr<Form> form;
+	std::shared_ptr<Control> panel, inner, cover;
+	std::shared_ptr<Label> clock, neighbour, nested, seeThrough;
+};
+
+AreaForm areaForm(Framework &fw)
+{
+	AreaForm a;
+	auto font = ui().getFont("smallset");
+	a.form = std::make_shared<Form>();
+	a.form->Size = {320, 200};
+	a.form->palette = fw.data->loadPalette("palettes/forms.png");
+	a.form->BackgroundColour = Colour(20, 30, 40, 255);
+	a.panel = a.form->createChild<Control>();
+	a.panel->Location = {10, 10};
+	a.panel->Size = {150, 100};
+	a.panel->BackgroundColour = Colour(40, 40, 60, 255);
+	a.panel->showBounds = true;
+	a.clock = a.panel->createChild<Label>("12:00:00", font);
+	a.clock->Size = {80, 12};
+	a.neighbour = a.panel->createChild<Label>("Next", font);
+	a.neighbour->Location = {0, 12};
+	a.neighbour->Size = {80, 12};
+	auto green = fw.data->loadImage("images/green16.png");
+	auto button = a.panel->createChild<GraphicButton>(green, green);
+	button->Location = {60, 6};
+	button->Size = {16, 16};
+	a.inner = a.panel->createChild<Control>();
+	a.inner->Location = {90, 40};
+	a.inner->Size = {50, 40};
+	a.inner->BackgroundColour = Colour(80, 20, 20, 255);
+	a.nested = a.inner->createChild<Label>("A", font);
+	a.nested->Location = {2, 2};
+	a.nested->Size = {40, 12};
+	auto clear = a.form->createChild<Control>();
+	clear->Location = {170, 10};
+	clear->Size = {120, 60};
+	a.seeThrough = clear->createChild<Label>("See", font);
+	a.seeThrough->Location = {4, 4};
+	a.seeThrough->Size = {60, 12};
+	a.cover = a.form->createChild<Control>();
+	a.cover->Location = {150, 90};
+	a.cover->Size = {40, 40};
+	a.cover->BackgroundColour = Colour(0, 100, 0, 255);
+	a.form->update();
+	return a;
+}
+} // namespace
+
+// A form drawn again after one change shows exactly what the same form built with that
+// change shows, whichever part of which surface the change redraws.
+TEST_F(FormPixelsTest, AFormRedrawnAfterAChangeLooksAsOneBuiltWithIt)
+{
+	struct Case
+	{
+		const char *name;
+		std::function<void(AreaForm &)> change;
+	} cases[] = {
+	    {"clock", [](AreaForm &a) { a.clock->setText("1:2"); }},
+	    {"nested", [](AreaForm &a) { a.nested->setText("BB"); }},
+	    {"see_through", [](AreaForm &a) { a.seeThrough->setText("Seen"); }},
+	    {"hidden", [](AreaForm &a) { a.neighbour->setVisible(false); }},
+	    {"moved", [](AreaForm &a) { a.neighbour->Location = {4, 70}; }},
+	    {"covered", [](AreaForm &a) {
+		     a.cover->BackgroundColour = Colour(0, 200, 0, 255);
+		     a.cover->setDirty();
+	     }},
+	    {"disabled_by_hand", [](AreaForm &a) {
+		     a.clock->Enabled = false;
+		     a.nested->setText("C");
+	     }},
+	    {"panel_moved", [](AreaForm &a) { a.inner->Location = {20, 60}; }},
+	};
+	for (const auto &c : cases)
+	{
+		auto live = areaForm(*fw);
+		ASSERT_TRUE(drawFrame(live.form));
+		drawFrame(live.form);
+		c.change(live);
+		live.form->update();
+		auto actual = drawFrame(live.form);
+		auto fresh = areaForm(*fw);
+		c.change(fresh);
+		fresh.form->update();
+		auto expected = drawFrame(fresh.form);
+		ASSERT_TRUE(actual && expected) << c.name;
+		EXPECT_TRUE(imagesMatch(actual, expected, 0,
+		                        std::string("forms_area_") + c.name + "_" + VANTOREL_FORMS_RENDERER))
+		    << c.name;
+		// And the change shows: the picture differs from the unchanged form's.
+		auto unchanged = areaForm(*fw);
+		EXPECT_FALSE(imagesMatch(drawFrame(unchanged.form), expected, 0, "")) << c.name;
+	}
 }
 
 TEST_F(FormPixelsTest, SyntheticClicksThroughTheMainLoopToggleAndComeBackQueued)
