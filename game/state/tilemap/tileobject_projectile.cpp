@@ -61,7 +61,8 @@ void TileObjectProjectile::addToDrawnTiles(Tile *)
 		LogError("Called with no owning projectile object");
 		return;
 	}
-	Vec3<float> best{-1, -1, -1};
+	// A shot with no trail yet (a new one, or one from a save) is drawn from its own position.
+	Vec3<float> best = owner->spritePositions.empty() ? owner->position : owner->spritePositions.front();
 	for (const auto &point : owner->spritePositions)
 	{
 		if (point.z * 1000 + point.x + point.y > best.z * 1000 + best.x + best.y)

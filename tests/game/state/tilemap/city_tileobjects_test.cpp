@@ -174,6 +174,16 @@ TEST_F(CityObjects, AProjectileIsDrawnFromItsHighestTrailPointFirstOnATie)
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Called with no owning projectile object"));
 }
 
+TEST_F(CityObjects, AShotWithoutATrailIsDrawnFromItsOwnTile)
+{
+	LogCapture log;
+	auto p = shot(Projectile::Type::Beam, {}, 1);
+	map.addObjectToMap(p);
+	ASSERT_NE(p->tileObject->getDrawnTile(), nullptr);
+	EXPECT_EQ(p->tileObject->getDrawnTile()->position, (Vec3<int>{5, 5, 2}));
+	EXPECT_FALSE(log.contains(LogLevel::Error, "Incorrect tile coordinates"));
+}
+
 struct VehicleFixture
 {
 	sp<VehicleType> type = std::make_shared<VehicleType>();
