@@ -657,7 +657,7 @@ TEST_F(BattleInputScreen, AnEventOfAnotherKindIsRefusedAndZoomViewMovesTheView)
 }
 
 // With its option on, an event with a message stops a real-time battle with its notification;
-// "pause" (Return) leaves the battle paused. Turn-based battles and options turned off show none.
+// "pause", clicked, leaves the battle paused. Turn-based battles and options turned off show none.
 TEST_F(BattleInputScreen, AnEventThePlayerStopsForBringsUpItsNotificationInRealTime)
 {
 	stopForEvents = true;
@@ -684,7 +684,8 @@ TEST_F(BattleInputScreen, AnEventThePlayerStopsForBringsUpItsNotificationInRealT
 	auto box = harness->topAs<EventNotificationScreen>();
 	ASSERT_TRUE(box);
 	ASSERT_TRUE(ScreenHarness::control<TextButton>(box->getForm(), "BUTTON_PAUSE"));
-	harness->press(SDLK_RETURN);
+	harness->step(2);
+	harness->clickControl(ScreenHarness::control<TextButton>(box->getForm(), "BUTTON_PAUSE"));
 	harness->step(3);
 	EXPECT_EQ(harness->top(), view);
 	EXPECT_EQ(view->updateSpeed, 0);
