@@ -285,6 +285,24 @@ BENCHMARK(NodeWriteFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(CodecsWritePatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(CodecsCompareOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(CodecsReadFull)->Unit(benchmark::kMillisecond);
+
+// The same read with the objects freed outside the timing: how much of the read's cost over
+// the bare node read is building the objects, and how much is letting them go.
+void CodecsReadFullWithoutFreeing(benchmark::State &st)
+{
+	Fixture &f = fixture();
+	for (auto _ : st)
+	{
+		auto archive = openDocuments(f.fullDocuments);
+		auto loaded = std::make_unique<StateRefMap<BenchObject>>();
+		Codec<StateRefMap<BenchObject>>::read(nullptr, archive->getRoot("", "objects"), *loaded);
+		benchmark::DoNotOptimize(*loaded);
+		st.PauseTiming();
+		loaded.reset();
+		st.ResumeTiming();
+	}
+}
+BENCHMARK(CodecsReadFullWithoutFreeing)->Unit(benchmark::kMillisecond);
 BENCHMARK(NodeReadFull)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -297,6 +315,7 @@ int main(int argc, char **argv)
 	return Vantorel::Bench::runWithRatios(argc, argv,
 	                                      {{"CodecsWriteFull", "NodeWriteFull"},
 	                                       {"CodecsReadFull", "NodeReadFull"},
+	                                       {"CodecsReadFullWithoutFreeing", "NodeReadFull"},
 	                                       {"CodecsWritePatch", "CodecsWriteFull"},
 	                                       {"CodecsCompareOnly", "CodecsWritePatch"}});
 }
