@@ -510,6 +510,8 @@ bool deflateDocument(ZipDataProvider::PendingDocument &document)
 	stream.avail_out = static_cast<uInt>(document.deflated.size());
 	const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
 	document.deflated.resize(done ? stream.total_out : 0);
+	// The buffer was sized for the worst case; keep only the stream until the zip is written.
+	document.deflated.shrink_to_fit();
 	deflateEnd(&stream);
 	document.size = text.size();
 	UString().swap(document.text);

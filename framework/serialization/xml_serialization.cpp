@@ -529,9 +529,13 @@ bool XMLSerializationArchive::writeTo(SerializationDataProvider &target, const U
 	}
 	for (size_t i = 0; i < present.size(); i++)
 	{
-		if (!target.takeDocument(present[i]->first, std::move(texts[i])))
+		const bool taken = target.takeDocument(present[i]->first, std::move(texts[i]));
+		// A target that wrote the text out leaves it here: it is not kept through the rest.
+		UString().swap(texts[i]);
+		if (!taken)
 			return false;
 	}
+	std::vector<UString>().swap(texts);
 	return target.finalizeSave();
 }
 

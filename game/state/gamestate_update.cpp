@@ -114,7 +114,7 @@ void GameState::update(unsigned int ticks)
 		VehicleSchedule::of(*this);
 		const sp<VehicleSchedule> held = vehicleSchedule;
 		auto &schedule = *held;
-		schedule.beginPass(*this, ticks);
+		schedule.beginPass(ticks);
 		for (auto it = schedule.awake.begin(); it != schedule.awake.end();)
 		{
 			const sp<Vehicle> vehicle = it->second;

@@ -67,6 +67,7 @@
 #include "game/state/city/organisation.h"
 #include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehicle_schedule.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/state/gameeventtype.h"
 #include "game/state/gamestate.h"
@@ -489,6 +490,9 @@ void removeVehicle(GameState &state, const UString &id)
 	vehicle->city.clear();
 	vehicle->homeBuilding.clear();
 	vehicle->currentBuilding.clear();
+	// The tick's schedule counts the vehicles it knows: this one leaves it too.
+	if (state.vehicleSchedule)
+		state.vehicleSchedule->forget(id, vehicle.get());
 	state.vehicles.erase(id);
 }
 

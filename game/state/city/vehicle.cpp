@@ -317,14 +317,14 @@ void Vehicle::update(GameState &state, unsigned int ticks)
 		stunTicksRemaining = 0;
 	}
 
-	constexpr unsigned int cloakTicks = 216;
-	constexpr unsigned int teleportTicks = 4320;
+	using VehicleDetail::cloakChargeTicks;
+	using VehicleDetail::teleportChargeTicks;
 	const GeneralAbilities abilities = getGeneralAbilities();
-	if (cloakTicksAccumulated < cloakTicks)
+	if (cloakTicksAccumulated < cloakChargeTicks)
 		cloakTicksAccumulated += ticks;
 	if (!abilities.cloaking)
 		cloakTicksAccumulated = 0;
-	if (teleportTicksAccumulated < teleportTicks)
+	if (teleportTicksAccumulated < teleportChargeTicks)
 		teleportTicksAccumulated += ticks;
 	if (isGround(*this) || !abilities.teleporting)
 		teleportTicksAccumulated = 0;

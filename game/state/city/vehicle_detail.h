@@ -19,6 +19,10 @@
 namespace Vantorel::VehicleDetail
 {
 
+// Ticks a cloaking and a teleporting fitting take to charge (the vehicle's step counts up to them).
+constexpr unsigned int cloakChargeTicks = 216;
+constexpr unsigned int teleportChargeTicks = 4320;
+
 // A reference to the vehicle (resolved; empty when the vehicle is not held by a shared pointer).
 inline StateRef<Vehicle> refTo(GameState &state, Vehicle &v)
 {

@@ -11,13 +11,19 @@ namespace Vantorel
 namespace
 {
 
-// Charges that count up to a limit (the step's own figures).
-constexpr unsigned int cloakTicks = 216;
-constexpr unsigned int teleportTicks = 4320;
-
 bool asleepIn(const Vehicle &vehicle, const VehicleSchedule &schedule)
 {
 	return vehicle.sleepingEffect != Vehicle::StepEffect::Busy && vehicle.sleepingIn.lock().get() == &schedule;
+}
+
+// The shield part of a skipped step of `ticks` ticks: a step of no ticks ends at the stun check
+// unless the stun count is below zero.
+void stepFullShield(Vehicle &vehicle, unsigned int ticks)
+{
+	if (ticks == 0 && vehicle.stunTicksRemaining >= 0)
+		return;
+	const Vehicle::GeneralAbilities &abilities = vehicle.getGeneralAbilities();
+	vehicle.rechargeShield(ticks, abilities.shieldGenerators, abilities.maxShield);
 }
 
 } // namespace
@@ -81,20 +87,9 @@ void VehicleSchedule::gather(GameState &state)
 	gathered = state.vehicles.size();
 }
 
-void VehicleSchedule::beginPass(GameState &state, unsigned int ticks)
+void VehicleSchedule::beginPass(unsigned int ticks)
 {
-	if (runs.size() >= MaxRuns && runs.back().ticks != ticks)
-	{
-		for (const auto &[id, vehicle] : state.vehicles)
-		{
-			if (vehicle && asleepIn(*vehicle, *this))
-				vehicle->wake();
-		}
-		runs.clear();
-	}
-	if (runs.empty() || runs.back().ticks != ticks)
-		runs.push_back({ticks, passes, 0});
-	runs.back().count++;
+	passTicks = ticks;
 	passes++;
 	inPass = true;
 	cursor.clear();
@@ -104,17 +99,13 @@ void VehicleSchedule::endPass()
 {
 	inPass = false;
 	cursor.clear();
-	const unsigned int ticks = runs.empty() ? 0 : runs.back().ticks;
 	for (const auto &vehicle : fullShield)
 	{
 		// One put to sleep in this pass was stepped in it.
 		if (vehicle->sleptAtPass == passes)
 			continue;
 		vehicle->sleptAtPass = passes;
-		if (ticks == 0 && vehicle->stunTicksRemaining >= 0)
-			continue;
-		const Vehicle::GeneralAbilities &abilities = vehicle->getGeneralAbilities();
-		vehicle->rechargeShield(ticks, abilities.shieldGenerators, abilities.maxShield);
+		stepFullShield(*vehicle, passTicks);
 	}
 }
 
@@ -135,11 +126,6 @@ bool VehicleSchedule::settle(GameState &state, const UString &id, Vehicle &vehic
 	return true;
 }
 
-uint64_t VehicleSchedule::passesSkippedUpTo(const UString &id) const
-{
-	return inPass && passes > 0 && cursor < id ? passes - 1 : passes;
-}
-
 Vehicle::StepEffect Vehicle::getStepEffect(const GameState &state)
 {
 	if (health <= 0)
@@ -147,10 +133,10 @@ Vehicle::StepEffect Vehicle::getStepEffect(const GameState &state)
 	if (stunTicksRemaining > 0 || !missions.empty() || tileObject || manualFire || crashed || falling || sliding)
 		return StepEffect::Busy;
 	const GeneralAbilities &abilities = getGeneralAbilities();
-	if (abilities.cloaking ? cloakTicksAccumulated < cloakTicks : cloakTicksAccumulated != 0)
+	if (abilities.cloaking ? cloakTicksAccumulated < VehicleDetail::cloakChargeTicks : cloakTicksAccumulated != 0)
 		return StepEffect::Busy;
 	const bool teleports = abilities.teleporting && !VehicleDetail::isGround(*this);
-	if (teleports ? teleportTicksAccumulated < teleportTicks : teleportTicksAccumulated != 0)
+	if (teleports ? teleportTicksAccumulated < VehicleDetail::teleportChargeTicks : teleportTicksAccumulated != 0)
 		return StepEffect::Busy;
 	const int maxShield = abilities.shielded ? abilities.maxShield : 0;
 	if (maxShield <= 0)
@@ -175,15 +161,12 @@ void Vehicle::wake()
 	if (effect == StepEffect::FullShield)
 	{
 		std::erase_if(schedule->fullShield, [&](const sp<Vehicle> &sleeper) { return sleeper.get() == this; });
-		// The passes since the last end of a pass that went past the vehicle's key.
-		const GeneralAbilities &abilities = getGeneralAbilities();
-		schedule->forEachRun(sleptAtPass, schedule->passesSkippedUpTo(sleepingAs), [&](unsigned int ticks, uint64_t count) {
-			// A step of no ticks ends at the stun check unless the stun count is below zero.
-			if (ticks == 0 && stunTicksRemaining >= 0)
-				return;
-			for (uint64_t step = 0; step < count; step++)
-				rechargeShield(ticks, abilities.shieldGenerators, abilities.maxShield);
-		});
+		// The pass in progress has gone past the vehicle's key without stepping it.
+		if (schedule->inPass && sleptAtPass != schedule->passes && !(schedule->cursor < sleepingAs))
+		{
+			sleptAtPass = schedule->passes;
+			stepFullShield(*this, schedule->passTicks);
+		}
 	}
 	if (auto self = weak_from_this().lock())
 		schedule->awake.emplace(sleepingAs, std::move(self));

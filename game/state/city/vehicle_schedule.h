@@ -7,7 +7,6 @@
 // (Vehicle::wake), so the world is the same as if every vehicle had been stepped every tick.
 #include "framework/ustring.h"
 #include "game/state/stateobject.h"
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -45,41 +44,19 @@ class VehicleSchedule : public std::enable_shared_from_this<VehicleSchedule>
 	void forget(const UString &id, const Vehicle *vehicle);
 	// Every vehicle of the state neither awake nor asleep here is put among the awake ones.
 	void gather(GameState &state);
-	// A pass of `ticks` ticks over the awake vehicles begins (over MaxRuns lengths, every sleeper
-	// is woken first), or has ended: then the full shields of the sleepers not stepped in it
-	// count their recharge.
-	void beginPass(GameState &state, unsigned int ticks);
+	// A pass of `ticks` ticks over the awake vehicles begins, or has ended: then the full shields
+	// of the sleepers not stepped in it count their recharge.
+	void beginPass(unsigned int ticks);
 	void endPass();
 	// After the vehicle's step: asleep (true, out of `awake`) when a step would change nothing or
 	// only its full shield's count.
 	bool settle(GameState &state, const UString &id, Vehicle &vehicle);
-	// How many passes a sleeper with the key would have been stepped in by now (one in progress
-	// counts once the pass has gone past its key).
-	uint64_t passesSkippedUpTo(const UString &id) const;
-	// Calls step(ticks, count) for the runs of passes [from, to), in order.
-	template <typename F> void forEachRun(uint64_t from, uint64_t to, F &&step) const
-	{
-		for (const auto &run : runs)
-		{
-			const uint64_t begin = std::max(from, run.first);
-			const uint64_t end = std::min(to, run.first + run.count);
-			if (begin < end)
-				step(run.ticks, end - begin);
-		}
-	}
-	// Runs at most this long are kept; beyond it every sleeper is woken and the runs are dropped.
-	static constexpr size_t MaxRuns = 64;
 
   private:
-	// Consecutive passes of the same length.
-	struct Run
-	{
-		unsigned int ticks = 0;
-		uint64_t first = 0;
-		uint64_t count = 0;
-	};
-	std::vector<Run> runs;
-	// The sleepers with a full shield.
+	// The ticks of the pass in progress (of the last one between passes).
+	unsigned int passTicks = 0;
+	// The sleepers with a full shield: every end of a pass brings their count up to date, so a
+	// sleeper woken is at most the pass in progress behind.
 	std::vector<sp<Vehicle>> fullShield;
 	friend class Vehicle;
 };
