@@ -290,7 +290,9 @@ const Vehicle::GeneralAbilities &Vehicle::getGeneralAbilities()
 
 void Vehicle::update(GameState &state, unsigned int ticks)
 {
-	// A vehicle the tick skipped has its skipped steps caught up before this one.
+	// A vehicle the tick skipped has its skipped steps caught up before this one. What this step
+	// changes decides whether the tick may skip the vehicle (getStepEffect, vehicle_schedule.cpp):
+	// a change here needs its mirror there.
 	wake();
 	const MissionStartBudget budget;
 	const unsigned int givenTicks = ticks;

@@ -128,6 +128,8 @@ bool VehicleSchedule::settle(GameState &state, const UString &id, Vehicle &vehic
 
 Vehicle::StepEffect Vehicle::getStepEffect(const GameState &state)
 {
+	// Each test mirrors a part of Vehicle::update (vehicle.cpp) that would change something; the two
+	// change together (the once-a-second check logs a sleeper found changed).
 	if (health <= 0)
 		return leftBuildingOnDeath ? StepEffect::Settled : StepEffect::Busy;
 	if (stunTicksRemaining > 0 || !missions.empty() || tileObject || manualFire || crashed || falling || sliding)
