@@ -249,9 +249,9 @@ class Battle : public std::enable_shared_from_this<Battle>
 	sp<BattleItem> addItem(const sp<AEquipment> &equipment, Vec3<float> position);
 
 	// ---- battle_ground.cpp: explosions, hazards, scanners and the map parts' tick ----
-	// A blast at the tile (Battle::explosions holds it until it dies), with the type's explosion
-	// doodad (or doodadType when given) at the tile's centre. A tile off the map or an empty damage
-	// type logs an error and gives none.
+	// A blast at the tile (Battle::explosions holds it until it dies), with doodadType, else the
+	// damage type's explosion doodad, else "DOODAD_BATTLE_EXPLOSION_11" at the tile's centre. A tile
+	// off the map or an empty damage type logs an error and gives none.
 	sp<BattleExplosion> addExplosion(GameState &state, Vec3<int> position, const StateRef<DoodadType> &doodadType,
 	                                 const StateRef<DamageType> &damageType, int power, int depletionRate,
 	                                 const StateRef<Organisation> &ownerOrganisation,

@@ -31,6 +31,9 @@ namespace
 constexpr int scannerColumns = 38;
 constexpr int scannerRows = 39;
 constexpr int scannerTrace = 288;
+// The doodad of a blast's own tile when neither the caller nor the damage type names one: the
+// middle one of the doodads its spreading places around it (none when the rules lack it).
+constexpr const char *defaultExplosionDoodad = "DOODAD_BATTLE_EXPLOSION_11";
 
 // The last hazard lying on the tile; none when no hazard does.
 sp<BattleHazard> hazardOn(const Tile &tile)
@@ -45,7 +48,7 @@ sp<BattleHazard> hazardOn(const Tile &tile)
 
 } // namespace
 
-sp<BattleExplosion> Battle::addExplosion(GameState &, Vec3<int> position, const StateRef<DoodadType> &doodadType,
+sp<BattleExplosion> Battle::addExplosion(GameState &state, Vec3<int> position, const StateRef<DoodadType> &doodadType,
                                          const StateRef<DamageType> &damageType, int power, int depletionRate,
                                          const StateRef<Organisation> &ownerOrganisation,
                                          const StateRef<BattleUnit> &ownerUnit)
@@ -62,9 +65,12 @@ sp<BattleExplosion> Battle::addExplosion(GameState &, Vec3<int> position, const 
 	}
 	auto explosion = std::make_shared<BattleExplosion>(position, damageType, power, depletionRate, false,
 	                                                   ownerOrganisation, ownerUnit);
+	// The one named, else the damage type's, else the centre piece of the blast's own doodads.
 	StateRef<DoodadType> doodad = doodadType;
 	if (!doodad)
 		doodad = damageType->explosionDoodad;
+	if (!doodad && state.doodad_types.contains(UString{defaultExplosionDoodad}))
+		doodad = StateRef<DoodadType>{&state, UString{defaultExplosionDoodad}};
 	if (doodad)
 		placeDoodad(doodad, Vec3<float>{position} + Vec3<float>{0.5f, 0.5f, 0.5f});
 	explosions.insert(explosion);

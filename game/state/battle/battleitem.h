@@ -33,6 +33,10 @@ class BattleItem
 	sp<TileObjectBattleItem> tileObject;
 	sp<TileObjectShadow> shadowObject;
 
+	// Stores the position and moves the tile object and the shadow there; a missing one logs
+	// "setPosition called on item with no tile object" or "... with no shadow object".
+	void setPosition(Vec3<float> newPosition);
+
 	static constexpr std::string_view schemaName = "BattleItem";
 	static constexpr auto serializedMembers()
 	{

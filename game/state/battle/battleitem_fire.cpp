@@ -74,15 +74,6 @@ int woundsIn(const BattleUnit &unit, BodyPart part)
 
 float length(Vec3<float> v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-// The ticks a flying item leaves its thrower alone: long enough to clear the thrower's body.
-unsigned int clearOfThrowerTicks(Vec3<float> velocity)
-{
-	const float speed = length(velocity / voxelScale);
-	if (!(speed > 0.0f) || !std::isfinite(speed))
-		return 1;
-	return static_cast<unsigned int>(std::min(std::ceil(54.0f / speed), 144.0f * 60.0f)) + 1;
-}
-
 // False (nothing thrown) when no arc reaches the target tile.
 bool fireLauncher(GameState &state, AEquipment &weapon, BattleUnit &unit, const StateRef<AEquipmentType> &payload,
                   Vec3<float> targetPosition, int shots)
@@ -96,13 +87,7 @@ bool fireLauncher(GameState &state, AEquipment &weapon, BattleUnit &unit, const 
 		LogError("Firing a launcher with no valid trajectory?");
 		return false;
 	}
-	auto &battle = *state.current_battle;
 	const Vec3<float> start = getMuzzleLocation(unit);
-	Vec2<float> direction{targetTile.x + 0.5f - start.x, targetTile.y + 0.5f - start.y};
-	const float distance = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-	direction = distance > 0.0f ? direction / distance : Vec2<float>{0.0f, 0.0f};
-	const Vec3<float> velocity{direction.x * velocityXY * voxelScale.x, direction.y * velocityXY * voxelScale.y,
-	                           velocityZ * voxelScale.z};
 	const bool brainsucker = payload->damage_type && payload->damage_type->effectType == DamageType::EffectType::Brainsucker;
 	// Each shot flies as an item of its own: one item never sits in two flying items.
 	for (int shot = 0; shot < shots; shot++)
@@ -116,13 +101,7 @@ bool fireLauncher(GameState &state, AEquipment &weapon, BattleUnit &unit, const 
 			round->prime(false, brainsuckerPodDelay, brainsuckerPodRange);
 		else
 			round->prime(true);
-		auto flying = battle.addItem(round, start);
-		if (!flying)
-			continue;
-		flying->velocity = velocity;
-		flying->falling = true;
-		flying->owner = StateRef<BattleUnit>(&state, unit.id);
-		flying->ownerInvulnerableTicks = clearOfThrowerTicks(velocity);
+		throwBattleItem(state, unit, round, start, targetTile, velocityXY, velocityZ);
 	}
 	return true;
 }
@@ -163,6 +142,34 @@ void fireShots(GameState &state, const AEquipment &weapon, BattleUnit &unit, con
 }
 
 } // namespace
+
+unsigned int flightTicks(Vec3<float> velocity, float tiles)
+{
+	const float speed = length(velocity / voxelScale);
+	if (!(speed > 0.0f) || !std::isfinite(speed) || !std::isfinite(tiles))
+		return 1;
+	return static_cast<unsigned int>(std::clamp(std::ceil(tiles * 36.0f / speed), 0.0f, 144.0f * 60.0f)) + 1;
+}
+
+sp<BattleItem> throwBattleItem(GameState &state, BattleUnit &thrower, const sp<AEquipment> &item, Vec3<float> start,
+                               Vec3<int> target, float velocityXY, float velocityZ)
+{
+	if (!state.current_battle || !item)
+		return {};
+	Vec2<float> direction{target.x + 0.5f - start.x, target.y + 0.5f - start.y};
+	const float distance = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+	direction = distance > 0.0f ? direction / distance : Vec2<float>{0.0f, 0.0f};
+	auto flying = state.current_battle->addItem(item, start);
+	if (!flying)
+		return {};
+	flying->velocity = {direction.x * velocityXY * voxelScale.x, direction.y * velocityXY * voxelScale.y,
+	                    velocityZ * voxelScale.z};
+	flying->falling = true;
+	flying->owner = StateRef<BattleUnit>(&state, thrower.id);
+	// The thrower is left alone until the item has flown clear of its body.
+	flying->ownerInvulnerableTicks = flightTicks(flying->velocity, 1.5f);
+	return flying;
+}
 
 bool canFireAtInBattle(const GameState &state, const AEquipment &weapon, Vec3<float> target)
 {

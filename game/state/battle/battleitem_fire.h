@@ -12,6 +12,7 @@ namespace Vantorel
 {
 
 class AEquipment;
+class BattleItem;
 class BattleUnit;
 class GameState;
 class TileMap;
@@ -42,6 +43,17 @@ int getAccuracy(const AEquipment &item, BodyState bodyState, MovementState movem
 // are clamped, never divided by.
 bool findThrowArc(const BattleUnit *thrower, const TileMap &map, int strength, int weight, Vec3<float> start,
                   Vec3<int> target, float &velocityXY, float &velocityZ);
+
+// The ticks, plus one, a flight at the velocity (scaled units per 36 ticks: x, y × 24, z × 20)
+// takes to cover `tiles` tiles, held to an hour of battle ticks; 1 for no or a non-finite speed.
+unsigned int flightTicks(Vec3<float> velocity, float tiles);
+
+// Throws the item from `start` towards the centre of the target tile: a new item on the battle
+// map (Battle::addItem) falling at the launch speeds (tiles per 36 ticks, as findThrowArc gives
+// them) scaled to voxel units, owned by the thrower, who is not collided with until the item has
+// cleared its body. None without a battle or an item.
+sp<BattleItem> throwBattleItem(GameState &state, BattleUnit &thrower, const sp<AEquipment> &item, Vec3<float> start,
+                               Vec3<int> target, float velocityXY, float velocityZ);
 
 // The launcher's arc from the unit's muzzle towards the tile: findThrowArc with no weight limit.
 // False for a unit off the map.

@@ -1,5 +1,6 @@
 #include "game/state/battle/battleitem_map.h"
 #include "framework/logger.h"
+#include "framework/options.h"
 #include "framework/rng.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battle_projectilehit.h"
@@ -9,6 +10,7 @@
 #include "game/state/battle/battleitem.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
 #include "game/state/tilemap/tileobject_battleitem.h"
 #include "game/state/tilemap/tile.h"
@@ -19,6 +21,26 @@
 
 namespace Vantorel
 {
+
+namespace
+{
+
+Vec3<int> tileOf(Vec3<float> p) { return {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)}; }
+
+} // namespace
+
+void BattleItem::setPosition(Vec3<float> newPosition)
+{
+	position = newPosition;
+	if (tileObject)
+		tileObject->setPosition(newPosition);
+	else
+		LogError("setPosition called on item with no tile object");
+	if (shadowObject)
+		shadowObject->setPosition(newPosition);
+	else
+		LogError("setPosition called on item with no shadow object");
+}
 
 bool applyItemDamage(GameState &state, BattleItem &item, int power, const StateRef<DamageType> &damageType)
 {
@@ -42,10 +64,13 @@ bool applyItemDamage(GameState &state, BattleItem &item, int power, const StateR
 	return false;
 }
 
-void removeItem(GameState &state, BattleItem &item, bool, bool countLoss)
+void removeItem(GameState &state, BattleItem &item, bool violently, bool countLoss)
 {
-	// The explosion of a violently destroyed item belongs to the item's own step (explode).
 	auto &battle = state.current_battle;
+	// The blast joins the battle's explosions and spreads on their next step: a chain of charges
+	// lying in each other's blasts goes off one step after the other, never inside this call.
+	if (violently && item.item && goesOffWhenDestroyed(*item.item))
+		explodeEquipment(state, item.item, tileOf(item.position));
 	if (countLoss && battle && item.item && !item.item->primed && item.item->ownerOrganisation &&
 	    item.item->ownerOrganisation == state.getPlayer())
 	{
@@ -72,22 +97,43 @@ void removeItem(GameState &state, BattleItem &item, bool, bool countLoss)
 	item.shadowObject.reset();
 }
 
+bool goesOffWhenDestroyed(const AEquipment &item)
+{
+	if (!item.type)
+		return false;
+	const auto payload = item.getPayloadType();
+	if (!payload || !payload->damage_type || payload->damage_type->effectType == DamageType::EffectType::Brainsucker)
+		return false;
+	switch (item.type->type)
+	{
+		case AEquipmentType::Type::Grenade:
+			return true;
+		case AEquipmentType::Type::Ammo:
+			return Options::payloadExplosionOption.get() && item.ammo > 0;
+		case AEquipmentType::Type::Weapon:
+			return Options::payloadExplosionOption.get() && item.payloadType && item.ammo > 0;
+		default:
+			return false;
+	}
+}
+
+void explodeEquipment(GameState &state, const sp<AEquipment> &item, Vec3<int> at)
+{
+	if (!item)
+		return;
+	if (item->ownerAgent)
+		item->ownerAgent->removeEquipment(state, item);
+	const auto payload = item->getPayloadType();
+	if (payload && payload->damage_type)
+		placeExplosion(state, at, payload->damage_type, payload->damage, payload->explosion_depletion_rate,
+		               item->ownerOrganisation, item->ownerUnit);
+}
+
 namespace
 {
 
 constexpr Vec3<float> voxelScale{24.0f, 24.0f, 20.0f};
 constexpr unsigned int ticksPerStep = 4;
-
-Vec3<int> tileOf(Vec3<float> p) { return {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)}; }
-
-void moveTo(BattleItem &item, Vec3<float> position)
-{
-	item.position = position;
-	if (item.tileObject)
-		item.tileObject->setPosition(position);
-	if (item.shadowObject)
-		item.shadowObject->setPosition(position);
-}
 
 TileMap *mapOf(const BattleItem &item) { return item.tileObject ? &item.tileObject->getMap() : nullptr; }
 
@@ -100,7 +146,7 @@ void comeToRest(BattleItem &item, Vec3<float> at)
 {
 	item.velocity = {0.0f, 0.0f, 0.0f};
 	item.falling = false;
-	moveTo(item, at);
+	item.setPosition(at);
 	if (findItemSupport(item))
 		settleOnSupport(item);
 }
@@ -137,7 +183,7 @@ void settleOnSupport(BattleItem &item)
 	item.velocity = {0.0f, 0.0f, 0.0f};
 	item.ticksUntilCollapse = 0;
 	part->supportedItems = true;
-	moveTo(item, {part->position.x, part->position.y,
+	item.setPosition({part->position.x, part->position.y,
 	              part->position.z + static_cast<float>(part->type->height) / 40.0f});
 }
 
@@ -156,12 +202,7 @@ Collision checkItemCollision(const BattleItem &item, Vec3<float> from, Vec3<floa
 void explodeItem(GameState &state, BattleItem &item)
 {
 	if (item.item)
-	{
-		const auto payload = item.item->getPayloadType();
-		if (payload && payload->damage_type)
-			placeExplosion(state, tileOf(item.position), payload->damage_type, payload->damage,
-			               payload->explosion_depletion_rate, item.item->ownerOrganisation, item.item->ownerUnit);
-	}
+		explodeEquipment(state, item.item, tileOf(item.position));
 	item.falling = false;
 	removeItem(state, item, false, false);
 }
@@ -206,10 +247,16 @@ void updateItem(GameState &state, BattleItem &item, unsigned int ticks)
 	}
 	if (!item.falling)
 		return;
+	if (!item.tileObject)
+	{
+		// Off the map nothing holds it up or stops it: it stays where it is, reported once.
+		item.setPosition(item.position);
+		item.falling = false;
+		return;
+	}
 	item.ownerInvulnerableTicks -= std::min(item.ownerInvulnerableTicks, ticks);
 	item.collisionIgnoredTicks -= std::min(item.collisionIgnoredTicks, ticks);
-	TileMap *map = mapOf(item);
-	const Vec3<float> size = map ? Vec3<float>{map->size} : Vec3<float>{1.0f, 1.0f, 1.0f};
+	const Vec3<float> size{item.tileObject->getMap().size};
 	unsigned int remaining = ticks;
 	while (remaining > 0 && item.falling)
 	{
@@ -235,12 +282,12 @@ void updateItem(GameState &state, BattleItem &item, unsigned int ticks)
 					break;
 				default:
 					LogError("What the hell is this item colliding with? Type is {0}", static_cast<int>(c.obj->getType()));
-					moveTo(item, to);
+					item.setPosition(to);
 					continue;
 			}
 			if (contactCharge(item))
 			{
-				moveTo(item, c.position);
+				item.setPosition(c.position);
 				explodeItem(state, item);
 				return;
 			}
@@ -250,7 +297,7 @@ void updateItem(GameState &state, BattleItem &item, unsigned int ticks)
 				item.velocity = {-0.25f * item.velocity.x, -0.25f * item.velocity.y, 0.25f * std::abs(item.velocity.z)};
 				item.bounced = true;
 				// Back where the step began: the next step must not start inside what it hit.
-				moveTo(item, from);
+				item.setPosition(from);
 				continue;
 			}
 			comeToRest(item, c.position);
@@ -274,14 +321,14 @@ void updateItem(GameState &state, BattleItem &item, unsigned int ticks)
 			to.z = 0.0f;
 			if (contactCharge(item))
 			{
-				moveTo(item, to);
+				item.setPosition(to);
 				explodeItem(state, item);
 				return;
 			}
 			comeToRest(item, to);
 			break;
 		}
-		moveTo(item, to);
+		item.setPosition(to);
 		if (findItemSupport(item) && item.velocity.z <= 0.0f)
 		{
 			if (contactCharge(item))
@@ -320,10 +367,7 @@ void hopTo(GameState &state, BattleItem &item, Vec3<float> target)
 		item.falling = true;
 		item.velocity = {direction.x * velocityXY * voxelScale.x, direction.y * velocityXY * voxelScale.y,
 		                 velocityZ * voxelScale.z};
-		const Vec3<float> perTile = item.velocity / voxelScale;
-		const float speed = std::sqrt(perTile.x * perTile.x + perTile.y * perTile.y + perTile.z * perTile.z);
-		item.collisionIgnoredTicks =
-		    speed > 0.0f ? static_cast<unsigned int>(std::min(std::ceil(36.0f / speed), 1440.0f)) + 1 : 1;
+		item.collisionIgnoredTicks = flightTicks(item.velocity, 1.0f);
 		return;
 	}
 }

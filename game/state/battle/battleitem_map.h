@@ -10,6 +10,7 @@
 namespace Vantorel
 {
 
+class AEquipment;
 class BattleItem;
 class DamageType;
 class GameState;
@@ -20,10 +21,21 @@ class GameState;
 // unresolvable damage type does nothing.
 bool applyItemDamage(GameState &state, BattleItem &item, int power, const StateRef<DamageType> &damageType);
 
-// Removes the item from the battle and the map. With countLoss, an unprimed item of the player's
-// lowers the battle's equipmentLost by its type's score (and its payload's). An item that is not
-// in the battle's list only leaves the map.
+// Removes the item from the battle and the map. Violently, an item that goes off when destroyed
+// first adds its explosion to the battle (which spreads on the explosions' next step). With
+// countLoss, an unprimed item of the player's lowers the battle's equipmentLost by its type's
+// score (and its payload's). An item that is not in the battle's list only leaves the map.
 void removeItem(GameState &state, BattleItem &item, bool violently, bool countLoss);
+
+// Whether an item blown up goes off: a grenade and, with the option
+// "Vantorel.NewFeature.PayloadExplosion", a clip holding rounds or a loaded weapon. Never an
+// item whose payload has no damage type, nor a brainsucker pod.
+bool goesOffWhenDestroyed(const AEquipment &item);
+
+// The item's charge goes off at the tile: it leaves its owner agent (if any), and an explosion
+// of its payload's damage type, power and depletion, owned by the item's owners, joins the
+// battle. A payload without a damage type makes no explosion.
+void explodeEquipment(GameState &state, const sp<AEquipment> &item, Vec3<int> at);
 
 // The tick of an item on the map: its equipment's own step, a timed charge's countdown (it goes
 // off at 0), the collapse countdown, then falling in steps of 4 ticks under the throw physics: the

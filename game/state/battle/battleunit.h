@@ -373,6 +373,16 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	void spreadEnzymeSmoke(GameState &state);
 	void refreshVisionAndInterrupts(GameState &state);
 	void startFalling(GameState &state);
+	// Sets the unit flying towards the target (tiles), `launchGoal` = target: launch pushes it off
+	// sideways at half a tile per 36 ticks (nothing at horizontal distance 0), jumpTo along the
+	// jump arc that comes down on the target (nothing when canJumpTo is false). Both end with
+	// beginBodyStateChange(bodyState).
+	void launch(GameState &state, Vec3<float> target, BodyState bodyState);
+	void jumpTo(GameState &state, Vec3<float> target, BodyState bodyState);
+	// Whether a jump arc leads from the unit's position to the target: another tile at most
+	// JUMP_MOST_TILES across and JUMP_MOST_LEVELS up or down, with nothing solid in the way
+	// before the target's tile. False for a unit off the map or a target off it.
+	bool canJumpTo(Vec3<float> target) const;
 	void startMoving(GameState &state);
 	// Removes finished front missions, starting the next; true when one was removed.
 	bool popFinishedMissions(GameState &state);

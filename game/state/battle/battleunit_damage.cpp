@@ -2,6 +2,7 @@
 // armour and its wear, stun, fatal wounds, morale, enzyme corrosion; and the psionic attack
 // costs and chances.
 #include "game/state/battle/battleunit_damage.h"
+#include "game/state/battle/battleitem_map.h"
 #include "framework/logger.h"
 #include "framework/options.h"
 #include "framework/rng.h"
@@ -474,11 +475,11 @@ void applyEnzymeEffect(GameState &state, BattleUnit &u)
 			item->armor -= u.enzymeDebuffIntensity / 2;
 			if (item->armor < 1)
 			{
-				// A corroded grenade would go off where it is; until explosions from equipment
-				// exist it is destroyed like any other item.
+				// A corroded grenade goes off where the unit stands; anything else is gone.
 				if (item->type && item->type->type == AEquipmentType::Type::Grenade)
-					LogWarning("Grenade {0} corroded by enzyme is destroyed", item->type.id);
-				u.agent->removeEquipment(state, item);
+					explodeEquipment(state, item, u.tilePosition());
+				else
+					u.agent->removeEquipment(state, item);
 			}
 		}
 	}

@@ -15,23 +15,6 @@
 namespace Vantorel
 {
 
-namespace
-{
-
-// A scanner for the item in the battle's list, held by the unit.
-void addScanner(GameState &state, BattleUnit &u, AEquipment &item)
-{
-	auto &battle = *state.current_battle;
-	const UString id = BattleScanner::generateObjectID(state);
-	auto scanner = std::make_shared<BattleScanner>();
-	scanner->holder = StateRef<BattleUnit>(&state, u.id);
-	scanner->lastPosition = u.tilePosition();
-	battle.scanners[id] = scanner;
-	item.battleScanner = StateRef<BattleScanner>(&state, id);
-}
-
-} // namespace
-
 bool useItem(GameState &state, BattleUnit &u, const sp<AEquipment> &item)
 {
 	const bool held = item && u.agent && item->ownerAgent.id == u.agent.id &&
@@ -55,7 +38,11 @@ bool useItem(GameState &state, BattleUnit &u, const sp<AEquipment> &item)
 			else if (BattleUnitDetail::realTime(state))
 			{
 				if (state.current_battle)
-					addScanner(state, u, *item);
+				{
+					// The scanner follows the unit holding it.
+					item->ownerUnit = StateRef<BattleUnit>(&state, u.id);
+					state.current_battle->addScanner(state, *item);
+				}
 			}
 			else if (!u.spendTU(state, u.initialTU * 10 / 100))
 			{

@@ -5,14 +5,17 @@
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleitem_fire.h"
 #include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_detail.h"
+#include "game/state/battle/battleunit_viewsupport.h"
 #include "game/state/city/organisation.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
+#include "game/state/tilemap/collision.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject.h"
@@ -155,6 +158,108 @@ void BattleUnit::startFalling(GameState &state)
 		setBodyState(state, BodyState::Standing);
 	setMovementState(MovementState::None);
 	falling = true;
+}
+
+namespace
+{
+
+constexpr Vec3<float> voxelScale{24.0f, 24.0f, 20.0f};
+// Each physics step of a unit in the air lowers its vertical velocity by this much (scaled units).
+constexpr float unitGravityPerStep = 1.0f / 6.0f;
+// The arc is followed this high above the feet, which stand on the floor they leave.
+constexpr float jumpClearance = 0.25f;
+
+// The velocity (scaled units per 36 ticks) of the jump from the unit's position that comes down on
+// the target: half a tile per 36 ticks across for a jump of up to one tile, three quarters beyond,
+// rising so that the unit's falling steps bring it to the target's height when it is over the
+// target. False when the arc leaves the reach, meets anything solid before the target's tile,
+// or the unit or the target is off the map.
+bool findJumpArc(const BattleUnit &u, Vec3<float> target, Vec3<float> &velocity)
+{
+	if (!u.tileObject)
+		return false;
+	const TileMap &map = u.tileObject->getMap();
+	const Vec3<int> to = truncated(target);
+	if (!map.tileIsValid(to))
+		return false;
+	const Vec3<int> d = to - u.tilePosition();
+	if (std::max(std::abs(d.x), std::abs(d.y)) > JUMP_MOST_TILES || std::abs(d.z) > JUMP_MOST_LEVELS)
+		return false;
+	const float dx = target.x - u.position.x;
+	const float dy = target.y - u.position.y;
+	const float distance = std::sqrt(dx * dx + dy * dy);
+	if (!(distance > 0.0f) || !std::isfinite(distance))
+		return false;
+	const float speed = distance <= 1.0f ? 0.5f : 0.75f;
+	const float steps = distance * 36.0f / speed;
+	const float rise = target.z - u.position.z;
+	const Vec3<float> arc{dx / distance * speed * voxelScale.x, dy / distance * speed * voxelScale.y,
+	                      ((rise + steps * steps / 8640.0f) / steps + 1.0f / 8640.0f) * 36.0f * voxelScale.z};
+	CollisionOptions options;
+	options.types = {TileObject::Type::Ground, TileObject::Type::LeftWall, TileObject::Type::RightWall,
+	                 TileObject::Type::Feature};
+	options.ignoredObject = u.tileObject;
+	Vec3<float> v = arc;
+	Vec3<float> p = u.position + Vec3<float>{0.0f, 0.0f, jumpClearance};
+	const int total = static_cast<int>(std::ceil(steps));
+	for (int step = 0; step < total; step += 4)
+	{
+		Vec3<float> next = p;
+		for (int k = step; k < std::min(total, step + 4); k++)
+		{
+			v.z -= unitGravityPerStep;
+			next += v / 36.0f / voxelScale;
+		}
+		const Collision c = map.findCollision(p, next, options);
+		if (c.hit)
+			return c.voxel.x >= 0 && Vec3<int>{c.voxel.x / map.voxelMapSize.x, c.voxel.y / map.voxelMapSize.y,
+			                                   c.voxel.z / map.voxelMapSize.z} == to;
+		p = next;
+	}
+	velocity = arc;
+	return true;
+}
+
+} // namespace
+
+bool BattleUnit::canJumpTo(Vec3<float> target) const
+{
+	Vec3<float> velocity;
+	return findJumpArc(*this, target, velocity);
+}
+
+void BattleUnit::launch(GameState &state, Vec3<float> target, BodyState bodyState)
+{
+	const float dx = target.x - position.x;
+	const float dy = target.y - position.y;
+	const float distance = std::sqrt(dx * dx + dy * dy);
+	if (!(distance > 0.0f) || !std::isfinite(distance))
+		return;
+	if (target_body_state == BodyState::Jumping)
+		setBodyState(state, BodyState::Standing);
+	setMovementState(MovementState::None);
+	falling = launched = true;
+	launchGoal = target;
+	velocity = {dx / distance * 0.5f * voxelScale.x, dy / distance * 0.5f * voxelScale.y, 0.0f};
+	// Nothing is met until the unit is a tile on its way.
+	collisionIgnoredTicks = flightTicks(velocity, 1.0f);
+	beginBodyStateChange(state, bodyState);
+}
+
+void BattleUnit::jumpTo(GameState &state, Vec3<float> target, BodyState bodyState)
+{
+	Vec3<float> arc;
+	if (!findJumpArc(*this, target, arc))
+		return;
+	if (target_body_state == BodyState::Jumping)
+		setBodyState(state, BodyState::Standing);
+	setMovementState(MovementState::None);
+	falling = launched = true;
+	launchGoal = target;
+	velocity = arc;
+	// Nothing is met until the unit is a tile on its way.
+	collisionIgnoredTicks = flightTicks(velocity, 1.0f);
+	beginBodyStateChange(state, bodyState);
 }
 
 void BattleUnit::startMoving(GameState &state)

@@ -214,7 +214,7 @@ up<BattleUnitMission> BattleUnitMission::changeStance(const BattleUnit &, BodySt
 	return m;
 }
 
-up<BattleUnitMission> BattleUnitMission::throwItem(const BattleUnit &, sp<AEquipment> item, Vec3<int> target,
+up<BattleUnitMission> BattleUnitMission::throwItem(const BattleUnit &u, sp<AEquipment> item, Vec3<int> target,
                                                    float velocityXY, float velocityZ)
 {
 	auto m = make(MT::ThrowItem);
@@ -222,6 +222,9 @@ up<BattleUnitMission> BattleUnitMission::throwItem(const BattleUnit &, sp<AEquip
 	m->targetLocation = target;
 	m->velocityXY = velocityXY;
 	m->velocityZ = velocityZ;
+	// The thrower faces the target tile and takes the throwing stance; the throw leaves then.
+	m->targetFacing = getFacing(u, tileCentre(target));
+	m->targetBodyState = BodyState::Throwing;
 	return m;
 }
 
@@ -498,12 +501,12 @@ bool finishedChangeBodyState(M &m, GameState &, BattleUnit &u)
 	return u.current_body_state == u.target_body_state && u.current_body_state == m.targetBodyState;
 }
 
-void startReachGoal(M &m, GameState &, BattleUnit &u)
+void startReachGoal(M &m, GameState &state, BattleUnit &u)
 {
 	m.targetBodyState = u.target_body_state;
 	if (!u.canMove())
 	{
-		u.position = u.goalPosition;
+		u.setPosition(state, u.goalPosition);
 		u.atGoal = true;
 	}
 }

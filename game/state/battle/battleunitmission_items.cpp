@@ -5,6 +5,7 @@
 #include "framework/rng.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleitem_fire.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunitmission_types.h"
 #include "game/state/gamestate.h"
@@ -23,19 +24,8 @@ namespace
 
 bool hasInventory(const BattleUnit &u) { return u.agent && u.agent->type && u.agent->type->inventory; }
 
-// Puts an item on the battle at a position, owned by the unit; it starts falling there.
-void placeItem(GameState &state, BattleUnit &u, sp<AEquipment> item, Vec3<float> position, Vec3<float> velocity)
-{
-	if (!state.current_battle)
-		return;
-	auto placed = std::make_shared<BattleItem>();
-	placed->item = std::move(item);
-	placed->position = position;
-	placed->velocity = velocity;
-	placed->falling = true;
-	placed->owner = StateRef<BattleUnit>(&state, u.id);
-	state.current_battle->items.push_back(placed);
-}
+// Time units a jump costs.
+constexpr int jumpCost = 4;
 
 // Time units a teleport costs: half of the turn's time units.
 int teleportCost(const BattleUnit &u) { return u.initialTU / 2; }
@@ -56,14 +46,7 @@ void updateThrowItem(M &m, GameState &state, BattleUnit &u, unsigned int, bool)
 	{
 		u.agent->removeEquipment(state, m.item);
 		m.item->ownerUnit = StateRef<BattleUnit>(&state, u.id);
-		const Vec3<float> from = u.getThrownItemLocation();
-		const Vec3<float> to{m.targetLocation.x + 0.5f, m.targetLocation.y + 0.5f,
-		                     static_cast<float>(m.targetLocation.z)};
-		Vec3<float> dir{to.x - from.x, to.y - from.y, 0.0f};
-		const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-		if (len > 0.0f)
-			dir = {dir.x / len, dir.y / len, 0.0f};
-		placeItem(state, u, m.item, from, {dir.x * m.velocityXY, dir.y * m.velocityXY, m.velocityZ});
+		throwBattleItem(state, u, m.item, u.getThrownItemLocation(), m.targetLocation, m.velocityXY, m.velocityZ);
 	}
 	m.item.reset();
 	m.targetBodyState = BodyState::Standing;
@@ -88,7 +71,12 @@ void startDropItem(M &m, GameState &state, BattleUnit &u)
 	m.item->ownerUnit = StateRef<BattleUnit>(&state, u.id);
 	const bool down = u.current_body_state == BodyState::Downed || u.current_body_state == BodyState::Dead;
 	const float raise = down ? 0.0f : u.getHeight(u.current_body_state) / 80.0f;
-	placeItem(state, u, m.item, u.position + Vec3<float>{0.0f, 0.0f, raise}, {0.0f, 0.0f, 0.0f});
+	if (state.current_battle)
+		if (auto placed = state.current_battle->addItem(m.item, u.position + Vec3<float>{0.0f, 0.0f, raise}))
+		{
+			placed->owner = StateRef<BattleUnit>(&state, u.id);
+			placed->falling = true;
+		}
 	m.item.reset();
 }
 
@@ -235,13 +223,19 @@ void startJump(M &m, GameState &, BattleUnit &u)
 {
 	if (!m.requireGoal)
 	{
-		u.position = u.goalPosition = u.position;
-		u.goalFacing = u.goalFacing;
+		u.goalPosition = u.position;
 		u.atGoal = true;
 	}
-	// Jumping and launching along an arc are the falling and jumping steps' work; until the unit
-	// can find a trajectory, a jump that cannot be made is cancelled.
-	if (m.targetBodyState != BodyState::Jumping || u.isLarge() || !u.isBodyStateAllowed(BodyState::Jumping))
+	if (m.targetBodyState == BodyState::Jumping)
+	{
+		if (u.isLarge() || !u.isBodyStateAllowed(BodyState::Jumping) || !u.canJumpTo(m.jumpTarget))
+			m.cancelled = true;
+		return;
+	}
+	// A launch needs a way to go: a target tile beside the unit's own column.
+	const Vec3<int> here = u.tilePosition();
+	if (!u.tileObject || (static_cast<int>(std::floor(m.jumpTarget.x)) == here.x &&
+	                      static_cast<int>(std::floor(m.jumpTarget.y)) == here.y))
 		m.cancelled = true;
 }
 
@@ -249,10 +243,25 @@ void updateJump(M &m, GameState &state, BattleUnit &u, unsigned int, bool)
 {
 	if (m.cancelled || m.jumped || u.falling || !u.atGoal || u.facing != u.goalFacing || u.facing != m.targetFacing)
 		return;
-	if (u.target_body_state != m.targetBodyState)
+	const bool jumping = m.targetBodyState == BodyState::Jumping;
+	if ((u.target_body_state != u.current_body_state && !jumping) || u.target_body_state != m.targetBodyState)
 		return;
-	if (!m.spendAgentTUs(state, u, 4, true))
-		return;
+	if (jumping)
+	{
+		// The way may have closed since the order: then nothing is paid.
+		if (!u.canJumpTo(m.jumpTarget))
+		{
+			m.cancelled = true;
+			return;
+		}
+		if (!m.spendAgentTUs(state, u, jumpCost, true))
+			return;
+		u.jumpTo(state, m.jumpTarget, BodyState::Standing);
+		// In the air and after landing the unit stands.
+		m.targetBodyState = BodyState::Standing;
+	}
+	else
+		u.launch(state, m.jumpTarget, m.targetBodyState);
 	m.jumped = true;
 }
 

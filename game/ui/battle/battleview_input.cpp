@@ -297,7 +297,7 @@ bool BattleView::handleKeyDown(Event *e)
 			assignSelectedUnitsToSquad(d.value);
 			break;
 		case BattleKeyAction::Jump:
-			orderJump(selected, static_cast<BodyState>(0));
+			orderJump(selected, BodyState::Jumping);
 			break;
 		case BattleKeyAction::OpenLoad:
 			pushStage(std::make_shared<SaveMenu>(static_cast<int>(SaveMenuAction::LoadWithWarning), state));

@@ -4,6 +4,7 @@
 #include "framework/options.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
@@ -15,8 +16,6 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/shared/agentequippable.h"
-#include "game/state/tilemap/tileobject_battleitem.h"
-#include "game/state/tilemap/tileobject_shadow.h"
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -290,7 +289,12 @@ void AEquipInventory::addItemToBattle(std::shared_ptr<AEquipment> item)
 	}
 	item->ownerUnit = currentAgent->unit;
 	auto battleItem = battle->addItem(item, currentAgent->unit->position);
-	if (battleItem)
+	if (!battleItem)
+		return;
+	// Put down on what the unit stands on, it lies there; with nothing under it, it falls.
+	if (findItemSupport(*battleItem))
+		settleOnSupport(*battleItem);
+	else
 		battleItem->falling = true;
 }
 
@@ -307,13 +311,7 @@ bool AEquipInventory::removeItemFromBattle(const std::shared_ptr<AEquipment> &it
 		return false;
 	}
 	auto battleItem = *it;
-	battle->items.erase(it);
-	if (battleItem->tileObject)
-		battleItem->tileObject->removeFromMap();
-	battleItem->tileObject.reset();
-	if (battleItem->shadowObject)
-		battleItem->shadowObject->removeFromMap();
-	battleItem->shadowObject.reset();
+	removeItem(state, *battleItem, false, false);
 	battleItem->item.reset();
 	return true;
 }

@@ -47,10 +47,20 @@ void UnitAIHelper::ensureItemInSlot(GameState &state, sp<AEquipment> item, Equip
 	auto current = agent->getFirstItemInSlot(slotType);
 	if (current == item)
 		return;
+	// Whether the slot takes the item once it and the slot's item are off the agent, asked before
+	// anything moves: an item the slot cannot take stays where it is, and so does everything else.
+	const auto carried = agent->equipment;
+	agent->equipment.remove(item);
+	if (current)
+		agent->equipment.remove(current);
+	const Vec2<int> position = agent->findFirstSlot(slotType, item->type);
+	agent->equipment = carried;
+	if (position.x < 0)
+		return;
 	if (current)
 		agent->removeEquipment(state, current);
 	agent->removeEquipment(state, item);
-	agent->addEquipment(state, item, slotType);
+	agent->addEquipment(state, position, item);
 	// Re-equipping makes an item the agent's again; in battle it stays the unit's too.
 	item->ownerUnit = agent->unit;
 	if (!current)

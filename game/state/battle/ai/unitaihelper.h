@@ -22,7 +22,8 @@ struct UnitAIHelper
 	// Moves the item into a slot of the kind on its owner agent: nothing when it is already the
 	// first item there; else the item in that slot is taken off, the item put there, and the
 	// displaced one goes to the first layout slot that takes it, or is dropped (a DropItem at the
-	// front of the unit's missions) when none does. An item without an owner agent, or an agent
+	// front of the unit's missions) when none does. When the slot cannot take the item (its size,
+	// a layout without such a slot) nothing moves. An item without an owner agent, or an agent
 	// without a unit, is logged and left alone.
 	static void ensureItemInSlot(GameState &state, sp<AEquipment> item, EquipmentSlotType slotType);
 

@@ -1,8 +1,12 @@
 // Battle unit missions at their edges: a loaded path that starts elsewhere, a half-charged
 // teleporter, a brainsucker whose victim falls, the queue popping, moves inside one tile, and
 // the turn-based gate.
+#include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battleunit_detail.h"
+#include "game/state/battle/battleunit_viewsupport.h"
 #include "game/state/shared/aequipment.h"
+#include "game/state/shared/damage.h"
 #include "support/battleunit_world.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
@@ -19,6 +23,31 @@ using MT = BattleUnitMission::Type;
 class BattleUnitMissions : public ::testing::Test
 {
   protected:
+	// Ticks the items on the map and then the units, one tick at a time, as the battle's tick does.
+	void runBattle(unsigned int ticks)
+	{
+		for (unsigned int t = 0; t < ticks; t++)
+		{
+			const std::vector<sp<BattleItem>> items(world.battle->items.begin(), world.battle->items.end());
+			for (const auto &item : items)
+				updateItem(state, *item, 1);
+			world.run(1);
+		}
+	}
+
+	// A grenade of the blast damage type carried in the unit's right hand.
+	sp<AEquipment> giveGrenade(BattleUnit &unit)
+	{
+		auto blast = std::make_shared<DamageType>();
+		blast->explosive = true;
+		state.damage_types["DAMAGETYPE_BLAST"] = blast;
+		auto type = world.addItemType(AEquipmentType::Type::Grenade);
+		type->weight = 3;
+		type->damage = 60;
+		type->damage_type = {&state, UString("DAMAGETYPE_BLAST")};
+		return world.giveItem(unit, type, EquipmentSlotType::RightHand);
+	}
+
 	BattleUnitWorld world;
 	GameState &state = world.state;
 };
@@ -163,6 +192,99 @@ TEST_F(BattleUnitMissions, ADestroyedUnitOnlyAdvancesItsClock)
 	EXPECT_EQ(unit->body_animation_ticks_static, 50u);
 	EXPECT_EQ(unit->position, position);
 	EXPECT_EQ(unit->missions.size(), 1u);
+}
+
+TEST_F(BattleUnitMissions, ADroppedItemFallsFromTheHandsToTheFloorUnderTheUnit)
+{
+	auto unit = world.addUnit({5, 6, 0});
+	auto item = giveGrenade(*unit);
+	// The battle screen's drop order.
+	ASSERT_TRUE(unit->addMissionAndStart(state, BattleUnitMission::dropItem(*unit, item), false));
+	EXPECT_TRUE(unit->agent->equipment.empty());
+	ASSERT_EQ(world.battle->items.size(), 1u);
+	const auto lying = world.battle->items.front();
+	EXPECT_EQ(lying->item, item);
+	EXPECT_TRUE(lying->tileObject) << "on the map";
+	EXPECT_EQ(lying->owner.id, unit->id);
+	EXPECT_NEAR(lying->position.z, 32.0f / 80.0f, 1e-5f) << "let go at half the standing height";
+	EXPECT_TRUE(lying->falling);
+	runBattle(200);
+	EXPECT_FALSE(lying->falling);
+	EXPECT_EQ(lying->position, (Vec3<float>{5.5f, 6.5f, 0.0f})) << "on the floor under the unit";
+	ASSERT_TRUE(world.tile({5, 6, 0}).getItems().size() == 1u);
+}
+
+TEST_F(BattleUnitMissions, AThrownGrenadeSparesTheThrowerAndGoesOffOnItsTargetTile)
+{
+	auto unit = world.addUnit({2, 5, 0});
+	unit->agent->modified_stats.strength = unit->agent->current_stats.strength = 100;
+	auto grenade = giveGrenade(*unit);
+	grenade->prime(true);
+	grenade->triggerType = TriggerType::Contact;
+	const Vec3<int> target{7, 5, 0};
+	// As the battle screen's throw order does.
+	float velocityXY = 0.0f, velocityZ = 0.0f;
+	ASSERT_TRUE(findUnitThrowArc(*unit, *grenade, target, velocityXY, velocityZ));
+	ASSERT_TRUE(unit->addMission(state, BattleUnitMission::throwItem(*unit, grenade, target, velocityXY, velocityZ)));
+	sp<BattleItem> flying;
+	for (int t = 0; t < 500 && !flying; t++)
+	{
+		runBattle(1);
+		if (!world.battle->items.empty())
+			flying = world.battle->items.front();
+	}
+	ASSERT_TRUE(flying) << "the throw happened";
+	EXPECT_TRUE(flying->tileObject);
+	EXPECT_EQ(flying->owner.id, unit->id);
+	EXPECT_GT(flying->ownerInvulnerableTicks, 0u) << "the thrower is not hit on the way out";
+	EXPECT_NEAR(flying->velocity.x, velocityXY * 24.0f, 0.5f) << "tiles per 36 ticks scaled to voxels";
+	EXPECT_NEAR(flying->velocity.z, velocityZ * 20.0f - ThrowPhysics::gravityPerTick, 0.5f);
+	runBattle(1000);
+	ASSERT_EQ(world.battle->explosions.size(), 1u);
+	EXPECT_EQ((*world.battle->explosions.begin())->position, target);
+	EXPECT_TRUE(world.battle->items.empty());
+}
+
+// Jumps ordered as the battle screen orders them; each lands on its target's resting point or is
+// refused at once, leaving the unit where it stood.
+TEST_F(BattleUnitMissions, AJumpMissionLandsTheUnitOnItsTarget)
+{
+	world.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_body_states.insert(BodyState::Jumping);
+	// In turns, where the jump's time units are paid.
+	world.battle->mode = Battle::Mode::TurnBased;
+	struct Case
+	{
+		const char *what;
+		Vec3<int> from, to;
+		BodyState body;
+		bool lands;
+		int timeUnitsPaid;
+	} cases[] = {
+	    {"two tiles across", {3, 3, 0}, {5, 4, 0}, BodyState::Jumping, true, 4},
+	    {"one tile", {1, 5, 0}, {1, 6, 0}, BodyState::Jumping, true, 4},
+	    {"a launch off the upper floor", {9, 8, 1}, {9, 9, 0}, BodyState::Standing, true, 0},
+	    {"up onto the floor beside the lift", {9, 7, 0}, {9, 8, 1}, BodyState::Jumping, true, 4},
+	    {"beyond the reach", {1, 1, 0}, {6, 1, 0}, BodyState::Jumping, false, 0},
+	    {"two levels up", {2, 1, 0}, {2, 2, 2}, BodyState::Jumping, false, 0},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		auto unit = world.addUnit(c.from);
+		unit->agent->modified_stats.time_units = 50;
+		const Vec3<float> start = unit->position;
+		const Vec3<float> landing = world.tile(c.to).getRestingPosition();
+		const bool taken = unit->addMission(state, BattleUnitMission::jump(*unit, landing, c.body, false));
+		EXPECT_EQ(taken, c.lands);
+		for (int t = 0; t < 2000 && !unit->missions.empty(); t++)
+			runBattle(1);
+		EXPECT_TRUE(unit->missions.empty());
+		EXPECT_FALSE(unit->falling);
+		EXPECT_FALSE(unit->destroyed);
+		EXPECT_EQ(unit->position, c.lands ? landing : start);
+		EXPECT_EQ(unit->current_body_state, BodyState::Standing);
+		EXPECT_EQ(unit->agent->modified_stats.time_units, 50 - c.timeUnitsPaid);
+	}
 }
 
 TEST_F(BattleUnitMissions, NamesOfTheMissions)
