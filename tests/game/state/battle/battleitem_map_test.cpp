@@ -4,7 +4,9 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/damage.h"
 #include "game/state/tilemap/tileobject_battleitem.h"
+#include "game/state/tilemap/tileobject_shadow.h"
 #include "support/battleunit_world.h"
+#include "support/logcapture.h"
 #include "support/tilemap_voxels.h"
 #include <gtest/gtest.h>
 
@@ -147,6 +149,28 @@ TEST_F(BattleItemMapTest, ItemsLeavingTheMapSidewaysReboundInside)
 	EXPECT_FALSE(item->falling);
 	EXPECT_LT(item->position.x, 12.0f);
 	EXPECT_GE(item->position.z, 0.0f) << "level 0's floor holds it";
+}
+
+TEST_F(BattleItemMapTest, SettingThePositionMovesTheItemsObjectsAndReportsMissingOnes)
+{
+	auto item = w.battle->addItem(grenade(TriggerType::None), {2.5f, 2.5f, 0.0f});
+	item->setPosition({6.5f, 3.5f, 1.25f});
+	EXPECT_EQ(item->position, (Vec3<float>{6.5f, 3.5f, 1.25f}));
+	EXPECT_EQ(item->tileObject->getOwningTile()->position, (Vec3<int>{6, 3, 1}));
+	EXPECT_EQ(item->shadowObject->getPosition().x, 6.5f);
+	// An item off the map: both objects are reported, and one left falling says so once and stays.
+	auto loose = std::make_shared<BattleItem>();
+	loose->falling = true;
+	loose->position = {1.5f, 1.5f, 2.0f};
+	w.battle->items.push_back(loose);
+	TestSupport::LogCapture log;
+	for (int t = 0; t < 10; t++)
+		updateItem(w.state, *loose, 1);
+	EXPECT_EQ(log.count(LogLevel::Error), 2u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "setPosition called on item with no tile object"));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "setPosition called on item with no shadow object"));
+	EXPECT_FALSE(loose->falling);
+	EXPECT_EQ(loose->position, (Vec3<float>{1.5f, 1.5f, 2.0f}));
 }
 
 TEST_F(BattleItemMapTest, AHopNeedsTwoTilesAndTakesAnArc)

@@ -328,6 +328,28 @@ TEST_F(BattleUnitDamageTest, EnzymeCorrodesOneItemAndWeakens)
 	EXPECT_TRUE(unit->agent->equipment.empty()) << "3 − 8/2 is below 1";
 	applyEnzymeEffect(w.state, *unit);
 	EXPECT_EQ(unit->enzymeDebuffIntensity, 6);
+	EXPECT_TRUE(w.battle->explosions.empty()) << "armour just falls apart";
+}
+
+TEST_F(BattleUnitDamageTest, AGrenadeCorrodedByEnzymeGoesOffWhereTheUnitStands)
+{
+	auto grenade = equip(EquipmentSlotType::RightHand, AEquipmentType::Type::Grenade, 2);
+	grenade->ownerAgent = unit->agent;
+	grenade->ownerOrganisation = w.them;
+	auto type = grenade->type.getSp();
+	type->damage = 70;
+	type->explosion_depletion_rate = 12;
+	type->damage_type = damage(DamageType::EffectType::None);
+	unit->enzymeDebuffIntensity = 8;
+	applyEnzymeEffect(w.state, *unit);
+	EXPECT_TRUE(unit->agent->equipment.empty());
+	EXPECT_FALSE(unit->agent->rightHandItem) << "taken from the agent";
+	ASSERT_EQ(w.battle->explosions.size(), 1u);
+	const auto &blast = **w.battle->explosions.begin();
+	EXPECT_EQ(blast.position, (Vec3<int>{2, 2, 0}));
+	EXPECT_EQ(blast.power, 70);
+	EXPECT_EQ(blast.depletionRate, 12);
+	EXPECT_EQ(blast.ownerOrganisation, w.them);
 }
 
 TEST(PsiCalculations, CostTable)

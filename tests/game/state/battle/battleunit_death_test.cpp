@@ -1,4 +1,6 @@
 // Death and collapse of battle units on the battle unit test world.
+#include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battleunit_death.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/city/organisation.h"
@@ -154,7 +156,18 @@ TEST_F(BattleUnitDeathTest, ACollapsingUnitStopsAttackingAndDropsWhatItCarries)
 	EXPECT_EQ(ours->current_body_state, BodyState::Downed);
 	w.run(10);
 	EXPECT_TRUE(ours->agent->equipment.empty()) << "loot at once, armour behind it";
-	EXPECT_EQ(w.battle->items.size(), 2u);
+	ASSERT_EQ(w.battle->items.size(), 2u);
+	// Both come down on the floor of the unit's tile, as the battle's tick moves them.
+	for (int t = 0; t < 200; t++)
+		for (const auto &item : std::vector<sp<BattleItem>>(w.battle->items.begin(), w.battle->items.end()))
+			updateItem(w.state, *item, 1);
+	for (const auto &item : w.battle->items)
+	{
+		EXPECT_TRUE(item->tileObject);
+		EXPECT_FALSE(item->falling);
+		EXPECT_EQ(item->position, (Vec3<float>{2.5f, 2.5f, 0.0f}));
+	}
+	EXPECT_EQ(w.tile({2, 2, 0}).getItems().size(), 2u);
 	EXPECT_FALSE(w.battle->visibleUnits[w.them].contains(ref(ours)));
 	EXPECT_FALSE(theirs->visibleUnits.contains(ref(ours)));
 }

@@ -1,4 +1,5 @@
 // Using held items and the medikit in both battle modes; wounds bleeding and healing over time.
+#include "game/state/battle/battlescanner.h"
 #include "game/state/battle/battleunit_itemuse.h"
 #include "game/state/battle/battleunit_wounds.h"
 #include "game/state/shared/aequipment.h"
@@ -50,6 +51,26 @@ TEST_F(BattleUnitItemUseTest, AMotionScannerRunsAScannerInRealTimeAndCostsTimeUn
 	EXPECT_FALSE(useItem(w.state, *unit, scanner));
 	EXPECT_FALSE(scanner->inUse);
 	EXPECT_TRUE(log.containsText("Notify unsufficient TU for motion scanner"));
+}
+
+TEST_F(BattleUnitItemUseTest, AScannerSwitchedOnKeepsTheOneItRunsAlreadyAndFollowsItsHolder)
+{
+	// Carried in from another hand or a save: the item runs a scanner while marked unused.
+	auto scanner = hold(AEquipmentType::Type::MotionScanner);
+	scanner->ownerUnit.clear();
+	const auto running = w.battle->addScanner(w.state, *scanner);
+	ASSERT_EQ(w.battle->scanners.size(), 1u);
+	EXPECT_TRUE(useItem(w.state, *unit, scanner));
+	EXPECT_TRUE(scanner->inUse);
+	EXPECT_EQ(w.battle->scanners.size(), 1u) << "no second scanner for one item";
+	EXPECT_EQ(scanner->battleScanner.id, running.id);
+	// Switched off and on again: a new one, held by the unit at its tile.
+	EXPECT_TRUE(useItem(w.state, *unit, scanner));
+	EXPECT_TRUE(useItem(w.state, *unit, scanner));
+	ASSERT_EQ(w.battle->scanners.size(), 1u);
+	const auto &fresh = *w.battle->scanners.begin()->second;
+	EXPECT_EQ(fresh.holder.id, unit->id);
+	EXPECT_EQ(fresh.lastPosition, (Vec3<int>{2, 2, 0}));
 }
 
 TEST_F(BattleUnitItemUseTest, ItemsNotInHandOrNotOursAreRefused)

@@ -1,6 +1,9 @@
 // Explosions spreading over the battle map and the hazards they and other causes leave: blocking,
 // depletion, the end of a blast, hazard lifetimes, smoke levels, spreading and placement rules.
 #include "support/battle_ground.h"
+#include "game/state/battle/battleitem.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tileobject_battlehazard.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -130,6 +133,76 @@ TEST(BattleExplosionTest, AnExplosionOffTheMapOrWithoutADamageTypeIsRefused)
 	EXPECT_FALSE(g.battle->addExplosion(*g.state, {3, 0, 0}, {}, g.blast, 40, 10, g.player));
 	EXPECT_FALSE(g.battle->addExplosion(*g.state, {0, 0, 0}, {}, {}, 40, 10, g.player));
 	EXPECT_TRUE(g.battle->explosions.empty());
+}
+
+TEST(BattleExplosionTest, ABlastNamingNoDoodadShowsTheMiddleExplosionDoodadAtItsOrigin)
+{
+	Ground g({5, 5, 1});
+	// A fuel drum blown up: its blast names no doodad, and the blast type has none either.
+	auto drum = g.partType("BATTLEMAPPART_DRUM", Kind::Feature);
+	drum->explosion_power = 30;
+	drum->explosion_depletion_rate = 10;
+	drum->explosion_type = g.blast;
+	auto part = g.add(drum, {2, 3, 0});
+	part->die(*g.state, false, true);
+	ASSERT_EQ(g.battle->explosions.size(), 1u);
+	std::vector<Vec3<float>> blasts;
+	for (const auto &doodad : g.battle->doodads)
+		if (doodad->type.id == "DOODAD_BATTLE_EXPLOSION_11")
+			blasts.push_back(doodad->position);
+	EXPECT_EQ(blasts, (std::vector<Vec3<float>>{{2.5f, 3.5f, 0.5f}})) << "beside the drum's debris";
+	// A named doodad, then the damage type's own, come first.
+	g.battle->doodads.clear();
+	g.battle->addExplosion(*g.state, {1, 1, 0}, {g.state.get(), UString{"DOODAD_HAZARD"}}, g.blast, 30, 10, g.player);
+	g.blast->explosionDoodad = {g.state.get(), UString{"DOODAD_BATTLE_EXPLOSION_00"}};
+	g.battle->addExplosion(*g.state, {3, 1, 0}, {}, g.blast, 30, 10, g.player);
+	ASSERT_EQ(g.battle->doodads.size(), 2u);
+	EXPECT_EQ(g.battle->doodads.front()->type.id, "DOODAD_HAZARD");
+	EXPECT_EQ(g.battle->doodads.back()->type.id, "DOODAD_BATTLE_EXPLOSION_00");
+}
+
+// Grenades lying in a row: a blast sets off the first, whose own blast sets off the next. Each
+// charge goes off on the explosions' step after the one that reached it, never inside it.
+TEST(BattleExplosionTest, AGrenadeCaughtInABlastGoesOffAndItsBlastSetsOffTheNext)
+{
+	Ground g({12, 3, 1});
+	auto type = std::make_shared<AEquipmentType>();
+	type->type = AEquipmentType::Type::Grenade;
+	type->damage = 60;
+	type->explosion_depletion_rate = 10;
+	type->damage_type = g.blast;
+	g.state->agent_equipment["AEQUIPMENTTYPE_GRENADE"] = type;
+	auto loot = std::make_shared<AEquipmentType>();
+	loot->type = AEquipmentType::Type::Loot;
+	g.state->agent_equipment["AEQUIPMENTTYPE_LOOT"] = loot;
+	auto lay = [&](const char *id, Vec3<float> at) {
+		auto item = std::make_shared<AEquipment>();
+		item->type = {g.state.get(), UString{id}};
+		return g.battle->addItem(item, at);
+	};
+	auto first = lay("AEQUIPMENTTYPE_GRENADE", {4.5f, 1.5f, 0.0f});
+	auto second = lay("AEQUIPMENTTYPE_GRENADE", {8.5f, 1.5f, 0.0f});
+	auto crate = lay("AEQUIPMENTTYPE_LOOT", {3.5f, 1.5f, 0.0f});
+	// Power 60, depletion 20: 40 on the crate, 20 on the first grenade, no farther; the first
+	// grenade's blast (60, depletion 10) reaches the second with 20.
+	g.battle->addExplosion(*g.state, {2, 1, 0}, {}, g.blast, 60, 20, g.player);
+	std::vector<Vec3<int>> origins;
+	std::set<sp<BattleExplosion>> seen;
+	for (int tick = 0; tick < 2000 && !g.battle->explosions.empty(); tick++)
+	{
+		const size_t before = g.battle->explosions.size();
+		g.battle->updateExplosions(*g.state, 1);
+		// One step sets off at most the charges its own blasts reached.
+		EXPECT_LE(g.battle->explosions.size(), before + 1) << tick;
+		for (const auto &e : g.battle->explosions)
+			if (seen.insert(e).second)
+				origins.push_back(e->position);
+	}
+	EXPECT_EQ(origins, (std::vector<Vec3<int>>{{2, 1, 0}, {4, 1, 0}, {8, 1, 0}}));
+	EXPECT_TRUE(g.battle->items.empty()) << "the crate is destroyed without a blast of its own";
+	EXPECT_FALSE(first->tileObject);
+	EXPECT_FALSE(second->tileObject);
+	EXPECT_FALSE(crate->tileObject);
 }
 
 TEST(BattleExplosionTest, DyingWakesTheHazardsOfTheTilesItVisited)

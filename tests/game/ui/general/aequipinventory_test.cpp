@@ -2,6 +2,8 @@
 #include "framework/rng.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem.h"
+#include "game/state/battle/battleitem_map.h"
+#include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
@@ -15,6 +17,7 @@
 #include "game/state/shared/equippable.h"
 #include "game/ui/general/aequipinventory.h"
 #include "support/config.h"
+#include "support/battle_world.h"
 #include "support/battleunit_world.h"
 #include "support/logcapture.h"
 #include "aequip_world.h"
@@ -594,6 +597,101 @@ TEST_F(BattleEquipWorld, FloorItemsCostATenthOfTheInitialTimeUnits)
 	ASSERT_TRUE(inventory.pickUpInventoryEntry(strip[0], nullptr));
 	EXPECT_TRUE(inventory.placeItemOnAgent(*agent, {0, 5}, nullptr, nullptr));
 	EXPECT_EQ(agent->modified_stats.time_units, 2);
+}
+
+// A real-time battle on a map with a floor on level 0 under two tiles: the agent's unit stands on
+// the floor at (2, 3, 0) or hovers a level above the floor at (1, 1).
+class BattleFloorEquipWorld : public EquipWorld
+{
+  protected:
+	sp<Agent> agent;
+	sp<BattleUnit> unit;
+	sp<Battle> battle;
+
+	void SetUp() override
+	{
+		EquipWorld::SetUp();
+		agent = makeAgent("AGENT_1");
+		battle = std::make_shared<Battle>();
+		battle->currentPlayer = state.player;
+		battle->currentActiveOrganisation = state.player;
+		battle->size = {4, 4, 2};
+		battle->map = std::make_unique<TileMap>(battle->size, battleVelocityScale(), battleVoxelMapSize(),
+		                                        battleLayerMap());
+		state.current_battle = battle;
+		auto floor = std::make_shared<BattleMapPartType>();
+		floor->type = BattleMapPartType::Type::Ground;
+		floor->floor = true;
+		floor->provides_support = true;
+		state.battle_map_part_types["BATTLEMAPPART_FLOOR"] = floor;
+		for (const Vec3<int> tile : {Vec3<int>{2, 3, 0}, Vec3<int>{1, 1, 0}})
+			TestSupport::addMapPart(state, *battle, floor, tile);
+		unit = std::make_shared<BattleUnit>();
+		unit->owner = state.player;
+		unit->agent = StateRef<Agent>(&state, "AGENT_1");
+		battle->units["BATTLEUNIT_1"] = unit;
+		agent->unit = StateRef<BattleUnit>(&state, "BATTLEUNIT_1");
+		unit->tileObject = std::make_shared<TestSupport::LiveUnitObject>(*battle->map, unit);
+		grenade->damage = 50;
+		grenade->damage_type = StateRef<DamageType>(&state, "DAMAGETYPE_BLAST");
+		state.damage_types["DAMAGETYPE_BLAST"] = std::make_shared<DamageType>();
+	}
+	void TearDown() override
+	{
+		unit->tileObject.reset();
+		for (auto &lying : battle->items)
+			removeItem(state, *lying, false, false);
+		state.current_battle.reset();
+	}
+	// The battle's items take their steps.
+	void run(unsigned int ticks)
+	{
+		for (unsigned int t = 0; t < ticks; t++)
+			for (const auto &lying : std::vector<sp<BattleItem>>(battle->items.begin(), battle->items.end()))
+				updateItem(state, *lying, 1);
+	}
+};
+
+// Put down from the doll: on the floor it lies at once, so a grenade primed to go off on contact
+// stays a grenade; over open air an item falls to the floor below.
+TEST_F(BattleFloorEquipWorld, AnItemPutDownLiesOnTheFloorUnderTheUnitOrFallsToIt)
+{
+	struct Case
+	{
+		const char *what;
+		Vec3<float> unitAt;
+		bool primed, fallsFirst;
+		Vec3<float> restsAt;
+	} cases[] = {
+	    {"standing on the floor", {2.5f, 3.5f, 0.0f}, true, false, {2.5f, 3.5f, 0.0f}},
+	    {"hovering over it", {1.5f, 1.5f, 1.0f}, false, true, {1.5f, 1.5f, 0.0f}},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		unit->position = c.unitAt;
+		auto &inventory = inventoryFor(agent);
+		ASSERT_EQ(inventory.getMode(), AEquipScreenMode::Battle);
+		auto put = item(grenade);
+		if (c.primed)
+		{
+			put->prime(true);
+			put->triggerType = TriggerType::Contact;
+		}
+		agent->addEquipment(state, {2, 6}, put);
+		ASSERT_TRUE(inventory.pickUpItemFromAgent(*agent, {2, 6}, false, nullptr));
+		inventory.dropDraggedEquipment();
+		ASSERT_EQ(battle->items.size(), 1u);
+		auto lying = battle->items.front();
+		EXPECT_EQ(lying->item, put);
+		EXPECT_EQ(lying->falling, c.fallsFirst);
+		run(300);
+		EXPECT_TRUE(battle->explosions.empty());
+		ASSERT_EQ(battle->items.size(), 1u);
+		EXPECT_FALSE(lying->falling);
+		EXPECT_EQ(lying->position, c.restsAt);
+		removeItem(state, *lying, false, false);
+	}
 }
 
 TEST_F(BattleEquipWorld, UnresearchedFloorItemsMayBeTakenInBattleButNotUnloaded)

@@ -305,5 +305,28 @@ TEST_F(UnitAIListTest, AnItemPutInAHandDisplacesTheHeldOneToTheLayoutOrTheGround
 	EXPECT_EQ(alien->missions.front()->type, BattleUnitMission::Type::DropItem);
 }
 
+// The AI's order to fire a weapon too big for the one-cell hand: nothing moves, nothing is lost.
+TEST_F(UnitAIListTest, AWeaponTheHandCannotTakeStaysWhereItIsAndSoDoesTheHeldOne)
+{
+	auto gun = s.weaponType();
+	auto big = s.weaponType();
+	big->equipscreen_size = {2, 2};
+	auto held = s.giveWeapon(*alien, gun, EquipmentSlotType::RightHand);
+	auto wide = s.giveWeapon(*alien, big);
+	const std::list<sp<AEquipment>> before = alien->agent->equipment;
+	const Vec2<int> widePosition = wide->equippedPosition;
+	AIAction action;
+	action.type = AIAction::Type::AttackWeaponUnit;
+	action.item = wide;
+	executeAIAction(s.w.state, *alien, action);
+	EXPECT_EQ(alien->agent->equipment, before);
+	EXPECT_EQ(alien->agent->getFirstItemInSlot(EquipmentSlotType::RightHand), held);
+	EXPECT_EQ(held->equippedSlotType, EquipmentSlotType::RightHand);
+	EXPECT_EQ(wide->equippedPosition, widePosition);
+	EXPECT_EQ(wide->ownerAgent.id, alien->agent.id);
+	EXPECT_TRUE(s.w.battle->items.empty()) << "nothing dropped";
+	EXPECT_TRUE(alien->missions.empty());
+}
+
 } // namespace
 } // namespace Vantorel
