@@ -166,13 +166,13 @@ namespace
 constexpr Vec3<float> voxelScale{24.0f, 24.0f, 20.0f};
 // Each physics step of a unit in the air lowers its vertical velocity by this much (scaled units).
 constexpr float unitGravityPerStep = 1.0f / 6.0f;
-// The arc is followed this high above the feet, which stand on the floor they leave.
-constexpr float jumpClearance = 0.25f;
+// The feet's path is followed this high above them, clear of the floor they stand on.
+constexpr float jumpClearance = 0.1f;
 
 // The velocity (scaled units per 36 ticks) of the jump from the unit's position that comes down on
-// the target: half a tile per 36 ticks across for a jump of up to one tile, three quarters beyond,
-// rising so that the unit's falling steps bring it to the target's height when it is over the
-// target. False when the arc leaves the reach, meets anything solid before the target's tile,
+// the target: half a tile per 36 ticks across for a jump of up to one tile, three quarters beyond
+// (slower for a climb), rising so that the unit's falling steps bring it to the target's height
+// when it is over the target. False when the arc leaves the reach, meets anything solid before the target's tile,
 // or the unit or the target is off the map.
 bool findJumpArc(const BattleUnit &u, Vec3<float> target, Vec3<float> &velocity)
 {
@@ -190,34 +190,82 @@ bool findJumpArc(const BattleUnit &u, Vec3<float> target, Vec3<float> &velocity)
 	const float distance = std::sqrt(dx * dx + dy * dy);
 	if (!(distance > 0.0f) || !std::isfinite(distance))
 		return false;
-	const float speed = distance <= 1.0f ? 0.5f : 0.75f;
-	const float steps = distance * 36.0f / speed;
 	const float rise = target.z - u.position.z;
+	// A climb takes long enough to be coming down when it is over the higher floor.
+	float steps = distance * 36.0f / (distance <= 1.0f ? 0.5f : 0.75f);
+	if (rise > 0.0f)
+		steps = std::max(steps, std::sqrt(2.0f * 8640.0f * rise));
+	const float speed = distance * 36.0f / steps;
 	const Vec3<float> arc{dx / distance * speed * voxelScale.x, dy / distance * speed * voxelScale.y,
 	                      ((rise + steps * steps / 8640.0f) / steps + 1.0f / 8640.0f) * 36.0f * voxelScale.z};
 	CollisionOptions options;
 	options.types = {TileObject::Type::Ground, TileObject::Type::LeftWall, TileObject::Type::RightWall,
 	                 TileObject::Type::Feature};
 	options.ignoredObject = u.tileObject;
-	Vec3<float> v = arc;
-	Vec3<float> p = u.position + Vec3<float>{0.0f, 0.0f, jumpClearance};
-	const int total = static_cast<int>(std::ceil(steps));
-	for (int step = 0; step < total; step += 4)
-	{
-		Vec3<float> next = p;
-		for (int k = step; k < std::min(total, step + 4); k++)
+	const bool large = u.isLarge();
+	// The falling steps come down early on any floor or top the unit drops through, or whose
+	// resting height it passes under, once the first tile of the flight is behind it.
+	const auto comesDownEarly = [&](Vec3<float> from, Vec3<float> feet) {
+		const Vec3<int> tile = truncated(feet);
+		if ((tile.x == to.x && tile.y == to.y) || !map.tileIsValid(tile))
+			return false;
+		if (feet.z < map.getTile(tile)->getRestingPosition(large).z)
+			return true;
+		for (int z = std::min(map.size.z - 1, static_cast<int>(from.z)); z >= std::max(0, tile.z); z--)
 		{
-			v.z -= unitGravityPerStep;
-			next += v / 36.0f / voxelScale;
+			const Tile *below = map.getTile(Vec3<int>{tile.x, tile.y, z});
+			const float rest = below->getRestingPosition(large).z;
+			if (feet.z < from.z && below->getCanStand(large) && rest <= from.z && rest > feet.z)
+				return true;
 		}
-		const Collision c = map.findCollision(p, next, options);
-		if (c.hit)
-			return c.voxel.x >= 0 && Vec3<int>{c.voxel.x / map.voxelMapSize.x, c.voxel.y / map.voxelMapSize.y,
-			                                   c.voxel.z / map.voxelMapSize.z} == to;
-		p = next;
+		return false;
+	};
+	// Anything solid met by the feet (just above the floor they leave) or the head, before the
+	// target's tile.
+	const float head = std::max(jumpClearance, static_cast<float>(u.getHeight(BodyState::Standing)) / 40.0f);
+	const auto blocked = [&](Vec3<float> from, Vec3<float> feet) {
+		for (const float above : {jumpClearance, head})
+		{
+			const Vec3<float> up{0.0f, 0.0f, above};
+			const Collision c = map.findCollision(from + up, feet + up, options);
+			if (!c.hit)
+				continue;
+			const Vec3<int> hit{c.voxel.x / map.voxelMapSize.x, c.voxel.y / map.voxelMapSize.y,
+			                    c.voxel.z / map.voxelMapSize.z};
+			if (c.voxel.x < 0 || hit != to)
+				return true;
+		}
+		return false;
+	};
+	const unsigned int ignored = flightTicks(arc, 1.0f);
+	const int total = static_cast<int>(std::ceil(steps));
+	Vec3<float> v = arc;
+	Vec3<float> feet = u.position;
+	for (int step = 1; step <= total; step++)
+	{
+		const Vec3<float> from = feet;
+		v.z -= unitGravityPerStep;
+		feet += v / 36.0f / voxelScale;
+		if (blocked(from, feet) || (static_cast<unsigned int>(step) >= ignored && comesDownEarly(from, feet)))
+			return false;
 	}
 	velocity = arc;
 	return true;
+}
+
+// Sets the unit off on a flight at the velocity towards the target; a Jumping stance becomes
+// Standing at once and the flight ends in bodyState.
+void takeOff(GameState &state, BattleUnit &u, Vec3<float> target, Vec3<float> velocity, BodyState bodyState)
+{
+	if (u.target_body_state == BodyState::Jumping)
+		u.setBodyState(state, BodyState::Standing);
+	u.setMovementState(MovementState::None);
+	u.falling = u.launched = true;
+	u.launchGoal = target;
+	u.velocity = velocity;
+	// Nothing is met until the unit is a tile on its way.
+	u.collisionIgnoredTicks = flightTicks(velocity, 1.0f);
+	u.beginBodyStateChange(state, bodyState);
 }
 
 } // namespace
@@ -235,31 +283,15 @@ void BattleUnit::launch(GameState &state, Vec3<float> target, BodyState bodyStat
 	const float distance = std::sqrt(dx * dx + dy * dy);
 	if (!(distance > 0.0f) || !std::isfinite(distance))
 		return;
-	if (target_body_state == BodyState::Jumping)
-		setBodyState(state, BodyState::Standing);
-	setMovementState(MovementState::None);
-	falling = launched = true;
-	launchGoal = target;
-	velocity = {dx / distance * 0.5f * voxelScale.x, dy / distance * 0.5f * voxelScale.y, 0.0f};
-	// Nothing is met until the unit is a tile on its way.
-	collisionIgnoredTicks = flightTicks(velocity, 1.0f);
-	beginBodyStateChange(state, bodyState);
+	takeOff(state, *this, target, {dx / distance * 0.5f * voxelScale.x, dy / distance * 0.5f * voxelScale.y, 0.0f},
+	        bodyState);
 }
 
 void BattleUnit::jumpTo(GameState &state, Vec3<float> target, BodyState bodyState)
 {
 	Vec3<float> arc;
-	if (!findJumpArc(*this, target, arc))
-		return;
-	if (target_body_state == BodyState::Jumping)
-		setBodyState(state, BodyState::Standing);
-	setMovementState(MovementState::None);
-	falling = launched = true;
-	launchGoal = target;
-	velocity = arc;
-	// Nothing is met until the unit is a tile on its way.
-	collisionIgnoredTicks = flightTicks(velocity, 1.0f);
-	beginBodyStateChange(state, bodyState);
+	if (findJumpArc(*this, target, arc))
+		takeOff(state, *this, target, arc, bodyState);
 }
 
 void BattleUnit::startMoving(GameState &state)

@@ -287,6 +287,20 @@ TEST_F(BattleUnitMissions, AJumpMissionLandsTheUnitOnItsTarget)
 	}
 }
 
+TEST_F(BattleUnitMissions, AUnitThatCannotMoveIsSetAtItsGoalWithItsTileObject)
+{
+	auto unit = world.addUnit({3, 3, 0});
+	world.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_movement_states = {MovementState::None};
+	ASSERT_FALSE(unit->canMove());
+	unit->goalPosition = world.tile({4, 3, 0}).getRestingPosition();
+	unit->atGoal = false;
+	// Cancelling with the unit away from its goal settles it there.
+	ASSERT_TRUE(unit->cancelMissions(state));
+	EXPECT_EQ(unit->position, world.tile({4, 3, 0}).getRestingPosition());
+	EXPECT_TRUE(unit->atGoal);
+	EXPECT_EQ(unit->tileObject->getOwningTile()->position, (Vec3<int>{4, 3, 0}));
+}
+
 TEST_F(BattleUnitMissions, NamesOfTheMissions)
 {
 	auto unit = world.addUnit({3, 3, 0});

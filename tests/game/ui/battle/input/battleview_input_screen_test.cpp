@@ -10,6 +10,7 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_viewsupport.h"
 #include "game/state/city/organisation.h"
 #include "game/state/gameevent.h"
 #include "game/state/tilemap/tilemap.h"
@@ -464,6 +465,51 @@ TEST_F(BattleInputScreen, TeleportWithoutATeleporterIsRefusedOutsideTheDebugMode
 	EXPECT_FALSE(ScreenHarness::log().containsText("Using teleporter cheat!"));
 	for (const auto &m : u->missions)
 		EXPECT_NE(m->type, BattleUnitMission::Type::Teleport);
+}
+
+// The player's J key at a tile a jump reaches: the selected unit jumps and lands there.
+TEST_F(BattleInputScreen, TheJumpKeyJumpsTheSelectedUnitOntoTheSelectedTile)
+{
+	start(Battle::Mode::RealTime);
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto u = units[0];
+	ASSERT_TRUE(u->agent && u->agent->type && u->agent->type->bodyType);
+	// The agents of the test data may jump.
+	u->agent->type->bodyType->allowed_body_states.insert(BodyState::Jumping);
+	// A free tile of the unit's level two tiles away that a jump reaches.
+	const Vec3<int> from = u->tilePosition();
+	std::optional<Vec3<int>> target;
+	Vec3<float> landing{};
+	for (int dy = -2; dy <= 2 && !target; dy++)
+		for (int dx = -2; dx <= 2 && !target; dx++)
+		{
+			const Vec3<int> t{from.x + dx, from.y + dy, from.z};
+			if (std::max(std::abs(dx), std::abs(dy)) != 2 || !battle->map->tileIsValid(t) ||
+			    !battle->map->getTile(t)->getUnits(true, true, false).empty())
+				continue;
+			if (findJumpTarget(*u, t, landing) && u->canJumpTo(landing))
+				target = t;
+		}
+	ASSERT_TRUE(target) << "no tile to jump to around " << from.x << "," << from.y << "," << from.z;
+	battle->battleViewSelectedUnits = {ref(u)};
+	u->missions.clear();
+	view->setSelectedTilePosition(*target);
+	pressKey(SDLK_j);
+	ASSERT_FALSE(u->missions.empty());
+	EXPECT_EQ(u->missions.front()->type, BattleUnitMission::Type::Jump);
+	bool flew = false;
+	for (int tick = 0; tick < 2000 && !u->missions.empty(); tick++)
+	{
+		battle->update(*world.state, 1);
+		flew = flew || u->falling;
+	}
+	EXPECT_TRUE(flew);
+	EXPECT_TRUE(u->missions.empty());
+	EXPECT_FALSE(u->falling);
+	EXPECT_EQ(u->tilePosition(), *target);
+	EXPECT_EQ(u->position, landing);
 }
 
 TEST_F(BattleInputScreen, RefusedOrderDelayCountsDownToZeroAndStaysThere)
