@@ -183,8 +183,8 @@ void settleOnSupport(BattleItem &item)
 	item.velocity = {0.0f, 0.0f, 0.0f};
 	item.ticksUntilCollapse = 0;
 	part->supportedItems = true;
-	item.setPosition({part->position.x, part->position.y,
-	              part->position.z + static_cast<float>(part->type->height) / 40.0f});
+	item.setPosition(
+	    {part->position.x, part->position.y, part->position.z + static_cast<float>(part->type->height) / 40.0f});
 }
 
 Collision checkItemCollision(const BattleItem &item, Vec3<float> from, Vec3<float> to)

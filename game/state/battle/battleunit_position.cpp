@@ -172,8 +172,8 @@ constexpr float jumpClearance = 0.1f;
 // The velocity (scaled units per 36 ticks) of the jump from the unit's position that comes down on
 // the target: half a tile per 36 ticks across for a jump of up to one tile, three quarters beyond
 // (slower for a climb), rising so that the unit's falling steps bring it to the target's height
-// when it is over the target. False when the arc leaves the reach, meets anything solid before the target's tile,
-// or the unit or the target is off the map.
+// when it is over the target. False when the target is out of reach or off the map, the unit is
+// off the map, or the falling steps would meet or come down on anything before the target's tile.
 bool findJumpArc(const BattleUnit &u, Vec3<float> target, Vec3<float> &velocity)
 {
 	if (!u.tileObject)
@@ -272,7 +272,7 @@ void takeOff(GameState &state, BattleUnit &u, Vec3<float> target, Vec3<float> ve
 
 bool BattleUnit::canJumpTo(Vec3<float> target) const
 {
-	Vec3<float> velocity;
+	Vec3<float> velocity{0.0f, 0.0f, 0.0f};
 	return findJumpArc(*this, target, velocity);
 }
 
@@ -289,7 +289,7 @@ void BattleUnit::launch(GameState &state, Vec3<float> target, BodyState bodyStat
 
 void BattleUnit::jumpTo(GameState &state, Vec3<float> target, BodyState bodyState)
 {
-	Vec3<float> arc;
+	Vec3<float> arc{0.0f, 0.0f, 0.0f};
 	if (findJumpArc(*this, target, arc))
 		takeOff(state, *this, target, arc, bodyState);
 }
