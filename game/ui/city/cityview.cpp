@@ -1,5 +1,4 @@
 #include "game/ui/city/cityview.h"
-#include "game/ui/city/cityview_events.h"
 #include "game/ui/city/cityview_keys.h"
 #include "game/state/gameevent.h"
 #include "game/ui/general/campaignscreen.h"
