@@ -427,8 +427,13 @@ bool CityView::handleKeyDown(Event *e)
 			setSelectionState(CitySelectionState::Normal);
 			return true;
 		case CityKeyAction::OpenOptions:
-			clickBaseFormControl("BUTTON_SHOW_OPTIONS");
+		{
+			// At once, whether or not the options button is shown.
+			CityScreenRequest request;
+			request.screen = CityScreen::Options;
+			openScreen(request);
 			return true;
+		}
 		case CityKeyAction::SetSpeed:
 			setUpdateSpeed(decision.speed);
 			return true;

@@ -367,6 +367,14 @@ TEST_F(CityViewTest, KeysPauseAndResumeAndEscapeEndsThePromptBeforeItOffersTheOp
 	harness->press(SDLK_ESCAPE);
 	harness->step(2);
 	EXPECT_NE(harness->topAs<InGameOptions>(), nullptr);
+	// Also when a form hides the options button.
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	harness->step(2);
+	ASSERT_EQ(harness->top(), view);
+	control<Control>(view->baseForm, "BUTTON_SHOW_OPTIONS")->setVisible(false);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_NE(harness->topAs<InGameOptions>(), nullptr);
 }
 
 TEST_F(CityViewTest, OrdersActOnTheActiveTabsSelectionAndSkipAVehicleWithoutAHome)
