@@ -228,9 +228,12 @@ void ScreenHarness::drag(Vec2<int> from, Vec2<int> to, int button)
 
 void ScreenHarness::press(SDL_Keycode key, int modifiers)
 {
-	pushKey(SDL_KEYDOWN, windowId(), key, modifiers);
-	pushKey(SDL_KEYUP, windowId(), key, modifiers);
+	keyDown(key, modifiers);
+	keyUp(key, modifiers);
 }
+
+void ScreenHarness::keyDown(SDL_Keycode key, int modifiers) { pushKey(SDL_KEYDOWN, windowId(), key, modifiers); }
+void ScreenHarness::keyUp(SDL_Keycode key, int modifiers) { pushKey(SDL_KEYUP, windowId(), key, modifiers); }
 
 void ScreenHarness::type(const std::string &utf8)
 {

@@ -125,6 +125,9 @@ class ScreenHarness
 	void mouseUp(int x, int y, int button = 1);
 	// A key press and release with the modifiers (KMOD_…).
 	void press(SDL_Keycode key, int modifiers = 0);
+	// A key pressed (held until keyUp), and released.
+	void keyDown(SDL_Keycode key, int modifiers = 0);
+	void keyUp(SDL_Keycode key, int modifiers = 0);
 	// Text as the platform's text input gives it (one event; may hold several characters).
 	void type(const std::string &utf8);
 

@@ -186,9 +186,9 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	// Sends the player's selected vehicles to the target: the leader to the target itself, each
 	// other to the next formation tile inside the map (turned to the leader's heading); with more
 	// vehicles than tiles, logs "Ran out of location offsets while pathing vehicles, exiting" and
-	// the rest keep their missions. A lone (or a foreign-led pair's) first vehicle moves only when
-	// the player owns it.
-	static void groupMove(GameState &state, std::list<StateRef<Vehicle>> &selectedVehicles, Vec3<int> targetLocation,
+	// the rest keep their missions. Vehicles the player does not own (or that do not resolve) are
+	// left out with a warning each; the first one left leads.
+	static void groupMove(GameState &state, const std::list<StateRef<Vehicle>> &selectedVehicles, Vec3<int> targetLocation,
 	                      bool useTeleporter = false);
 
 	static constexpr std::string_view schemaName = "City";

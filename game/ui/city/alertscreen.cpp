@@ -54,7 +54,11 @@ int sendInvestigators(GameState &state, Building &building, const CityUnitSelect
 	building.pendingInvestigatorCount = static_cast<int>(vehicles.size() + agents.size()) + returning;
 	int sent = 0;
 	for (const auto &v : vehicles)
+	{
+		// A vehicle already in the building skips the first update of its investigation.
+		v->skipInvestigationUpdate = v->currentBuilding == target;
 		sent += v->setMission(state, VehicleMission::investigateBuilding(state, *v, target, false));
+	}
 	for (const auto &a : agents)
 	{
 		a->setMission(state, AgentMission::investigateBuilding(state, *a, target, false, allowTaxi));

@@ -37,6 +37,8 @@ void BaseDefenseScreen::startBaseDefense()
 {
 	if (!base || !base->building)
 	{
+		// Nothing is left to defend: the notice closes and the box says why over the city.
+		pop();
 		showMessage("Battle Unavailable", "The attacked base is gone.");
 		return;
 	}

@@ -1,5 +1,4 @@
 #include "game/ui/city/cityview.h"
-#include "game/ui/city/cityview_events.h"
 #include "game/ui/city/cityview_keys.h"
 #include "game/state/gameevent.h"
 #include "game/ui/general/campaignscreen.h"
@@ -428,8 +427,13 @@ bool CityView::handleKeyDown(Event *e)
 			setSelectionState(CitySelectionState::Normal);
 			return true;
 		case CityKeyAction::OpenOptions:
-			clickBaseFormControl("BUTTON_SHOW_OPTIONS");
+		{
+			// At once, whether or not the options button is shown.
+			CityScreenRequest request;
+			request.screen = CityScreen::Options;
+			openScreen(request);
 			return true;
+		}
 		case CityKeyAction::SetSpeed:
 			setUpdateSpeed(decision.speed);
 			return true;

@@ -8,6 +8,7 @@
 #include "game/ui/tileview/citytileview.h"
 #include <list>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -222,6 +223,9 @@ class CityView : public CityTileView
 	bool handleDebugKey(int key);
 	bool handleDebugVehicleClick(const std::shared_ptr<Vehicle> &vehicle, bool rightClick, bool debugCombination);
 	bool handleDebugSceneryClick(const std::shared_ptr<Scenery> &scenery, bool rightClick, bool debugCombination);
+	// Logs a clicked vehicle (the first ray's or, secondary, the one behind what that ray hit),
+	// its missions and its cargo.
+	void logClickedVehicle(const Vehicle &vehicle, bool secondary);
 	// The last screen request (tests and the log read it).
 	const std::optional<CityScreenRequest> &lastScreenRequest() const { return lastRequest; }
 	// Rows made by the list panes since the screen was made.
@@ -309,6 +313,8 @@ class CityView : public CityTileView
 	// The number of bases the base buttons were last laid out for.
 	size_t baseButtonsLaidOutFor = SIZE_MAX;
 	std::optional<CityScreenRequest> lastRequest;
+	// The agents whose saved rank is none of the ranks, warned of once each (by name).
+	std::set<UString> badRanksWarned;
 };
 
 // The city screen for a game that was loaded (from a saved game): a CityView when the game has

@@ -214,9 +214,10 @@ std::shared_ptr<Stage> makeCityScreen(const std::shared_ptr<GameState> &state, C
 		case CityScreen::Research:
 			return std::make_shared<ResearchScreen>(state, request.facility);
 		case CityScreen::VehicleEquip:
-			return request.vehicle ? makeVEquipScreen(state, request.vehicle.getSp()) : nullptr;
+			// Without a vehicle the screen shows the player's first.
+			return makeVEquipScreen(state, request.vehicle ? request.vehicle.getSp() : nullptr);
 		case CityScreen::AgentEquip:
-			return request.agent ? makeAEquipScreen(state, request.agent.getSp()) : nullptr;
+			return makeAEquipScreen(state, request.agent ? request.agent.getSp() : nullptr);
 		case CityScreen::Location:
 			if (request.agent)
 				return makeAgentLocationScreen(state, request.agent.getSp(), cityDialogHooks());

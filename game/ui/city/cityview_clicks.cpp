@@ -99,9 +99,10 @@ VehicleClickDecision decideVehicleClick(bool rightClick, CityClickModifiers mods
 	}
 	if (mods.shift)
 	{
+		// Shift with Alt leaves the vehicle alone: the click reaches the point orders.
 		if (mods.alt)
-			d.action = VehicleClickAction::Consumed;
-		else if (rightClick)
+			return d;
+		if (rightClick)
 			d.action = VehicleClickAction::OrderFollow;
 		else
 		{
@@ -155,6 +156,19 @@ PointClickDecision decidePointClick(bool rightClick, CityClickModifiers mods, Ci
 		default:
 			return {};
 	}
+}
+
+ProjectileClickDecision decideProjectileClick(bool rightClick, CityClickModifiers mods, bool classicControls,
+                                              CitySelectionState state)
+{
+	if (classicControls)
+		return {};
+	if (mods.alt && rightClick)
+		return {ProjectileClickAction::OpenFirerOwnerEntry, false};
+	if (state == CitySelectionState::ManualControl)
+		return rightClick ? ProjectileClickDecision{ProjectileClickAction::OrderMove, mods.ctrl}
+		                  : ProjectileClickDecision{ProjectileClickAction::OrderFire, false};
+	return {};
 }
 
 AttackVehicleOrder decideAttackVehicleOrder(const AttackVehicleFacts &f)

@@ -72,7 +72,7 @@ enum class VehicleClickAction : int
 	OrderFire,
 	OpenOwnerEntry,
 	OpenTypeEntry,
-	// Used, with nothing done (Shift and Alt together).
+	// Used, with nothing done (the classic controls outside their two states).
 	Consumed,
 };
 struct VehicleClickDecision
@@ -109,6 +109,28 @@ struct PointClickDecision
 // moves on a right click and fires on a left one; Normal moves on Shift with a right click.
 PointClickDecision decidePointClick(bool rightClick, CityClickModifiers mods, CitySelectionState state,
                                     bool portalClicked);
+
+// What a click that hit a shot in flight does before the rest of the click is looked at.
+enum class ProjectileClickAction : int
+{
+	// Not used: the click goes on.
+	None = 0,
+	// The codexium entry of the organisation owning the firing vehicle.
+	OpenFirerOwnerEntry,
+	// orderMove to the shot's position (teleporter with Ctrl, never to a portal).
+	OrderMove,
+	// orderFire at the shot's position.
+	OrderFire,
+};
+struct ProjectileClickDecision
+{
+	ProjectileClickAction action = ProjectileClickAction::None;
+	bool useTeleporter = false;
+};
+// Only with the default controls: Alt with a right click opens the firer's owner's entry; in
+// ManualControl a right click moves to the shot and a left one fires at it.
+ProjectileClickDecision decideProjectileClick(bool rightClick, CityClickModifiers mods, bool classicControls,
+                                              CitySelectionState state);
 
 // The mission an own vehicle gets when ordered against another vehicle.
 enum class AttackVehicleOrder : int

@@ -1,5 +1,6 @@
 // The city screen's debug commands: the keys answered while the debug hotkeys are on, and the
 // map clicks with left Alt, Ctrl and Shift held.
+#include "framework/format.h"
 #include "framework/logger.h"
 #include "framework/rng.h"
 #include "framework/strings.h"
@@ -13,6 +14,8 @@
 #include "game/state/city/vequipment.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tilemap.h"
 #include "game/ui/city/cityview.h"
 #include <SDL_keycode.h>
 #include <set>
@@ -160,15 +163,23 @@ bool CityView::handleDebugKey(int key)
 	}
 }
 
+void CityView::logClickedVehicle(const Vehicle &vehicle, bool secondary)
+{
+	if (secondary)
+		LogWarning("SECONDARY CLICK ON VEHICLE {0} at {1}", vehicle.name, vehicle.position);
+	else
+		LogWarning("CLICKED VEHICLE {0} at {1}", vehicle.name, vehicle.position);
+	for (const auto &mission : vehicle.missions)
+		LogWarning("Mission {0}", mission.getName());
+	for (const auto &cargo : vehicle.cargo)
+		LogInfo("Cargo {0}x{1}", cargo.id, cargo.count);
+}
+
 bool CityView::handleDebugVehicleClick(const sp<Vehicle> &vehicle, bool rightClick, bool debugCombination)
 {
 	if (!vehicle)
 		return false;
-	LogWarning("CLICKED VEHICLE {0} at {1}", vehicle->name, vehicle->position);
-	for (auto &mission : vehicle->missions)
-		LogWarning("Mission {0}", mission.getName());
-	for (const auto &cargo : vehicle->cargo)
-		LogInfo("Cargo {0}x{1}", cargo.id, cargo.count);
+	logClickedVehicle(*vehicle, false);
 	if (!debugCombination)
 		return false;
 	if (rightClick)
@@ -182,9 +193,40 @@ bool CityView::handleDebugSceneryClick(const sp<Scenery> &scenery, bool rightCli
 {
 	if (!scenery)
 		return false;
-	LogWarning("\nCLICKED {0} SCENERY {1} at {2} BUILDING {3}",
-	           scenery->falling || scenery->destroyed ? "FALLING" : "OK", scenery->type.id,
-	           scenery->currentPosition, scenery->building.id);
+	const Vec3<int> at = scenery->currentPosition;
+	UString text = format("\nCLICKED {0} SCENERY {1} at {2} BUILDING {3}",
+	                      scenery->falling || scenery->destroyed ? "FALLING" : "OK", scenery->type.id, at,
+	                      scenery->building.id);
+	if (const auto type = scenery->type.getSp())
+	{
+		// A flag past the end of its list reads 0.
+		const auto flag = [](const std::vector<bool> &flags, size_t i) { return i < flags.size() && flags[i] ? 1 : 0; };
+		const auto &c = type->connection, &h = type->hill, &t = type->tube;
+		text += format("\nHt [{0}] Con [{1}] Type [{2}|{3}|{4}] Road [{5}{6}{7}{8}] Hill [{9}{10}{11}{12}] Tube "
+		               "[{13}{14}{15}{16}{17}{18}]",
+		               type->height, type->constitution, static_cast<int>(type->tile_type),
+		               static_cast<int>(type->road_type), static_cast<int>(type->walk_mode), flag(c, 0), flag(c, 1),
+		               flag(c, 2), flag(c, 3), flag(h, 0), flag(h, 1), flag(h, 2), flag(h, 3), flag(t, 0), flag(t, 1),
+		               flag(t, 2), flag(t, 3), flag(t, 4), flag(t, 5));
+		// The tile types carry no lists of the types they may rest on or hold: no such lines.
+	}
+	// The parts around that hold this one, logged after each column of the scan.
+	auto city = state->current_city.getSp();
+	auto *map = city ? city->map.get() : nullptr;
+	for (int dx = -1; dx <= 1; dx++)
+	{
+		for (int dy = -1; dy <= 1; dy++)
+			for (int dz = -1; dz <= 1; dz++)
+			{
+				const Vec3<int> p = at + Vec3<int>{dx, dy, dz};
+				if (!map || !map->tileIsValid(p))
+					continue;
+				const auto other = map->getTile(p)->presentScenery;
+				if (other && other->supportedParts.count(at))
+					text += format("\nActually supported by {0} at {1} {2} {3}", other->type.id, dx, dy, dz);
+			}
+		LogWarning("{0}", text);
+	}
 	if (!debugCombination)
 		return false;
 	if (rightClick && scenery->building)

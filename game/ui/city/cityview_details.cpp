@@ -29,9 +29,9 @@ int manufactureProgressPercent(float manHoursInvested, float manHours, float don
 	return percentOf(manHoursInvested + manHours * done, manHours * goal);
 }
 
-float trainingEfficiency(int usagePercent)
+float trainingEfficiency(float usagePercent)
 {
-	return 100.0f / static_cast<float>(std::max(usagePercent, 100)) * 100.0f;
+	return 100.0f / (std::isnan(usagePercent) ? 100.0f : std::max(usagePercent, 100.0f)) * 100.0f;
 }
 
 UString organisationRelationText(Organisation::Relation relation, const UString &playerName)

@@ -16,8 +16,8 @@ int researchProgressPercent(float manHoursProgress, float manHours);
 // (manHours × goal) × 100, truncated, with the same guards as above.
 int manufactureProgressPercent(float manHoursInvested, float manHours, float done, float goal);
 // A training facility's efficiency in percent at a usage (percent of its capacity): 100 while it
-// is at most full, then 100 / usage × 100 (usage 250: 40).
-float trainingEfficiency(int usagePercent);
+// is at most full, then 100 / usage × 100 (usage 250: 40); a usage that is no number gives 100.
+float trainingEfficiency(float usagePercent);
 
 // The relation line of the organisations tab: "allied with: {0}" … "hostile towards: {0}" with
 // the player's name, translated; an unknown relation gives empty.

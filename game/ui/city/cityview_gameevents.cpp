@@ -192,7 +192,6 @@ bool CityView::handleGameStateEvent(Event *e)
 	}
 	const GameEventType type = event->gameEventType;
 	const UString message = event->message();
-	const CityEventResponse response = cityEventResponse(type);
 	if (!message.empty())
 	{
 		state->logEvent(event);
@@ -217,7 +216,7 @@ bool CityView::handleGameStateEvent(Event *e)
 				    std::map<UString, UString>{{"yes", tr("Keep on board")}, {"no", tr("Destroy")}, {"cancel", ""}}));
 			}
 		}
-		else if (response.offersNotification)
+		else if (cityEventOffersNotification(type))
 			if (auto *option = findNotificationOption(NotificationScreen::City, type); option && option->get())
 			{
 				CityScreenRequest request;

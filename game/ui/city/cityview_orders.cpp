@@ -19,6 +19,8 @@
 #include "game/state/city/scenery.h"
 #include "game/state/tilemap/collision.h"
 #include "game/state/tilemap/tilemap.h"
+#include "game/state/city/projectile.h"
+#include "game/state/tilemap/tileobject_projectile.h"
 #include "game/state/tilemap/tileobject_scenery.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
@@ -75,14 +77,15 @@ void CityView::orderMove(Vec3<float> position, bool useTeleporter, bool toPortal
 		return;
 	const bool allowTeleporter = useTeleporter && config().getBool("Vantorel.NewFeature.AllowManualCityTeleporters");
 	const Vec3<int> tile = toTile(position);
-	for (auto &v : selectedOwnVehicles(*state))
+	if (!toPortal)
 	{
-		// Each vehicle heads for the point itself (the nearest free tile to it when taken).
-		if (toPortal)
-			v->setMission(*state, VehicleMission::gotoPortal(*state, *v, tile));
-		else
-			v->setMission(*state, VehicleMission::gotoLocation(*state, *v, tile, allowTeleporter, true, 20));
+		// The group move spreads the selection around the point; it leaves out other owners'.
+		if (auto city = state->current_city.getSp())
+			City::groupMove(*state, city->cityViewSelectedOwnedVehicles, tile, allowTeleporter);
+		return;
 	}
+	for (auto &v : selectedOwnVehicles(*state))
+		v->setMission(*state, VehicleMission::gotoPortal(*state, *v, tile));
 }
 
 void CityView::orderGoToBase()
@@ -243,35 +246,34 @@ bool CityView::handleMouseDown(Event *e)
 	CollisionOptions first;
 	first.types = {TileObject::Type::Vehicle, TileObject::Type::Scenery, TileObject::Type::Doodad};
 	const Collision hit = city->map->findCollision(top, bottom, first);
-	if (!hit.obj)
-		return true;
 	Vec3<float> point = hit.position;
 	sp<Vehicle> vehicle;
 	StateRef<Building> building;
 	bool toPortal = false, passThrough = false;
-	switch (hit.obj->getType())
-	{
-		case TileObject::Type::Vehicle:
-			vehicle = std::static_pointer_cast<TileObjectVehicle>(hit.obj)->getVehicle();
-			if (handleDebugVehicleClick(vehicle, press.rightClick, mods.debug))
-				return true;
-			break;
-		case TileObject::Type::Scenery:
-			if (auto scenery = std::static_pointer_cast<TileObjectScenery>(hit.obj)->getOwner())
-			{
-				if (handleDebugSceneryClick(scenery, press.rightClick, mods.debug))
+	if (hit.obj)
+		switch (hit.obj->getType())
+		{
+			case TileObject::Type::Vehicle:
+				vehicle = std::static_pointer_cast<TileObjectVehicle>(hit.obj)->getVehicle();
+				if (handleDebugVehicleClick(vehicle, press.rightClick, mods.debug))
 					return true;
-				building = scenery->building;
-			}
-			break;
-		case TileObject::Type::Doodad:
-			toPortal = true;
-			break;
-		default:
-			LogError("Clicked on some object we didn't care to process?");
-			break;
-	}
-	if (!vehicle)
+				break;
+			case TileObject::Type::Scenery:
+				if (auto scenery = std::static_pointer_cast<TileObjectScenery>(hit.obj)->getOwner())
+				{
+					if (handleDebugSceneryClick(scenery, press.rightClick, mods.debug))
+						return true;
+					building = scenery->building;
+				}
+				break;
+			case TileObject::Type::Doodad:
+				toPortal = true;
+				break;
+			default:
+				LogError("Clicked on some object we didn't care to process?");
+				break;
+		}
+	if (hit.obj && !vehicle)
 	{
 		// A vehicle behind the scenery (or portal) hit first.
 		CollisionOptions second;
@@ -280,7 +282,43 @@ bool CityView::handleMouseDown(Event *e)
 		if (behind.obj)
 		{
 			vehicle = std::static_pointer_cast<TileObjectVehicle>(behind.obj)->getVehicle();
+			if (vehicle)
+				logClickedVehicle(*vehicle, true);
 			passThrough = hit.obj->getType() == TileObject::Type::Scenery;
+		}
+	}
+	// A shot in flight, looked for on every click.
+	CollisionOptions shots;
+	shots.types = {TileObject::Type::Projectile};
+	const Collision shotHit = city->map->findCollision(top, bottom, shots);
+	const sp<Projectile> projectile =
+	    shotHit.obj ? std::static_pointer_cast<TileObjectProjectile>(shotHit.obj)->getProjectile() : nullptr;
+	if (projectile)
+	{
+		LogInfo("CLICKED PROJECTILE {0} at {1}", projectile->firerVehicle.id, projectile->position);
+		if (!hit.obj)
+			point = projectile->position;
+	}
+	if (!hit.obj && !projectile)
+		return true;
+	if (projectile)
+	{
+		const ProjectileClickDecision d =
+		    decideProjectileClick(press.rightClick, mods, classicControls, selectionState);
+		switch (d.action)
+		{
+			case ProjectileClickAction::None:
+				break;
+			case ProjectileClickAction::OpenFirerOwnerEntry:
+				if (projectile->firerVehicle && projectile->firerVehicle->owner)
+					tryOpenCodexiumEntry(projectile->firerVehicle->owner->codexium_entry);
+				return true;
+			case ProjectileClickAction::OrderMove:
+				orderMove(projectile->position, d.useTeleporter, false);
+				return true;
+			case ProjectileClickAction::OrderFire:
+				orderFire(projectile->position);
+				return true;
 		}
 	}
 	if (building && handleClickedBuilding(building, press.rightClick, selectionState))

@@ -299,7 +299,9 @@ void CityView::refreshVehicleControls()
 		const auto type = t.getSp();
 		int bar = 0;
 		if (type)
-			bar = type->max_ammo < 1 ? AmmoBarHeight : std::clamp(w->ammo * AmmoBarHeight / type->max_ammo, 0, AmmoBarHeight);
+			bar = type->max_ammo < 1 ? AmmoBarHeight
+			                         : static_cast<int>(std::clamp<int64_t>(int64_t{w->ammo} * AmmoBarHeight / type->max_ammo,
+			                                                                0, AmmoBarHeight));
 		const bool off = type && w->fireBlocked;
 		auto box = tab->findControlTyped<CheckBox>(format("VEHICLE_WEAPON_{0}_DISABLED", n));
 		if (vehicleWeapons[n - 1].id != t.id)
@@ -406,7 +408,14 @@ void CityView::refreshDetails(size_t index)
 		setLabel(tab, "TEXT_AGENT_ASSIGNMENT", text);
 		return;
 	}
-	setLabel(tab, "TEXT_AGENT_NAME", formatRuntime(tr("{0} {1}"), a->getRankName(), a->name));
+	// A rank from a save outside the ranks shows no rank name, with one warning for the agent.
+	UString rankName;
+	if (a->rank >= Rank::Rookie && a->rank <= Rank::Commander)
+		rankName = a->getRankName();
+	else if (badRanksWarned.insert(a->name).second)
+		LogWarning("Agent \"{0}\" has no known rank ({1}): it is shown without one", a->name,
+		           static_cast<int>(a->rank));
+	setLabel(tab, "TEXT_AGENT_NAME", formatRuntime(tr("{0} {1}"), rankName, a->name));
 	auto vehicle = a->currentVehicle.getSp();
 	auto home = a->homeBuilding.getSp();
 	const auto missionTarget = [](const auto &missions) -> StateRef<Building> {
@@ -446,7 +455,7 @@ void CityView::refreshDetails(size_t index)
 				         : 0.0f;
 				text = formatRuntime(physical ? tr("Combat training (efficiency={0:.0f}%)")
 				                       : tr("Psionic training (efficiency={0:.0f}%)"),
-				              trainingEfficiency(static_cast<int>(usage)));
+				              trainingEfficiency(usage));
 			}
 			break;
 		}

@@ -77,12 +77,20 @@ void drawOrgLine(RGBImage &image, const Organisation &organisation, Colour colou
 {
 	if (count < 2 || image.size.x < 2 || image.size.y < 2)
 		return;
+	// Values run from 0 (the bottom edge) to 100 (the top): one below 0, from a save, is drawn
+	// at the bottom with a warning, so that the line stays within the image.
+	const auto drawable = [&](int value) {
+		if (value < 0)
+			LogWarning("Infiltration value {0} of \"{1}\" is below the graph: drawn at its bottom", value,
+			           organisation.name);
+		return static_cast<float>(std::clamp(value, 0, 100));
+	};
 	std::vector<float> values(static_cast<size_t>(count), 0.0f);
-	values[0] = static_cast<float>(std::min(organisation.infiltrationValue, 100));
+	values[0] = drawable(organisation.infiltrationValue);
 	size_t k = 1;
 	for (auto it = organisation.infiltrationHistory.begin();
 	     it != organisation.infiltrationHistory.end() && k < values.size(); ++it, ++k)
-		values[k] = static_cast<float>(std::min(*it, 100));
+		values[k] = drawable(*it);
 	const float w = static_cast<float>(image.size.x - 1);
 	const float h = static_cast<float>(image.size.y - 1);
 	const float xStep = w / static_cast<float>(count);

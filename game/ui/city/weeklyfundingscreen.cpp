@@ -1,4 +1,5 @@
 #include "game/ui/city/weeklyfundingscreen.h"
+#include "framework/saturate.h"
 #include "forms/form.h"
 #include "framework/format.h"
 #include "framework/framework.h"
@@ -60,10 +61,11 @@ WeeklyFundingAssessment assessWeeklyFunding(const GameState &state)
 		a.message = "The Senate has a favorable attitude to Ordaxis and has increased funding accordingly.";
 	else
 		a.moveUp = true;
-	const int adjustment = rating == 0 ? 0 : state.previousWeekIncome / rating;
+	// In 64 bits (the lowest income over -1 does not fit), each figure saturated to int.
+	const int adjustment = rating == 0 ? 0 : saturatedInt(int64_t{state.previousWeekIncome} / rating);
 	a.currentIncome = income;
 	a.adjustment = adjustment;
-	a.nextIncome = static_cast<int>(static_cast<int64_t>(income) + adjustment);
+	a.nextIncome = saturatedInt(int64_t{income} + adjustment);
 	return a;
 }
 

@@ -25,6 +25,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include <algorithm>
+#include <cmath>
 
 namespace Vantorel
 {
@@ -93,6 +94,12 @@ std::shared_ptr<Graphic> sizedChild(const std::shared_ptr<Control> &parent, cons
 		g->AutoSize = true;
 	g->Location = at;
 	return g;
+}
+
+// A bar's fill: held to 0-1, with a value that is no number (0 / 0 from data) at 0.
+float barFraction(float fraction)
+{
+	return std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
 }
 
 void bar(const std::shared_ptr<Control> &parent, const std::shared_ptr<Image> &image, float fraction)
@@ -286,7 +293,7 @@ AgentInfo ControlGenerator::createAgentInfo(GameState &state, const std::shared_
 		h = static_cast<float>(agent->getShieldCharge(state));
 		m = static_cast<float>(maxShield);
 	}
-	info.healthFraction = m != 0 ? h / m : 0;
+	info.healthFraction = barFraction(m != 0 ? h / m : 0);
 	if (!inBattle)
 	{
 		info.cityStateShown = true;
@@ -297,7 +304,7 @@ AgentInfo ControlGenerator::createAgentInfo(GameState &state, const std::shared_
 	if (!info.shieldShown)
 	{
 		const float s = m != 0 ? static_cast<float>(unit.stunDamage) / m : 0;
-		info.stunFraction = s < 0 ? 0 : std::min(s, info.healthFraction);
+		info.stunFraction = std::min(barFraction(s), info.healthFraction);
 	}
 	info.fatallyWounded = std::any_of(unit.fatalWounds.begin(), unit.fatalWounds.end(),
 	                                  [](const auto &wound) { return wound.second > 0; });
@@ -454,7 +461,9 @@ VehicleInfo ControlGenerator::createVehicleInfo(GameState &state, const std::sha
 		searchSelection(state.current_city->cityViewSelectedOwnedVehicles, id, info.selection);
 		searchSelection(state.current_city->cityViewSelectedOtherVehicles, id, info.selection);
 	}
-	auto fraction = [](int value, int max) { return max != 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f; };
+	auto fraction = [](int value, int max) {
+		return barFraction(max != 0 ? static_cast<float>(value) / static_cast<float>(max) : 0.0f);
+	};
 	if (vehicle->getShield() != 0)
 	{
 		info.shieldShown = true;

@@ -29,6 +29,7 @@
 #include "game/ui/general/messagebox.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -206,11 +207,18 @@ TEST_F(CityDialogsScreens, AnAlertSendsTheSelectedUnitsToInvestigateAndReportsAn
 	const auto walker = world->agent("AGENT_WALKER", "AGENTTYPE_SOLDIER", "ORG_PLAYER", world->own);
 	const auto rider = world->agent("AGENT_RIDER", "AGENTTYPE_SOLDIER", "ORG_PLAYER", nullptr);
 	rider->currentVehicle = StateRef<Vehicle>(world->state, car);
-	selection.vehicles = {StateRef<Vehicle>(world->state, car)};
+	// A car already standing in the alerted building skips its first investigation update; the
+	// other's flag is cleared.
+	auto there = world->parked("VEHICLETYPE_CAR", 'A');
+	ASSERT_TRUE(there);
+	car->skipInvestigationUpdate = true;
+	selection.vehicles = {StateRef<Vehicle>(world->state, car), StateRef<Vehicle>(world->state, there)};
 	selection.agents = {walker, rider};
 	world->civilian->pendingInvestigatorCount = 9;
 	click(form, "BUTTON_EXTERMINATE");
-	EXPECT_EQ(world->civilian->pendingInvestigatorCount, 2);
+	EXPECT_FALSE(car->skipInvestigationUpdate);
+	EXPECT_TRUE(there->skipInvestigationUpdate);
+	EXPECT_EQ(world->civilian->pendingInvestigatorCount, 3);
 	ASSERT_FALSE(car->missions.empty());
 	EXPECT_EQ(car->missions.back().type, VehicleMission::MissionType::InvestigateBuilding);
 	ASSERT_FALSE(walker->missions.empty());
@@ -328,6 +336,21 @@ TEST_F(CityDialogsScreens, WithoutAVerdictTheAdjustmentAndNextIncomeMoveUpIntoTh
 	// A week at the threshold has no rating: no adjustment.
 	EXPECT_EQ(text(form, "FUNDING_ADJUSTMENT"), "Funding adjustment> $0");
 	EXPECT_EQ(text(form, "FUNDING_NEW"), "Income for next week> $1,000");
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+
+	// A saved income of the lowest int under a rating of -1 (from a mod's rules): the adjustment
+	// is the largest int, not a crash.
+	state->previousWeekIncome = std::numeric_limits<int>::min();
+	state->weekly_rating_rules = {{0, -1}};
+	state->weekScore.researchCompleted = -1;
+	auto extreme = std::make_shared<WeeklyFundingScreen>(state);
+	harness->push(extreme);
+	harness->step(2);
+	ASSERT_EQ(harness->top(), extreme);
+	EXPECT_EQ(text(extreme->getForm(), "FUNDING_ADJUSTMENT"), "Funding adjustment> $2,147,483,647");
 }
 
 TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
@@ -386,6 +409,23 @@ TEST_F(CityDialogsScreens, ALocationIsTheBuildingAUnitIsInElseTheUnitItself)
 	harness->push(nothing);
 	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Nothing set as owner in LocationScreen?"));
 	EXPECT_FALSE(nothing->getAgentAssignment());
+}
+
+TEST_F(CityDialogsScreens, ABaseDefenceWhoseBaseIsGoneClosesWithABoxOverTheCity)
+{
+	// A save's defence event naming a base that no longer resolves.
+	auto screen = std::make_shared<BaseDefenseScreen>(state, StateRef<Base>(world->state, "BASE_GONE"),
+	                                                  world->state->aliens, hooks());
+	harness->push(screen);
+	harness->step(2);
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	EXPECT_TRUE(battles.empty());
+	ASSERT_TRUE(harness->topAs<MessageBox>());
+	EXPECT_EQ(harness->topMessageBoxLabel("TEXT"), "The attacked base is gone.");
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), below) << "the notice is gone with the box";
 }
 
 TEST_F(CityDialogsScreens, EscapeDoesNotDismissABaseDefenceItStartsIt)
@@ -596,6 +636,34 @@ TEST_F(CityDialogsScreens, TheInfiltrationGraphDrawsTwoOrganisationsAndTheListAd
 	harness->press(SDLK_ESCAPE);
 	harness->step(2);
 	EXPECT_EQ(harness->top(), below);
+}
+
+TEST_F(CityDialogsScreens, NegativeInfiltrationFromASaveIsDrawnAtTheGraphsBottomWithAWarningPerValue)
+{
+	auto org = std::make_shared<Organisation>();
+	org->name = "ORG_MEGAPOL";
+	org->infiltrationValue = 50;
+	org->infiltrationHistory = {-1000000, std::numeric_limits<int>::min(), 20};
+	state->organisations["ORG_MEGAPOL"] = org;
+	ScreenHarness::log().clear();
+	auto screen = std::make_shared<InfiltrationScreen>(state);
+	harness->push(screen);
+	harness->step(2);
+	ASSERT_EQ(screen->getShown().size(), 1u);
+	size_t below = 0, outside = 0;
+	for (const auto &r : ScreenHarness::log().records())
+	{
+		below += r.text.find("is below the graph") != std::string::npos;
+		outside += r.text.find("out of bounds") != std::string::npos;
+	}
+	EXPECT_EQ(below, 2u) << "one warning for each of the two values";
+	EXPECT_EQ(outside, 0u) << "no point of the line walks off the image";
+	// The line reaches the bottom row at the second and third points.
+	auto graph = control<Graphic>(screen->getForm(), "GRAPH");
+	ASSERT_TRUE(graph);
+	const float w = static_cast<float>(graph->Size.x - 1), step = w / 42.0f;
+	const int x1 = graph->resolvedLocation.x + static_cast<int>(w - step - step);
+	EXPECT_EQ(harness->pixel(x1, graph->resolvedLocation.y + graph->Size.y - 1), infiltrationSlotColour(0));
 }
 
 TEST_F(CityDialogsScreens, ABribeRaisesAHostileOrganisationOneStepWhenThePlayerCanPay)

@@ -308,7 +308,7 @@ TEST(Infiltration, ALineRunsFromTheCurrentValueOnTheRightThroughTheHistoryToTheL
 	TestSupport::LogCapture log;
 	CityDialogWorld w;
 	auto org = addOrganisation(w, "ORG_A", 50);
-	// 150 is drawn at the top; -10 below the bottom edge is warned of and drawn on it.
+	// 150 is drawn at the top; -10, below the bottom edge, is warned of and drawn on it.
 	org->infiltrationHistory = {60, 150, -10};
 	// A second line level at 20 across the whole graph.
 	auto other = addOrganisation(w, "ORG_B", 20);
@@ -333,7 +333,9 @@ TEST(Infiltration, ALineRunsFromTheCurrentValueOnTheRightThroughTheHistoryToTheL
 	};
 	for (const auto &p : pixels)
 		EXPECT_EQ(lock.get({p.x, p.y}), p.colour) << p.x << "," << p.y;
-	EXPECT_TRUE(log.contains(LogLevel::Warning, "Point {38,110} out of bounds for image of size {43,101}"));
+	// The value is held to the graph before the line is walked: one warning for it, none per point.
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "Infiltration value -10 of \"ORG_A\" is below the graph"));
+	EXPECT_FALSE(log.containsText("out of bounds"));
 
 	// A history longer than 41 values uses its first 41 only; a graph under 2 pixels draws nothing.
 	org->infiltrationHistory.assign(60, 30);

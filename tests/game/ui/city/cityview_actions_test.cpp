@@ -30,6 +30,18 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/city/bribescreen.h"
+#include "game/ui/base/researchscreen.h"
+#include "game/ui/general/aequipscreen.h"
+#include "game/ui/city/locationscreen.h"
+#include "game/ui/base/vequipscreen.h"
+#include "game/ui/city/baseselectscreen.h"
+#include "game/ui/base/basescreen.h"
+#include "game/ui/general/messagelogscreen.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/codexium/codexiumcategoryview.h"
+#include "game/ui/city/scorescreen.h"
+#include "game/ui/city/infiltrationscreen.h"
 #include "game/ui/city/cityview_battle.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/messagebox.h"
@@ -37,6 +49,7 @@
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace Vantorel
@@ -46,6 +59,11 @@ namespace
 using TestSupport::ScreenHarness;
 
 const Colour GroundColour(40, 160, 40, 255);
+
+template <typename T> bool isA(const std::shared_ptr<Stage> &stage)
+{
+	return std::dynamic_pointer_cast<T>(stage) != nullptr;
+}
 
 class CityActionsTest : public ::testing::Test
 {
@@ -178,18 +196,16 @@ class CityActionsTest : public ::testing::Test
 		}
 		EXPECT_EQ(harness->top(), view);
 	}
-	// The screen a request opened is on top, over the view: the screen itself when it is part of
-	// the game (makeCityScreen gives one), else the not-available box with its name. Closed again.
-	void closeOpenedScreen(const std::shared_ptr<CityView> &view, CityScreen screen)
+	// The screen a request opened is on top, over the view, and is of its class; closed again.
+	using StageTest = bool (*)(const std::shared_ptr<Stage> &);
+	void closeOpenedScreen(const std::shared_ptr<CityView> &view, CityScreen screen, StageTest ofItsClass)
 	{
-		if (auto box = harness->topAs<MessageBox>())
-		{
-			EXPECT_EQ(topBoxTitle(), toUpper(cityScreenName(screen)));
+		EXPECT_TRUE(ofItsClass(harness->top())) << cityScreenName(screen) << " opened no screen of its class; top box: \""
+		                                 << topBoxTitle() << "\"";
+		if (harness->topAs<MessageBox>())
 			answer(SDLK_RETURN);
-		}
-		else
+		else if (harness->top() != view)
 		{
-			EXPECT_NE(harness->top(), view) << cityScreenName(screen) << " opened nothing";
 			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
 			harness->step(2);
 		}
@@ -201,7 +217,7 @@ class CityActionsTest : public ::testing::Test
 	std::shared_ptr<GameState> state;
 };
 
-TEST_F(CityActionsTest, EveryScreenButtonOpensItsScreenOrTheNotAvailableBox)
+TEST_F(CityActionsTest, EveryScreenButtonOpensItsScreen)
 {
 	addVehicle("VEHICLE_OWN", "ORG_PLAYER");
 	text.city->cityViewSelectedOwnedVehicles.push_back(ref<Vehicle>("VEHICLE_OWN"));
@@ -214,23 +230,25 @@ TEST_F(CityActionsTest, EveryScreenButtonOpensItsScreenOrTheNotAvailableBox)
 		int tab; // -1: the main form
 		const char *id;
 		CityScreen screen;
+		StageTest ofItsClass;
 	};
 	const Case cases[] = {
-	    {-1, "BUTTON_SHOW_ALIEN_INFILTRATION", CityScreen::Infiltration},
-	    {-1, "BUTTON_SHOW_SCORE", CityScreen::Score},
-	    {-1, "BUTTON_SHOW_CODEXIUM", CityScreen::Codexium},
-	    {-1, "BUTTON_SHOW_OPTIONS", CityScreen::Options},
-	    {-1, "BUTTON_SHOW_LOG", CityScreen::MessageLog},
-	    {0, "BUTTON_SHOW_BASE", CityScreen::Base},
-	    {0, "BUTTON_BUILD_BASE", CityScreen::BaseSelect},
-	    {1, "BUTTON_EQUIP_VEHICLE", CityScreen::VehicleEquip},
-	    {1, "BUTTON_VEHICLE_BUILDING", CityScreen::Location},
-	    {2, "BUTTON_AGENT_BUILDING", CityScreen::Location},
-	    {2, "BUTTON_EQUIP_AGENT", CityScreen::AgentEquip},
-	    {3, "BUTTON_RESEARCH", CityScreen::Research},
-	    {4, "BUTTON_RESEARCH", CityScreen::Research},
-	    {5, "BUTTON_RESEARCH", CityScreen::Research},
-	    {7, "BUTTON_BRIBE", CityScreen::Bribe},
+	    {-1, "BUTTON_SHOW_ALIEN_INFILTRATION", CityScreen::Infiltration,
+	     &isA<InfiltrationScreen>},
+	    {-1, "BUTTON_SHOW_SCORE", CityScreen::Score, &isA<ScoreScreen>},
+	    {-1, "BUTTON_SHOW_CODEXIUM", CityScreen::Codexium, &isA<CodexiumView>},
+	    {-1, "BUTTON_SHOW_OPTIONS", CityScreen::Options, &isA<InGameOptions>},
+	    {-1, "BUTTON_SHOW_LOG", CityScreen::MessageLog, &isA<MessageLogScreen>},
+	    {0, "BUTTON_SHOW_BASE", CityScreen::Base, &isA<BaseScreen>},
+	    {0, "BUTTON_BUILD_BASE", CityScreen::BaseSelect, &isA<BaseSelectScreen>},
+	    {1, "BUTTON_EQUIP_VEHICLE", CityScreen::VehicleEquip, &isA<VEquipScreen>},
+	    {1, "BUTTON_VEHICLE_BUILDING", CityScreen::Location, &isA<LocationScreen>},
+	    {2, "BUTTON_AGENT_BUILDING", CityScreen::Location, &isA<LocationScreen>},
+	    {2, "BUTTON_EQUIP_AGENT", CityScreen::AgentEquip, &isA<AEquipScreen>},
+	    {3, "BUTTON_RESEARCH", CityScreen::Research, &isA<ResearchScreen>},
+	    {4, "BUTTON_RESEARCH", CityScreen::Research, &isA<ResearchScreen>},
+	    {5, "BUTTON_RESEARCH", CityScreen::Research, &isA<ResearchScreen>},
+	    {7, "BUTTON_BRIBE", CityScreen::Bribe, &isA<BribeScreen>},
 	};
 	for (const auto &c : cases)
 	{
@@ -246,7 +264,7 @@ TEST_F(CityActionsTest, EveryScreenButtonOpensItsScreenOrTheNotAvailableBox)
 		harness->step(2);
 		ASSERT_TRUE(view->lastScreenRequest());
 		EXPECT_EQ(view->lastScreenRequest()->screen, c.screen);
-		closeOpenedScreen(view, c.screen);
+		closeOpenedScreen(view, c.screen, c.ofItsClass);
 	}
 	// The screens opened about a unit carry it.
 	view->setSelectedTab(2);
@@ -254,7 +272,24 @@ TEST_F(CityActionsTest, EveryScreenButtonOpensItsScreenOrTheNotAvailableBox)
 	harness->clickControl(control<Control>(view->uiTabs[2], "BUTTON_EQUIP_AGENT"));
 	harness->step(2);
 	EXPECT_EQ(view->lastScreenRequest()->agent.id, "AGENT_S");
-	closeOpenedScreen(view, CityScreen::AgentEquip);
+	closeOpenedScreen(view, CityScreen::AgentEquip, &isA<AEquipScreen>);
+
+	// With nothing selected the equipment screens still open: the vehicle one on the player's
+	// first vehicle, the agent one without an agent.
+	text.city->cityViewSelectedOwnedVehicles.clear();
+	text.city->cityViewSelectedSoldiers.clear();
+	for (auto [tab, id] : {std::pair{1, "BUTTON_EQUIP_VEHICLE"}, std::pair{2, "BUTTON_EQUIP_AGENT"}})
+	{
+		SCOPED_TRACE(id);
+		view->setSelectedTab(tab);
+		harness->step();
+		harness->clickControl(control<Control>(view->uiTabs[tab], id));
+		harness->step(2);
+		if (tab == 1)
+			closeOpenedScreen(view, CityScreen::VehicleEquip, &isA<VEquipScreen>);
+		else
+			closeOpenedScreen(view, CityScreen::AgentEquip, &isA<AEquipScreen>);
+	}
 }
 
 TEST_F(CityActionsTest, ButtonsWhosePreconditionFailsDoNothing)
@@ -614,6 +649,12 @@ TEST_F(CityActionsTest, TheVehicleTabShowsTheSettingsAndWeaponsOfTheShownVehicle
 	EXPECT_EQ(rowColour("VEHICLE_WEAPON_2_AMMO", 15), brown);
 	EXPECT_EQ(rowColour("VEHICLE_WEAPON_2_AMMO", 16), red);
 	EXPECT_EQ(rowColour("VEHICLE_WEAPON_3_AMMO", 31), brown);
+	// Ammunition far beyond the most a save should hold fills the bar and no more.
+	v->equipment.back()->ammo = std::numeric_limits<int>::max();
+	harness->step();
+	EXPECT_EQ(rowColour("VEHICLE_WEAPON_2_AMMO", 0), red);
+	v->equipment.back()->ammo = 5;
+	harness->step();
 	// Disabling slot 2 stops that weapon; slot 3 (no weapon) changes only the shown flag.
 	harness->clickControl(control<CheckBox>(tab, "VEHICLE_WEAPON_2_DISABLED"));
 	harness->step();
@@ -641,6 +682,17 @@ TEST_F(CityActionsTest, TheSoldierAndLabDetailsDescribeTheFirstSelected)
 	text.city->cityViewPageIndex = 2;
 	auto view = pushedView();
 	EXPECT_EQ(control<Label>(view->uiTabs[2], "TEXT_AGENT_ASSIGNMENT")->getText(), "(Android training not possible)");
+	// A rank from a save that is none of the ranks: no rank name, and one warning over many frames.
+	ScreenHarness::log().clear();
+	s->rank = static_cast<Rank>(99);
+	harness->step(10);
+	EXPECT_EQ(control<Label>(view->uiTabs[2], "TEXT_AGENT_NAME")->getText(), " AGENT_S");
+	EXPECT_EQ(ScreenHarness::log().count(LogLevel::Error), 0u);
+	size_t rankWarnings = 0;
+	for (const auto &r : ScreenHarness::log().records())
+		rankWarnings += r.level == LogLevel::Warning && r.text.find("has no known rank") != std::string::npos;
+	EXPECT_EQ(rankWarnings, 1u);
+	s->rank = Rank::Rookie;
 	// Another role first in the list: both labels blank.
 	addAgent("AGENT_BIO", "AGENTTYPE_BIO");
 	text.city->cityViewSelectedSoldiers = {ref<Agent>("AGENT_BIO")};

@@ -138,7 +138,9 @@ TEST(CityClicks, AVehicleClickSelectsAttacksFollowsOrFires)
 	    {false, none, false, S::GotoBuilding, false, A::None},
 	    {true, shift, false, S::Normal, false, A::OrderFollow},
 	    {false, shiftCtrl, false, S::GotoLocation, false, A::OrderAttack, false, false, true},
-	    {false, shiftAlt, false, S::Normal, false, A::Consumed},
+	    // Shift with Alt falls through to the point orders.
+	    {false, shiftAlt, false, S::Normal, false, A::None},
+	    {true, shiftAlt, false, S::Normal, false, A::None},
 	    {true, alt, false, S::Normal, false, A::OpenOwnerEntry},
 	    {false, alt, false, S::Normal, false, A::OpenTypeEntry},
 	    // The classic scheme takes every vehicle click.
@@ -192,6 +194,40 @@ TEST(CityClicks, APointClickMovesOrFiresByPrompt)
 		EXPECT_EQ(d.useTeleporter, c.teleporter) << "case " << i;
 		EXPECT_EQ(d.toPortal, c.toPortal) << "case " << i;
 		EXPECT_EQ(d.endPrompt, c.endPrompt) << "case " << i;
+	}
+}
+
+TEST(CityClicks, AShotInFlightOpensItsFirersOwnerOrTakesTheManualOrders)
+{
+	using A = ProjectileClickAction;
+	struct Case
+	{
+		bool right;
+		CityClickModifiers mods;
+		bool classic;
+		S state;
+		A action;
+		bool teleporter = false;
+	};
+	const Case cases[] = {
+	    {true, alt, false, S::Normal, A::OpenFirerOwnerEntry},
+	    {true, alt, false, S::ManualControl, A::OpenFirerOwnerEntry},
+	    {false, alt, false, S::Normal, A::None},
+	    {true, none, false, S::ManualControl, A::OrderMove},
+	    {true, ctrl, false, S::ManualControl, A::OrderMove, true},
+	    {false, ctrl, false, S::ManualControl, A::OrderFire},
+	    {false, none, false, S::Normal, A::None},
+	    {true, shift, false, S::GotoLocation, A::None},
+	    // The classic controls leave the shot to the rest of the click.
+	    {true, alt, true, S::Normal, A::None},
+	    {false, none, true, S::ManualControl, A::None},
+	};
+	for (size_t i = 0; i < std::size(cases); i++)
+	{
+		const Case &c = cases[i];
+		const ProjectileClickDecision d = decideProjectileClick(c.right, c.mods, c.classic, c.state);
+		EXPECT_EQ(d.action, c.action) << "case " << i;
+		EXPECT_EQ(d.useTeleporter, c.teleporter) << "case " << i;
 	}
 }
 

@@ -2,6 +2,7 @@
 // efficiency, the organisation relation line and filter, and where a soldier is said to be.
 #include "game/ui/city/cityview_details.h"
 #include <cmath>
+#include "framework/format.h"
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -43,6 +44,8 @@ TEST(CityDetails, TrainingEfficiencyFallsOnlyAboveFullUse)
 	EXPECT_FLOAT_EQ(trainingEfficiency(80), 100.0f);
 	EXPECT_FLOAT_EQ(trainingEfficiency(0), 100.0f);
 	EXPECT_FLOAT_EQ(trainingEfficiency(-20), 100.0f);
+	// The usage is not truncated first: at 246.95 % the label shows 40 (at 246 it would be 41).
+	EXPECT_EQ(format("{0:.0f}", trainingEfficiency(246.95f)), "40");
 }
 
 TEST(CityDetails, TheRelationLineAndTheRelationFilter)

@@ -367,6 +367,14 @@ TEST_F(CityViewTest, KeysPauseAndResumeAndEscapeEndsThePromptBeforeItOffersTheOp
 	harness->press(SDLK_ESCAPE);
 	harness->step(2);
 	EXPECT_NE(harness->topAs<InGameOptions>(), nullptr);
+	// Also when a form hides the options button.
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	harness->step(2);
+	ASSERT_EQ(harness->top(), view);
+	control<Control>(view->baseForm, "BUTTON_SHOW_OPTIONS")->setVisible(false);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_NE(harness->topAs<InGameOptions>(), nullptr);
 }
 
 TEST_F(CityViewTest, OrdersActOnTheActiveTabsSelectionAndSkipAVehicleWithoutAHome)
@@ -525,6 +533,32 @@ TEST_F(CityViewTest, ZoomLastEventCentresOnALocatedMessageOnly)
 	// The camera is kept in the city every frame.
 	view->update();
 	EXPECT_EQ(text.city->cityViewScreenCenter, (Vec3<float>{2, 3, 1}));
+}
+
+TEST_F(CityViewTest, HomeAndTheZoomButtonCentreOnTheLastLocatedMessageOnceTheTickerHasNews)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step(2);
+	EventMessage located;
+	located.location = {2, 3, 1};
+	state->messages.push_back(located);
+	const Vec3<float> away{7.0f, 7.0f, 1.0f};
+	// An empty ticker: neither does anything.
+	view->setScreenCenterTile(away);
+	harness->press(SDLK_HOME);
+	harness->step(2);
+	EXPECT_EQ(view->getScreenCenterTile(), away);
+	// With news on the ticker, the key and the button go there.
+	control<Ticker>(view->baseForm, "NEWS_TICKER")->addMessage("News");
+	harness->press(SDLK_HOME);
+	harness->step(2);
+	EXPECT_EQ(view->getScreenCenterTile(), (Vec3<float>{2, 3, 1}));
+	view->setScreenCenterTile(away);
+	harness->step();
+	harness->clickControl(control<Control>(view->baseForm, "BUTTON_ZOOM_EVENT"));
+	harness->step(2);
+	EXPECT_EQ(view->getScreenCenterTile(), (Vec3<float>{2, 3, 1}));
 }
 
 TEST_F(CityViewTest, TheCityIsDrawnInBothModes)

@@ -486,5 +486,46 @@ TEST_F(ControlGeneratorScreenTest, OrganisationBuildingAndLabTiles)
 	EXPECT_EQ(at(picture, 2, 2), Colour(60, 0, 0, 255));
 }
 
+TEST_F(ControlGeneratorScreenTest, BarsFromHealthBeyondItsMaximumOrBelowZeroStayWithinTheirLength)
+{
+	// A save or a mod may give health far above the maximum, or below 0: the bar is full or
+	// empty, never longer than its 20 pixels.
+	GeneratorWorld w;
+	struct Case
+	{
+		int health, maxHealth;
+		float fraction;
+		int barHeight;
+	};
+	const Case cases[] = {{1000000, 10, 1.0f, 20}, {-50, 10, 0.0f, 0}, {5, 10, 0.5f, 10}};
+	int n = 0;
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.health);
+		const UString id = "AGENT_" + std::to_string(n++);
+		auto agent = w.agent(id, "AGENTTYPE_SOLDIER", c.health, c.maxHealth);
+		const auto info = ControlGenerator::createAgentInfo(w.s, agent, 0, false);
+		EXPECT_FLOAT_EQ(info.healthFraction, c.fraction);
+		auto icon = ControlGenerator::createAgentIconControl(w.s, info);
+		ASSERT_GE(icon->Controls.size(), 3u);
+		if (c.barHeight > 0)
+			EXPECT_EQ(icon->Controls[2]->Size, Vec2<int>(3, c.barHeight)) << "the health bar";
+		// A vehicle: its type's health is 100.
+		auto v = w.vehicle("VEHICLE_" + id, c.health * 10);
+		EXPECT_FLOAT_EQ(ControlGenerator::createVehicleInfo(w.s, v).healthFraction, c.fraction);
+		auto row = ControlGenerator::createVehicleAssignmentControl(w.s, v);
+		std::vector<sp<Control>> stack{row, icon};
+		while (!stack.empty())
+		{
+			auto control = stack.back();
+			stack.pop_back();
+			EXPECT_LE(control->Size.y, 24) << control->Name;
+			EXPECT_GE(control->Size.y, 0) << control->Name;
+			for (const auto &child : control->Controls)
+				stack.push_back(child);
+		}
+	}
+}
+
 } // namespace
 } // namespace Vantorel

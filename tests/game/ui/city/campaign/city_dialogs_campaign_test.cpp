@@ -2,19 +2,27 @@
 // week's end sequence of the funding and score screens (a campaign total of -2400 against
 // -2401, funding terminated), an alert answered by the player's own agents on foot, and the
 // dialogs' assignment panes: the soldier picked on screen is the one sent, and its icon opens
-// its equipment screen from the dialog the city opens.
+// its equipment screen from the dialog the city opens; the base purchase from "Build base" and
+// the building screen from a click on the map.
 #include "forms/label.h"
 #include "forms/radiobutton.h"
+#include "framework/format.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
+#include "game/state/city/city.h"
+#include "game/state/city/scenery.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tilemap.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "game/ui/base/basebuyscreen.h"
 #include "game/ui/city/alertscreen.h"
+#include "game/ui/city/baseselectscreen.h"
 #include "game/ui/city/buildingscreen.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/city/scorescreen.h"
@@ -25,6 +33,7 @@
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/newgame.h"
 #include "support/screen_harness.h"
+#include "support/tilemap_voxels.h"
 #include <SDL_keycode.h>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -316,5 +325,68 @@ TEST_F(CityDialogPanesCampaign, TheAlertsPaneSpansTheCityAndSendsThePickedSoldie
 	EXPECT_EQ(soldier->missions.back().targetBuilding, StateRef<Building>(state.get(), target));
 }
 
+} // namespace
+} // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+// The top standing part of the building: where a click on the map finds the building. The
+// synthetic CD's building parts have empty voxel maps, which no click can hit: the part's type
+// is given solid ones, as the classic data has.
+Vec3<int> clickablePartOf(const GameState &state, const Building &building)
+{
+	Vec3<int> top{-1, -1, -1};
+	for (const auto &p : building.buildingParts)
+		if (p.z > top.z)
+			top = p;
+	if (top.z >= 0)
+		if (auto part = state.current_city->map->getTile(top)->presentScenery)
+			part->type->voxelMap = TestSupport::solidVoxels(cityVoxelMapSize());
+	return top;
+}
+
+TEST_F(CityDialogsCampaign, BuildBaseOpensThePurchaseOfAGovernmentSiteAndIgnoresACommercialOne)
+{
+	// The campaign's sites with a base layout belong to commercial organisations: outlined, but a
+	// click on them buys nothing.
+	auto site = state->buildings.at("BUILDING_BUILDING_01");
+	ASSERT_TRUE(site->base_layout);
+	ASSERT_NE(site->owner, state->getGovernment());
+	const Vec3<int> part = clickablePartOf(*state, *site);
+	ASSERT_GE(part.z, 0) << "the site has standing parts";
+	city->setSelectedTab(0);
+	harness->step();
+	harness->clickControl(ScreenHarness::control<Control>(city->uiTabs[0], "BUTTON_BUILD_BASE"));
+	auto select = stepUntilTop<BaseSelectScreen>(5);
+	ASSERT_TRUE(select);
+	const auto at = select->tileToOffsetScreenCoords(Vec3<float>{part.x + 0.5f, part.y + 0.5f, 0.0f});
+	ASSERT_EQ(select->buildingAt({static_cast<int>(at.x), static_cast<int>(at.y)}),
+	          StateRef<Building>(state.get(), site));
+	harness->click(static_cast<int>(at.x), static_cast<int>(at.y));
+	harness->step(3);
+	EXPECT_EQ(harness->top(), select);
+	// The government's site opens the purchase screen over the map.
+	site->owner = state->getGovernment();
+	harness->click(static_cast<int>(at.x), static_cast<int>(at.y));
+	EXPECT_TRUE(stepUntilTop<BaseBuyScreen>(5)) << "the purchase screen opens";
+}
+
+TEST_F(CityDialogsCampaign, ARightClickOnABuildingsPartOpensTheBuildingScreen)
+{
+	auto building = state->buildings.at("BUILDING_BUILDING_05");
+	const Vec3<int> part = clickablePartOf(*state, *building);
+	ASSERT_GE(part.z, 0);
+	city->setScreenCenterTile(Vec2<float>{part.x + 0.5f, part.y + 0.5f});
+	harness->step(2);
+	// The top face of the part.
+	const auto at = city->tileToOffsetScreenCoords(Vec3<float>{part.x + 0.5f, part.y + 0.5f, part.z + 1.0f});
+	harness->click(static_cast<int>(at.x), static_cast<int>(at.y), 3);
+	auto screen = stepUntilTop<BuildingScreen>(5);
+	ASSERT_TRUE(screen) << "the building screen opens";
+	ASSERT_TRUE(city->lastScreenRequest());
+	EXPECT_EQ(city->lastScreenRequest()->building.id, "BUILDING_BUILDING_05");
+}
 } // namespace
 } // namespace Vantorel
