@@ -3,6 +3,7 @@
 #include "framework/strings.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battlelimits.h"
+#include "game/state/battle/losblockbox.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"
@@ -364,12 +365,7 @@ void BattleMap::initVisibility(const sp<Battle> &battle)
 	if (!battle)
 		return;
 	Battle &b = *battle;
-	if (b.losBlocks.size() > BattleLimits::maxLosBlocks)
-	{
-		LogError("Battle has {0} line-of-sight blocks, more than {1}: the rest are dropped", b.losBlocks.size(),
-		         BattleLimits::maxLosBlocks);
-		b.losBlocks.resize(BattleLimits::maxLosBlocks);
-	}
+	capLosBlocks(b.losBlocks);
 	const int64_t tiles = b.size.x > 0 && b.size.y > 0 && b.size.z > 0
 	                          ? static_cast<int64_t>(b.size.x) * b.size.y * b.size.z
 	                          : 0;
