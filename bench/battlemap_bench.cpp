@@ -193,11 +193,31 @@ void BM_GenerateMap(benchmark::State &s)
 	}
 }
 
+// The largest grid a map may ask for, 64 × 64, filled with one-cell sectors.
+void BM_GenerateMapLargestGrid(benchmark::State &s)
+{
+	BattleMap map;
+	map.id = "BATTLEMAP_BENCH";
+	map.max_battle_size = {64, 64, 1};
+	auto one = std::make_shared<BattleMapSector>();
+	one->size = {1, 1, 1};
+	one->occurrence_max = 4096;
+	map.sectors["SEC_1"] = one;
+	GameState state;
+	for (auto _ : s)
+	{
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		benchmark::DoNotOptimize(map.generateMap(grid, size, state, BattleMap::GenerationSize::Normal));
+	}
+}
+
 } // namespace
 
 BENCHMARK(BM_BattlePathSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTileSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateMapLargestGrid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -21,6 +21,8 @@
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <chrono>
+#include <limits>
 #include <set>
 
 namespace Vantorel
@@ -164,6 +166,70 @@ TEST(BattleMapGenerateTest, UnplaceableAndBrokenSectors)
 	}
 }
 
+TEST(BattleMapGenerateTest, SectorsLargerThanAnyGridAreNeverPlacedAndCostNothing)
+{
+	constexpr int most = std::numeric_limits<int>::max();
+	{
+		// Optional sectors that can never fit: the grid is made of the one-cell sector at once.
+		BattleMap map = makeMap({"huge", {2, 2, 1},
+		                         {{"SEC_A", sector({1, 1, 1}, 0, 4)},
+		                          {"SEC_B", sector({1 << 20, 1 << 20, 2}, 0, 1)},
+		                          {"SEC_C", sector({most, most, most}, 0, most)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		ASSERT_TRUE(map.generateMap(grid, size, state, GenSize::Normal));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Sector \"SEC_B\" of map BATTLEMAP_huge has size "
+		                                          "{1048576,1048576,2}, more than the 4096 cells of the largest "
+		                                          "grid: it is never placed"));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Sector \"SEC_C\" of map BATTLEMAP_huge has size"));
+		EXPECT_EQ(grid.size(), 4u);
+		for (const auto &s : grid)
+			EXPECT_EQ(s, map.sectors.at("SEC_A"));
+	}
+	{
+		// A mandatory one too wide for the grid still fails each try.
+		BattleMap map = makeMap(
+		    {"hugeneeded", {2, 2, 1}, {{"SEC_A", sector({1, 1, 1}, 0, 4)}, {"SEC_B", sector({most, 1, 1}, 1, 1)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		EXPECT_FALSE(map.generateMap(grid, size, state, GenSize::Normal));
+		EXPECT_TRUE(log.contains(LogLevel::Warning,
+		                         "Failed to place mandatory sectors for map BATTLEMAP_hugeneeded with size 2, 2, 1"));
+	}
+	{
+		// A designed size at the end of the int range is refused, not wrapped round.
+		BattleMap map = makeMap({"edge", {most, 1, 1}, {{"SEC_A", sector({1, 1, 1}, 0, 4)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		EXPECT_FALSE(map.generateMap(grid, size, state, GenSize::MuchLarger));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "asks for a grid of"));
+	}
+}
+
+TEST(BattleMapGenerateTest, TheLargestGridOfOneCellSectorsIsFilledInGoodTime)
+{
+	// 64 × 64 cells, as many as a grid may have, each holding a sector of its own.
+	BattleMap map = makeMap({"field", {64, 64, 1}, {{"SEC_A", sector({1, 1, 1}, 0, 4096)}}});
+	GameState state;
+	BattleMap::SectorGrid grid;
+	Vec3<int> size;
+	LogCapture log;
+	const auto start = std::chrono::steady_clock::now();
+	ASSERT_TRUE(map.generateMap(grid, size, state, GenSize::Normal));
+	const auto took = std::chrono::steady_clock::now() - start;
+	EXPECT_EQ(size, (Vec3<int>{64, 64, 1}));
+	EXPECT_EQ(TestSupport::sectorGridProblems(map, grid, size), std::vector<std::string>{});
+	// Far more than the fraction of a second it takes, far less than the minutes a search of the
+	// whole grid for every origin of every placement took.
+	EXPECT_LT(std::chrono::duration<double>(took).count(), 10.0);
+}
+
 TEST(BattleMapGenerateTest, PlacingShiftsPlacedSectorsAside)
 {
 	GameState state;
@@ -249,6 +315,19 @@ TEST(BattleMapGenerateTest, CorridorSectorsOfABase)
 	EXPECT_EQ(grid[0 + 8 * 5], nullptr);
 	EXPECT_EQ(grid[1 + 8 * 6], nullptr);
 	EXPECT_TRUE(log.containsText("Base sector 40 is not among the 31 sectors"));
+	// A facility reaching past the grid's corner covers its cells inside and is reported once.
+	auto corner = std::make_shared<Facility>(StateRef<FacilityType>(&state, UString{"FACILITYTYPE_TEST"}));
+	corner->pos = {7, 7};
+	base->facilities.push_back(corner);
+	log.clear();
+	EXPECT_TRUE(map.generateBase(grid, size, state, none));
+	const auto records = log.records();
+	EXPECT_EQ(std::count_if(records.begin(), records.end(),
+	                        [](const auto &r) { return r.text.find("out of bounds") != std::string::npos; }),
+	          1);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Facility at \"{7,7}\" out of bounds"));
+	EXPECT_EQ(BattleMap::getCorridorSectorID(*base, {7, 6}), 4);
+	base->facilities.pop_back();
 	// An unfinished facility leaves its cells as they are.
 	facility->buildTime = 3;
 	EXPECT_TRUE(map.generateBase(grid, size, state, none));
@@ -308,6 +387,26 @@ struct FillWorld
 		map.sectors["SEC_A"] = sector({1, 1, 1}, 0, 4, "SECTOR_A");
 	}
 };
+
+TEST(BattleMapFillTest, ABattleOfMoreTilesThanAMapHoldsIsRefused)
+{
+	// 10^11 tiles; an x axis of 2^31 tiles (past the int range) on a 2 × 1 × 1 grid.
+	for (const Vec3<int> chunk : {Vec3<int>{100000, 100000, 10}, Vec3<int>{1 << 30, 1, 1}})
+	{
+		FillWorld w;
+		w.map.chunk_size = chunk;
+		const auto &sec = w.map.sectors.at("SEC_A");
+		BattleMap::SectorGrid grid{sec, sec};
+		BattleMap::DoorCandidates doors;
+		bool civilians = false;
+		std::list<StateRef<Agent>> agents;
+		LogCapture log;
+		auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner, agents,
+		                            Battle::MissionType::AlienExtermination, {}, {}, {});
+		EXPECT_FALSE(battle) << chunk.x;
+		EXPECT_TRUE(log.contains(LogLevel::Error, "is not a map of 1 to 8388608 tiles")) << chunk.x;
+	}
+}
 
 TEST(BattleMapFillTest, APartPerTileExitsEntrancesAndDoors)
 {
