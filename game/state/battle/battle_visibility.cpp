@@ -198,9 +198,10 @@ void Battle::buildLosBlockTable()
 	const int n = static_cast<int>(losBlocks.size());
 	const size_t pairs = static_cast<size_t>(n) * static_cast<size_t>(n);
 	blockNeedsUpdate.assign(static_cast<size_t>(n), true);
-	linkNeedsUpdate.assign(pairs, false);
+	// Made anew rather than assigned: a new bit table is cleared a word at a time.
+	linkNeedsUpdate = std::vector<bool>(pairs, false);
 	if (linkAvailable.size() != pairs)
-		linkAvailable.assign(pairs, false);
+		linkAvailable = std::vector<bool>(pairs, false);
 	for (int i = 0; i < 4; i++)
 	{
 		const auto kind = static_cast<BattleUnitType>(i);

@@ -381,15 +381,16 @@ void BattleMap::initVisibility(const sp<Battle> &battle)
 	                          ? static_cast<int64_t>(b.size.x) * b.size.y * b.size.z
 	                          : 0;
 	const size_t n = b.losBlocks.size();
+	// Bit tables are made anew rather than assigned: a new one is cleared a word at a time.
 	for (const auto &org : b.participants)
 	{
-		b.visibleTiles[org].assign(static_cast<size_t>(tiles), false);
+		b.visibleTiles[org] = std::vector<bool>(static_cast<size_t>(tiles), false);
 		b.visibleBlocks[org].assign(n, false);
 		b.visibleUnits[org].clear();
 	}
-	b.linkNeedsUpdate.assign(n * n, false);
+	b.linkNeedsUpdate = std::vector<bool>(n * n, false);
 	b.blockNeedsUpdate.assign(n, true);
-	b.linkAvailable.assign(n * n, false);
+	b.linkAvailable = std::vector<bool>(n * n, false);
 	for (size_t i = 0; i < n; i++)
 		for (size_t j = 0; j < n; j++)
 		{

@@ -89,8 +89,19 @@ class Occupancy
 	// then z.
 	std::vector<Vec3<int>> freeOrigins(Vec3<int> extent)
 	{
-		buildSums();
 		std::vector<Vec3<int>> free;
+		if (extent == Vec3<int>{1, 1, 1})
+		{
+			// One cell: the uncovered cells themselves (the sums are not needed).
+			free.reserve(static_cast<size_t>(static_cast<int64_t>(count.size()) - covered));
+			for (int x = 0; x < size.x; x++)
+				for (int y = 0; y < size.y; y++)
+					for (int z = 0; z < size.z; z++)
+						if (count[cellIndex(size, x, y, z)] == 0)
+							free.push_back({x, y, z});
+			return free;
+		}
+		buildSums();
 		for (int x = 0; x <= size.x - extent.x; x++)
 			for (int y = 0; y <= size.y - extent.y; y++)
 				for (int z = 0; z <= size.z - extent.z; z++)
