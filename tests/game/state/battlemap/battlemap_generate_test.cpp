@@ -386,6 +386,17 @@ struct FillWorld
 		dir.write("maps/SECTOR_A/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
 		map.sectors["SEC_A"] = sector({1, 1, 1}, 0, 4, "SECTOR_A");
 	}
+
+	// The battle of two SEC_A cells side by side (a 2 × 1 × 1 grid), the owner against itself.
+	sp<Battle> fillTwoCells(BattleMap::DoorCandidates &doors)
+	{
+		const auto &sec = map.sectors.at("SEC_A");
+		BattleMap::SectorGrid grid{sec, sec};
+		bool civilians = false;
+		std::list<StateRef<Agent>> agents;
+		return map.fillMap(doors, civilians, grid, {2, 1, 1}, state, owner, owner, agents,
+		                   Battle::MissionType::AlienExtermination, {}, {}, {});
+	}
 };
 
 TEST(BattleMapFillTest, ABattleOfMoreTilesThanAMapHoldsIsRefused)
@@ -395,15 +406,9 @@ TEST(BattleMapFillTest, ABattleOfMoreTilesThanAMapHoldsIsRefused)
 	{
 		FillWorld w;
 		w.map.chunk_size = chunk;
-		const auto &sec = w.map.sectors.at("SEC_A");
-		BattleMap::SectorGrid grid{sec, sec};
 		BattleMap::DoorCandidates doors;
-		bool civilians = false;
-		std::list<StateRef<Agent>> agents;
 		LogCapture log;
-		auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner, agents,
-		                            Battle::MissionType::AlienExtermination, {}, {}, {});
-		EXPECT_FALSE(battle) << chunk.x;
+		EXPECT_FALSE(w.fillTwoCells(doors)) << chunk.x;
 		EXPECT_TRUE(log.contains(LogLevel::Error, "is not a map of 1 to 8388608 tiles")) << chunk.x;
 	}
 }
@@ -411,14 +416,9 @@ TEST(BattleMapFillTest, ABattleOfMoreTilesThanAMapHoldsIsRefused)
 TEST(BattleMapFillTest, APartPerTileExitsEntrancesAndDoors)
 {
 	FillWorld w;
-	const auto &sec = w.map.sectors.at("SEC_A");
-	BattleMap::SectorGrid grid{sec, sec};
 	BattleMap::DoorCandidates doors;
-	bool civilians = false;
-	std::list<StateRef<Agent>> agents;
 	LogCapture log;
-	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner, agents,
-	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	auto battle = w.fillTwoCells(doors);
 	ASSERT_TRUE(battle);
 	EXPECT_EQ(battle->size, (Vec3<int>{4, 2, 1}));
 	EXPECT_TRUE(log.contains(LogLevel::Info, "Loading sector tiles \"SECTOR_A\""));
@@ -475,7 +475,7 @@ TEST(BattleMapFillTest, APartPerTileExitsEntrancesAndDoors)
 	EXPECT_EQ(battle->linkAvailable, (std::vector<bool>{false, true, true, false}));
 	EXPECT_EQ(battle->linkCost.at(BattleUnitType::LargeFlyer), (std::vector<int>{-1, -1, -1, -1}));
 	w.map.unloadSectorTiles();
-	EXPECT_FALSE(sec->tiles);
+	EXPECT_FALSE(w.map.sectors.at("SEC_A")->tiles);
 }
 
 TEST(BattleMapFillTest, FireAndSmokeFeaturesBecomeHazardsAndLootIsTheOpponentsKind)
