@@ -170,27 +170,40 @@ void BM_PlainTileSearch(benchmark::State &s)
 	s.counters["tried"] = benchmark::Counter(static_cast<double>(walker.tried), benchmark::Counter::kAvgIterations);
 }
 
-void BM_GenerateMap(benchmark::State &s)
+// Generations of a map of the size from one-cell sectors (up to `ones`) and, when `fours` > 0,
+// 2 × 2 sectors (2 to `fours` of them).
+void generateRepeatedly(benchmark::State &s, Vec3<int> maxSize, int ones, int fours, BattleMap::GenerationSize size)
 {
 	BattleMap map;
 	map.id = "BATTLEMAP_BENCH";
-	map.max_battle_size = {8, 8, 1};
+	map.max_battle_size = maxSize;
 	auto one = std::make_shared<BattleMapSector>();
 	one->size = {1, 1, 1};
-	one->occurrence_max = 64;
-	auto four = std::make_shared<BattleMapSector>();
-	four->size = {2, 2, 1};
-	four->occurrence_min = 2;
-	four->occurrence_max = 8;
+	one->occurrence_max = ones;
 	map.sectors["SEC_1"] = one;
-	map.sectors["SEC_4"] = four;
+	if (fours > 0)
+	{
+		auto four = std::make_shared<BattleMapSector>();
+		four->size = {2, 2, 1};
+		four->occurrence_min = 2;
+		four->occurrence_max = fours;
+		map.sectors["SEC_4"] = four;
+	}
 	GameState state;
 	for (auto _ : s)
 	{
 		BattleMap::SectorGrid grid;
-		Vec3<int> size;
-		benchmark::DoNotOptimize(map.generateMap(grid, size, state, BattleMap::GenerationSize::Larger));
+		Vec3<int> gridSize;
+		benchmark::DoNotOptimize(map.generateMap(grid, gridSize, state, size));
 	}
+}
+
+void BM_GenerateMap(benchmark::State &s) { generateRepeatedly(s, {8, 8, 1}, 64, 8, BattleMap::GenerationSize::Larger); }
+
+// The largest grid a map may ask for, 64 × 64, filled with one-cell sectors.
+void BM_GenerateMapLargestGrid(benchmark::State &s)
+{
+	generateRepeatedly(s, {64, 64, 1}, 4096, 0, BattleMap::GenerationSize::Normal);
 }
 
 } // namespace
@@ -198,6 +211,7 @@ void BM_GenerateMap(benchmark::State &s)
 BENCHMARK(BM_BattlePathSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTileSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateMapLargestGrid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,8 @@
-// Battle map generation from random rules and sector files: a map's designed size and sectors
-// (sizes of 0 or below, occurrence bounds reversed, huge counts) arranged at a fuzzed size step,
-// the placed grid checked; a fuzzed sector document loaded and filled into a battle with its
-// doors and visibility tables; the block search over the battle's blocks.
+// Battle map generation from random rules and sector files: a map's designed size, chunk size and
+// sectors (sizes of 0 or below, small ones, ones at the largest grid's side, past any grid or
+// map and at the ends of the int range, occurrence bounds reversed, huge counts) arranged at a
+// fuzzed size step, the placed grid checked; a fuzzed sector document loaded and filled into a
+// battle with its doors and visibility tables; the block search over the battle's blocks.
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
@@ -39,6 +40,19 @@ class ScratchHost : public GameHost
 
 int small(TestSupport::FuzzReader &r) { return static_cast<int>(static_cast<int8_t>(r.byte())) % 12; }
 
+// One byte as a size axis: below 0xF0 a small value (-11 … 11, then % m), else one of the values
+// at a limit: about the largest grid's side (64), the most cells a grid has, past what a map's
+// tiles or an int product hold, and the ends of the int range.
+int axis(TestSupport::FuzzReader &r, int m)
+{
+	static constexpr int wide[16] = {63,      64,      65,      100,     4096,       4097,       1 << 16,    1 << 20,
+	                                 1 << 23, 1 << 30, 3 << 29, 1 << 12, 0x7ffffffe, 0x7fffffff, -0x7fffffff, -(1 << 30)};
+	const uint8_t b = r.byte();
+	if (b < 0xF0)
+		return static_cast<int>(static_cast<int8_t>(b)) % 12 % m;
+	return wide[b - 0xF0];
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -54,13 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	BattleMap map;
 	map.id = "BATTLEMAP_FUZZ";
-	map.max_battle_size = {small(r), small(r), small(r) % 4};
-	map.chunk_size = {small(r) % 6, small(r) % 6, small(r) % 3};
+	map.max_battle_size = {axis(r, 12), axis(r, 12), axis(r, 4)};
+	map.chunk_size = {axis(r, 6), axis(r, 6), axis(r, 3)};
 	const int sectors = r.below(6) + 1;
 	for (int i = 0; i < sectors; i++)
 	{
 		auto s = std::make_shared<BattleMapSector>();
-		s->size = {small(r) % 4, small(r) % 4, small(r) % 3};
+		s->size = {axis(r, 4), axis(r, 4), axis(r, 3)};
 		s->occurrence_min = small(r);
 		s->occurrence_max = r.byte() == 255 ? 1 << 30 : small(r);
 		s->sectorTilesName = i == 0 ? "SECTOR" : (r.byte() & 1 ? "../SECTOR" : "MISSING");
@@ -103,12 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		BattleMap::initVisibility(battle);
 		battle->buildLosBlockTable();
 		const int n = static_cast<int>(battle->losBlocks.size());
+		// The block search over a few hundred blocks reaches all it does; filling the link costs
+		// of thousands (millions of pairs per unit kind) would only cost the input seconds.
+		constexpr int searchedBlocks = 256;
 		for (auto &[kind, available] : battle->blockAvailable)
 			available.assign(static_cast<size_t>(n), true);
-		for (auto &[kind, costs] : battle->linkCost)
-			for (size_t i = 0; i < costs.size(); i++)
-				costs[i] = battle->linkAvailable[i] ? 4 : -1;
-		if (n > 0)
+		if (n <= searchedBlocks)
+			for (auto &[kind, costs] : battle->linkCost)
+				for (size_t i = 0; i < costs.size(); i++)
+					costs[i] = battle->linkAvailable[i] ? 4 : -1;
+		if (n > 0 && n <= searchedBlocks)
 			(void)battle->findLosBlockPath(r.below(n), r.below(n), BattleUnitType::SmallWalker, small(r) * 10);
 		(void)battle->getLosBlockID(small(r), small(r), small(r));
 		battle->markLosBlockChanged({small(r), small(r), small(r)});

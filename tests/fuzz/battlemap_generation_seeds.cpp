@@ -26,11 +26,19 @@ int main(int argc, char **argv)
 	const std::vector<uint8_t> stacked{7, 2, 2, 2, 2, 2, 1, 2, 1, 1, 2, 1, 2, 0, 1, 1, 1, 0, 8, 1, 3};
 	const std::vector<uint8_t> negative{3, 0xFC, 2, 1, 0, 2, 1, 3, 0xFF, 1, 1, 5, 2, 0, 1, 1, 1, 0xFF, 255, 0};
 	const std::vector<uint8_t> reversed{9, 2, 2, 1, 3, 3, 1, 1, 1, 1, 1, 6, 2, 0};
+	// A size byte from 0xF0 on is a value at a limit: a 64 × 64 grid of one-cell sectors; a sector
+	// past any grid beside a one-cell one; a chunk size past what a map holds.
+	const std::vector<uint8_t> largest{5, 0xF1, 0xF1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 255, 1};
+	const std::vector<uint8_t> huge{4, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 4, 0xF7, 0xF7, 2, 0, 0, 1, 0, 1};
+	const std::vector<uint8_t> chunks{6, 2, 2, 1, 0xF9, 0xF9, 0xF3, 0, 1, 1, 1, 0, 0, 4, 1};
 	return writeSeedCorpus(argc, argv,
 	                       std::vector<std::pair<std::string, std::vector<uint8_t>>>{
 	                           {"flat", joinFuzzParts({flat, sectorDocument()})},
 	                           {"stacked", joinFuzzParts({stacked, sectorDocument()})},
 	                           {"negative", joinFuzzParts({negative, bytes("<mapsector><losBlocks>")})},
 	                           {"reversed", joinFuzzParts({reversed, {}})},
+	                           {"largest", joinFuzzParts({largest, sectorDocument()})},
+	                           {"huge", joinFuzzParts({huge, sectorDocument()})},
+	                           {"chunks", joinFuzzParts({chunks, sectorDocument()})},
 	                       });
 }

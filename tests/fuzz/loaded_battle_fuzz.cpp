@@ -9,6 +9,8 @@
 #include "patched_save.h"
 #include "support/config.h"
 #include "support/fuzzing.h"
+#include <map>
+#include <string>
 
 using namespace Vantorel;
 
@@ -22,13 +24,52 @@ constexpr size_t mostItems = 4096;
 constexpr size_t mostProjectiles = 4096;
 constexpr size_t mostMissionsPerUnit = 256;
 
+// The frozen battle's documents with the cities' maps left empty (their scenery, the tiles it was
+// laid on and the road network: most of the save's text), made once a process. A battle does not
+// tick its city's map, and reading the maps again for every input took most of its time.
+const std::map<UString, UString> &battleDocuments()
+{
+	static const std::map<UString, UString> documents = [] {
+		auto out = TestSupport::frozenDocuments(VANTOREL_SOURCE_DIR "/tests/data/frozen_battle.zip");
+		const auto endsWith = [](const std::string &s, const std::string &end) {
+			return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+		};
+		// The element's whole text (its first occurrence), replaced by an empty one.
+		const auto empty = [](std::string &text, const std::string &element) {
+			const auto from = text.find("<" + element + ">");
+			const auto to = text.find("</" + element + ">", from);
+			if (from != std::string::npos && to != std::string::npos)
+				text.replace(from, to + element.size() + 3 - from, "<" + element + "/>");
+		};
+		for (auto &[path, text] : out)
+		{
+			const std::string name = path;
+			if (name.rfind("gamestate/cities/", 0) != 0)
+				continue;
+			std::string body = text;
+			if (endsWith(name, "/scenery.xml"))
+				body = "<scenery/>";
+			else if (endsWith(name, "/initial_tiles.xml"))
+				body = "<initial_tiles/>";
+			else if (name.find('/', 17) == std::string::npos)
+			{
+				empty(body, "tileToRoadSegmentMap");
+				empty(body, "roadSegments");
+			}
+			text = body;
+		}
+		return out;
+	}();
+	return documents;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	static const bool quiet = (TestSupport::silenceOutput(), TestSupport::parseTestOptions(), true);
 	(void)quiet;
-	const auto &frozen = TestSupport::frozenDocuments(VANTOREL_SOURCE_DIR "/tests/data/frozen_battle.zip");
+	const auto &frozen = battleDocuments();
 	if (frozen.empty())
 		return 0;
 	GameState state;

@@ -194,13 +194,15 @@ class Battle : public std::enable_shared_from_this<Battle>
 	                                PathSearchStats *stats = nullptr) const;
 	// A tile path from origin (first) for a unit of the helper's kind: short trips straight over
 	// the tiles, long ones through the blocks. Without a map, or with an origin or destination
-	// off it, logs an error and gives an empty path (cost untouched).
+	// off it, logs an error and gives an empty path (cost untouched). `cost`, if given, is the cost
+	// of the path returned (0 for an empty one), whatever other searches ran on the way.
 	std::list<Vec3<int>> findShortestPath(Vec3<int> origin, Vec3<int> destination, const CanEnterTileHelper &helper,
 	                                      bool approachOnly = false, bool flag1 = false, bool flag2 = false,
 	                                      int iterationLimitDirect = 0, bool forceDirect = false, bool flag3 = false,
 	                                      float *cost = nullptr, float maxCost = 0.0f);
 	// The block route of findShortestPath: one bounded tile search per block, joined (the junction
-	// tiles stand twice); falls back to one tile search when the blocks give no route.
+	// tiles stand twice); falls back to one tile search when the blocks give no route. With
+	// maxCost > 0 the route stops where the budget runs out.
 	std::list<Vec3<int>> findShortestPathUsingLB(Vec3<int> origin, Vec3<int> destination,
 	                                             const CanEnterTileHelper &helper, bool approachOnly = false,
 	                                             bool flag1 = false, bool flag2 = false, bool flag3 = false,

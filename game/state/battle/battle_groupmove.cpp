@@ -8,7 +8,6 @@
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/groupmove.h"
 #include "game/state/tilemap/tilemap.h"
-#include "game/state/tilemap/tileobject_battleunit.h"
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -39,7 +38,8 @@ float speedFactor(const BattleUnit &u)
 	return static_cast<float>(std::max((speed + 4) / 8, 1));
 }
 
-// Gives the unit the goto mission when it can give up what it does; the mission it runs, or none.
+// Gives the unit the goto mission when it can give up what it does; the mission it holds, or none.
+// The mission may wait behind a turn or a change of stance the unit cannot break off.
 BattleUnitMission *setGoto(GameState &state, BattleUnit &u, Vec3<int> target, int facingDelta, bool demandGiveWay)
 {
 	auto mission = BattleUnitMission::gotoLocation(u, target, facingDelta, demandGiveWay, true, 20, false);
@@ -99,6 +99,9 @@ void Battle::groupMove(GameState &state, const std::list<StateRef<BattleUnit>> &
 			it = units.erase(it);
 			continue;
 		}
+		// A mission queued behind a turn has not planned its path yet; started here it plans one
+		// from where the unit stands, which it keeps when its turn comes.
+		mission->start(state, u);
 		bool closer = false;
 		if (!mission->currentPlannedPath.empty())
 		{
@@ -145,13 +148,14 @@ void Battle::groupMove(GameState &state, const std::list<StateRef<BattleUnit>> &
 	const auto choice = GroupFormation::choose(GroupFormation::battleHeading(from, newTarget));
 	const auto &table = *choice.table;
 
-	// The formation is checked on the map the leader stands on.
-	if (!leader->tileObject)
+	// The formation is checked on the battle's map.
+	if (!state.current_battle || !state.current_battle->map)
 	{
+		add("There is no battle map to check the formation on, the others keep their orders");
 		emit();
 		return;
 	}
-	TileMap &map = leader->tileObject->getMap();
+	TileMap &map = *state.current_battle->map;
 	const BattleUnitTileHelper helper(map, *leader);
 	std::stable_sort(units.begin(), units.end(), [&](const StateRef<BattleUnit> &a, const StateRef<BattleUnit> &b) {
 		return helper.getDistance(Vec3<float>{tileOf(*a)}, Vec3<float>{newTarget}) / speedFactor(*a) <

@@ -63,6 +63,21 @@ bool placedOnMap(const BattleUnit &unit, const TileMap &map)
 
 void Battle::initBattle(GameState &state, bool first)
 {
+	// A saved battle's size and blocks size the tables built below: a size no tile map can have
+	// leaves the battle without tiles, and with nothing that would lie on them.
+	if (!TileMap::sizeHoldsTiles(Vec3<int64_t>{size}))
+	{
+		LogError("Battle size {0} is not a map of 1 to {1} tiles: the battle is left without tiles, map parts, "
+		         "items, hazards and line-of-sight blocks",
+		         size, TileMap::maxTileCount);
+		size = {0, 0, 0};
+		map_parts.clear();
+		items.clear();
+		hazards.clear();
+		losBlocks.clear();
+	}
+	capLosBlocks(losBlocks);
+
 	common_image_list = state.battle_common_image_list;
 	common_sample_list = state.battle_common_sample_list;
 

@@ -178,17 +178,24 @@ std::list<Vec3<int>> Battle::findShortestPath(Vec3<int> origin, Vec3<int> destin
 		return {};
 	}
 	const int d = static_cast<int>(helper.getDistance(Vec3<float>{origin}, Vec3<float>{destination}) * 0.25f);
+	// Several searches may run; `cost` gets the one of the path handed back.
+	const auto answer = [cost](std::list<Vec3<int>> path, float pathCost) {
+		if (cost)
+			*cost = pathCost;
+		return path;
+	};
 	std::list<Vec3<int>> current;
+	float currentCost = 0.0f;
 	if (forceDirect || d < 20)
 	{
 		current = map->findShortestPath(origin, destination, destination + Vec3<int>{1, 1, 1},
 		                                iterationLimitDirect > 0 ? iterationLimitDirect : 2 * d, helper,
-		                                approachOnly, flag1, flag2, flag3, cost, maxCost);
+		                                approachOnly, flag1, flag2, flag3, &currentCost, maxCost);
 		if (forceDirect)
-			return current;
+			return answer(std::move(current), currentCost);
 		if (!current.empty() &&
 		    (current.back() == destination || (approachOnly && onLevelNextTo(current.back(), destination))))
-			return current;
+			return answer(std::move(current), currentCost);
 	}
 	if (!approachOnly)
 		return findShortestPathUsingLB(origin, destination, helper, false, flag1, flag2, flag3, cost, maxCost);
@@ -215,6 +222,7 @@ std::list<Vec3<int>> Battle::findShortestPath(Vec3<int> origin, Vec3<int> destin
 	static constexpr int straight[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {-1, -1}, {-1, 0}};
 	const auto &table = minorDiff != 0 ? diagonal : straight;
 	std::list<Vec3<int>> best;
+	float bestCost = 0.0f;
 	float bestDistance = std::numeric_limits<float>::max();
 	bool searchedInBlock = false;
 	for (const auto &offset : table)
@@ -230,26 +238,28 @@ std::list<Vec3<int>> Battle::findShortestPath(Vec3<int> origin, Vec3<int> destin
 			if (!searchedInBlock)
 			{
 				searchedInBlock = true;
-				current = findShortestPathUsingLB(origin, destination, helper, true, flag1, flag2, flag3, cost,
-				                                  maxCost);
+				current = findShortestPathUsingLB(origin, destination, helper, true, flag1, flag2, flag3,
+				                                  &currentCost, maxCost);
 			}
 		}
 		else if (helper.canEnterTile(nullptr, map->getTile(candidate), false, true, false))
-			current = findShortestPathUsingLB(origin, candidate, helper, false, flag1, flag2, flag3, cost, maxCost);
+			current = findShortestPathUsingLB(origin, candidate, helper, false, flag1, flag2, flag3, &currentCost,
+			                                  maxCost);
 		if (current.empty())
 			continue;
 		if (onLevelNextTo(current.back(), destination))
-			return current;
+			return answer(std::move(current), currentCost);
 		const Vec3<float> gap = Vec3<float>{current.back()} - Vec3<float>{destination};
 		const float distance = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z);
 		if (distance < bestDistance)
 		{
 			best = current;
+			bestCost = currentCost;
 			bestDistance = distance;
 		}
 		current.clear();
 	}
-	return best;
+	return answer(std::move(best), bestCost);
 }
 
 std::list<Vec3<int>> Battle::findShortestPathUsingLB(Vec3<int> origin, Vec3<int> destination,
@@ -265,13 +275,19 @@ std::list<Vec3<int>> Battle::findShortestPathUsingLB(Vec3<int> origin, Vec3<int>
 	const int destinationBlock = getLosBlockID(destination.x, destination.y, destination.z);
 	auto blocks = findLosBlockPath(getLosBlockID(origin.x, origin.y, origin.z), destinationBlock,
 	                               static_cast<BattleUnitType>(std::clamp(helper.getPassabilityFlags(), 0, 3)), 1000);
-	if (blocks.empty() || blocks.back() != destinationBlock)
+	// A block path naming a block the battle does not have (a battle without blocks maps every
+	// tile to block 0) is no block path either.
+	const auto known = [this](int b) { return b >= 0 && static_cast<size_t>(b) < losBlocks.size() && losBlocks[b]; };
+	if (blocks.empty() || blocks.back() != destinationBlock || !std::all_of(blocks.begin(), blocks.end(), known))
 		return map->findShortestPath(origin, destination, destination + Vec3<int>{1, 1, 1}, 2 * d, helper,
 		                             approachOnly, flag1, flag2, flag3, cost, maxCost);
 	std::list<Vec3<int>> path{origin};
 	if (cost)
 		*cost = 0.0f;
 	float remaining = maxCost;
+	// With a budget, a route that has spent it stops where it is (a remaining 0 would read as no
+	// limit to the next search).
+	const auto spent = [&] { return maxCost > 0.0f && remaining <= 0.0f; };
 	// A segment may need to wind as the link between its two blocks did: besides the allowance
 	// for its straight distance it may expand as many tiles as the grown box around both blocks
 	// holds, the bound under which the link was found.
@@ -287,7 +303,7 @@ std::list<Vec3<int>> Battle::findShortestPathUsingLB(Vec3<int> origin, Vec3<int>
 	{
 		const int blockIndex = blocks.front();
 		blocks.pop_front();
-		if (blockIndex < 0 || static_cast<size_t>(blockIndex) >= losBlocks.size() || !losBlocks[blockIndex])
+		if (spent())
 			return path;
 		const auto &block = *losBlocks[blockIndex];
 		const Vec3<int> centre = (block.start + block.end) / 2;
@@ -305,6 +321,8 @@ std::list<Vec3<int>> Battle::findShortestPathUsingLB(Vec3<int> origin, Vec3<int>
 		if (getLosBlockID(last.x, last.y, last.z) != blockIndex)
 			return path;
 	}
+	if (spent())
+		return path;
 	float segmentCost = 0.0f;
 	const Vec3<int> from = path.back();
 	auto segment = map->findShortestPath(from, destination, destination + Vec3<int>{1, 1, 1},

@@ -182,21 +182,26 @@ std::vector<int> buildTileToLosBlock(std::vector<sp<BattleMapSector::LineOfSight
 	return table;
 }
 
+void capLosBlocks(std::vector<sp<BattleMapSector::LineOfSightBlock>> &blocks)
+{
+	if (blocks.size() <= BattleLimits::maxLosBlocks)
+		return;
+	LogError("Battle has {0} line-of-sight blocks, more than {1}: the rest are dropped", blocks.size(),
+	         BattleLimits::maxLosBlocks);
+	blocks.resize(BattleLimits::maxLosBlocks);
+}
+
 void Battle::buildLosBlockTable()
 {
-	if (losBlocks.size() > BattleLimits::maxLosBlocks)
-	{
-		LogError("Battle has {0} line-of-sight blocks, more than {1}: the rest are dropped", losBlocks.size(),
-		         BattleLimits::maxLosBlocks);
-		losBlocks.resize(BattleLimits::maxLosBlocks);
-	}
+	capLosBlocks(losBlocks);
 	tileToLosBlock = buildTileToLosBlock(losBlocks, size);
 	const int n = static_cast<int>(losBlocks.size());
 	const size_t pairs = static_cast<size_t>(n) * static_cast<size_t>(n);
 	blockNeedsUpdate.assign(static_cast<size_t>(n), true);
-	linkNeedsUpdate.assign(pairs, false);
+	// Made anew rather than assigned: a new bit table is cleared a word at a time.
+	linkNeedsUpdate = std::vector<bool>(pairs, false);
 	if (linkAvailable.size() != pairs)
-		linkAvailable.assign(pairs, false);
+		linkAvailable = std::vector<bool>(pairs, false);
 	for (int i = 0; i < 4; i++)
 	{
 		const auto kind = static_cast<BattleUnitType>(i);

@@ -7,12 +7,14 @@
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battlemaptileset.h"
+#include "game/state/battle/losblockbox.h"
 #include "game/state/city/organisation.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/damage.h"
 #include "game/state/shared/agent.h"
+#include "game/state/tilemap/tilemap.h"
 #include <deque>
 #include <set>
 
@@ -105,11 +107,21 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 		         chunk_size);
 		return {};
 	}
+	// Every table of the battle is sized from its tiles: no more than a tile map holds.
+	const Vec3<int64_t> tiles{static_cast<int64_t>(size.x) * chunk_size.x, static_cast<int64_t>(size.y) * chunk_size.y,
+	                          static_cast<int64_t>(size.z) * chunk_size.z};
+	if (!TileMap::sizeHoldsTiles(tiles))
+	{
+		LogError("Map {0}: grid {1} with chunk size {2} makes a battle of {3}x{4}x{5} tiles, which is not a map "
+		         "of 1 to {6} tiles",
+		         id, size, chunk_size, tiles.x, tiles.y, tiles.z, TileMap::maxTileCount);
+		return {};
+	}
 	auto battle = std::make_shared<Battle>();
 	battle->currentPlayer = state.getPlayer();
 	battle->currentActiveOrganisation = state.getPlayer();
 	battle->currentTurn = 1;
-	battle->size = {size.x * chunk_size.x, size.y * chunk_size.y, size.z * chunk_size.z};
+	battle->size = Vec3<int>{tiles};
 	battle->battle_map = StateRef<BattleMap>(&state, id);
 	battle->mission_type = mission_type;
 	battle->mission_location_building = mission_location_building;
@@ -364,25 +376,21 @@ void BattleMap::initVisibility(const sp<Battle> &battle)
 	if (!battle)
 		return;
 	Battle &b = *battle;
-	if (b.losBlocks.size() > BattleLimits::maxLosBlocks)
-	{
-		LogError("Battle has {0} line-of-sight blocks, more than {1}: the rest are dropped", b.losBlocks.size(),
-		         BattleLimits::maxLosBlocks);
-		b.losBlocks.resize(BattleLimits::maxLosBlocks);
-	}
+	capLosBlocks(b.losBlocks);
 	const int64_t tiles = b.size.x > 0 && b.size.y > 0 && b.size.z > 0
 	                          ? static_cast<int64_t>(b.size.x) * b.size.y * b.size.z
 	                          : 0;
 	const size_t n = b.losBlocks.size();
+	// Bit tables are made anew rather than assigned: a new one is cleared a word at a time.
 	for (const auto &org : b.participants)
 	{
-		b.visibleTiles[org].assign(static_cast<size_t>(tiles), false);
+		b.visibleTiles[org] = std::vector<bool>(static_cast<size_t>(tiles), false);
 		b.visibleBlocks[org].assign(n, false);
 		b.visibleUnits[org].clear();
 	}
-	b.linkNeedsUpdate.assign(n * n, false);
+	b.linkNeedsUpdate = std::vector<bool>(n * n, false);
 	b.blockNeedsUpdate.assign(n, true);
-	b.linkAvailable.assign(n * n, false);
+	b.linkAvailable = std::vector<bool>(n * n, false);
 	for (size_t i = 0; i < n; i++)
 		for (size_t j = 0; j < n; j++)
 		{

@@ -39,6 +39,9 @@ inline LosBlockBox losBlockPairBox(const BattleMapSector::LineOfSightBlock &a,
 	return box;
 }
 
+// Drops the blocks past BattleLimits::maxLosBlocks, with one error naming how many there were.
+void capLosBlocks(std::vector<std::shared_ptr<BattleMapSector::LineOfSightBlock>> &blocks);
+
 // The line-of-sight block of every tile of a map of `mapSize` (index x + (y + z·size.y)·size.x),
 // each block writing its index over its box in order (0 where no block lies). A block reaching
 // outside the map is clamped to it with an error; an empty block is replaced by an empty box

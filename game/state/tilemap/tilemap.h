@@ -69,6 +69,16 @@ class TileMap
   public:
 	// The most tiles a map holds (a city has 254,800; each tile takes about 150 bytes).
 	static constexpr uint64_t maxTileCount = uint64_t{1} << 23;
+	// Whether a map of this size can be built with tiles: every axis 1 … the int range and at most
+	// maxTileCount tiles in all. Any values may be given (none overflows).
+	static bool sizeHoldsTiles(Vec3<int64_t> size)
+	{
+		constexpr int64_t axisMax = 0x7fffffff;
+		if (size.x < 1 || size.y < 1 || size.z < 1 || size.x > axisMax || size.y > axisMax || size.z > axisMax)
+			return false;
+		const auto most = static_cast<int64_t>(maxTileCount);
+		return size.x <= most && size.y <= most / size.x && size.z <= most / (size.x * size.y);
+	}
 
 	// A map of `size` tiles, every tile created (x fastest); a type listed in two layers logs an
 	// error and the map is built all the same. Sizes below 0 are taken as 0; a size of more than

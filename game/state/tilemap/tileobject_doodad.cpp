@@ -145,14 +145,23 @@ void Doodad::remove(GameState &state)
 		tileObject->removeFromMap();
 		tileObject.reset();
 	}
+	// A doodad stands in one list; it is looked for from the oldest on (doodads that time out
+	// go in the order they came), and the search stops where it is found.
 	const auto isThis = [this](const sp<Doodad> &d) { return d.get() == this; };
+	const auto eraseFrom = [&](std::list<sp<Doodad>> &doodads) {
+		const auto it = std::find_if(doodads.begin(), doodads.end(), isThis);
+		if (it == doodads.end())
+			return false;
+		doodads.erase(it);
+		return true;
+	};
+	if (state.current_battle && eraseFrom(state.current_battle->doodads))
+		return;
 	for (auto &entry : state.cities)
 	{
-		if (entry.second)
-			entry.second->doodads.remove_if(isThis);
+		if (entry.second && eraseFrom(entry.second->doodads))
+			return;
 	}
-	if (state.current_battle)
-		state.current_battle->doodads.remove_if(isThis);
 }
 
 void Doodad::setPosition(Vec3<float> newPosition)

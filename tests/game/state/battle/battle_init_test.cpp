@@ -3,6 +3,7 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battle_linkup.h"
 #include "game/state/battle/battleitem.h"
+#include "game/state/battle/battlelimits.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/city/organisation.h"
 #include "game/state/gamestate.h"
@@ -321,6 +322,56 @@ TEST(InitBattle, ALoadedBattleRebuildsItsTablesButNeitherSpawnsNorLinksNorStarts
 	EXPECT_EQ(b.losBlockRandomizer, (std::vector<int>{0, 0, 2, 2, 2}));
 	EXPECT_EQ(b.messagesKeptForCity.size(), 2u);
 	EXPECT_EQ(squads[2].size(), 2u);
+}
+
+TEST(InitBattle, ALoadedBattleOfASizeNoMapCanHaveIsLeftWithoutTiles)
+{
+	// Sizes from a save: too many tiles (2^24, then an axis past what a product of ints holds),
+	// nothing on an axis, a negative axis.
+	for (const Vec3<int> size : {Vec3<int>{4096, 4096, 1}, Vec3<int>{2147483647, 2147483647, 2}, Vec3<int>{0, 10, 2},
+	                             Vec3<int>{10, -10, 2}})
+	{
+		GameState state;
+		auto battle = std::make_shared<Battle>();
+		state.current_battle = battle;
+		battle->size = size;
+		auto block = std::make_shared<BattleMapSector::LineOfSightBlock>();
+		block->start = {0, 0, 0};
+		block->end = size;
+		battle->losBlocks.push_back(block);
+		auto part = std::make_shared<BattleMapPart>();
+		part->position = {1.5f, 1.5f, 0.0f};
+		battle->map_parts.push_back(part);
+		LogCapture log;
+		battle->initBattle(state, false);
+		EXPECT_TRUE(log.contains(LogLevel::Error, "is not a map of 1 to 8388608 tiles")) << size.x << " " << size.y;
+		EXPECT_TRUE(battle->tileToLosBlock.empty());
+		ASSERT_TRUE(battle->map);
+		EXPECT_TRUE(battle->map->tiles.empty());
+		EXPECT_TRUE(battle->losBlocks.empty());
+		EXPECT_TRUE(battle->map_parts.empty());
+	}
+}
+
+TEST(InitBattle, ALoadedBattleKeepsNoMoreLineOfSightBlocksThanTheLimit)
+{
+	GameState state;
+	auto battle = std::make_shared<Battle>();
+	state.current_battle = battle;
+	battle->size = {4, 4, 1};
+	for (size_t i = 0; i < BattleLimits::maxLosBlocks + 10; i++)
+	{
+		auto block = std::make_shared<BattleMapSector::LineOfSightBlock>();
+		block->start = {0, 0, 0};
+		block->end = {4, 4, 1};
+		battle->losBlocks.push_back(block);
+	}
+	LogCapture log;
+	battle->initBattle(state, false);
+	EXPECT_EQ(battle->losBlocks.size(), BattleLimits::maxLosBlocks);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Battle has 4106 line-of-sight blocks, more than 4096"));
+	ASSERT_EQ(battle->tileToLosBlock.size(), 16u);
+	EXPECT_EQ(battle->tileToLosBlock.front(), static_cast<int>(BattleLimits::maxLosBlocks) - 1);
 }
 
 TEST(InitBattle, OnEntryTheMapIsLinkedUpAndUnsupportedItemsFall)

@@ -5,6 +5,7 @@
 #include "game/state/battle/battlemappart.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/battle_world.h"
+#include "support/battleunit_world.h"
 #include "support/logcapture.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -217,25 +218,99 @@ TEST(BattlePathTest, FarTripSkipsTheDirectAttempt)
 	EXPECT_NE(routes[1].find("lb"), std::string::npos) << routes[1];
 }
 
-TEST(BattlePathTest, ApproachFromBlockEdgeTriesTheFarSideFirst)
+// The walker that records each tile it is asked about without a tile to come from: the battle
+// asks that only of the candidates of an approach from a block's edge that lie outside the block.
+struct CandidateRecorder : TestSupport::BattleWalkerHelper
+{
+	mutable std::vector<Vec3<int>> asked;
+	bool canEnterTile(Tile *from, Tile *to, bool flag1 = false, bool flag2 = false,
+	                  bool flag3 = false) const override
+	{
+		if (!from && to)
+			asked.push_back(to->position);
+		return TestSupport::BattleWalkerHelper::canEnterTile(from, to, flag1, flag2, flag3);
+	}
+	using TestSupport::BattleWalkerHelper::canEnterTile;
+};
+
+// What the walker pays along a path (a tile standing twice costs nothing).
+float pathCost(const TestSupport::BattleWalkerHelper &walker, TileMap &map, const std::list<Vec3<int>> &path)
+{
+	float total = 0.0f;
+	for (auto it = path.begin(); it != path.end() && std::next(it) != path.end(); ++it)
+	{
+		const Vec3<int> to = *std::next(it);
+		if (to == *it)
+			continue;
+		bool jumped = false, extraOut = false;
+		float step = 0.0f;
+		EXPECT_TRUE(walker.canEnterTile(map.getTile(*it), map.getTile(to), false, jumped, step, extraOut, false,
+		                                false, false));
+		total += step;
+	}
+	return total;
+}
+
+TEST(BattlePathTest, ApproachFromBlockEdgeTriesTheFarSideFirstAndCostsThePathReturned)
 {
 	auto w = TestSupport::makeBattleTestWorld();
-	// The origin stands on the edge of its block (x = 0); the goal lies straight along +x, beyond
-	// the wall line and far enough for no direct attempt.
-	struct FarHelper : TestSupport::BattleWalkerHelper
-	{
-		float getDistance(Vec3<float> from, Vec3<float> to) const override
-		{
-			return from == to ? 0.0f : 80.0f + TestSupport::BattleWalkerHelper::getDistance(from, to);
-		}
-		using TestSupport::BattleWalkerHelper::getDistance;
-	} far;
-	const auto path = w.battle->findShortestPath({4, 4, 1}, {8, 4, 1}, far, true);
+	// The origin stands on the west edge of its block (x 5 … 9 on level 1); the goal, in the open
+	// air of level 2 north-east of it, cannot be stood on. Major axis x (4 against 3), diagonal,
+	// both steps -1: the candidates are (4,1), (4,2), (5,1) in the block, (4,3), then the block's
+	// own tiles. Those outside the block are asked in that order.
+	const Vec3<int> origin{5, 2, 1};
+	const Vec3<int> goal{9, 5, 2};
+	CandidateRecorder walker;
+	float cost = -1.0f;
+	const auto path = w.battle->findShortestPath(origin, goal, walker, true, false, false, 0, false, false, &cost);
+	EXPECT_EQ(walker.asked, (std::vector<Vec3<int>>{{4, 1, 1}, {4, 2, 1}, {4, 3, 1}}));
+	// The route through the block ends below the goal, nearer than the tiles beyond the wall: it
+	// is the one returned, though (4,3,1) was searched after it.
 	ASSERT_FALSE(path.empty());
-	// The route ends next to the goal on its level.
-	const Vec3<int> end = path.back();
-	EXPECT_EQ(end.z, 1);
-	EXPECT_LE(std::max(std::abs(end.x - 8), std::abs(end.y - 4)), 1);
+	EXPECT_EQ(path.front(), origin);
+	EXPECT_EQ(path.back(), (Vec3<int>{9, 5, 1}));
+	EXPECT_EQ(cost, pathCost(walker, *w.battle->map, path));
+}
+
+// A walker whose steps count a unit less against the budget than they cost: a segment can spend
+// the whole budget to the last unit.
+struct DiscountWalker : TestSupport::BattleWalkerHelper
+{
+	float adjustCost(Vec3<int>, int) const override { return -1.0f; }
+	float getCostDivisor() const override { return 1.0f; }
+};
+
+TEST(BattlePathTest, ARouteThroughTheBlocksStopsWhereItsBudgetIsSpent)
+{
+	auto w = TestSupport::makeBattleTestWorld();
+	// Level 0, blocks x 0 … 4 and 5 … 9. From (2,0,0) the way into the second block is three
+	// steps of 4, 12 in all: a budget of 12 is spent there, and the last leg to (9,0,0) is not
+	// walked on a budget of nothing left.
+	DiscountWalker walker;
+	float cost = -1.0f;
+	const auto path =
+	    w.battle->findShortestPath({2, 0, 0}, {9, 0, 0}, walker, false, false, false, 0, false, false, &cost, 12.0f);
+	ASSERT_FALSE(path.empty());
+	EXPECT_EQ(path.back(), (Vec3<int>{5, 0, 0}));
+	EXPECT_EQ(cost, 12.0f);
+}
+
+TEST(BattlePathTest, AFarWalkInABattleWithoutBlocksTakesTheTileSearch)
+{
+	// Sector data without line-of-sight blocks: every tile maps to block 0, which the battle does
+	// not have. The unit's route is then one search over the tiles.
+	TestSupport::BattleUnitWorld world({30, 30, 1}, false);
+	world.battle->buildLosBlockTable();
+	ASSERT_TRUE(world.battle->losBlocks.empty());
+	auto unit = world.addUnit({0, 0, 0});
+	const Vec3<int> goal{29, 29, 0};
+	ASSERT_TRUE(unit->addMissionAndStart(world.state, BattleUnitMission::gotoLocation(*unit, goal)));
+	ASSERT_FALSE(unit->missions.empty());
+	const auto &path = unit->missions.front()->currentPlannedPath;
+	ASSERT_FALSE(path.empty());
+	EXPECT_EQ(path.front(), (Vec3<int>{0, 0, 0}));
+	EXPECT_EQ(path.back(), goal);
+	EXPECT_EQ(path.size(), 30u);
 }
 
 // Three 8 × 8 blocks in a row on one level (x 0 … 7, 8 … 15, 16 … 23). The wall between the first

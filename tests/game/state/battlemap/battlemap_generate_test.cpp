@@ -21,6 +21,8 @@
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <chrono>
+#include <limits>
 #include <set>
 
 namespace Vantorel
@@ -164,6 +166,70 @@ TEST(BattleMapGenerateTest, UnplaceableAndBrokenSectors)
 	}
 }
 
+TEST(BattleMapGenerateTest, SectorsLargerThanAnyGridAreNeverPlacedAndCostNothing)
+{
+	constexpr int most = std::numeric_limits<int>::max();
+	{
+		// Optional sectors that can never fit: the grid is made of the one-cell sector at once.
+		BattleMap map = makeMap({"huge", {2, 2, 1},
+		                         {{"SEC_A", sector({1, 1, 1}, 0, 4)},
+		                          {"SEC_B", sector({1 << 20, 1 << 20, 2}, 0, 1)},
+		                          {"SEC_C", sector({most, most, most}, 0, most)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		ASSERT_TRUE(map.generateMap(grid, size, state, GenSize::Normal));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Sector \"SEC_B\" of map BATTLEMAP_huge has size "
+		                                          "{1048576,1048576,2}, more than the 4096 cells of the largest "
+		                                          "grid: it is never placed"));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "Sector \"SEC_C\" of map BATTLEMAP_huge has size"));
+		EXPECT_EQ(grid.size(), 4u);
+		for (const auto &s : grid)
+			EXPECT_EQ(s, map.sectors.at("SEC_A"));
+	}
+	{
+		// A mandatory one too wide for the grid still fails each try.
+		BattleMap map = makeMap(
+		    {"hugeneeded", {2, 2, 1}, {{"SEC_A", sector({1, 1, 1}, 0, 4)}, {"SEC_B", sector({most, 1, 1}, 1, 1)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		EXPECT_FALSE(map.generateMap(grid, size, state, GenSize::Normal));
+		EXPECT_TRUE(log.contains(LogLevel::Warning,
+		                         "Failed to place mandatory sectors for map BATTLEMAP_hugeneeded with size 2, 2, 1"));
+	}
+	{
+		// A designed size at the end of the int range is refused, not wrapped round.
+		BattleMap map = makeMap({"edge", {most, 1, 1}, {{"SEC_A", sector({1, 1, 1}, 0, 4)}}});
+		GameState state;
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		EXPECT_FALSE(map.generateMap(grid, size, state, GenSize::MuchLarger));
+		EXPECT_TRUE(log.contains(LogLevel::Error, "asks for a grid of"));
+	}
+}
+
+TEST(BattleMapGenerateTest, TheLargestGridOfOneCellSectorsIsFilledInGoodTime)
+{
+	// 64 × 64 cells, as many as a grid may have, each holding a sector of its own.
+	BattleMap map = makeMap({"field", {64, 64, 1}, {{"SEC_A", sector({1, 1, 1}, 0, 4096)}}});
+	GameState state;
+	BattleMap::SectorGrid grid;
+	Vec3<int> size;
+	LogCapture log;
+	const auto start = std::chrono::steady_clock::now();
+	ASSERT_TRUE(map.generateMap(grid, size, state, GenSize::Normal));
+	const auto took = std::chrono::steady_clock::now() - start;
+	EXPECT_EQ(size, (Vec3<int>{64, 64, 1}));
+	EXPECT_EQ(TestSupport::sectorGridProblems(map, grid, size), std::vector<std::string>{});
+	// Far more than the fraction of a second it takes, far less than the minutes a search of the
+	// whole grid for every origin of every placement took.
+	EXPECT_LT(std::chrono::duration<double>(took).count(), 10.0);
+}
+
 TEST(BattleMapGenerateTest, PlacingShiftsPlacedSectorsAside)
 {
 	GameState state;
@@ -249,6 +315,19 @@ TEST(BattleMapGenerateTest, CorridorSectorsOfABase)
 	EXPECT_EQ(grid[0 + 8 * 5], nullptr);
 	EXPECT_EQ(grid[1 + 8 * 6], nullptr);
 	EXPECT_TRUE(log.containsText("Base sector 40 is not among the 31 sectors"));
+	// A facility reaching past the grid's corner covers its cells inside and is reported once.
+	auto corner = std::make_shared<Facility>(StateRef<FacilityType>(&state, UString{"FACILITYTYPE_TEST"}));
+	corner->pos = {7, 7};
+	base->facilities.push_back(corner);
+	log.clear();
+	EXPECT_TRUE(map.generateBase(grid, size, state, none));
+	const auto records = log.records();
+	EXPECT_EQ(std::count_if(records.begin(), records.end(),
+	                        [](const auto &r) { return r.text.find("out of bounds") != std::string::npos; }),
+	          1);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Facility at \"{7,7}\" out of bounds"));
+	EXPECT_EQ(BattleMap::getCorridorSectorID(*base, {7, 6}), 4);
+	base->facilities.pop_back();
 	// An unfinished facility leaves its cells as they are.
 	facility->buildTime = 3;
 	EXPECT_TRUE(map.generateBase(grid, size, state, none));
@@ -307,19 +386,39 @@ struct FillWorld
 		dir.write("maps/SECTOR_A/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
 		map.sectors["SEC_A"] = sector({1, 1, 1}, 0, 4, "SECTOR_A");
 	}
+
+	// The battle of two SEC_A cells side by side (a 2 × 1 × 1 grid), the owner against itself.
+	sp<Battle> fillTwoCells(BattleMap::DoorCandidates &doors)
+	{
+		const auto &sec = map.sectors.at("SEC_A");
+		BattleMap::SectorGrid grid{sec, sec};
+		bool civilians = false;
+		std::list<StateRef<Agent>> agents;
+		return map.fillMap(doors, civilians, grid, {2, 1, 1}, state, owner, owner, agents,
+		                   Battle::MissionType::AlienExtermination, {}, {}, {});
+	}
 };
+
+TEST(BattleMapFillTest, ABattleOfMoreTilesThanAMapHoldsIsRefused)
+{
+	// 10^11 tiles; an x axis of 2^31 tiles (past the int range) on a 2 × 1 × 1 grid.
+	for (const Vec3<int> chunk : {Vec3<int>{100000, 100000, 10}, Vec3<int>{1 << 30, 1, 1}})
+	{
+		FillWorld w;
+		w.map.chunk_size = chunk;
+		BattleMap::DoorCandidates doors;
+		LogCapture log;
+		EXPECT_FALSE(w.fillTwoCells(doors)) << chunk.x;
+		EXPECT_TRUE(log.contains(LogLevel::Error, "is not a map of 1 to 8388608 tiles")) << chunk.x;
+	}
+}
 
 TEST(BattleMapFillTest, APartPerTileExitsEntrancesAndDoors)
 {
 	FillWorld w;
-	const auto &sec = w.map.sectors.at("SEC_A");
-	BattleMap::SectorGrid grid{sec, sec};
 	BattleMap::DoorCandidates doors;
-	bool civilians = false;
-	std::list<StateRef<Agent>> agents;
 	LogCapture log;
-	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner, agents,
-	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	auto battle = w.fillTwoCells(doors);
 	ASSERT_TRUE(battle);
 	EXPECT_EQ(battle->size, (Vec3<int>{4, 2, 1}));
 	EXPECT_TRUE(log.contains(LogLevel::Info, "Loading sector tiles \"SECTOR_A\""));
@@ -376,7 +475,7 @@ TEST(BattleMapFillTest, APartPerTileExitsEntrancesAndDoors)
 	EXPECT_EQ(battle->linkAvailable, (std::vector<bool>{false, true, true, false}));
 	EXPECT_EQ(battle->linkCost.at(BattleUnitType::LargeFlyer), (std::vector<int>{-1, -1, -1, -1}));
 	w.map.unloadSectorTiles();
-	EXPECT_FALSE(sec->tiles);
+	EXPECT_FALSE(w.map.sectors.at("SEC_A")->tiles);
 }
 
 TEST(BattleMapFillTest, FireAndSmokeFeaturesBecomeHazardsAndLootIsTheOpponentsKind)
