@@ -2,6 +2,7 @@
 // as for 100 of 1 MB; and a full save of a late-campaign world, with the share of it that
 // flushing to disk takes.
 #include "framework/options.h"
+#include "memory_report.h"
 #include "framework/serialization/serialize.h"
 #include "game/state/gamestate.h"
 #include "game/state/savemanager.h"
@@ -12,9 +13,12 @@
 #include "support/world_generator.h"
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -170,6 +174,49 @@ void BM_FullWorldFlushOnlyDirectory(benchmark::State &state) { fullWorldFlushOnl
 BENCHMARK(BM_FullWorldFlushOnlyZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FullWorldFlushOnlyDirectory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The resident memory a save adds at its peak, sampled every millisecond from another thread
+// while it runs; freed memory goes back to the system first, so one case's leftovers do not
+// hide the next one's growth. Ours renders each section as it is written and lets its tree go;
+// the baseline keeps every document's tree until the end, as saves did before.
+void savePeakMemory(benchmark::State &state, bool sectionsAsWritten)
+{
+	TestSupport::TempDir dir;
+	const fs::path path = dir.path() / "memory.save";
+	world();
+	double peakExtra = 0;
+	for (auto _ : state)
+	{
+		fs::remove_all(path);
+		malloc_trim(0);
+		const size_t start = Bench::residentBytes();
+		std::atomic<bool> running{true};
+		std::atomic<size_t> peak{start};
+		std::thread sampler([&] {
+			while (running.load())
+			{
+				peak = std::max(peak.load(), Bench::residentBytes());
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
+		});
+		auto archive = SerializationArchive::createArchive();
+		if (sectionsAsWritten)
+			archive->renderSectionsWhenWritten(true);
+		const bool written = world()->serialize(archive.get()) && writeArchiveWithBackup(archive.get(), path.string(), true);
+		archive.reset();
+		running = false;
+		sampler.join();
+		if (!written)
+			state.SkipWithError("save failed");
+		peakExtra = std::max(peakExtra, static_cast<double>(peak.load() - start) / 1e6);
+	}
+	state.counters["peak_extra_MB"] = peakExtra;
+	state.counters["save_MB"] = static_cast<double>(bytesOnDisk(path)) / 1e6;
+}
+void BM_SavePeakMemorySectionsAsWritten(benchmark::State &state) { savePeakMemory(state, true); }
+void BM_SavePeakMemoryTreesKept(benchmark::State &state) { savePeakMemory(state, false); }
+BENCHMARK(BM_SavePeakMemorySectionsAsWritten)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SavePeakMemoryTreesKept)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -179,11 +226,16 @@ int main(int argc, char **argv)
 		return 1;
 	std::printf("Listing: the first ratio should stay near 1 (only manifests are read).\n"
 	            "Saving: Save / WriteUnflushed is what the safe save costs over a plain write; flush_pct of\n"
-	            "FlushOnly is the share of writing and flushing spent flushing to disk.\n");
+	            "FlushOnly is the share of writing and flushing spent flushing to disk.\n"
+	            "Memory: peak_extra_MB is what a zip save adds at its peak, SectionsAsWritten (ours) beside\n"
+	            "TreesKept (every document's tree held to the end); the aim is a save that does not double\n"
+	            "the game's memory (a whole game through a save under 600 MB).\n");
 	return Bench::runWithRatios(argc, argv,
 	                            {{"BM_ListSaves20MB/real_time", "BM_ListSaves1MB/real_time"},
 	                             {"BM_FullWorldSaveZip/iterations:3/real_time",
 	                              "BM_FullWorldWriteUnflushedZip/iterations:3/real_time"},
 	                             {"BM_FullWorldSaveDirectory/iterations:3/real_time",
-	                              "BM_FullWorldWriteUnflushedDirectory/iterations:3/real_time"}});
+	                              "BM_FullWorldWriteUnflushedDirectory/iterations:3/real_time"},
+	                             {"BM_SavePeakMemorySectionsAsWritten/iterations:3/real_time",
+	                              "BM_SavePeakMemoryTreesKept/iterations:3/real_time"}});
 }

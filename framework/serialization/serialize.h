@@ -37,6 +37,11 @@ class SerializationNode
 	// a slash or back-slash, a drive letter, a control character, too long) logs an Error
 	// and adds nothing: the node returned takes writes but is stored nowhere.
 	virtual SerializationNode *addSection(const UString &name) = 0;
+	// Says that the section document this node is the root of (a node addSection returned) is
+	// written whole: an archive that renders sections as they are finished (see
+	// SerializationArchive::renderSectionsWhenWritten) renders it and lets its tree go. Nothing
+	// happens on any other node, or when the archive keeps its trees.
+	virtual void sectionWritten() {}
 
 	// The first child of that name; throws "Missing node \"{0}\"" when there is none.
 	virtual SerializationNode *getRequiredNode(const UString &name) = 0;
@@ -132,6 +137,11 @@ class SerializationArchive
 	// replaced whole (written beside the target, then renamed); a zip is written to a
 	// temporary file and renamed over the target when complete.
 	virtual bool write(const UString &path, bool pack = true, bool pretty = false) = 0;
+	// From now on each section document is rendered as text (indented when pretty) when it is
+	// said to be written (SerializationNode::sectionWritten) and its tree is freed, so a large
+	// write holds one section's tree at a time. write() with the same style hands the texts over
+	// as they are; another style costs a parse of each such text. No effect on reading.
+	virtual void renderSectionsWhenWritten(bool pretty) { (void)pretty; }
 
 	// True when a document that exists could not be read (extraction or size failure,
 	// parse error, wrong root element). A missing document is not an error.

@@ -13,7 +13,9 @@ namespace Vantorel
 
 namespace
 {
-constexpr size_t nodeBlockSize = 4096;
+// A document's first block of nodes holds this many; each next one twice as many, up to the limit.
+constexpr size_t firstNodeBlock = 16;
+constexpr size_t nodeBlockLimit = 4096;
 constexpr const char *xincludeNamespace = "http://www.w3.org/2001/XInclude";
 
 struct StringWriter final : pugi::xml_writer
@@ -92,7 +94,18 @@ SerializationNode *XMLSerializationNode::addSection(const UString &name)
 	auto include = node.append_child("xi:include");
 	include.append_attribute("xmlns:xi").set_value(xincludeNamespace);
 	include.append_attribute("href").set_value((name + ".xml").c_str());
-	return document->archive->newRoot(document->prefix, name);
+	auto *sectionRoot = static_cast<XMLSerializationNode *>(document->archive->newRoot(document->prefix, name));
+	if (sectionRoot)
+		sectionRoot->document->section = true;
+	return sectionRoot;
+}
+
+void XMLSerializationNode::sectionWritten()
+{
+	if (parent || !document || !document->section || document->root != this)
+		return;
+	// The last use of this node: sealing frees the storage it lives in.
+	document->archive->sealDocument(*document);
 }
 
 SerializationNode *XMLSerializationNode::getRequiredNode(const UString &name)
@@ -339,13 +352,50 @@ XMLSerializationNode *XMLSerializationArchive::makeNode(pugi::xml_node node,
                                                         XMLSerializationNode *parent,
                                                         XMLSerializationDocument *document)
 {
-	if (nodeBlocks.empty() || usedInBlock == nodeBlockSize)
+	if (document->nodeBlocks.empty() || document->usedInBlock == document->nodeBlockNodes)
 	{
-		nodeBlocks.push_back(std::make_unique_for_overwrite<NodeStorage[]>(nodeBlockSize));
-		usedInBlock = 0;
+		document->nodeBlockNodes =
+		    document->nodeBlocks.empty() ? firstNodeBlock : std::min(document->nodeBlockNodes * 2, nodeBlockLimit);
+		// Plain new aligns to at least the default new alignment, above a node's own.
+		static_assert(alignof(XMLSerializationNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+		document->nodeBlocks.push_back(
+		    std::make_unique_for_overwrite<std::byte[]>(document->nodeBlockNodes * sizeof(XMLSerializationNode)));
+		document->usedInBlock = 0;
 	}
 	// Built in place in raw storage; nodes own nothing, so they are never destroyed one by one.
-	return new (&nodeBlocks.back()[usedInBlock++]) XMLSerializationNode(node, parent, document);
+	void *slot = document->nodeBlocks.back().get() + document->usedInBlock++ * sizeof(XMLSerializationNode);
+	return new (slot) XMLSerializationNode(node, parent, document);
+}
+
+void XMLSerializationArchive::renderSectionsWhenWritten(bool pretty)
+{
+	renderEarly = true;
+	earlyPretty = pretty;
+}
+
+void XMLSerializationArchive::sealDocument(XMLSerializationDocument &document)
+{
+	if (!renderEarly || provider || document.discarded || document.sealed || !document.present)
+		return;
+	document.rendered = render(document, earlyPretty);
+	document.sealedPretty = earlyPretty;
+	document.sealed = true;
+	document.root = nullptr;
+	document.xml.reset();
+	std::vector<std::unique_ptr<std::byte[]>>().swap(document.nodeBlocks);
+	document.nodeBlockNodes = 0;
+	document.usedInBlock = 0;
+}
+
+void XMLSerializationArchive::unseal(XMLSerializationDocument &document)
+{
+	if (!document.sealed)
+		return;
+	document.sealed = false;
+	document.xml.reset();
+	if (!document.xml.load_buffer(document.rendered.data(), document.rendered.size()))
+		LogError("Failed to read back the rendered document \"{0}\"", document.path);
+	UString().swap(document.rendered);
 }
 
 XMLSerializationNode *XMLSerializationArchive::discardedRoot(const UString &name)
@@ -417,6 +467,7 @@ SerializationNode *XMLSerializationArchive::newRoot(const UString &prefix, const
 		return nullptr;
 	}
 	auto *doc = document(prefix + name + ".xml", prefix + name + "/");
+	unseal(*doc);
 	if (doc->root && doc->root->getName() == name)
 		return doc->root;
 	if (!doc->present)
@@ -485,6 +536,15 @@ SerializationNode *XMLSerializationArchive::getRoot(const UString &prefix, const
 
 UString XMLSerializationArchive::render(const XMLSerializationDocument &document, bool pretty)
 {
+	if (document.sealed)
+	{
+		if (document.sealedPretty == pretty)
+			return document.rendered;
+		XMLSerializationDocument again;
+		if (!again.xml.load_buffer(document.rendered.data(), document.rendered.size()))
+			LogError("Failed to read back the rendered document \"{0}\"", document.path);
+		return render(again, pretty);
+	}
 	StringWriter writer;
 	writer.text.reserve(document.text.size() + 64);
 	// Every document gets the same declaration, whatever the one it was read with said.

@@ -29,6 +29,18 @@ struct XMLSerializationDocument
 	// A document for a refused section: it takes writes and is never stored.
 	bool discarded = false;
 	class XMLSerializationNode *root = nullptr;
+	// Rendered early (see SerializationArchive::renderSectionsWhenWritten): the text, in the
+	// style it was rendered in; the tree and its nodes are gone.
+	bool sealed = false;
+	// Made by addSection: only such a document is finished by its root's sectionWritten.
+	bool section = false;
+	bool sealedPretty = false;
+	UString rendered;
+	// The document's nodes, made in blocks of raw storage that never move and that grow from
+	// a few nodes to nodeBlockLimit, so a small document takes little room.
+	std::vector<std::unique_ptr<std::byte[]>> nodeBlocks;
+	size_t nodeBlockNodes = 0;
+	size_t usedInBlock = 0;
 };
 
 // A node over one pugixml element: the element, the node it was reached from (its
@@ -45,6 +57,7 @@ class XMLSerializationNode final : public SerializationNode
 
 	SerializationNode *addNode(const UString &name, const UString &value = "") override;
 	SerializationNode *addSection(const UString &name) override;
+	void sectionWritten() override;
 	SerializationNode *getRequiredNode(const UString &name) override;
 	SerializationNode *getNode(const UString &name) override;
 	void getNodes(const char *const *names, size_t count, SerializationNode **found) override;
@@ -99,6 +112,7 @@ class XMLSerializationArchive final : public SerializationArchive
 	SerializationNode *newRoot(const UString &prefix, const UString &name) override;
 	SerializationNode *getRoot(const UString &prefix, const UString &name) override;
 	bool write(const UString &path, bool pack = true, bool pretty = false) override;
+	void renderSectionsWhenWritten(bool pretty) override;
 	// Renders every present document into the provider, opened for writing at path.
 	bool writeTo(SerializationDataProvider &target, const UString &path, bool pretty);
 	bool hasReadErrors() const override;
@@ -112,7 +126,10 @@ class XMLSerializationArchive final : public SerializationArchive
 	// Records the section document name of from as failed when it is absent although from
 	// includes it (an "xi:include" child whose "href" is name + ".xml").
 	void checkIncluded(XMLSerializationNode &from, const UString &name);
-	// A node owned by the archive.
+	// Renders a written section document and frees its tree when the archive renders sections
+	// as they are written; nothing otherwise, or for a document not present or discarded.
+	void sealDocument(XMLSerializationDocument &document);
+	// A node owned by the document's storage.
 	XMLSerializationNode *makeNode(pugi::xml_node node, XMLSerializationNode *parent,
 	                               XMLSerializationDocument *document);
 
@@ -124,16 +141,15 @@ class XMLSerializationArchive final : public SerializationArchive
 	std::map<UString, std::unique_ptr<XMLSerializationDocument>> documents;
 	std::vector<UString> failedDocuments;
 	std::vector<std::unique_ptr<XMLSerializationDocument>> discardedDocuments;
-	// Nodes are made in blocks of raw storage that never move.
-	struct NodeStorage
-	{
-		alignas(XMLSerializationNode) std::byte bytes[sizeof(XMLSerializationNode)];
-	};
-	std::vector<std::unique_ptr<NodeStorage[]>> nodeBlocks;
-	size_t usedInBlock = 0;
+	// Sections are rendered as they are written (in that style).
+	bool renderEarly = false;
+	bool earlyPretty = false;
 
 	XMLSerializationDocument *document(const UString &path, const UString &prefix);
+	// The document as text in that style (a sealed one's own text, or parsed again for another).
 	static UString render(const XMLSerializationDocument &document, bool pretty);
+	// Makes a sealed document a tree again (it is written to once more).
+	static void unseal(XMLSerializationDocument &document);
 };
 
 } // namespace Vantorel

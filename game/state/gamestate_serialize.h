@@ -860,7 +860,10 @@ void writeObjectMap(SerializationNode *node, const StateRefMap<T> &value, const 
 		}
 		SerializationNode *entry = node->addNode("entry");
 		Codec<UString>::write(entry->addNode("key"), key, UString());
-		Codec<T>::write(addObjectNode(entry, key), *object, *against);
+		SerializationNode *objectNode = addObjectNode(entry, key);
+		Codec<T>::write(objectNode, *object, *against);
+		// A section of its own is written whole now (a plain value node ignores this).
+		objectNode->sectionWritten();
 	}
 	for (const auto &[key, object] : ref)
 	{
@@ -1015,11 +1018,19 @@ template <typename V>
 			Codec<V>::write(node->addNode(name), member, refMember);
 			return;
 		case MemberKind::Section:
-			Codec<V>::write(node->addSection(name), member, refMember);
+		{
+			SerializationNode *section = node->addSection(name);
+			Codec<V>::write(section, member, refMember);
+			section->sectionWritten();
 			return;
+		}
 		case MemberKind::SectionMap:
 			if constexpr (IsStateRefMap<V>::value)
-				SectionMapCodec<typename V::mapped_type::element_type>::write(node->addSection(name), member, refMember);
+			{
+				SerializationNode *section = node->addSection(name);
+				SectionMapCodec<typename V::mapped_type::element_type>::write(section, member, refMember);
+				section->sectionWritten();
+			}
 			return;
 	}
 }

@@ -611,6 +611,8 @@ bool SaveManager::saveGame(const SaveMetadata &metadata, std::shared_ptr<GameSta
 	}
 	const bool pack = Options::savePackOption.get();
 	auto archive = SerializationArchive::createArchive();
+	// Each section is rendered as soon as it is written, so the save holds one section's tree.
+	archive->renderSectionsWhenWritten(true);
 	if (!state->serialize(archive.get()) || !metadata.serializeManifest(archive.get()))
 		return false;
 	return writeArchiveWithBackup(archive.get(), metadata.getFile(), pack);
@@ -686,6 +688,7 @@ bool SaveManager::isSavePath(const UString &path) const
 bool GameState::saveGame(const UString &path, const GameState &reference, bool pack, bool pretty) const
 {
 	auto archive = SerializationArchive::createArchive();
+	archive->renderSectionsWhenWritten(pretty);
 	if (!serialize(archive.get(), reference))
 		return false;
 	// As saves are written: a fresh temporary swapped in whole, so nothing of what was there

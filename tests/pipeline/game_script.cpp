@@ -41,6 +41,7 @@
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/messagebox.h"
+#include "game/ui/general/loadingscreen.h"
 #include "game/ui/general/savemenu.h"
 #include "game/ui/general/startingbasescreen.h"
 #include "game/ui/components/equipmentpaperdoll.h"
@@ -868,7 +869,10 @@ void GameScript::saveThroughTheMenu()
 	harness->type("Script");
 	frames(1);
 	harness->press(SDLK_RETURN);
-	frames(4);
+	frames(1);
+	// The save runs on a pool thread behind the loading screen; the frames go on meanwhile.
+	harness->stepUntil([this] { return !harness->topAs<LoadingScreen>(); }, 120.0);
+	frames(2);
 	ASSERT_NE(harness->top(), menu) << "the save did not close the menu";
 	for (const auto &entry : fs::directory_iterator(scratch / "saves"))
 		saveFile = entry.path();

@@ -57,7 +57,11 @@ void LoadingScreen::update()
 		}
 	}
 	done = true;
-	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Replace, nextScreenFn()));
+	auto next = nextScreenFn();
+	if (next)
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Replace, std::move(next)));
+	else
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
 }
 
 void LoadingScreen::render()

@@ -18,7 +18,7 @@ class LoadingScreen : public Stage
 {
   public:
 	// With a game, the game-state events that arrive meanwhile go to its message log. An
-	// empty factory result is the fatal assertion of StageCmd.
+	// empty factory result takes the loading screen away, showing the stage below again.
 	LoadingScreen(std::shared_ptr<GameState> game, std::shared_future<void> loadingTask,
 	              std::function<std::shared_ptr<Stage>()> nextScreenFn,
 	              std::shared_ptr<Image> backgroundImage = nullptr, int scaleDivisor = 3,

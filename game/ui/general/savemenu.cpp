@@ -309,10 +309,10 @@ void SaveMenu::askUserIfWantToOverrideSavedGame(const SaveMetadata &save, const 
 	                              formatRuntime(tr("Do you really want to override {0}?"), save.getName()),
 	                              MessageBox::YesNo,
 	                              [self, old, newName]() {
-		                              if (self->saveManager.overrideGame(*old, newName, self->currentState))
-			                              queue(StageCmd(StageCmd::Command::Pop));
-		                              else
-			                              self->stopNameEdit(self->activeTextEdit);
+		                              self->saveInBackground(
+		                                  [old, newName](const SaveManager &manager, std::shared_ptr<GameState> state) {
+			                                  return manager.overrideGame(*old, newName, std::move(state));
+		                                  });
 	                              },
 	                              [self]() { self->stopNameEdit(self->activeTextEdit); })));
 }
@@ -358,10 +358,32 @@ void SaveMenu::saveUnderName(const UString &name, const std::shared_ptr<Control>
 		askUserIfWantToOverrideSavedGame(*existing, name);
 		return;
 	}
-	if (saveManager.newSaveGame(name, currentState))
-		queue(StageCmd(StageCmd::Command::Pop));
-	else
-		stopNameEdit(activeTextEdit);
+	saveInBackground([name](const SaveManager &manager, std::shared_ptr<GameState> state) {
+		return manager.newSaveGame(name, std::move(state));
+	});
+}
+
+void SaveMenu::saveInBackground(std::function<bool(const SaveManager &, std::shared_ptr<GameState>)> save)
+{
+	auto self = std::static_pointer_cast<SaveMenu>(shared_from_this());
+	auto saved = std::make_shared<bool>(false);
+	// The state is only read meanwhile: nothing below the loading screen steps the game.
+	auto task = Framework::getInstance().threadPoolEnqueue(
+	    [save = std::move(save), manager = saveManager, state = currentState, saved]() {
+		    *saved = save(manager, state);
+	    });
+	queue(StageCmd(StageCmd::Command::Push,
+	               std::make_shared<LoadingScreen>(
+	                   nullptr, task,
+	                   [self, saved]() -> std::shared_ptr<Stage> {
+		                   // The loading screen leaves by itself; written, the menu goes after it.
+		                   if (*saved)
+			                   queue(StageCmd(StageCmd::Command::Pop));
+		                   else
+			                   self->stopNameEdit(self->activeTextEdit);
+		                   return nullptr;
+	                   },
+	                   nullptr, 3, true)));
 }
 
 } // namespace Vantorel

@@ -76,6 +76,10 @@ class SaveMenu : public DialogStage
 	void startNameEdit(const std::shared_ptr<TextEdit> &edit, const std::shared_ptr<TextEdit> &previous);
 	void stopNameEdit(const std::shared_ptr<TextEdit> &edit);
 	void saveUnderName(const UString &name, const std::shared_ptr<Control> &row);
+	// Runs the save on a pool thread behind the loading screen, so frames go on being drawn;
+	// once written the menu leaves, else it stays with the name edit closed (the failure is
+	// logged by the save itself).
+	void saveInBackground(std::function<bool(const SaveManager &, std::shared_ptr<GameState>)> save);
 };
 
 } // namespace Vantorel

@@ -29,10 +29,13 @@ std::vector<std::string> filesBelow(const fs::path &dir)
 	return names;
 }
 
-// An archive with a root, two sections, a nested section and assorted values.
-std::unique_ptr<SerializationArchive> sampleArchive()
+// An archive with a root, two sections, a nested section and assorted values; with early, each
+// section is rendered in that style as it is finished, as a save does.
+std::unique_ptr<SerializationArchive> sampleArchive(bool early = false, bool pretty = false)
 {
 	auto archive = SerializationArchive::createArchive();
+	if (early)
+		archive->renderSectionsWhenWritten(pretty);
 	auto *root = archive->newRoot("", "gamestate");
 	root->addNode("version", "1");
 	auto *orgs = root->addSection("organisations");
@@ -45,9 +48,17 @@ std::unique_ptr<SerializationArchive> sampleArchive()
 		value->addNode("name", "Org & <" + std::to_string(i) + ">");
 		value->addNode("text", "");
 	}
+	orgs->sectionWritten();
 	auto *cities = root->addSection("cities");
-	cities->addSection("CITYMAP_HUMAN")->addNode("size")->setValueFloat(1.5f);
+	auto *human = cities->addSection("CITYMAP_HUMAN");
+	human->addNode("size")->setValueFloat(1.5f);
+	human->sectionWritten();
 	cities->getNode("xi:include")->setAttribute("op", "keep");
+	cities->sectionWritten();
+	// Only a section's root finishes it: the root document and plain nodes stay open.
+	root->sectionWritten();
+	root->getNode("version")->sectionWritten();
+	root->addNode("after", "2");
 	return archive;
 }
 
@@ -149,6 +160,40 @@ TEST(SerializationArchiveTest, WrittenDocumentsAreTheTextTheyReadBackAs)
 		UString expected = written.renderDocuments(false).at("doc.xml");
 		expected.replace(expected.find("<cleared></cleared>"), 19, "<cleared/>");
 		EXPECT_EQ(back.renderDocuments(false).at("doc.xml"), expected);
+	}
+}
+
+// A section rendered as soon as it is written is the text it would be at the end, in the style
+// chosen and in the other one, written out as well; a section written to again afterwards keeps
+// what it had.
+TEST(SerializationArchiveTest, SectionsRenderedAsTheyAreWrittenAreTheSameDocuments)
+{
+	const auto kept = sampleArchive();
+	auto &keptXml = dynamic_cast<XMLSerializationArchive &>(*kept);
+	for (const bool pretty : {false, true})
+	{
+		SCOPED_TRACE(pretty);
+		auto early = sampleArchive(true, pretty);
+		auto &earlyXml = dynamic_cast<XMLSerializationArchive &>(*early);
+		EXPECT_EQ(earlyXml.renderDocuments(pretty), keptXml.renderDocuments(pretty));
+		EXPECT_EQ(earlyXml.renderDocuments(!pretty), keptXml.renderDocuments(!pretty));
+		for (const bool style : {pretty, !pretty})
+		{
+			MemoryDataProvider keptOut, earlyOut;
+			ASSERT_TRUE(keptXml.writeTo(keptOut, "memory", style));
+			ASSERT_TRUE(earlyXml.writeTo(earlyOut, "memory", style));
+			EXPECT_EQ(earlyOut.documents, keptOut.documents);
+		}
+
+		auto *root = early->newRoot("", "gamestate");
+		auto *orgs = early->newRoot("gamestate/", "organisations");
+		ASSERT_NE(orgs, nullptr);
+		orgs->addNode("entry")->addNode("key", "ORG_3");
+		orgs->sectionWritten();
+		EXPECT_NE(root->getNode("after"), nullptr);
+		const auto again = earlyXml.renderDocuments(false).at("gamestate/organisations.xml");
+		EXPECT_NE(again.find("<key>ORG_0</key>"), std::string::npos);
+		EXPECT_NE(again.find("<entry><key>ORG_3</key></entry></organisations>"), std::string::npos);
 	}
 }
 

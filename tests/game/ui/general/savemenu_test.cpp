@@ -205,6 +205,16 @@ class SaveMenuScreens : public TestSupport::MenuScreenTest
 		harness->clickControl(ScreenHarness::control<Control>(box->form(), button));
 		harness->step(3);
 	}
+	// After the name is given: whether the next frame drew the loading screen over the menu
+	// (the save runs behind it, so frames go on); then frames until it has gone.
+	bool saveRunsBehindTheLoadingScreen()
+	{
+		harness->step(1);
+		const bool behind = static_cast<bool>(harness->topAs<LoadingScreen>());
+		EXPECT_TRUE(harness->stepUntil([this] { return !harness->topAs<LoadingScreen>(); }, 120.0));
+		harness->step(2);
+		return behind;
+	}
 	static UString boxText(const std::shared_ptr<MessageBox> &box)
 	{
 		UString all;
@@ -316,7 +326,7 @@ TEST_F(SaveMenuScreens, SavingUnderANewFilteredNameClosesTheMenu)
 	harness->step(2);
 	EXPECT_EQ(edit->getText(), "..BaseOne");
 	harness->press(SDLK_RETURN);
-	harness->step(4);
+	EXPECT_TRUE(saveRunsBehindTheLoadingScreen());
 	EXPECT_NE(harness->top(), menu) << "a successful save closes the menu";
 	EXPECT_TRUE(harness->topAs<CityView>());
 	const auto names = listedNames();
@@ -371,6 +381,8 @@ TEST_F(SaveMenuScreens, ANameOfAListedSaveAsksToOverrideItAndYesReplacesIt)
 	harness->press(SDLK_RETURN);
 	harness->step(3);
 	answer("BUTTON_YES");
+	harness->stepUntil([this] { return !harness->topAs<LoadingScreen>(); }, 120.0);
+	harness->step(2);
 	EXPECT_TRUE(harness->topAs<CityView>());
 	const auto saves = manager().getSaveList();
 	ASSERT_EQ(saves.size(), 3u);
@@ -423,7 +435,7 @@ TEST_F(SaveMenuScreens, ANameThatGotPastTheFilterStillSavesInsideTheDirectory)
 		// As a mod's control or a platform's input method might hand it in, unfiltered.
 		edit->setText(h.name);
 		harness->press(SDLK_RETURN);
-		harness->step(4);
+		saveRunsBehindTheLoadingScreen();
 		EXPECT_NE(harness->top(), menu);
 		if (harness->top() == menu)
 			harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
@@ -453,7 +465,7 @@ TEST_F(SaveMenuScreens, AFailedSaveKeepsTheMenuAndClosesTheEdit)
 	ASSERT_TRUE(menu->getActiveEdit());
 	harness->type("Taken");
 	harness->press(SDLK_RETURN);
-	harness->step(3);
+	saveRunsBehindTheLoadingScreen();
 	EXPECT_EQ(harness->top(), menu);
 	EXPECT_FALSE(menu->getActiveEdit());
 	EXPECT_TRUE(ScreenHarness::control<Label>(listOf(menu)->findControl("NEW_SAVE_SLOT"), "LABEL_NAME")->Visible);
