@@ -286,6 +286,30 @@ TEST(BattleHazardTest, SpreadingStaysOnTheMapAndBehindBlockingWalls)
 	EXPECT_EQ(spread->ticksUntilVisible, 0u);
 }
 
+// A half-spent gas spreading in its pulses gives its copy its own lifetime and age, so the copy
+// ends when it does, not at once.
+TEST(BattleHazardTest, ASpreadCopyLivesAsLongAsTheHazardItCameFrom)
+{
+	Ground g({3, 1, 1});
+	auto gas = g.battle->placeHazard(*g.state, g.player, {}, g.gas, {1, 0, 0}, 1000, 5);
+	ASSERT_TRUE(gas);
+	gas->age = 600;
+	sp<BattleHazard> copy;
+	unsigned int ageAtSpread = 0;
+	for (int pulse = 0; pulse < 300 && !copy; pulse++)
+	{
+		ageAtSpread = gas->age + 1;
+		gas->updateInner(*g.state, 288);
+		copy = g.hazardAt({0, 0, 0});
+		if (!copy)
+			copy = g.hazardAt({2, 0, 0});
+	}
+	ASSERT_TRUE(copy) << "the seed spreads the gas within 300 pulses";
+	EXPECT_EQ(copy->lifetime, 1000u);
+	EXPECT_EQ(copy->age, ageAtSpread);
+	EXPECT_FALSE(copy->updateInner(*g.state, 288)) << "the copy goes on pulsing";
+}
+
 TEST(BattleHazardTest, FireSpreadsOnlyOntoWhatCanBurnAndBurnsOutIntoSmoke)
 {
 	Ground g({3, 1, 1});
