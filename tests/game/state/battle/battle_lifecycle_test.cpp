@@ -453,12 +453,14 @@ struct SquadCase
 	std::vector<int> squads;
 };
 
+// Sides of up to 18 units are put into squads of three first, then filled up to six; a larger
+// side is left for the player to put into squads.
 TEST(BattleSquadsTest, ThreesFirstThenSixes)
 {
 	const std::vector<SquadCase> cases = {
-	    {1, {1}},       {2, {2}},          {3, {3}},          {4, {4}},
-	    {7, {4, 3}},    {10, {4, 3, 3}},   {18, {3, 3, 3, 3, 3, 3}},
-	    {19, {6, 6, 6, 1}}, {40, {6, 6, 6, 6, 6, 6}},
+	    {1, {1}},  {2, {2}},        {3, {3}},  {4, {4}},
+	    {7, {4, 3}}, {10, {4, 3, 3}}, {18, {3, 3, 3, 3, 3, 3}},
+	    {19, {}},  {40, {}},
 	};
 	for (const auto &c : cases)
 	{
@@ -479,7 +481,7 @@ TEST(BattleSquadsTest, ThreesFirstThenSixes)
 		int unassigned = 0;
 		for (const auto &[id, unit] : battle->units)
 			unassigned += unit->squadNumber == -1 ? 1 : 0;
-		EXPECT_EQ(unassigned, 1 + std::max(0, c.units - 36)) << c.units << " units";
+		EXPECT_EQ(unassigned, 1 + (c.units > 18 ? c.units : 0)) << c.units << " units";
 	}
 }
 
