@@ -1,5 +1,6 @@
 #include "framework/logger.h"
 #include "framework/rng.h"
+#include "framework/saturate.h"
 #include "framework/strings.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battlelimits.h"
@@ -115,8 +116,13 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 	battle->mission_location_building = mission_location_building;
 	battle->mission_location_vehicle = mission_location_vehicle;
 	battle->player_craft = player_craft;
-	battle->reinforcementsInterval = reinforcementsInterval * 144;
-	battle->ticksUntilNextReinforcement = reinforcementsInterval * 144;
+	// Seconds to ticks in 64 bits; an interval whose ticks leave the int range is held to it.
+	const int64_t reinforcementTicks = int64_t{reinforcementsInterval} * 144;
+	if (reinforcementTicks != saturatedInt(reinforcementTicks))
+		LogError("Map {0}: reinforcements interval {1} s is out of range, held to {2} ticks", id,
+		         reinforcementsInterval, saturatedInt(reinforcementTicks));
+	battle->reinforcementsInterval = saturatedInt(reinforcementTicks);
+	battle->ticksUntilNextReinforcement = saturatedInt(reinforcementTicks);
 
 	const Vec3<int> last = battle->size - Vec3<int>{1, 1, 1};
 	auto allowed = [](const std::map<MapDirection, bool> &m, MapDirection d) {

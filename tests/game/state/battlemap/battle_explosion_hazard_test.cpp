@@ -55,6 +55,25 @@ TEST(BattleExplosionTest, TheBlastSpreadsLosingPowerPerStep)
 	EXPECT_TRUE(tiles.count({4, 7, 0}));
 }
 
+// A depletion rate from the data near the int range depletes as its figures say, without wrapping:
+// a rate whose double is above the power spreads nowhere; one just below spreads a single step.
+TEST(BattleExplosionTest, AHugeDepletionRateDoesNotWrap)
+{
+	struct Case
+	{
+		int power;
+		int depletion;
+		size_t tiles;
+	};
+	for (const Case c : {Case{100, INT32_MAX, 1}, Case{INT32_MAX, 1 << 30, 1}, Case{INT32_MAX, (1 << 30) - 1, 9}})
+	{
+		Ground g({3, 3, 1});
+		ASSERT_TRUE(g.battle->addExplosion(*g.state, {1, 1, 0}, {}, g.blast, c.power, c.depletion, g.player));
+		g.runExplosions();
+		EXPECT_EQ(hazardTiles(g).size(), c.tiles) << c.power << " " << c.depletion;
+	}
+}
+
 TEST(BattleExplosionTest, AWallStopsTheBlastAndAFeatureWeakensOnlyTheSpread)
 {
 	Ground g({7, 3, 1});
