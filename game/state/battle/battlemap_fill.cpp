@@ -2,6 +2,7 @@
 #include "framework/rng.h"
 #include "framework/saturate.h"
 #include "framework/strings.h"
+#include "game/state/battle/battlecommonlists.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battlelimits.h"
 #include "game/state/battle/battlemap.h"
@@ -465,6 +466,19 @@ void BattleMap::loadTilesets(GameState &state) const
 					break;
 			}
 			type->damageModifier = StateRef<DamageModifier>(&state, UString{"DAMAGEMODIFIER_TERRAIN_1_"});
+			// The part's walking and drop sounds are the common lists' entries at its sound index;
+			// an index past them is reported here, once, and the part makes no sound.
+			if (const auto &samples = state.battle_common_sample_list; samples && type->sfxIndex != -1)
+			{
+				const auto index = static_cast<size_t>(type->sfxIndex);
+				if (type->sfxIndex < 0 || index >= samples->walkSounds.size() ||
+				    index >= samples->objectDropSounds.size())
+				{
+					LogError("Map part type \"{0}\": sound index {1} is past the {2} walking sounds", typeId,
+					         type->sfxIndex, samples->walkSounds.size());
+					type->sfxIndex = -1;
+				}
+			}
 			state.battle_map_part_types[typeId] = type;
 			added++;
 		}
