@@ -429,7 +429,8 @@ void BattleUnit::updateMovementNormal(GameState &state, unsigned int &moveTicksR
 	{
 		if (flyingSpeedModifier < 100)
 			flyingSpeedModifier = std::min(100u, flyingSpeedModifier + distance / 2);
-		moveTicksRemaining -= distance * cost * 100 / speedPercent;
+		// The arrival costs the distance at the full rate, whatever the flying speed.
+		moveTicksRemaining -= distance * cost;
 		setPosition(state, goalPosition);
 		// The last stretch's footsteps before the arrival settles the movement state.
 		playFootsteps(state, *this, distance);
