@@ -498,12 +498,13 @@ bool finishedChangeBodyState(M &m, GameState &, BattleUnit &u)
 	return u.current_body_state == u.target_body_state && u.current_body_state == m.targetBodyState;
 }
 
-void startReachGoal(M &m, GameState &, BattleUnit &u)
+void startReachGoal(M &m, GameState &state, BattleUnit &u)
 {
 	m.targetBodyState = u.target_body_state;
 	if (!u.canMove())
 	{
-		u.position = u.goalPosition;
+		// Moved with its tile object, so the map sees the unit where it now stands.
+		u.setPosition(state, u.goalPosition);
 		u.atGoal = true;
 	}
 }

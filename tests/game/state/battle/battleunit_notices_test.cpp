@@ -167,6 +167,7 @@ TEST_F(BattleUnitNotices, APodInRangeOfAVulnerableUnitHatchesIntoABrainsucker)
 	auto hatch = std::make_shared<Sample>();
 	state.battle_common_sample_list->brainsuckerHatch = hatch;
 	auto unit = world.addUnit({3, 3, 0});
+	suck->modifiers[unit->agent->type->damage_modifier] = 100;
 	const auto podType = world.addItemType(AEquipmentType::Type::Grenade);
 	podType->damage_type = suck;
 	const auto layPod = [&](Vec3<float> at, TriggerType trigger) {
@@ -197,6 +198,16 @@ TEST_F(BattleUnitNotices, APodInRangeOfAVulnerableUnitHatchesIntoABrainsucker)
 	layPod({4.5f, 3.5f, 0.0f}, TriggerType::Proximity);
 	unit->update(state, 1);
 	EXPECT_EQ(unitsOfType("AGENTTYPE_BRAINSUCKER"), 1u);
+
+	// A damage type that names nothing for the unit's kind leaves it alone, tick after tick,
+	// without a word.
+	world.setHostile(true);
+	suck->modifiers.clear();
+	TestSupport::LogCapture log;
+	for (int t = 0; t < 50; t++)
+		unit->update(state, 1);
+	EXPECT_EQ(unitsOfType("AGENTTYPE_BRAINSUCKER"), 1u);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 TEST_F(BattleUnitNotices, ASpawnerBurstsIntoItsUnitsOnFreeTilesAroundIt)
@@ -250,6 +261,7 @@ class BrainsuckerTest : public BattleUnitNotices
 		claws = world.giveItem(*sucker, world.addItemType(AEquipmentType::Type::Brainsucker),
 		                       EquipmentSlotType::RightHand);
 		victim = world.addUnit({3, 4, 0});
+		state.damage_types["DAMAGETYPE_BRAINSUCKER"]->modifiers[victim->agent->type->damage_modifier] = 100;
 	}
 	sp<BattleUnit> sucker, victim;
 	sp<AEquipment> claws;

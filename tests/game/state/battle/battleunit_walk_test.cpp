@@ -163,6 +163,24 @@ TEST_F(BattleUnitWalk, TurnBasedWalkingSpendsTheStepCostsAndStopsWhenOut)
 	EXPECT_EQ(unit->position, rest({5, 6, 0}));
 }
 
+// A unit asked to step aside again and again keeps only the latest few directions it was asked
+// in (they are saved with it).
+TEST_F(BattleUnitWalk, AUnitAskedToGiveWayKeepsOnlyTheLatestRequests)
+{
+	auto asker = world.addUnit({0, 0, 0});
+	auto friendly = world.addUnit({4, 6, 0});
+	size_t accepted = 0;
+	for (int i = 0; i < 20; i++)
+	{
+		if (friendly->requestGiveWay(state, *asker, {friendly->tilePosition()}, friendly->tilePosition()))
+			accepted++;
+		for (int t = 0; t < 1000 && !friendly->missions.empty(); t++)
+			world.run(1);
+	}
+	ASSERT_EQ(accepted, 20u);
+	EXPECT_EQ(friendly->giveWayRequestData.size(), 8u);
+}
+
 TEST_F(BattleUnitWalk, AFriendGivesWayAndAHostileStopsTheWalker)
 {
 	auto walker = world.addUnit({0, 6, 0});
@@ -233,12 +251,14 @@ TEST_F(BattleUnitWalk, AGotoIntoASolidTileTakesTheFirstFreeNeighbour)
 
 TEST_F(BattleUnitWalk, AnExitTakesARunningAwayUnitOutOfTheBattle)
 {
+	world.state.agent_types["AGENTTYPE_HUMAN"]->allowsDirectControl = true;
 	auto unit = world.addUnit({1, 9, 0});
 	ASSERT_TRUE(unit->assignToSquad(*world.battle, 0));
 	ASSERT_TRUE(unit->addMission(state, BattleUnitMission::gotoLocation(*unit, BattleUnitWorld::exit, 0, false, true,
 	                                                                    20, true)));
 	world.run(1000);
 	EXPECT_TRUE(unit->retreated);
+	EXPECT_EQ(world.host.countEvents(GameEventType::AgentLeftCombat), 1u) << "the player's own agent";
 	EXPECT_EQ(unit->squadNumber, -1);
 	EXPECT_EQ(world.battle->forces[world.us].getSquadSize(0), 0);
 	EXPECT_FALSE(unit->tileObject);
