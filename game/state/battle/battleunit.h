@@ -271,7 +271,8 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	void updateIdling(GameState &state);
 	void updateAmbientSounds(GameState &state, unsigned int ticks);
 	void updateDisplayedItem(GameState &state);
-	// Once per 144 ticks: stun recovery and stamina while standing still.
+	// Once per 144 ticks: stun recovery (a downed unit no longer out cold gets up) and stamina while
+	// standing still.
 	void updateRegen(GameState &state, unsigned int ticks);
 	// The movement budget factor: clamp((modified speed + 4) / 8, 5, 14).
 	int getSpeedFactor() const;

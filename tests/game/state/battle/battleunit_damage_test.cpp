@@ -511,18 +511,6 @@ TEST_F(BattleUnitDamageTest, AnExplosionStunsWithAnEighthAndHurtsWithTheRest)
 	}
 }
 
-// An AI that always decides to stop: the unit takes any chance to react.
-class StoppingAI : public UnitAI
-{
-  public:
-	std::pair<AIDecision, bool> think(GameState &, BattleUnit &, bool) override
-	{
-		AIDecision decision;
-		decision.movement = std::make_shared<AIMovement>();
-		return {decision, false};
-	}
-};
-
 // In a battle of turns a unit hit by a shot gets its chance to react when its reactions beat the
 // firer's; in real time there are no interrupts.
 TEST_F(BattleUnitDamageTest, InTurnsAHitUnitMayReactToTheShot)
@@ -532,7 +520,7 @@ TEST_F(BattleUnitDamageTest, InTurnsAHitUnitMayReactToTheShot)
 	firer->agent->modified_stats.reactions = 0;
 	unit->agent->modified_stats.reactions = 60;
 	unit->agent->current_stats.time_units = unit->agent->modified_stats.time_units = 50;
-	unit->aiList.aiList = {std::make_shared<StoppingAI>()};
+	unit->aiList.aiList = {std::make_shared<TestSupport::ActingAI>()};
 	auto shot = std::make_shared<Projectile>();
 	shot->damage = 1;
 	shot->damageType = damage(DamageType::EffectType::None);

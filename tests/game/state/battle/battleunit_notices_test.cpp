@@ -327,18 +327,6 @@ TEST_F(BrainsuckerTest, AVictimIsFreedWhenItsSuckerDiesOrLetsGo)
 	EXPECT_FALSE(victim->brainSucker) << "nor one that is not in the battle";
 }
 
-// An AI that always decides to act when given the chance.
-class ActingAI : public UnitAI
-{
-  public:
-	std::pair<AIDecision, bool> think(GameState &, BattleUnit &, bool) override
-	{
-		AIDecision decision;
-		decision.movement = std::make_shared<AIMovement>();
-		return {decision, false};
-	}
-};
-
 TEST(BattleUnitInterrupts, AUnitThatComesIntoViewGivesItsWatchersAChanceUnlessItSawThemFirst)
 {
 	BattleUnitWorld world({30, 30, 1}, false);
@@ -356,7 +344,7 @@ TEST(BattleUnitInterrupts, AUnitThatComesIntoViewGivesItsWatchersAChanceUnlessIt
 		u->agent->modified_stats.reactions = 90;
 		u->agent->current_stats.time_units = 50;
 		u->facing = u->goalFacing = facing;
-		u->aiList.aiList = {std::make_shared<ActingAI>()};
+		u->aiList.aiList = {std::make_shared<TestSupport::ActingAI>()};
 		return u;
 	};
 	auto walker = world.addUnit({4, 5, 0});
