@@ -50,6 +50,11 @@ TEST_F(UnitAIVanillaTest, ThePlayersUnitsInterruptsAndHotseatStrangersGetNothing
 	s.w.battle->hotseat = true;
 	EXPECT_TRUE(Logic::think(s.w.state, ai(*alien), *alien, false).first.isEmpty());
 	s.w.battle->hotseat = false;
+	// Outside a battle (a unit kept after it ended): nothing, and nothing read of a battle.
+	const auto battle = s.w.state.current_battle;
+	s.w.state.current_battle.reset();
+	EXPECT_TRUE(Logic::think(s.w.state, ai(*alien), *alien, false).first.isEmpty());
+	s.w.state.current_battle = battle;
 	auto [theirs, theirsLast] = Logic::think(s.w.state, ai(*alien), *alien, false);
 	ASSERT_TRUE(theirs.action);
 	EXPECT_EQ(theirs.action->type, AIAction::Type::AttackWeaponUnit);
