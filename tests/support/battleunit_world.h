@@ -3,6 +3,7 @@
 // A small battle for the unit tests: a 10 × 10 × 3 map with ground, a wall, a closed door, a
 // gravlift column, an exit and a hole, two sides and units whose tile objects follow them.
 
+#include "game/state/battle/ai/aidecision.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemapsector.h"
 #include "game/state/battle/battleunit.h"
@@ -95,6 +96,19 @@ class RecordingHost : public GameHost
 		return n;
 	}
 	std::vector<std::pair<std::shared_ptr<Sample>, float>> played;
+};
+
+// An AI that always decides to act (a stop) when asked: a unit with it takes every chance to
+// react that it is given.
+class ActingAI : public UnitAI
+{
+  public:
+	std::pair<AIDecision, bool> think(GameState &, BattleUnit &, bool) override
+	{
+		AIDecision decision;
+		decision.movement = std::make_shared<AIMovement>();
+		return {decision, false};
+	}
 };
 
 class BattleUnitWorld

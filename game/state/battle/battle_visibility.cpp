@@ -304,7 +304,7 @@ std::vector<sp<BattleUnit>> Battle::takeUnitsForVisionRefresh()
 	std::vector<sp<BattleUnit>> chosen;
 	for (const auto &[id, unit] : units)
 	{
-		if (!unit || unit->current_body_state == BodyState::Downed || unit->current_body_state == BodyState::Dead)
+		if (!unit || !unit->isConscious())
 			continue;
 		for (const auto &tile : tilesChangedForVision)
 			if (tileInView(unit->position, unit->facing, tile))

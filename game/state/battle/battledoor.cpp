@@ -4,6 +4,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -57,6 +58,12 @@ void BattleDoor::setDoorState(GameState &state, bool newOpen)
 
 void BattleDoor::update(GameState &state, unsigned int ticks)
 {
+	// An animation lasts 8 ticks a frame; a door whose parts have no frames takes one frame's
+	// time, so it still opens or closes (and its sound plays once for it).
+	const auto startAnimation = [this, &state] {
+		animationTicksRemaining = std::clamp(animationFrameCount, 1, 1 << 20) * ticksPerFrame;
+		playDoorSound(state);
+	};
 	if (!operational)
 		return;
 	const int t = static_cast<int>(std::min<unsigned int>(ticks, 1u << 30));
@@ -96,18 +103,12 @@ void BattleDoor::update(GameState &state, unsigned int ticks)
 		if (open)
 			openTicksRemaining = openTicks;
 		else if (animationTicksRemaining == 0)
-		{
-			animationTicksRemaining = animationFrameCount * ticksPerFrame;
-			playDoorSound(state);
-		}
+			startAnimation();
 		return;
 	}
 	openTicksRemaining = std::max(0, openTicksRemaining - t);
 	if (open && openTicksRemaining == 0 && animationTicksRemaining == 0)
-	{
-		animationTicksRemaining = animationFrameCount * ticksPerFrame;
-		playDoorSound(state);
-	}
+		startAnimation();
 }
 
 } // namespace Vantorel

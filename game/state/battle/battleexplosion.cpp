@@ -2,6 +2,7 @@
 // deals and its end.
 #include "game/state/battle/battleexplosion.h"
 #include "framework/logger.h"
+#include "framework/saturate.h"
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleground_effects.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -214,7 +216,7 @@ void BattleExplosion::expand(GameState &state)
 
 void BattleExplosion::expandInto(GameState &state, TileMap &map, Vec3<int> from, Vec3<int> to, int power)
 {
-	if (!map.tileIsValid(to) || power < 2 * depletionRate || !damageType)
+	if (!map.tileIsValid(to) || power < int64_t{2} * depletionRate || !damageType)
 		return;
 	if (!locationsVisited.insert(to).second)
 		return;
@@ -229,7 +231,8 @@ void BattleExplosion::expandInto(GameState &state, TileMap &map, Vec3<int> from,
 			damageBlock = std::max(damageBlock, block);
 	}
 	const int cost = 1 + (d.x != 0) + (d.y != 0) + (d.z != 0 ? 2 : 0);
-	const int newPower = power - (cost * depletionRate) / 2;
+	// In 64 bits: a depletion rate from the data near the int range must not wrap.
+	const int newPower = saturatedInt(int64_t{power} - (int64_t{cost} * depletionRate) / 2);
 	int damagePower = newPower - damageBlock;
 	if (damagePower > 0 &&
 	    (damageType->blockType == DamageType::BlockType::Psionic || damageType->blockType == DamageType::BlockType::Gas))

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -320,7 +321,11 @@ bool BattleHazard::expand(GameState &state, const TileMap &map, Vec3<int> to, un
 			existing->ticksUntilVisible = 0;
 			return true;
 		}
-		auto made = battle->placeHazard(state, ownerOrganisation, ownerUnit, placed, to, static_cast<int>(ttl),
+		// A copy of this hazard lives as long as it and shares its age; smoke from a fire has
+		// smoke's own lifetime.
+		const unsigned int copyLifetime = fireSmoke ? ttl : lifetime;
+		auto made = battle->placeHazard(state, ownerOrganisation, ownerUnit, placed, to,
+		                                static_cast<int>(std::min<unsigned int>(copyLifetime, INT32_MAX)),
 		                                fireSmoke ? 1 : power, fireSmoke ? 6 : 1, false);
 		if (made && !fireSmoke)
 			made->age = age;

@@ -335,12 +335,10 @@ void fireWeapon(GameState &state, AEquipment &weapon, Vec3<float> targetPosition
 	{
 		weapon.payloadType.clear();
 		weapon.loadAmmo(state);
+		// The emptied clip changes only what the carried weight decides (the speed); the time
+		// units, morale and psi energy spent in the battle stay spent.
 		if (weapon.ownerAgent)
-		{
-			auto agent = weapon.ownerAgent.getSp();
-			agent->updateModifiedStats();
-			agent->updateSpeed();
-		}
+			weapon.ownerAgent.getSp()->updateSpeed();
 	}
 }
 

@@ -395,7 +395,10 @@ void BattleMap::fillSquads(const sp<Battle> &battle, bool spawnCivilians, GameSt
 			if (unit && unit->owner == org && !unit->retreated && unit->agent && unit->agent->type &&
 			    unit->agent->type->allowsDirectControl)
 				eligible.push_back(unit);
-		const bool threesFirst = eligible.size() <= 18;
+		// A side of more than 18 units is left for the player to put into squads before the
+		// battle (and during it); the threes and the sixes below are for smaller sides only.
+		if (eligible.size() > 18)
+			continue;
 		auto fill = [&](int squad, int upTo) {
 			for (const auto &unit : eligible)
 			{
@@ -409,10 +412,9 @@ void BattleMap::fillSquads(const sp<Battle> &battle, bool spawnCivilians, GameSt
 			return std::count_if(eligible.begin(), eligible.end(),
 			                     [](const sp<BattleUnit> &u) { return u->squadNumber == -1; });
 		};
-		if (threesFirst)
-			for (int squad = 0; squad < BattleForces::squadCount; squad++)
-				if (unassigned() > 1)
-					fill(squad, 3);
+		for (int squad = 0; squad < BattleForces::squadCount; squad++)
+			if (unassigned() > 1)
+				fill(squad, 3);
 		for (int squad = 0; squad < BattleForces::squadCount; squad++)
 			fill(squad, BattleForces::squadSize);
 	}

@@ -1,6 +1,8 @@
 #include "framework/logger.h"
 #include "framework/rng.h"
+#include "framework/saturate.h"
 #include "framework/strings.h"
+#include "game/state/battle/battlecommonlists.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battlelimits.h"
 #include "game/state/battle/battlemap.h"
@@ -127,8 +129,13 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 	battle->mission_location_building = mission_location_building;
 	battle->mission_location_vehicle = mission_location_vehicle;
 	battle->player_craft = player_craft;
-	battle->reinforcementsInterval = reinforcementsInterval * 144;
-	battle->ticksUntilNextReinforcement = reinforcementsInterval * 144;
+	// Seconds to ticks in 64 bits; an interval whose ticks leave the int range is held to it.
+	const int64_t reinforcementTicks = int64_t{reinforcementsInterval} * 144;
+	if (reinforcementTicks != saturatedInt(reinforcementTicks))
+		LogError("Map {0}: reinforcements interval {1} s is out of range, held to {2} ticks", id,
+		         reinforcementsInterval, saturatedInt(reinforcementTicks));
+	battle->reinforcementsInterval = saturatedInt(reinforcementTicks);
+	battle->ticksUntilNextReinforcement = saturatedInt(reinforcementTicks);
 
 	const Vec3<int> last = battle->size - Vec3<int>{1, 1, 1};
 	auto allowed = [](const std::map<MapDirection, bool> &m, MapDirection d) {
@@ -467,6 +474,19 @@ void BattleMap::loadTilesets(GameState &state) const
 					break;
 			}
 			type->damageModifier = StateRef<DamageModifier>(&state, UString{"DAMAGEMODIFIER_TERRAIN_1_"});
+			// The part's walking and drop sounds are the common lists' entries at its sound index;
+			// an index past them is reported here, once, and the part makes no sound.
+			if (const auto &samples = state.battle_common_sample_list; samples && type->sfxIndex != -1)
+			{
+				const auto index = static_cast<size_t>(type->sfxIndex);
+				if (type->sfxIndex < 0 || index >= samples->walkSounds.size() ||
+				    index >= samples->objectDropSounds.size())
+				{
+					LogError("Map part type \"{0}\": sound index {1} is past the {2} walking sounds", typeId,
+					         type->sfxIndex, samples->walkSounds.size());
+					type->sfxIndex = -1;
+				}
+			}
 			state.battle_map_part_types[typeId] = type;
 			added++;
 		}

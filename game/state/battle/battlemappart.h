@@ -63,11 +63,11 @@ class BattleMapPart : public SupportedMapPart, public std::enable_shared_from_th
 	// The kind of the part's type (Ground without a type).
 	BattleMapPartType::Type getKind() const;
 	// The standing parts of the tiles and kinds in supportedParts (a new set each call).
-	std::shared_ptr<std::set<SupportedMapPart *>> collectSupportedParts() override;
+	std::shared_ptr<std::set<SupportedMapPart *>> getSupportedParts() override;
 	// No hard support any more; the countdown becomes delay + 4 and is returned.
 	unsigned int queueCollapse(unsigned int delay = 0) override;
 	void cancelCollapse() override;
-	void dropSupportedParts() override;
+	void clearSupportedParts() override;
 	unsigned int getTicksUntilCollapse() const override;
 	// Looks for a supporter among the neighbours (the flag is not used by battle parts) and
 	// registers with the first one found; level 0 and floating parts always stand.
@@ -79,11 +79,11 @@ class BattleMapPart : public SupportedMapPart, public std::enable_shared_from_th
 	void detachFromSupporters() override;
 	// The tile of the part's position (truncated); (-1,-1,-1) off the map.
 	Vec3<int> getTilePosition() const override;
-	TileMap *getTileMap() const override;
+	TileMap *getMap() const override;
 	UString getTypeId() const override;
 	int getPartKind() const override;
 	// "HARD" or "SOFT".
-	UString describeSupport() const override;
+	UString getSupportLabel() const override;
 	// No longer carries anything: the parts it held look again (or start to collapse) and the
 	// items on its tile may start to fall.
 	void ceaseSupportProvision();

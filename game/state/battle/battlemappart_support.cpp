@@ -55,7 +55,7 @@ bool providesSupport(const BattleMapPart &p) { return p.type && p.type->provides
 
 BattleMapPartType::Type BattleMapPart::getKind() const { return type ? type->type : Kind::Ground; }
 
-TileMap *BattleMapPart::getTileMap() const { return tileObject ? &tileObject->getMap() : nullptr; }
+TileMap *BattleMapPart::getMap() const { return tileObject ? &tileObject->getMap() : nullptr; }
 
 Vec3<int> BattleMapPart::getTilePosition() const
 {
@@ -68,7 +68,7 @@ UString BattleMapPart::getTypeId() const { return type.id; }
 
 int BattleMapPart::getPartKind() const { return static_cast<int>(getKind()); }
 
-UString BattleMapPart::describeSupport() const { return providesHardSupport ? "HARD" : "SOFT"; }
+UString BattleMapPart::getSupportLabel() const { return providesHardSupport ? "HARD" : "SOFT"; }
 
 unsigned int BattleMapPart::queueCollapse(unsigned int delay)
 {
@@ -79,14 +79,14 @@ unsigned int BattleMapPart::queueCollapse(unsigned int delay)
 
 void BattleMapPart::cancelCollapse() { ticksUntilCollapse = 0; }
 
-void BattleMapPart::dropSupportedParts() { supportedParts.clear(); }
+void BattleMapPart::clearSupportedParts() { supportedParts.clear(); }
 
 unsigned int BattleMapPart::getTicksUntilCollapse() const { return ticksUntilCollapse; }
 
-std::shared_ptr<std::set<SupportedMapPart *>> BattleMapPart::collectSupportedParts()
+std::shared_ptr<std::set<SupportedMapPart *>> BattleMapPart::getSupportedParts()
 {
 	auto result = std::make_shared<std::set<SupportedMapPart *>>();
-	TileMap *map = getTileMap();
+	TileMap *map = getMap();
 	if (!map)
 		return result;
 	for (const auto &[where, kind] : supportedParts)
@@ -103,7 +103,7 @@ std::shared_ptr<std::set<SupportedMapPart *>> BattleMapPart::collectSupportedPar
 
 void BattleMapPart::detachFromSupporters()
 {
-	TileMap *map = getTileMap();
+	TileMap *map = getMap();
 	if (!map)
 		return;
 	const Vec3<int> here = getTilePosition();
@@ -124,11 +124,11 @@ void BattleMapPart::detachFromSupporters()
 void BattleMapPart::ceaseSupportProvision()
 {
 	providesHardSupport = false;
-	SupportedMapPart::recheckSupport(collectSupportedParts());
+	SupportedMapPart::recheckSupport(getSupportedParts());
 	supportedParts.clear();
 	if (supportedItems)
 	{
-		if (TileMap *map = getTileMap())
+		if (TileMap *map = getMap())
 			if (Tile *tile = map->getTile(getTilePosition()))
 				for (const auto &item : tile->getItems())
 					startFallingIfUnsupported(*item);
@@ -138,7 +138,7 @@ void BattleMapPart::ceaseSupportProvision()
 
 bool BattleMapPart::findSupport(bool)
 {
-	TileMap *map = getTileMap();
+	TileMap *map = getMap();
 	if (!map || !type)
 	{
 		providesHardSupport = false;
@@ -357,7 +357,7 @@ bool BattleMapPart::findSupport(bool)
 bool BattleMapPart::attachToNeighbour(bool sameKindOnly, bool hardOnly)
 {
 	providesHardSupport = false;
-	TileMap *map = getTileMap();
+	TileMap *map = getMap();
 	if (!map)
 		return false;
 	const Vec3<int> p = getTilePosition();

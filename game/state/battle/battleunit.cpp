@@ -11,11 +11,15 @@ namespace Vantorel
 
 void BattleUnit::destroy()
 {
-	// The agent's items stop pointing back at the unit (the agent outlives the battle).
+	// The agent and its items stop pointing back at the unit (the agent outlives the battle).
 	if (const auto carrier = agent.obj)
+	{
 		for (const auto &item : carrier->equipment)
 			if (item && item->ownerUnit.id == id)
 				item->ownerUnit.clear();
+		if (carrier->unit.id == id)
+			carrier->unit.clear();
+	}
 	agent.clear();
 	owner.clear();
 	targetUnit.clear();

@@ -253,6 +253,8 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	// placed on the map (empty while it is off the map).
 	sp<TileObject> tileObject;
 	sp<TileObject> shadowObject;
+	// Not saved: the movement states whose refusal for lack of pictures was reported (once each).
+	std::set<MovementState> reportedMovementRefusals;
 
 	// --- The tick (battleunit_update.cpp). ---
 	// Advances the unit by ticks game ticks: equipment, mission, animations, movement, AI.
@@ -269,11 +271,13 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	void updateIdling(GameState &state);
 	void updateAmbientSounds(GameState &state, unsigned int ticks);
 	void updateDisplayedItem(GameState &state);
-	// Once per 144 ticks: stun recovery and stamina while standing still.
+	// Once per 144 ticks: stun recovery (a downed unit no longer out cold gets up) and stamina while
+	// standing still.
 	void updateRegen(GameState &state, unsigned int ticks);
 	// The movement budget factor: clamp((modified speed + 4) / 8, 5, 14).
 	int getSpeedFactor() const;
-	// Steps that later work fills in; here they keep the unit as it is (see each definition).
+	// The tick's steps: attacking, burning, the cloak clock, panics, the brainsucker hold, falling,
+	// jumping and the support check, and the vision refreshes.
 	void updateAttacking(GameState &state, unsigned int ticks);
 	void updateFire(GameState &state, unsigned int ticks);
 	void updateCloak(GameState &state, unsigned int ticks);

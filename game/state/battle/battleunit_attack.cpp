@@ -318,19 +318,27 @@ bool startAttacking(GameState &state, BattleUnit &u, BattleUnit &target, WeaponS
 
 WeaponStatus canAttackTarget(GameState &state, const BattleUnit &u, const BattleUnit &target)
 {
+	if (!u.agent)
+		return WeaponStatus::NotFiring;
+	return canAttackTarget(state, u, target, u.agent->getFirstItemInSlot(EquipmentSlotType::RightHand),
+	                       u.agent->getFirstItemInSlot(EquipmentSlotType::LeftHand));
+}
+
+WeaponStatus canAttackTarget(GameState &state, const BattleUnit &u, const BattleUnit &target,
+                             const sp<AEquipment> &rightHand, const sp<AEquipment> &leftHand)
+{
 	if (!u.agent || !target.tileObject)
 		return WeaponStatus::NotFiring;
 	const Vec3<float> aim = target.tileObject->getVoxelCentre();
 	const bool turnBased = !BattleUnitDetail::realTime(state);
-	const auto usable = [&](EquipmentSlotType slot) {
-		const auto weapon = u.agent->getFirstItemInSlot(slot);
+	const auto usable = [&](const sp<AEquipment> &weapon) {
 		if (!weapon || !canFireAtInBattle(state, *weapon, aim))
 			return false;
 		return !turnBased ||
 		       weapon->getFireCost(u.fire_aiming_mode, u.initialTU) <= u.agent->modified_stats.time_units;
 	};
-	const bool right = usable(EquipmentSlotType::RightHand);
-	const bool left = usable(EquipmentSlotType::LeftHand);
+	const bool right = usable(rightHand);
+	const bool left = usable(leftHand);
 	return right && left ? WeaponStatus::FiringBothHands
 	       : right       ? WeaponStatus::FiringRightHand
 	       : left        ? WeaponStatus::FiringLeftHand

@@ -64,6 +64,10 @@ bool startAttacking(GameState &state, BattleUnit &u, BattleUnit &target, WeaponS
 
 // Which held weapons can fire at the target's position (in turn-based mode also affordable).
 WeaponStatus canAttackTarget(GameState &state, const BattleUnit &u, const BattleUnit &target);
+// The same test as if the unit held these items in its right and left hand (either may be null:
+// that hand cannot fire).
+WeaponStatus canAttackTarget(GameState &state, const BattleUnit &u, const BattleUnit &target,
+                             const sp<AEquipment> &rightHand, const sp<AEquipment> &leftHand);
 
 // The unit's psionic order: refused without the psi energy for the status; else the roll
 // (startAttackPsiInternal) and its cost, and in turn-based mode a success strikes once more at once

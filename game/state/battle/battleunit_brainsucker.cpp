@@ -13,6 +13,18 @@
 namespace Vantorel
 {
 
+bool isBrainsuckerPrey(const GameState &state, const BattleUnit &unit)
+{
+	if (!unit.agent || !unit.agent->type)
+		return false;
+	const auto damageType = state.damage_types.find("DAMAGETYPE_BRAINSUCKER");
+	if (damageType == state.damage_types.end() || !damageType->second)
+		return false;
+	const auto &modifiers = damageType->second->modifiers;
+	const auto entry = modifiers.find(unit.agent->type->damage_modifier);
+	return entry != modifiers.end() && entry->second > 0;
+}
+
 bool canSuckBrain(GameState &state, const BattleUnit &sucker, const BattleUnit &victim)
 {
 	if (&sucker == &victim || !sucker.isConscious() || !victim.isConscious() || !sucker.agent || !victim.agent ||
@@ -25,11 +37,7 @@ bool canSuckBrain(GameState &state, const BattleUnit &sucker, const BattleUnit &
 		return false;
 	if (sucker.owner->isRelatedTo(victim.owner) != Organisation::Relation::Hostile)
 		return false;
-	const UString damageId = "DAMAGETYPE_BRAINSUCKER";
-	if (!state.damage_types.contains(damageId))
-		return false;
-	const StateRef<DamageType> damage(&state, damageId);
-	return damage->dealDamage(100, victim.agent->type->damage_modifier) > 0;
+	return isBrainsuckerPrey(state, victim);
 }
 
 bool trySuckBrain(GameState &state, BattleUnit &sucker, BattleUnit &victim)

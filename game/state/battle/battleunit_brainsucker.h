@@ -15,6 +15,11 @@ namespace Vantorel
 class BattleUnit;
 class GameState;
 
+// Whether "DAMAGETYPE_BRAINSUCKER" hurts the unit: its modifier table holds an entry above 0 for
+// the damage modifier of the unit's agent type. A missing damage type, agent, type or entry is no
+// (and logs nothing: the pods and the AI ask this for every unit, every tick).
+bool isBrainsuckerPrey(const GameState &state, const BattleUnit &unit);
+
 // Whether the sucker may take hold of the victim (the rule above).
 bool canSuckBrain(GameState &state, const BattleUnit &sucker, const BattleUnit &victim);
 

@@ -220,6 +220,19 @@ bool handleCollision(GameState &state, BattleUnit &u, Collision &collision)
 			handleCollision(state, *sucker, collision);
 		return false;
 	}
+	// An unresolvable firer counts as no firer.
+	StateRef<BattleUnit> firer = projectile->firerUnit;
+	sp<BattleUnit> firerUnit = firer ? firer.getSp() : nullptr;
+	if (!firerUnit)
+		firer.clear();
+	// In turns the unit hit may react before the damage, if its reactions beat the firer's (a
+	// shot without a firer has none to beat).
+	if (!BattleUnitDetail::realTime(state))
+	{
+		const StateRef<BattleUnit> self(&state, u.id);
+		const int firerReaction = firerUnit && firerUnit->agent ? firerUnit->agent->getReactionValue() : 0;
+		state.current_battle->giveInterruptChanceToUnit(state, self, self, firerReaction);
+	}
 	const Vec3<float> v = projectile->velocity;
 	const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 	if (speed > 0.0f && std::isfinite(speed))
@@ -227,11 +240,6 @@ bool handleCollision(GameState &state, BattleUnit &u, Collision &collision)
 		const Vec3<float> from = u.position - v * (underFireDistance / speed);
 		u.aiList.notifyHit({static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(from.z)});
 	}
-	// An unresolvable firer counts as no firer.
-	StateRef<BattleUnit> firer = projectile->firerUnit;
-	sp<BattleUnit> firerUnit = firer ? firer.getSp() : nullptr;
-	if (!firerUnit)
-		firer.clear();
 	if (firerUnit)
 	{
 		firerUnit->experience.accuracyHits = std::min(firerUnit->experience.accuracyHits + 1, maxAccuracyHits);

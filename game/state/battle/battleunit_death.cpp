@@ -150,6 +150,11 @@ void killUnit(GameState &state, BattleUnit &u, StateRef<BattleUnit> attacker, bo
 			state.playSample(pickRandom(state.rng, sounds->second), u.position, 1.0f);
 	}
 
+	// The side's bonus without the dead (a unit dying of its wounds is dead already) is what the
+	// morale losses below feel.
+	if (battle)
+		battle->refreshLeadershipBonus(victimSide);
+
 	if (battle)
 	{
 		if (killer)
@@ -182,7 +187,8 @@ void killUnit(GameState &state, BattleUnit &u, StateRef<BattleUnit> attacker, bo
 	}
 	if (u.agent)
 		u.agent->die(state, false);
-	// The side's bonus without the dead: the morale loss above still felt the bonus it had.
+	// A unit killed with health left (a fall off the map, a brainsucker's end) counted above; now
+	// that its agent is dead the bonus leaves it out.
 	if (battle)
 		battle->refreshLeadershipBonus(victimSide);
 

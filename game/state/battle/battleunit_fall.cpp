@@ -334,6 +334,7 @@ void BattleUnit::updateMorale(GameState &state, unsigned int ticks)
 	sendAgentEvent(state, *this, GameEventType::AgentPanicOver, true);
 	dropAttack(*this);
 	cancelMissions(state, true);
+	aiList.reset(state, *this);
 }
 
 } // namespace Vantorel

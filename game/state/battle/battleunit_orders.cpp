@@ -4,6 +4,7 @@
 #include "framework/options.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_damage.h"
 #include "game/state/battle/battleunit_detail.h"
 #include "game/state/battle/battleunittilehelper.h"
 #include "game/state/gamestate.h"
@@ -21,6 +22,9 @@ using MT = BattleUnitMission::Type;
 
 namespace
 {
+// How many of the directions others asked the unit to step aside in it keeps.
+constexpr size_t maxGiveWayRequestsKept = 8;
+
 void dropTarget(BattleUnit &u)
 {
 	u.weaponStatus = WeaponStatus::NotFiring;
@@ -201,7 +205,11 @@ bool BattleUnit::requestGiveWay(GameState &state, const BattleUnit &requester,
 			continue;
 		if (!helper.canEnterTile(from, map.getTile(aside)))
 			continue;
+		// Only the latest requests are of use: the list keeps a named few, so a crowded battle
+		// does not grow every save.
 		giveWayRequestData.push_back(direction);
+		while (giveWayRequestData.size() > maxGiveWayRequestsKept)
+			giveWayRequestData.pop_front();
 		// Zero give-way attempts: whoever stands in the way of a unit that makes room is not asked
 		// in turn, so chains of requests stop here.
 		return addMission(state, BattleUnitMission::gotoLocation(*this, aside, 0, true, false, 0));
@@ -220,7 +228,7 @@ void BattleUnit::retreat(GameState &state)
 		return;
 	removeFromSquad(*battle);
 	battle->refreshLeadershipBonus(owner);
-	// The AgentLeftCombat event is the battle screens' notice.
+	sendAgentEvent(state, *this, GameEventType::AgentLeftCombat, true);
 	battle->checkMissionEnd(state, true, true);
 }
 

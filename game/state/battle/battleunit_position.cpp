@@ -8,6 +8,7 @@
 #include "game/state/battle/battleitem_fire.h"
 #include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_brainsucker.h"
 #include "game/state/battle/battleunit_detail.h"
 #include "game/state/battle/battleunit_viewsupport.h"
 #include "game/state/city/organisation.h"
@@ -340,11 +341,7 @@ bool BattleUnit::popFinishedMissions(GameState &state)
 
 void BattleUnit::triggerBrainsuckerPods(GameState &state)
 {
-	if (!state.current_battle || !agent || !agent->type)
-		return;
-	const StateRef<DamageType> brainsucker(&state, UString("DAMAGETYPE_BRAINSUCKER"));
-	if (!state.damage_types.contains(brainsucker.id) ||
-	    brainsucker->dealDamage(100, agent->type->damage_modifier) == 0)
+	if (!state.current_battle || !isBrainsuckerPrey(state, *this))
 		return;
 	if (!state.aliens || !owner || state.aliens->isRelatedTo(owner) != Organisation::Relation::Hostile)
 		return;

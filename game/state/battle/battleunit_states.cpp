@@ -10,7 +10,6 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject.h"
 #include <algorithm>
-#include <mutex>
 #include <set>
 #include <utility>
 
@@ -46,15 +45,6 @@ ItemWieldMode wieldModeOf(const BattleUnit &u)
 }
 
 // Frames of the entry for the unit's facing (or any facing when the map holds one entry only).
-// Whether the unit's refusal of the movement state is the first one seen (only the log uses it).
-bool firstRefusal(const UString &unit, MovementState state)
-{
-	static std::mutex guard;
-	static std::set<std::pair<UString, int>> reported;
-	const std::lock_guard<std::mutex> lock(guard);
-	return reported.emplace(unit, static_cast<int>(state)).second;
-}
-
 int framesIn(const BattleUnitAnimationPack::FacingMap &byFacing, Vec2<int> facing)
 {
 	auto it = byFacing.find(facing);
@@ -331,7 +321,7 @@ void BattleUnit::setMovementState(MovementState movementState)
 	if (movementState == MovementState::Running)
 		return;
 	// A unit that keeps asking for a state its pictures lack is reported once, not every tick.
-	if (firstRefusal(id, movementState))
+	if (reportedMovementRefusals.insert(movementState).second)
 		LogError("setMovementState {0} incompatible with current body states {1} to {2}",
 		         static_cast<int>(movementState), static_cast<int>(current_body_state),
 		         static_cast<int>(target_body_state));

@@ -30,6 +30,31 @@ constexpr int maxBudgetPasses = 256;
 // Arrivals handled in one movement step (each takes the next path node).
 constexpr int maxArrivalsPerStep = 64;
 
+// A unit lying Downed and no longer out cold (alive, its stun below its health) gets up: into the
+// first of standing, flying, kneeling and lying prone that its body allows, by an animated body
+// change, its AI starting afresh. A unit that cannot leave its current missions (a drop still
+// under way) or whose body allows none of these stays down and tries again at the next step.
+void tryToRise(GameState &state, BattleUnit &u)
+{
+	if (u.current_body_state != BodyState::Downed || u.target_body_state != BodyState::Downed || u.isDead() ||
+	    u.isUnconscious() || u.falling)
+		return;
+	BodyState up = BodyState::Downed;
+	for (BodyState candidate : {BodyState::Standing, BodyState::Flying, BodyState::Kneeling})
+		if (u.isBodyStateAllowed(candidate))
+		{
+			up = candidate;
+			break;
+		}
+	if (up == BodyState::Downed && !u.isLarge() && u.canProne(state, u.tilePosition(), u.facing))
+		up = BodyState::Prone;
+	if (up == BodyState::Downed)
+		return;
+	if (!u.addMission(state, BattleUnitMission::changeStance(u, up)))
+		return;
+	u.aiList.reset(state, u);
+}
+
 } // namespace
 
 int BattleUnit::getSpeedFactor() const
@@ -226,7 +251,11 @@ void BattleUnit::update(GameState &state, unsigned int ticks)
 	if (isConscious())
 		triggerBrainsuckerPods(state);
 	updateAttacking(state, ticks);
-	updateMorale(state, ticks);
+	// Panics strike only a unit that is awake and acts for its own side (not one under another
+	// side's control), and in turns only on its side's turn.
+	if (isConscious() && agent && owner == agent->owner &&
+	    (BattleUnitDetail::realTime(state) || owner == state.current_battle->currentActiveOrganisation))
+		updateMorale(state, ticks);
 	updateAI(state, ticks);
 	updateBrainsucker(state, ticks);
 }
@@ -400,7 +429,8 @@ void BattleUnit::updateMovementNormal(GameState &state, unsigned int &moveTicksR
 	{
 		if (flyingSpeedModifier < 100)
 			flyingSpeedModifier = std::min(100u, flyingSpeedModifier + distance / 2);
-		moveTicksRemaining -= distance * cost * 100 / speedPercent;
+		// The arrival costs the distance at the full rate, whatever the flying speed.
+		moveTicksRemaining -= distance * cost;
 		setPosition(state, goalPosition);
 		// The last stretch's footsteps before the arrival settles the movement state.
 		playFootsteps(state, *this, distance);
@@ -495,6 +525,7 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 		regenTicksAccumulated -= 144;
 		if (stunDamage > 0)
 			stunDamage--;
+		tryToRise(state, *this);
 		if (!agent || !BattleUnitDetail::realTime(state) || !isStatic())
 			continue;
 		const int max = agent->current_stats.stamina;

@@ -506,6 +506,7 @@ void startReachGoal(M &m, GameState &state, BattleUnit &u)
 	m.targetBodyState = u.target_body_state;
 	if (!u.canMove())
 	{
+		// Moved with its tile object, so the map sees the unit where it now stands.
 		u.setPosition(state, u.goalPosition);
 		u.atGoal = true;
 	}

@@ -7,6 +7,7 @@
 #include "game/state/battle/battleitem.h"
 #include "game/state/battle/battleitem_fire.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_damage.h"
 #include "game/state/battle/battleunitmission_types.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -198,6 +199,7 @@ void updateBrainsuck(M &m, GameState &state, BattleUnit &u, unsigned int ticks, 
 	if (randBoundsExclusive<int>(state.rng, 0, 100) < 66 && state.aliens)
 	{
 		auto victim = m.targetUnit;
+		sendAgentEvent(state, *victim, GameEventType::AgentBrainsucked, false);
 		if (victim->owner == state.getPlayer() && victim->agent && victim->agent->type)
 			state.current_battle->score.casualtyPenalty -= victim->agent->type->score;
 		victim->setOwner(state, state.aliens);

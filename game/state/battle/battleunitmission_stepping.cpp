@@ -143,18 +143,32 @@ bool BattleUnitMission::advanceBodyState(GameState &state, BattleUnit &u, BodySt
 	{
 		const BodyState cur = u.current_body_state;
 		const auto via = [&u](BodyState s, BodyState otherwise) { return u.isBodyStateAllowed(s) ? s : otherwise; };
-		if (target == BodyState::Flying && cur != BodyState::Standing)
-			next = via(BodyState::Standing, target);
-		else if (target != BodyState::Standing && cur == BodyState::Flying)
-			next = via(BodyState::Standing, target);
-		else if (target == BodyState::Kneeling)
-			next = target;
-		else if (cur == BodyState::Prone)
-			next = via(BodyState::Kneeling, target);
-		else if (target == BodyState::Prone && cur != BodyState::Kneeling)
-			next = via(BodyState::Kneeling, target);
-		else if (target == BodyState::Throwing && cur != BodyState::Standing)
-			next = BodyState::Standing;
+		// The stance on the way from cur to `to` (`to` itself when it is the next one).
+		const auto step = [&](BodyState to) {
+			if (to == BodyState::Flying && cur != BodyState::Standing)
+				return via(BodyState::Standing, to);
+			if (to != BodyState::Standing && cur == BodyState::Flying)
+				return via(BodyState::Standing, to);
+			if (to == BodyState::Kneeling)
+				return to;
+			if (cur == BodyState::Prone)
+				return via(BodyState::Kneeling, to);
+			if (to == BodyState::Prone && cur != BodyState::Kneeling)
+				return via(BodyState::Kneeling, to);
+			if (to == BodyState::Throwing && cur != BodyState::Standing)
+				return BodyState::Standing;
+			return to;
+		};
+		// Each stance on the way is itself a target with a way of its own (Prone to Flying goes
+		// through Standing, and Prone to Standing through Kneeling): repeated until it settles.
+		// The ladder has five rungs, so the bound is never reached by sound rules.
+		for (int rung = 0; rung < 8; rung++)
+		{
+			const BodyState before = next;
+			next = step(next);
+			if (next == before)
+				break;
+		}
 	}
 	const int cost = type == MT::ReachGoal ? 0 : u.getBodyStateChangeCost(u.target_body_state, next);
 	if (!spendAgentTUs(state, u, cost, type != MT::GotoLocation, next == BodyState::Kneeling))

@@ -162,10 +162,10 @@ void removeOverlay(GameState &state, Scenery &part)
 
 // ---- the support slots ----
 
-sp<std::set<SupportedMapPart *>> Scenery::collectSupportedParts()
+sp<std::set<SupportedMapPart *>> Scenery::getSupportedParts()
 {
 	auto parts = std::make_shared<std::set<SupportedMapPart *>>();
-	TileMap *map = getTileMap();
+	TileMap *map = getMap();
 	if (!map)
 		return parts;
 	for (const auto &position : supportedParts)
@@ -203,13 +203,13 @@ unsigned int Scenery::queueCollapse(unsigned int delay)
 
 void Scenery::cancelCollapse() { ticksUntilCollapse = 0; }
 
-void Scenery::dropSupportedParts() { supportedParts.clear(); }
+void Scenery::clearSupportedParts() { supportedParts.clear(); }
 
 unsigned int Scenery::getTicksUntilCollapse() const { return ticksUntilCollapse; }
 
 void Scenery::detachFromSupporters()
 {
-	TileMap *map = getTileMap();
+	TileMap *map = getMap();
 	if (!map)
 		return;
 	const Vec3<int> here = getTilePosition();
@@ -229,13 +229,13 @@ Vec3<int> Scenery::getTilePosition() const
 	return tileObject->getOwningTile()->position;
 }
 
-TileMap *Scenery::getTileMap() const { return tileObject ? &tileObject->getMap() : nullptr; }
+TileMap *Scenery::getMap() const { return tileObject ? &tileObject->getMap() : nullptr; }
 
 UString Scenery::getTypeId() const { return type.id; }
 
 int Scenery::getPartKind() const { return 0; }
 
-UString Scenery::describeSupport() const { return format("{0}", supportHardness); }
+UString Scenery::getSupportLabel() const { return format("{0}", supportHardness); }
 
 // ---- the part's life ----
 
@@ -275,8 +275,8 @@ void Scenery::collapse(GameState &state)
 		LogWarning("Scenery at {0}  type {1} can't fall as below 2", currentPosition, type.id);
 	}
 	detachFromSupporters();
-	SupportedMapPart::recheckSupport(collectSupportedParts());
-	dropSupportedParts();
+	SupportedMapPart::recheckSupport(getSupportedParts());
+	clearSupportedParts();
 	tellBuilding(state, *this, false);
 	setRoadIntact(*this, false);
 }
@@ -412,8 +412,8 @@ void Scenery::die(GameState &state, bool violently)
 		}
 		// The neighbours are told while this part is still on the map.
 		detachFromSupporters();
-		SupportedMapPart::recheckSupport(collectSupportedParts());
-		dropSupportedParts();
+		SupportedMapPart::recheckSupport(getSupportedParts());
+		clearSupportedParts();
 		if (!destroyed)
 		{
 			if (ticksUntilCollapse == 0 && !findSupport(true))

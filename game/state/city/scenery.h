@@ -190,18 +190,18 @@ class Scenery : public SupportedMapPart, public std::enable_shared_from_this<Sce
 
 	// The support slots. Without a tile object a part is off the map: it collects nothing,
 	// finds no support and gives (-1,-1,-1) and no map.
-	std::shared_ptr<std::set<SupportedMapPart *>> collectSupportedParts() override;
+	std::shared_ptr<std::set<SupportedMapPart *>> getSupportedParts() override;
 	unsigned int queueCollapse(unsigned int delay = 0) override;
 	void cancelCollapse() override;
-	void dropSupportedParts() override;
+	void clearSupportedParts() override;
 	unsigned int getTicksUntilCollapse() const override;
 	bool findSupport(bool allowClinging) override;
 	void detachFromSupporters() override;
 	Vec3<int> getTilePosition() const override;
-	TileMap *getTileMap() const override;
+	TileMap *getMap() const override;
 	UString getTypeId() const override;
 	int getPartKind() const override;
-	UString describeSupport() const override;
+	UString getSupportLabel() const override;
 
 	// The last chance of a part that found no support when the city was linked up: it hangs from
 	// the first standing neighbour (below, then the four sides, then above). False when there is

@@ -53,7 +53,7 @@ void SupportedMapPart::recheckSupport(const std::shared_ptr<std::set<SupportedMa
 				changed = true;
 				continue;
 			}
-			const auto carried = part->collectSupportedParts();
+			const auto carried = part->getSupportedParts();
 			const auto carriedOrdered = inTileOrder(*carried);
 			for (SupportedMapPart *c : carriedOrdered)
 				c->queueCollapse(part->getTicksUntilCollapse());
@@ -73,7 +73,7 @@ void SupportedMapPart::recheckSupport(const std::shared_ptr<std::set<SupportedMa
 			if (!carriedOrdered.empty())
 				changed = true;
 			next.insert(part);
-			part->dropSupportedParts();
+			part->clearSupportedParts();
 		}
 		current = inTileOrder(next);
 	}

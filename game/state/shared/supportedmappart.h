@@ -18,13 +18,13 @@ class SupportedMapPart
   public:
 	virtual ~SupportedMapPart() = default;
 	// The parts this one holds up that are still there (a new set each call).
-	virtual std::shared_ptr<std::set<SupportedMapPart *>> collectSupportedParts() = 0;
+	virtual std::shared_ptr<std::set<SupportedMapPart *>> getSupportedParts() = 0;
 	// Starts the collapse countdown: delay + 4 ticks; returns the new countdown.
 	virtual unsigned int queueCollapse(unsigned int delay = 0) = 0;
 	// Stops the countdown.
 	virtual void cancelCollapse() = 0;
 	// Forgets every part this one holds up.
-	virtual void dropSupportedParts() = 0;
+	virtual void clearSupportedParts() = 0;
 	virtual unsigned int getTicksUntilCollapse() const = 0;
 	// Looks for support (clinging to neighbours when allowed) and records it; true when found.
 	virtual bool findSupport(bool allowClinging) = 0;
@@ -33,13 +33,13 @@ class SupportedMapPart
 	// The tile the part stands in; (-1,-1,-1) when it is off the map.
 	virtual Vec3<int> getTilePosition() const = 0;
 	// The map the part stands on; null when it is off the map.
-	virtual TileMap *getTileMap() const = 0;
+	virtual TileMap *getMap() const = 0;
 	// The identifier of the part's type.
 	virtual UString getTypeId() const = 0;
 	// 0 for city scenery; the battle map part's kind otherwise.
 	virtual int getPartKind() const = 0;
 	// How firmly the part stands, for debugging.
-	virtual UString describeSupport() const = 0;
+	virtual UString getSupportLabel() const = 0;
 
 	// Clears the support links of the parts, then lets each look for support again until a pass
 	// finds nothing new; the parts still without support get a collapse countdown. A null set

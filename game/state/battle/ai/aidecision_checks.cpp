@@ -119,7 +119,7 @@ bool inProgress(AIAction &action, const BattleUnit &unit)
 		case T::AttackPsiPanic:
 		case T::AttackPsiStun:
 		case T::AttackPsiMC:
-			showing = unit.agent && unit.agent->current_stats.psi_energy < action.psiEnergySnapshot;
+			showing = unit.agent && unit.agent->modified_stats.psi_energy < action.psiEnergySnapshot;
 			break;
 		case T::AttackBrainsucker:
 			showing = static_cast<int>(unit.current_movement_state) == 5 ||

@@ -235,7 +235,7 @@ AIDecision thinkUnitAIList(GameState &state, BattleUnit &unit, bool interrupt, U
 			const auto it = battle.interruptUnits.find(StateRef<BattleUnit>(&state, unit.id));
 			if (it == battle.interruptUnits.end())
 				return {};
-			if (!unit.agent || it->second >= unit.agent->current_stats.time_units)
+			if (!unit.agent || it->second >= unit.agent->modified_stats.time_units)
 				return {};
 			interrupt = true;
 		}

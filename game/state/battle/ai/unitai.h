@@ -100,7 +100,8 @@ class UnitAIDefault : public UnitAI
 
 	uint64_t ticksAutoTurnAvailable = 0;
 	uint64_t ticksAutoTargetAvailable = 0;
-	Vec3<int> attackerPosition{0, 0, 0};
+	// Where the last fire came from; (-1, -1, -1) for none, also when a save holds no position.
+	Vec3<int> attackerPosition{-1, -1, -1};
 	// Keep where the fire came from.
 	void notifyUnderFire(Vec3<int> origin) override { attackerPosition = origin; }
 	void notifyHit(Vec3<int> origin) override { attackerPosition = origin; }
@@ -135,14 +136,14 @@ class UnitAIVanilla : public UnitAI
 	AIDecision lastDecision;
 	bool enemySpotted = false;
 	bool enemySpottedPrevious = false;
-	Vec3<int> attackerPosition{0, 0, 0};
+	Vec3<int> attackerPosition{-1, -1, -1};
 	// Keep where the fire came from.
 	void notifyUnderFire(Vec3<int> origin) override { attackerPosition = origin; }
 	void notifyHit(Vec3<int> origin) override { attackerPosition = origin; }
-	Vec3<int> lastSeenEnemyPosition{0, 0, 0};
+	Vec3<int> lastSeenEnemyPosition{-1, -1, -1};
 	bool flagEnemySpotted = false;
-	Vec3<int> flagLastSeenPosition{0, 0, 0};
-	Vec3<int> flagLastAttackerPosition{0, 0, 0};
+	Vec3<int> flagLastSeenPosition{-1, -1, -1};
+	Vec3<int> flagLastAttackerPosition{-1, -1, -1};
 
 	static constexpr std::string_view schemaName = "UnitAIVanilla";
 	static constexpr bool serializedWhole = true;

@@ -3,12 +3,15 @@
 #include "game/state/battle/ai/unitaivanilla.h"
 #include "framework/logger.h"
 #include "framework/rng.h"
+#include "framework/saturate.h"
 #include "game/state/battle/ai/aidecision_checks.h"
 #include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/ai/unitaihelper.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem_fire.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_attack.h"
+#include "game/state/battle/battleunit_brainsucker.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -120,25 +123,16 @@ int UnitAIVanillaLogic::getExpectedDamage(const AEquipmentType &payload, int dam
 		armour = it == table.end() ? 0 : it->second;
 		modifier = target.agent->type->damage_modifier;
 	}
-	const int dealt = payload.damage_type->dealDamage(static_cast<int>(damage * 1.5f), modifier);
-	const int expected = dealt - armour;
-	return expected < 1 ? 0 : expected;
+	// In double, held to the int range: a damage from the data near the range must not overflow.
+	const int dealt = payload.damage_type->dealDamage(saturatedInt(damage * 1.5), modifier);
+	const int64_t expected = int64_t{dealt} - armour;
+	return expected < 1 ? 0 : saturatedInt(expected);
 }
 
 AIDecisionCandidate UnitAIVanillaLogic::getBrainsuckerDecision(GameState &state, const BattleUnit &unit)
 {
-	const auto damageType = state.damage_types.find("DAMAGETYPE_BRAINSUCKER");
-	if (damageType == state.damage_types.end() || !damageType->second)
-		return emptyAIDecisionCandidate();
-	const auto &modifiers = damageType->second->modifiers;
 	const auto [target, best] = nearestSeenEnemy(
-	    state, unit,
-	    [&](const BattleUnit &enemy) {
-		    if (!enemy.agent || !enemy.agent->type || enemy.brainSucker)
-			    return false;
-		    const auto it = modifiers.find(enemy.agent->type->damage_modifier);
-		    return it != modifiers.end() && it->second > 0;
-	    },
+	    state, unit, [&](const BattleUnit &enemy) { return !enemy.brainSucker && isBrainsuckerPrey(state, enemy); },
 	    [](Vec3<float> a, Vec3<float> b) { return glm::length(a - b); });
 	(void)best;
 	if (!target)
@@ -202,7 +196,8 @@ AIDecisionCandidate UnitAIVanillaLogic::getGrenadeDecision(GameState &state, con
 	const float bodyFactor = unit.current_body_state == BodyState::Standing ? 1.0f : 2.0f;
 	const float throwTime = std::max(frames, 1) * bodyFactor * framesTicks / ticksPerSecond;
 
-	int score = 0;
+	// A sum of expected damages (each up to the int range) over every unit: in 64 bits.
+	int64_t score = 0;
 	for (const auto &[id, other] : state.current_battle->units)
 	{
 		if (!other || other->isDead())
@@ -210,7 +205,8 @@ AIDecisionCandidate UnitAIVanillaLogic::getGrenadeDecision(GameState &state, con
 		const float distance = aiDistance(unit.position, other->position);
 		if (distance > grenadeBlastReach)
 			continue;
-		const int blast = static_cast<int>(payload->damage - payload->explosion_depletion_rate * distance * 0.25f);
+		const int blast = saturatedInt(payload->damage -
+		                               payload->explosion_depletion_rate * static_cast<double>(distance) * 0.25);
 		if (blast < 0)
 			continue;
 		const int expected = getExpectedDamage(*payload, blast, *other);
@@ -221,7 +217,7 @@ AIDecisionCandidate UnitAIVanillaLogic::getGrenadeDecision(GameState &state, con
 	}
 	if (score < 0)
 		return emptyAIDecisionCandidate();
-	c.priority = score * 0.8f / throwTime;
+	c.priority = static_cast<float>(score) * 0.8f / throwTime;
 	c.reThinkDelay = grenadeReThinkTicks;
 
 	float velocityXY = 0.0f, velocityZ = 0.0f;
@@ -273,7 +269,7 @@ AIDecisionCandidate UnitAIVanillaLogic::getPsiDecision(GameState &, const Battle
 	action->item = item;
 	action->targetUnit = target;
 	action->preventOutOfTurnReThink = true;
-	action->psiEnergySnapshot = unit.agent->current_stats.psi_energy;
+	action->psiEnergySnapshot = unit.agent->modified_stats.psi_energy;
 	c.decision.action = action;
 	c.priority = chance * 2.0f * weight;
 	c.reThinkDelay = psiReThinkTicks;
@@ -298,7 +294,9 @@ AIDecisionCandidate UnitAIVanillaLogic::getWeaponDecision(GameState &state, Batt
 
 	const int expected = getExpectedDamage(*payload, payload->damage, *target);
 	const float distance = std::max(aiDistance(unit.position, target->position), 1.0f);
-	if (canFireAtInBattle(state, *weapon, target->position))
+	// The unit's own can-attack test, the weapon in its right hand (in turns it also asks whether
+	// the time units cover the shot).
+	if (canAttackTarget(state, unit, *target, weapon, nullptr) != WeaponStatus::NotFiring)
 	{
 		const int accuracy =
 		    getAccuracy(*weapon, unit.target_body_state, unit.current_movement_state, unit.fire_aiming_mode, false);
@@ -491,9 +489,11 @@ std::pair<AIDecision, bool> UnitAIVanillaLogic::think(GameState &state, UnitAIVa
                                                       bool interrupt)
 {
 	const auto &battle = state.current_battle;
+	if (!battle)
+		return {AIDecision{}, false};
 	const bool playersUnit =
 	    unit.owner == battle->currentPlayer && !UnitAITestSwitches::computerPlaysEverySide;
-	if (!battle || playersUnit || interrupt || (battle->hotseat && unit.owner != state.getCivilian()))
+	if (playersUnit || interrupt || (battle->hotseat && unit.owner != state.getCivilian()))
 		return {AIDecision{}, false};
 	if (!unit.visibleEnemies.empty() && !ai.enemySpottedPrevious)
 		ai.flagEnemySpotted = ai.enemySpotted;

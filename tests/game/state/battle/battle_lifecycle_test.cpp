@@ -447,18 +447,51 @@ TEST(BattleBeginTest, GuardiansAndSpawnLocationsOfEachPlacedSector)
 	}
 }
 
+// The map's reinforcement interval in seconds becomes the battle's in ticks; one whose ticks
+// leave the int range is held to it with an Error.
+TEST(BattleBeginTest, TheReinforcementIntervalInTicksIsHeldToItsRange)
+{
+	struct Case
+	{
+		int seconds;
+		int ticks;
+		bool error;
+	};
+	for (const Case c : {Case{10, 1440, false}, Case{14913080, 2147483520, false},
+	                     Case{14913081, INT32_MAX, true}, Case{INT32_MAX, INT32_MAX, true},
+	                     Case{INT32_MIN, INT32_MIN, true}})
+	{
+		LifeWorld w;
+		auto &map = *w.state.battle_maps["BATTLEMAP_RAID"];
+		map.reinforcementsInterval = c.seconds;
+		BattleMap::SectorGrid grid{map.sectors["SEC_A"], map.sectors["SEC_A"]};
+		BattleMap::DoorCandidates doors;
+		bool spawnCivilians = false;
+		std::list<StateRef<Agent>> agents;
+		LogCapture log;
+		auto battle = map.fillMap(doors, spawnCivilians, grid, {2, 1, 1}, w.state, w.corp, w.aliens, agents,
+		                          Battle::MissionType::AlienExtermination, {}, {}, {});
+		ASSERT_TRUE(battle) << c.seconds;
+		EXPECT_EQ(battle->reinforcementsInterval, c.ticks) << c.seconds;
+		EXPECT_EQ(battle->ticksUntilNextReinforcement, c.ticks) << c.seconds;
+		EXPECT_EQ(log.contains(LogLevel::Error, "reinforcements interval"), c.error) << c.seconds;
+	}
+}
+
 struct SquadCase
 {
 	int units;
 	std::vector<int> squads;
 };
 
+// Sides of up to 18 units are put into squads of three first, then filled up to six; a larger
+// side is left for the player to put into squads.
 TEST(BattleSquadsTest, ThreesFirstThenSixes)
 {
 	const std::vector<SquadCase> cases = {
-	    {1, {1}},       {2, {2}},          {3, {3}},          {4, {4}},
-	    {7, {4, 3}},    {10, {4, 3, 3}},   {18, {3, 3, 3, 3, 3, 3}},
-	    {19, {6, 6, 6, 1}}, {40, {6, 6, 6, 6, 6, 6}},
+	    {1, {1}},  {2, {2}},        {3, {3}},  {4, {4}},
+	    {7, {4, 3}}, {10, {4, 3, 3}}, {18, {3, 3, 3, 3, 3, 3}},
+	    {19, {}},  {40, {}},
 	};
 	for (const auto &c : cases)
 	{
@@ -479,7 +512,7 @@ TEST(BattleSquadsTest, ThreesFirstThenSixes)
 		int unassigned = 0;
 		for (const auto &[id, unit] : battle->units)
 			unassigned += unit->squadNumber == -1 ? 1 : 0;
-		EXPECT_EQ(unassigned, 1 + std::max(0, c.units - 36)) << c.units << " units";
+		EXPECT_EQ(unassigned, 1 + (c.units > 18 ? c.units : 0)) << c.units << " units";
 	}
 }
 

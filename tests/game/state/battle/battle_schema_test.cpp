@@ -220,6 +220,33 @@ TEST(BattleLookups, DestroyedUnitLetsGoOfWhatItHolds)
 	EXPECT_TRUE(a->aiList.aiList.empty());
 }
 
+// A battle freed with its units leaves no agent pointing at them; an agent that has moved on to
+// another unit keeps it.
+TEST(BattleLookups, AFreedBattleLeavesNoAgentPointingAtItsUnits)
+{
+	GameState state;
+	auto battle = std::make_shared<Battle>();
+	state.current_battle = battle;
+	auto fought = std::make_shared<Agent>();
+	auto movedOn = std::make_shared<Agent>();
+	state.agents["AGENT_1"] = fought;
+	state.agents["AGENT_2"] = movedOn;
+	for (const char *id : {"BATTLEUNIT_1", "BATTLEUNIT_2"})
+	{
+		auto unit = std::make_shared<BattleUnit>();
+		unit->id = id;
+		battle->units[id] = unit;
+	}
+	battle->units["BATTLEUNIT_1"]->agent = StateRef<Agent>(&state, fought);
+	battle->units["BATTLEUNIT_2"]->agent = StateRef<Agent>(&state, movedOn);
+	fought->unit = StateRef<BattleUnit>(&state, UString("BATTLEUNIT_1"));
+	movedOn->unit = StateRef<BattleUnit>(&state, UString("BATTLEUNIT_3"));
+	state.current_battle.reset();
+	battle.reset();
+	EXPECT_TRUE(fought->unit.id.empty());
+	EXPECT_EQ(movedOn->unit.id, "BATTLEUNIT_3");
+}
+
 TEST(BattleSkirmish, AnyItemCanBeUsedInASkirmish)
 {
 	GameState state;

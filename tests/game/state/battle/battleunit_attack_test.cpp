@@ -313,7 +313,7 @@ TEST_F(BattleUnitAttackTest, AUnitShotAtLearnsWhereTheFireCameFromAndThePlayerHe
 		EXPECT_LT(blocker->agent->modified_stats.health, 50) << "the nearer soldier is hit";
 		EXPECT_EQ(aimedAt->agent->modified_stats.health, 50);
 		EXPECT_EQ(aimedAtAI->attackerPosition, (Vec3<int>{7, row, 0})) << "the soldier aimed at knows the firer's tile";
-		EXPECT_NE(blockerAI->attackerPosition, (Vec3<int>{0, 0, 0})) << "the soldier hit knows where from";
+		EXPECT_NE(blockerAI->attackerPosition, (Vec3<int>{-1, -1, -1})) << "the soldier hit knows where from";
 		EXPECT_EQ(w.host.countEvents(GameEventType::AgentUnderFire), firerSeen ? 0u : 1u);
 	}
 }
@@ -360,6 +360,36 @@ TEST_F(BattleUnitAttackTest, AnEnemysItemDestroyedOnTheMapCostsNoScore)
 		removeItem(w.state, *item, false, true);
 	}
 	EXPECT_EQ(w.battle->score.equipmentLost, -7) << "only the player's item counts";
+}
+
+// Firing a clip's last round lets the clip go and recomputes only what the carried weight
+// decides: the time units, morale and psi energy spent in the battle stay spent.
+TEST_F(BattleUnitAttackTest, EmptyingAClipKeepsWhatTheBattleSpent)
+{
+	w.battle->mode = Battle::Mode::TurnBased;
+	auto round = weaponType(100, 1);
+	round->type = AEquipmentType::Type::Ammo;
+	round->weight = 4;
+	auto gun = giveWeapon(*shooter, weaponType(100, 1), 1);
+	gun->type->ammo_types = {round};
+	gun->payloadType = round;
+	gun->readyToFire = true;
+	auto &agent = *shooter->agent;
+	agent.current_stats.time_units = 60;
+	agent.modified_stats.time_units = 7;
+	agent.current_stats.morale = 100;
+	agent.modified_stats.morale = 20;
+	agent.current_stats.psi_energy = 80;
+	agent.modified_stats.psi_energy = 5;
+	agent.current_stats.strength = 10;
+	agent.modified_stats.speed = 1;
+	fireWeapon(w.state, *gun, target->tileObject->getVoxelCentre(), {&w.state, target->id});
+	ASSERT_EQ(gun->ammo, 0);
+	EXPECT_FALSE(gun->payloadType);
+	EXPECT_EQ(agent.modified_stats.time_units, 7);
+	EXPECT_EQ(agent.modified_stats.morale, 20);
+	EXPECT_EQ(agent.modified_stats.psi_energy, 5);
+	EXPECT_NE(agent.modified_stats.speed, 1) << "the speed follows the weight carried";
 }
 
 TEST_F(BattleUnitAttackTest, ALauncherThrowsAFreshRoundForEachShotOfItsBurst)

@@ -533,6 +533,35 @@ TEST_F(BattleUnitDamageTest, AnExplosionStunsWithAnEighthAndHurtsWithTheRest)
 	}
 }
 
+// In a battle of turns a unit hit by a shot gets its chance to react when its reactions beat the
+// firer's; in real time there are no interrupts.
+TEST_F(BattleUnitDamageTest, InTurnsAHitUnitMayReactToTheShot)
+{
+	w.state.agent_types["AGENTTYPE_HUMAN"]->aiType = AIType::Loner;
+	auto firer = w.addUnit({6, 6, 0}, w.us);
+	firer->agent->modified_stats.reactions = 0;
+	unit->agent->modified_stats.reactions = 60;
+	unit->agent->current_stats.time_units = unit->agent->modified_stats.time_units = 50;
+	unit->aiList.aiList = {std::make_shared<TestSupport::ActingAI>()};
+	auto shot = std::make_shared<Projectile>();
+	shot->damage = 1;
+	shot->damageType = damage(DamageType::EffectType::None);
+	shot->velocity = {0.0f, -1.0f, 0.0f};
+	shot->firerUnit = {&w.state, firer->id};
+	Collision collision;
+	collision.obj = unit->tileObject;
+	collision.projectile = shot;
+	collision.position = unit->position + Vec3<float>{0.0f, 0.0f, 0.5f};
+	for (const bool turns : {false, true})
+	{
+		w.battle->mode = turns ? Battle::Mode::TurnBased : Battle::Mode::RealTime;
+		w.battle->interruptQueue.clear();
+		unit->agent->modified_stats.health = 50;
+		handleCollision(w.state, *unit, collision);
+		EXPECT_EQ(w.battle->interruptQueue.count({&w.state, unit->id}), turns ? 1u : 0u) << turns;
+	}
+}
+
 TEST_F(BattleUnitDamageTest, AHeadShotOnABrainsuckedUnitHitsTheBrainsucker)
 {
 	auto sucker = w.addUnit({2, 3, 0}, w.us);

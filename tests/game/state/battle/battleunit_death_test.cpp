@@ -131,13 +131,18 @@ TEST_F(BattleUnitDeathTest, MoraleLossFollowsRankBraveryAndLeadership)
 		    << c.rank << " " << c.bravery << " " << c.bonus;
 }
 
+// The side of the dead loses morale by the rank of the dead, under the leadership of those left:
+// a commander shot dead no longer leads the side whose morale his death costs.
 TEST_F(BattleUnitDeathTest, AVictimsSideLosesMoraleByTheRankOfTheDead)
 {
-	w.battle->leadershipBonus[w.us] = -90;
-	ours->agent->rank = Rank::SquadLeader;
-	mate->agent->modified_stats.bravery = 10;
-	killUnit(w.state, *ours, {}, false);
-	EXPECT_EQ(mate->agent->modified_stats.morale, 48) << "q 10 × 110 / 500";
+	ours->agent->rank = Rank::Commander;
+	w.battle->refreshLeadershipBonus(w.us);
+	ASSERT_EQ(w.battle->leadershipBonus[w.us], 50);
+	mate->agent->modified_stats.bravery = -900;
+	applyDamageDirect(w.state, *ours, 1000, false, BodyPart::Body, 0);
+	ASSERT_TRUE(ours->agent->isDead());
+	EXPECT_EQ(w.battle->leadershipBonus[w.us], 0);
+	EXPECT_EQ(mate->agent->modified_stats.morale, 47) << "q = 1010 / 100 = 10: 10 × 175 / 500";
 	EXPECT_EQ(theirs->agent->modified_stats.morale, 50) << "the other side is untouched";
 }
 

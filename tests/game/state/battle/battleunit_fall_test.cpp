@@ -1,5 +1,7 @@
 // Falling, jumping, the cloak clock and panics of battle units, on the battle unit test world.
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/ai/unitai.h"
+#include "game/state/battle/battleunit_damage.h"
 #include "game/state/shared/aequipment.h"
 #include "support/battleunit_world.h"
 #include "support/logcapture.h"
@@ -148,6 +150,84 @@ TEST_F(BattleUnitFallTest, APanicLastsWhileMoraleStaysLowAndABerserkerKeepsItsIt
 		EXPECT_EQ(unit->moraleState, MoraleState::Normal);
 	}
 	EXPECT_GT(berserkers, 0) << "the seed gives at least one berserker";
+}
+
+// A unit knocked out by stun gets up in its own tick once its stun has worn off below its health;
+// one still stunned beyond its health stays down.
+TEST_F(BattleUnitFallTest, AStunnedUnitRisesWhenItsStunWearsOff)
+{
+	struct Case
+	{
+		int stun;
+		bool rises;
+	};
+	for (const Case c : {Case{51, true}, Case{1000, false}})
+	{
+		auto unit = w.addUnit({1 + static_cast<int>(w.battle->units.size()), 3, 0});
+		applyDamageDirect(w.state, *unit, c.stun, false, BodyPart::Body, 9001);
+		for (int t = 0; t < 8 && !unit->missions.empty(); t++)
+			unit->update(w.state, 1);
+		ASSERT_EQ(unit->current_body_state, BodyState::Downed) << c.stun;
+		ASSERT_FALSE(unit->isConscious());
+		for (int t = 0; t < 8640; t++)
+			unit->update(w.state, 1);
+		EXPECT_EQ(unit->isConscious(), c.rises) << c.stun;
+		EXPECT_EQ(unit->current_body_state, c.rises ? BodyState::Standing : BodyState::Downed) << c.stun;
+		EXPECT_EQ(unit->target_body_state, unit->current_body_state) << c.stun;
+	}
+}
+
+// The end of a panic leaves the unit's AIs with nothing of what they knew during it.
+TEST_F(BattleUnitFallTest, TheEndOfAPanicResetsTheAIList)
+{
+	auto unit = w.addUnit({1, 1, 0});
+	auto remembers = std::make_shared<UnitAIDefault>();
+	unit->aiList.aiList.push_back(remembers);
+	unit->agent->modified_stats.morale = 0;
+	for (int t = 0; t < 576; t++)
+		unit->update(w.state, 1);
+	ASSERT_NE(unit->moraleState, MoraleState::Normal);
+	remembers->notifyHit({3, 3, 0});
+	unit->agent->modified_stats.morale = 60;
+	for (int t = 0; t < 576 && unit->moraleState != MoraleState::Normal; t++)
+		unit->update(w.state, 1);
+	ASSERT_EQ(unit->moraleState, MoraleState::Normal);
+	EXPECT_EQ(remembers->attackerPosition, (Vec3<int>{-1, -1, -1}));
+}
+
+// Panics strike in the unit's own tick only a unit that is awake, acts for its own side and, in a
+// battle of turns, whose side is on its turn.
+TEST_F(BattleUnitFallTest, OnlyAnAwakeUnitOfItsOwnSideOnItsTurnPanics)
+{
+	struct Case
+	{
+		const char *what;
+		bool unconscious;
+		bool controlledByThem;
+		bool turnsWithThemActive;
+		bool panics;
+	};
+	const Case cases[] = {
+	    {"awake, own side, real time", false, false, false, true},
+	    {"unconscious", true, false, false, false},
+	    {"under the other side's control", false, true, false, false},
+	    {"in turns, the other side's turn", false, false, true, false},
+	};
+	int n = 0;
+	for (const Case &c : cases)
+	{
+		w.battle->mode = c.turnsWithThemActive ? Battle::Mode::TurnBased : Battle::Mode::RealTime;
+		w.battle->currentActiveOrganisation = c.turnsWithThemActive ? w.them : w.us;
+		auto unit = w.addUnit({1 + n++, 5, 0});
+		unit->agent->modified_stats.morale = 0;
+		if (c.unconscious)
+			unit->stunDamage = 1000;
+		if (c.controlledByThem)
+			unit->owner = w.them;
+		for (int t = 0; t < 600; t++)
+			unit->update(w.state, 1);
+		EXPECT_EQ(unit->moraleState != MoraleState::Normal, c.panics) << c.what;
+	}
 }
 
 TEST_F(BattleUnitFallTest, TheCloakClockRunsOnlyWithACloakInHand)

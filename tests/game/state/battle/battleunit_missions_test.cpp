@@ -120,6 +120,42 @@ TEST_F(BattleUnitMissions, ABrainsuckerWhoseVictimFallsIsCancelledAndFalls)
 	EXPECT_TRUE(second->cancelled);
 }
 
+// A brainsucker that holds on for its 288 ticks takes its victim over on two rolls of three; each
+// victim taken over is announced (AgentBrainsucked), and only those.
+TEST_F(BattleUnitMissions, AVictimTakenOverByABrainsuckerIsAnnounced)
+{
+	state.aliens = world.them;
+	size_t takenOver = 0;
+	for (int i = 0; i < 8; i++)
+	{
+		auto victim = world.addUnit({1 + i, 2, 0});
+		auto sucker = world.addUnit({1 + i, 3, 0}, world.them);
+		auto m = BattleUnitMission::brainsuck(*sucker, StateRef<BattleUnit>(&state, victim->id), 0);
+		m->start(state, *sucker);
+		m->update(state, *sucker, 288);
+		takenOver += victim->owner == world.them ? 1 : 0;
+		EXPECT_EQ(world.host.countEvents(GameEventType::AgentBrainsucked), takenOver) << i;
+	}
+	EXPECT_GT(takenOver, 0u) << "the seed takes at least one victim over";
+}
+
+// A unit that cannot move is put at its goal at once when it is to reach it, its tile object
+// with it.
+TEST_F(BattleUnitMissions, AUnitThatCannotMoveReachesItsGoalWithItsTileObject)
+{
+	auto unit = world.addUnit({3, 3, 0});
+	state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_movement_states = {MovementState::None};
+	ASSERT_FALSE(unit->canMove());
+	unit->goalPosition = world.tile({4, 3, 0}).getRestingPosition();
+	unit->atGoal = false;
+	unit->missions.push_back(BattleUnitMission::reachGoal(*unit));
+	unit->missions.front()->start(state, *unit);
+	EXPECT_EQ(unit->position, unit->goalPosition);
+	EXPECT_TRUE(unit->atGoal);
+	ASSERT_TRUE(unit->tileObject->getOwningTile());
+	EXPECT_EQ(unit->tileObject->getOwningTile()->position, (Vec3<int>{4, 3, 0}));
+}
+
 TEST_F(BattleUnitMissions, PoppingOnlyRemovesFinishedMissionsAndStartsTheNext)
 {
 	auto unit = world.addUnit({3, 3, 0});

@@ -167,6 +167,7 @@ TEST_F(BattleUnitNotices, APodInRangeOfAVulnerableUnitHatchesIntoABrainsucker)
 	auto hatch = std::make_shared<Sample>();
 	state.battle_common_sample_list->brainsuckerHatch = hatch;
 	auto unit = world.addUnit({3, 3, 0});
+	suck->modifiers[unit->agent->type->damage_modifier] = 100;
 	const auto podType = world.addItemType(AEquipmentType::Type::Grenade);
 	podType->damage_type = suck;
 	const auto layPod = [&](Vec3<float> at, TriggerType trigger) {
@@ -197,6 +198,16 @@ TEST_F(BattleUnitNotices, APodInRangeOfAVulnerableUnitHatchesIntoABrainsucker)
 	layPod({4.5f, 3.5f, 0.0f}, TriggerType::Proximity);
 	unit->update(state, 1);
 	EXPECT_EQ(unitsOfType("AGENTTYPE_BRAINSUCKER"), 1u);
+
+	// A damage type that names nothing for the unit's kind leaves it alone, tick after tick,
+	// without a word.
+	world.setHostile(true);
+	suck->modifiers.clear();
+	TestSupport::LogCapture log;
+	for (int t = 0; t < 50; t++)
+		unit->update(state, 1);
+	EXPECT_EQ(unitsOfType("AGENTTYPE_BRAINSUCKER"), 1u);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 TEST_F(BattleUnitNotices, ASpawnerBurstsIntoItsUnitsOnFreeTilesAroundIt)
@@ -250,6 +261,7 @@ class BrainsuckerTest : public BattleUnitNotices
 		claws = world.giveItem(*sucker, world.addItemType(AEquipmentType::Type::Brainsucker),
 		                       EquipmentSlotType::RightHand);
 		victim = world.addUnit({3, 4, 0});
+		state.damage_types["DAMAGETYPE_BRAINSUCKER"]->modifiers[victim->agent->type->damage_modifier] = 100;
 	}
 	sp<BattleUnit> sucker, victim;
 	sp<AEquipment> claws;
@@ -315,18 +327,6 @@ TEST_F(BrainsuckerTest, AVictimIsFreedWhenItsSuckerDiesOrLetsGo)
 	EXPECT_FALSE(victim->brainSucker) << "nor one that is not in the battle";
 }
 
-// An AI that always decides to act when given the chance.
-class ActingAI : public UnitAI
-{
-  public:
-	std::pair<AIDecision, bool> think(GameState &, BattleUnit &, bool) override
-	{
-		AIDecision decision;
-		decision.movement = std::make_shared<AIMovement>();
-		return {decision, false};
-	}
-};
-
 TEST(BattleUnitInterrupts, AUnitThatComesIntoViewGivesItsWatchersAChanceUnlessItSawThemFirst)
 {
 	BattleUnitWorld world({30, 30, 1}, false);
@@ -344,7 +344,7 @@ TEST(BattleUnitInterrupts, AUnitThatComesIntoViewGivesItsWatchersAChanceUnlessIt
 		u->agent->modified_stats.reactions = 90;
 		u->agent->current_stats.time_units = 50;
 		u->facing = u->goalFacing = facing;
-		u->aiList.aiList = {std::make_shared<ActingAI>()};
+		u->aiList.aiList = {std::make_shared<TestSupport::ActingAI>()};
 		return u;
 	};
 	auto walker = world.addUnit({4, 5, 0});

@@ -333,6 +333,31 @@ TEST_F(BattleUnitRules, AUnitWithoutRunningPicturesWalks)
 	}
 }
 
+// A unit that keeps asking for a movement state its pictures lack is reported once; the unit of
+// the same identifier in a later battle (or a loaded game) is reported again.
+TEST(BattleUnitRefusals, ARefusedMovementStateIsReportedOncePerUnitOfEachBattle)
+{
+	for (int battle = 0; battle < 2; battle++)
+	{
+		TestSupport::BattleUnitWorld world;
+		auto &state = world.state;
+		auto pack = std::make_shared<BattleUnitAnimationPack>();
+		auto walk = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+		walk->frame_count = 4;
+		pack->standart_animations[{ItemWieldMode::None, HandState::AtEase, MovementState::Normal,
+		                           BodyState::Standing}][{0, 1}] = walk;
+		state.battle_unit_animation_packs["BATTLEUNITIANIMATIONPACK_HUMAN"] = pack;
+		state.agent_types["AGENTTYPE_HUMAN"]->animation_packs = {
+		    StateRef<BattleUnitAnimationPack>(&state, UString("BATTLEUNITIANIMATIONPACK_HUMAN"))};
+		auto unit = world.addUnit({1, 1, 0});
+		ASSERT_EQ(unit->id, "BATTLEUNIT_1");
+		LogCapture log;
+		for (int ask = 0; ask < 3; ask++)
+			unit->setMovementState(MovementState::Reverse);
+		EXPECT_EQ(log.count(LogLevel::Error), 1u) << "battle " << battle;
+	}
+}
+
 TEST_F(BattleUnitRules, FocusListsMirrorEachOther)
 {
 	auto a = world.addUnit({1, 1, 0});

@@ -79,6 +79,27 @@ TEST_F(BattleUnitWalk, SpeedSetsTheMovementFactorWithinFiveToFourteen)
 	}
 }
 
+// A flyer short of its full speed that reaches its goal pays the distance at the full rate: the
+// speed only decides whether the budget gets it there.
+TEST_F(BattleUnitWalk, AFlyerReachingItsGoalPaysTheDistanceTimesTheCost)
+{
+	world.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_body_states.insert(BodyState::Flying);
+	auto unit = world.addUnit({3, 6, 0});
+	unit->setBodyState(state, BodyState::Flying);
+	ASSERT_EQ(unit->current_body_state, BodyState::Flying);
+	unit->setMovementState(MovementState::Normal);
+	unit->flyingSpeedModifier = 50;
+	unit->goalPosition = unit->position + Vec3<float>{1.0f, 0.0f, 0.0f};
+	unit->atGoal = false;
+	// One tile across is 24 × 32 movement units at 360 each; at half speed the budget must hold
+	// twice that to arrive.
+	const unsigned int distanceCost = 24 * 32 * 360;
+	unsigned int budget = 2 * distanceCost + 1000;
+	unit->updateMovement(state, budget, false);
+	EXPECT_EQ(unit->position, unit->goalPosition);
+	EXPECT_EQ(budget, distanceCost + 1000);
+}
+
 TEST_F(BattleUnitWalk, RidingTheLiftPlaysItsSoundOncePerRide)
 {
 	auto unit = world.addUnit(BattleUnitWorld::lift);
@@ -111,6 +132,12 @@ TEST_F(BattleUnitWalk, KneelsAndGoesProneThroughTheLadderPayingTimeUnits)
 	}
 	EXPECT_EQ(seen, (std::vector<BodyState>{BodyState::Standing, BodyState::Kneeling, BodyState::Prone}));
 	EXPECT_EQ(unit->agent->modified_stats.time_units, 50 - 8 - 8);
+	// Prone to flying goes through kneeling (on the way to standing, on the way to flying).
+	world.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_body_states.insert(BodyState::Flying);
+	auto lift = BattleUnitMission::changeStance(*unit, BodyState::Flying);
+	BodyState firstStep = unit->current_body_state;
+	ASSERT_TRUE(lift->getNextBodyState(state, *unit, firstStep));
+	EXPECT_EQ(firstStep, BodyState::Kneeling);
 	// Turning while prone first kneels.
 	auto turn = BattleUnitMission::turn(*unit, Vec3<int>{3, 0, 0});
 	Vec2<int> next;
@@ -134,6 +161,24 @@ TEST_F(BattleUnitWalk, TurnBasedWalkingSpendsTheStepCostsAndStopsWhenOut)
 	world.battle->currentActiveOrganisation = world.them;
 	world.run(50);
 	EXPECT_EQ(unit->position, rest({5, 6, 0}));
+}
+
+// A unit asked to step aside again and again keeps only the latest few directions it was asked
+// in (they are saved with it).
+TEST_F(BattleUnitWalk, AUnitAskedToGiveWayKeepsOnlyTheLatestRequests)
+{
+	auto asker = world.addUnit({0, 0, 0});
+	auto friendly = world.addUnit({4, 6, 0});
+	size_t accepted = 0;
+	for (int i = 0; i < 20; i++)
+	{
+		if (friendly->requestGiveWay(state, *asker, {friendly->tilePosition()}, friendly->tilePosition()))
+			accepted++;
+		for (int t = 0; t < 1000 && !friendly->missions.empty(); t++)
+			world.run(1);
+	}
+	ASSERT_EQ(accepted, 20u);
+	EXPECT_EQ(friendly->giveWayRequestData.size(), 8u);
 }
 
 TEST_F(BattleUnitWalk, AFriendGivesWayAndAHostileStopsTheWalker)
@@ -206,12 +251,14 @@ TEST_F(BattleUnitWalk, AGotoIntoASolidTileTakesTheFirstFreeNeighbour)
 
 TEST_F(BattleUnitWalk, AnExitTakesARunningAwayUnitOutOfTheBattle)
 {
+	world.state.agent_types["AGENTTYPE_HUMAN"]->allowsDirectControl = true;
 	auto unit = world.addUnit({1, 9, 0});
 	ASSERT_TRUE(unit->assignToSquad(*world.battle, 0));
 	ASSERT_TRUE(unit->addMission(state, BattleUnitMission::gotoLocation(*unit, BattleUnitWorld::exit, 0, false, true,
 	                                                                    20, true)));
 	world.run(1000);
 	EXPECT_TRUE(unit->retreated);
+	EXPECT_EQ(world.host.countEvents(GameEventType::AgentLeftCombat), 1u) << "the player's own agent";
 	EXPECT_EQ(unit->squadNumber, -1);
 	EXPECT_EQ(world.battle->forces[world.us].getSquadSize(0), 0);
 	EXPECT_FALSE(unit->tileObject);

@@ -58,6 +58,25 @@ TEST(BattleExplosionTest, TheBlastSpreadsLosingPowerPerStep)
 	EXPECT_TRUE(tiles.count({4, 7, 0}));
 }
 
+// A depletion rate from the data near the int range depletes as its figures say, without wrapping:
+// a rate whose double is above the power spreads nowhere; one just below spreads a single step.
+TEST(BattleExplosionTest, AHugeDepletionRateDoesNotWrap)
+{
+	struct Case
+	{
+		int power;
+		int depletion;
+		size_t tiles;
+	};
+	for (const Case c : {Case{100, INT32_MAX, 1}, Case{INT32_MAX, 1 << 30, 1}, Case{INT32_MAX, (1 << 30) - 1, 9}})
+	{
+		Ground g({3, 3, 1});
+		ASSERT_TRUE(g.battle->addExplosion(*g.state, {1, 1, 0}, {}, g.blast, c.power, c.depletion, g.player));
+		g.runExplosions();
+		EXPECT_EQ(hazardTiles(g).size(), c.tiles) << c.power << " " << c.depletion;
+	}
+}
+
 TEST(BattleExplosionTest, AWallStopsTheBlastAndAFeatureWeakensOnlyTheSpread)
 {
 	Ground g({7, 3, 1});
@@ -357,6 +376,30 @@ TEST(BattleHazardTest, SpreadingStaysOnTheMapAndBehindBlockingWalls)
 	EXPECT_TRUE(gas->expand(*g.state, map, {0, 0, 0}, 10, false));
 	EXPECT_EQ(spread->age, gas->age);
 	EXPECT_EQ(spread->ticksUntilVisible, 0u);
+}
+
+// A half-spent gas spreading in its pulses gives its copy its own lifetime and age, so the copy
+// ends when it does, not at once.
+TEST(BattleHazardTest, ASpreadCopyLivesAsLongAsTheHazardItCameFrom)
+{
+	Ground g({3, 1, 1});
+	auto gas = g.battle->placeHazard(*g.state, g.player, {}, g.gas, {1, 0, 0}, 1000, 5);
+	ASSERT_TRUE(gas);
+	gas->age = 600;
+	sp<BattleHazard> copy;
+	unsigned int ageAtSpread = 0;
+	for (int pulse = 0; pulse < 300 && !copy; pulse++)
+	{
+		ageAtSpread = gas->age + 1;
+		gas->updateInner(*g.state, 288);
+		copy = g.hazardAt({0, 0, 0});
+		if (!copy)
+			copy = g.hazardAt({2, 0, 0});
+	}
+	ASSERT_TRUE(copy) << "the seed spreads the gas within 300 pulses";
+	EXPECT_EQ(copy->lifetime, 1000u);
+	EXPECT_EQ(copy->age, ageAtSpread);
+	EXPECT_FALSE(copy->updateInner(*g.state, 288)) << "the copy goes on pulsing";
 }
 
 TEST(BattleHazardTest, FireSpreadsOnlyOntoWhatCanBurnAndBurnsOutIntoSmoke)

@@ -1,6 +1,9 @@
 // What each side sees and the line-of-sight block tables: block lookups and changes, visible
 // tiles, the link budget and which units a changed tile refreshes.
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit.h"
+#include "game/state/gamestate.h"
+#include "game/state/shared/agent.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/battle_world.h"
 #include "support/logcapture.h"
@@ -161,23 +164,54 @@ TEST(BattleLosBlocksTest, ChangedTilesRefreshTheUnitsLookingAtThem)
 
 	auto w = TestSupport::makeBattleTestWorld();
 	Battle &b = *w.battle;
-	auto unit = [&](const char *id, Vec3<float> position, Vec2<int> facing, BodyState state) {
+	// Units standing at x 1.5 … facing east, each in a state of its own.
+	struct UnitCase
+	{
+		const char *what;
+		BodyState current, target;
+		int stun;
+		bool retreated;
+		bool chosen;
+	};
+	const UnitCase units[] = {
+	    {"standing", BodyState::Standing, BodyState::Standing, 0, false, true},
+	    {"lying unconscious", BodyState::Downed, BodyState::Downed, 100, false, false},
+	    {"stunned, its collapse still playing", BodyState::Standing, BodyState::Downed, 100, false, false},
+	    {"retreated", BodyState::Standing, BodyState::Standing, 0, true, false},
+	    {"getting up again", BodyState::Downed, BodyState::Standing, 0, false, true},
+	};
+	std::vector<sp<BattleUnit>> made;
+	for (const auto &c : units)
+	{
+		const UString id = format("BATTLEUNIT_{0}", made.size() + 1);
+		auto agent = std::make_shared<Agent>();
+		agent->modified_stats.health = agent->current_stats.health = 50;
+		w.state->agents[format("AGENT_{0}", made.size() + 1)] = agent;
 		auto u = std::make_shared<BattleUnit>();
 		u->id = id;
-		u->position = position;
-		u->facing = facing;
-		u->current_body_state = state;
+		u->agent = StateRef<Agent>(w.state.get(), format("AGENT_{0}", made.size() + 1));
+		u->position = {1.5f, 1.5f + static_cast<float>(made.size()), 1};
+		u->facing = {1, 0};
+		u->current_body_state = c.current;
+		u->target_body_state = c.target;
+		u->stunDamage = c.stun;
+		u->retreated = c.retreated;
 		b.units[id] = u;
-		return u;
-	};
-	auto east = unit("BATTLEUNIT_1", {1.5f, 1.5f, 1}, {1, 0}, BodyState::Standing);
-	unit("BATTLEUNIT_2", {8.5f, 1.5f, 1}, {1, 0}, BodyState::Standing);
-	unit("BATTLEUNIT_3", {2.5f, 1.5f, 1}, {1, 0}, BodyState::Downed);
+		made.push_back(u);
+	}
+	// A unit far off: the changed tiles lie behind it.
+	auto behind = std::make_shared<BattleUnit>();
+	behind->id = "BATTLEUNIT_9";
+	behind->agent = made.front()->agent;
+	behind->position = {8.5f, 1.5f, 1};
+	behind->facing = {1, 0};
+	b.units[behind->id] = behind;
 	b.queueVisionRefresh({4, 1, 1});
 	b.queueVisionRefresh({5, 2, 1});
 	const auto chosen = b.takeUnitsForVisionRefresh();
-	ASSERT_EQ(chosen.size(), 1u);
-	EXPECT_EQ(chosen[0], east);
+	for (size_t i = 0; i < made.size(); i++)
+		EXPECT_EQ(std::count(chosen.begin(), chosen.end(), made[i]) == 1, units[i].chosen) << units[i].what;
+	EXPECT_EQ(std::count(chosen.begin(), chosen.end(), behind), 0);
 	EXPECT_TRUE(b.tilesChangedForVision.empty());
 	EXPECT_TRUE(b.takeUnitsForVisionRefresh().empty());
 }

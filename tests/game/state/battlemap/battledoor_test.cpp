@@ -7,6 +7,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_battleunit.h"
 #include "support/battle_world.h"
+#include "support/battleunit_world.h"
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -87,6 +88,30 @@ TEST(BattleDoorTest, OpensForAUnitAndClosesAfterTheDoorwayEmpties)
 	EXPECT_FALSE(door.open);
 	EXPECT_EQ(part->type.id, "BATTLEMAPPART_TEST_DOOR");
 	EXPECT_TRUE(d.doorTile().closedDoorLeft);
+}
+
+// A door whose parts have no animation frames still opens for a unit and closes after it, one
+// frame's time each, playing its sound once for each.
+TEST(BattleDoorTest, ADoorWithoutAnimationFramesOpensAndClosesOnce)
+{
+	DoorWorld d;
+	TestSupport::RecordingHost host;
+	d.w.state->host = &host;
+	auto &door = *d.w.door;
+	door.animationFrameCount = 0;
+	door.doorSound = std::make_shared<Sample>();
+	d.standAt(BattleTestWorld::doorTile);
+	d.tick(1 + BattleDoor::ticksPerFrame);
+	EXPECT_TRUE(door.open);
+	d.tick(100);
+	EXPECT_TRUE(door.open);
+	EXPECT_EQ(host.count(door.doorSound), 1u);
+	d.leave();
+	d.tick(BattleDoor::openTicks + BattleDoor::ticksPerFrame);
+	EXPECT_FALSE(door.open);
+	d.tick(100);
+	EXPECT_EQ(host.count(door.doorSound), 2u);
+	d.w.state->host = nullptr;
 }
 
 TEST(BattleDoorTest, BigUpdatesAndDoorsThatDoNothing)

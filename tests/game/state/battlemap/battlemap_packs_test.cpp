@@ -1,3 +1,5 @@
+#include "framework/sample.h"
+#include "game/state/battle/battlecommonlists.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battlemapsector.h"
@@ -193,6 +195,37 @@ TEST(BattleMapPacksTest, LoadedTilesetsGiveTheirPartsTheMapsRubbleAndTheTerrainM
 	EXPECT_TRUE(types.at("BATTLEMAPPART_WALL")->destroyedGroundType.id.empty());
 	for (const auto &[id, type] : types)
 		EXPECT_EQ(type->damageModifier.id, "DAMAGEMODIFIER_TERRAIN_1_") << id;
+}
+
+// A part type's sound index names an entry of the common walking and drop sound lists; one past
+// them is reported when the tileset loads and the part makes no sound.
+TEST(BattleMapPacksTest, APartTypesSoundIndexPastTheCommonListsIsReportedAtLoad)
+{
+	TempDir dir;
+	dir.write("tilesets/tiny/tileset.xml",
+	          TestSupport::tilesetDocument({{"BATTLEMAPPART_METAL", "Ground", 1, 10, ""},
+	                                        {"BATTLEMAPPART_ODD", "Ground", 8, 10, ""},
+	                                        {"BATTLEMAPPART_QUIET", "Ground", std::nullopt, 10, ""}}));
+	TestSupport::DataDirectoryHost host(dir.path());
+	GameState state;
+	state.host = &host;
+	state.battle_common_sample_list = std::make_shared<BattleCommonSampleList>();
+	for (int terrain = 0; terrain < 8; terrain++)
+	{
+		state.battle_common_sample_list->walkSounds.push_back({std::make_shared<Sample>(), std::make_shared<Sample>()});
+		state.battle_common_sample_list->objectDropSounds.push_back(std::make_shared<Sample>());
+	}
+	BattleMap map;
+	map.tilesets = {"tiny"};
+	TestSupport::LogCapture log;
+	map.loadTilesets(state);
+	const auto &types = state.battle_map_part_types;
+	ASSERT_EQ(types.size(), 3u);
+	EXPECT_EQ(types.at("BATTLEMAPPART_METAL")->sfxIndex, 1);
+	EXPECT_EQ(types.at("BATTLEMAPPART_ODD")->sfxIndex, -1);
+	EXPECT_EQ(types.at("BATTLEMAPPART_QUIET")->sfxIndex, -1);
+	EXPECT_EQ(log.count(LogLevel::Error), 1u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "BATTLEMAPPART_ODD"));
 }
 
 } // namespace

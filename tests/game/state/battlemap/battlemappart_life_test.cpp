@@ -35,7 +35,7 @@ TEST(BattleMapPartSupportTest, LevelZeroAndFloatingPartsStandWithoutASupporter)
 	EXPECT_TRUE(low->providesHardSupport);
 	EXPECT_FALSE(g.registeredWithSomeone({1, 1, 0}, Kind::LeftWall));
 	EXPECT_FALSE(g.registeredWithSomeone({1, 1, 2}, Kind::Feature));
-	EXPECT_EQ(low->describeSupport(), "HARD");
+	EXPECT_EQ(low->getSupportLabel(), "HARD");
 }
 
 TEST(BattleMapPartSupportTest, AWallRestsOnTheGroundOfItsLevelAndAWallBelow)
@@ -59,7 +59,7 @@ TEST(BattleMapPartSupportTest, AWallRestsOnTheGroundOfItsLevelAndAWallBelow)
 	below->damaged = true;
 	EXPECT_FALSE(above->findSupport(true));
 	EXPECT_FALSE(above->providesHardSupport);
-	EXPECT_EQ(above->describeSupport(), "SOFT");
+	EXPECT_EQ(above->getSupportLabel(), "SOFT");
 }
 
 TEST(BattleMapPartSupportTest, AWallLineHeldByTheMapEdgeAndAHardWallRestsOnBothNeighbours)

@@ -242,6 +242,30 @@ TEST(AISchema, UnitAIListKeepsEachKindInOrder)
 	EXPECT_TRUE(Codec<UnitAIList>::equal(*back, list));
 }
 
+// A stored AI that names no position (a new unit's, or a patch that leaves them out) knows of no
+// attacker and no enemy: none is (-1, -1, -1), never the map's corner tile.
+TEST(AISchema, AStoredAIWithoutPositionsKnowsNone)
+{
+	const Vec3<int> none{-1, -1, -1};
+	const auto read = [](const std::string &text) {
+		TestSupport::MemoryArchive archive;
+		EXPECT_TRUE(archive.parse("v.xml", text));
+		sp<UnitAI> back;
+		serializeIn(nullptr, archive.getRoot("", "v"), back);
+		return back;
+	};
+	const auto vanilla = std::dynamic_pointer_cast<UnitAIVanilla>(
+	    read("<v><type>Vanilla</type><ticksLastThink>5</ticksLastThink></v>"));
+	ASSERT_TRUE(vanilla);
+	EXPECT_EQ(vanilla->ticksLastThink, 5u);
+	for (const auto &p : {vanilla->attackerPosition, vanilla->lastSeenEnemyPosition, vanilla->flagLastSeenPosition,
+	                      vanilla->flagLastAttackerPosition})
+		EXPECT_EQ(p, none);
+	const auto standard = std::dynamic_pointer_cast<UnitAIDefault>(read("<v><type>Default</type></v>"));
+	ASSERT_TRUE(standard);
+	EXPECT_EQ(standard->attackerPosition, none);
+}
+
 TEST(AISchema, ActionWithAnItemRoundTrips)
 {
 	AIAction action;

@@ -5,6 +5,7 @@
 #include "game/state/battle/ai/tacticalai.h"
 #include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/ai/unitaihelper.h"
+#include "game/state/battle/ai/unitaivanilla.h"
 #include "game/state/battle/battleunit_attack.h"
 #include "game/state/gamestate.h"
 #include "support/logcapture.h"
@@ -81,6 +82,28 @@ TEST_F(UnitAIListTest, AnEmptyAnswerStillMovesTheTimerAndAnEarlyThinkNeedsSomeon
 	EXPECT_EQ(list.ticksLastThink, 106u);
 }
 
+// Out of its side's turn a unit thinks only when granted an interrupt of fewer time units than
+// it has left (not than its maximum).
+TEST_F(UnitAIListTest, AnOutOfTurnThinkNeedsTheGrantBelowTheTimeUnitsLeft)
+{
+	s.w.battle->mode = Battle::Mode::TurnBased;
+	s.w.battle->currentActiveOrganisation = s.w.us;
+	s.w.battle->interruptUnits[ref(*alien)] = 10;
+	alien->agent->current_stats.time_units = 50;
+	auto &list = alien->aiList;
+	uint64_t now = 100;
+	for (const auto &[left, thinks] : {std::pair{5, false}, std::pair{10, false}, std::pair{11, true}})
+	{
+		alien->agent->modified_stats.time_units = left;
+		list.ticksLastThink = 0;
+		list.ticksUntilReThink = 0;
+		s.w.state.gameTime = GameClock(now);
+		list.think(s.w.state, *alien, false);
+		EXPECT_EQ(list.ticksLastThink == now, thinks) << left << " time units left";
+		now += 100;
+	}
+}
+
 TEST_F(UnitAIListTest, TextsNameEachPartWithNullForAMissingOne)
 {
 	AIDecision decision;
@@ -113,16 +136,27 @@ TEST_F(UnitAIListTest, TextsNameEachPartWithNullForAMissingOne)
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Unimplemented getName for AIAction 12"));
 }
 
+// A psi attack the AI chose and ordered shows as in progress while the energy it spent is still
+// missing, and is finished once that energy is back; its maximum never moves.
 TEST_F(UnitAIListTest, ProgressIsSeenOnTheUnitAndFinishedOnlyAfterIt)
 {
-	auto stun = std::make_shared<AIAction>();
-	stun->type = AIAction::Type::AttackPsiStun;
-	stun->psiEnergySnapshot = 50;
-	alien->agent->current_stats.psi_energy = 40;
-	EXPECT_TRUE(inProgress(*stun, *alien));
-	EXPECT_FALSE(isFinished(*stun, *alien));
-	alien->agent->current_stats.psi_energy = 50;
-	EXPECT_TRUE(isFinished(*stun, *alien));
+	auto amp = s.give(*alien, s.w.addItemType(AEquipmentType::Type::MindBender), EquipmentSlotType::RightHand);
+	alien->agent->modified_stats.psi_energy = alien->agent->current_stats.psi_energy = 100;
+	alien->agent->modified_stats.psi_attack = 10;
+	soldier->agent->modified_stats.psi_defence = 50;
+	s.sees(*alien, *soldier);
+	const auto candidate =
+	    UnitAIVanillaLogic::getPsiDecision(s.w.state, *alien, amp, ref(*soldier), PsiStatus::Stun);
+	ASSERT_TRUE(candidate.decision.action);
+	auto &stun = *candidate.decision.action;
+	EXPECT_FALSE(inProgress(stun, *alien)) << "not ordered yet";
+	executeAIAction(s.w.state, *alien, stun);
+	ASSERT_LT(alien->agent->modified_stats.psi_energy, 100) << "the attack spent energy";
+	EXPECT_EQ(alien->agent->current_stats.psi_energy, 100);
+	EXPECT_TRUE(inProgress(stun, *alien));
+	EXPECT_FALSE(isFinished(stun, *alien));
+	alien->agent->modified_stats.psi_energy = 100;
+	EXPECT_TRUE(isFinished(stun, *alien));
 	// Never seen moving: a Stop is not finished.
 	auto stop = makeAIMovement(AIMovement::Type::Stop);
 	EXPECT_FALSE(isFinished(*stop, *alien));

@@ -6,6 +6,7 @@
 #include "game/state/gamestate.h"
 #include "support/logcapture.h"
 #include "tests/game/state/battle/ai/ai_scene.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -49,6 +50,11 @@ TEST_F(UnitAIVanillaTest, ThePlayersUnitsInterruptsAndHotseatStrangersGetNothing
 	s.w.battle->hotseat = true;
 	EXPECT_TRUE(Logic::think(s.w.state, ai(*alien), *alien, false).first.isEmpty());
 	s.w.battle->hotseat = false;
+	// Outside a battle (a unit kept after it ended): nothing, and nothing read of a battle.
+	const auto battle = s.w.state.current_battle;
+	s.w.state.current_battle.reset();
+	EXPECT_TRUE(Logic::think(s.w.state, ai(*alien), *alien, false).first.isEmpty());
+	s.w.state.current_battle = battle;
 	auto [theirs, theirsLast] = Logic::think(s.w.state, ai(*alien), *alien, false);
 	ASSERT_TRUE(theirs.action);
 	EXPECT_EQ(theirs.action->type, AIAction::Type::AttackWeaponUnit);
@@ -193,6 +199,47 @@ TEST_F(UnitAIVanillaTest, AWeaponInReachWeighsDamageByHitChanceAndRate)
 	broken->fire_delay = 0;
 	auto dud = s.giveWeapon(*alien, broken);
 	EXPECT_TRUE(Logic::getWeaponDecision(s.w.state, *alien, dud, ref(*soldier)).decision.isEmpty());
+}
+
+// The weapon in reach is judged by the unit's own can-attack test: in turns a unit without the
+// time units for the shot gets into range instead of firing.
+TEST_F(UnitAIVanillaTest, InTurnsAWeaponTheUnitCannotAffordGetsInRange)
+{
+	auto rifle = s.giveWeapon(*alien, s.weaponType(20, 20, 100));
+	struct Case
+	{
+		Battle::Mode mode;
+		int timeUnits;
+		AIMovement::Type movement;
+	};
+	for (const Case c : {Case{Battle::Mode::RealTime, 0, AIMovement::Type::Stop},
+	                     Case{Battle::Mode::TurnBased, 50, AIMovement::Type::Stop},
+	                     Case{Battle::Mode::TurnBased, 0, AIMovement::Type::GetInRange}})
+	{
+		s.w.battle->mode = c.mode;
+		alien->agent->modified_stats.time_units = c.timeUnits;
+		const auto candidate = Logic::getWeaponDecision(s.w.state, *alien, rifle, ref(*soldier));
+		ASSERT_TRUE(candidate.decision.movement);
+		EXPECT_EQ(candidate.decision.movement->type, c.movement) << c.timeUnits;
+	}
+}
+
+// A weapon's damage from the data near the int range is weighed without overflow: one and a half
+// times it is held to the int range.
+TEST_F(UnitAIVanillaTest, AHugeWeaponDamageIsWeighedWithinTheIntRange)
+{
+	struct Case
+	{
+		int damage;
+		int expected;
+	};
+	for (const Case c : {Case{20, 30}, Case{2000000000, INT32_MAX}})
+	{
+		auto rifle = s.giveWeapon(*alien, s.weaponType(c.damage, 20, 100));
+		EXPECT_EQ(Logic::getExpectedDamage(*rifle->getPayloadType(), c.damage, *soldier), c.expected) << c.damage;
+		const auto candidate = Logic::getWeaponDecision(s.w.state, *alien, rifle, ref(*soldier));
+		EXPECT_TRUE(std::isfinite(candidate.priority)) << c.damage;
+	}
 }
 
 TEST_F(UnitAIVanillaTest, ThinkKeepsTheDecisionUntilItIsDoneAndPanickingUnitsGetNone)
