@@ -68,6 +68,20 @@ TEST_F(UnitAnimationPackDraw, TheSteadyFrameIsDrawnPartByPartInItsOrder)
 	EXPECT_EQ(r.calls[1].image, body.images[0]);
 }
 
+TEST_F(UnitAnimationPackDraw, APackWithoutAnimationsForAHeldItemShowsTheUnitAsItStands)
+{
+	UnitDrawState holding;
+	holding.wield = ItemWieldMode::TwoHanded;
+	const auto *bare = &pack.standart_animations.begin()->second.at({0, 1})->frames[0];
+	EXPECT_EQ(chooseUnitFrame(pack, holding), bare);
+	// A pack that has the held animation takes it.
+	auto held = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+	held->frames.resize(1);
+	pack.standart_animations[{ItemWieldMode::TwoHanded, HandState::AtEase, MovementState::None,
+	                          BodyState::Standing}][{0, 1}] = held;
+	EXPECT_EQ(chooseUnitFrame(pack, holding), &held->frames[0]);
+}
+
 TEST_F(UnitAnimationPackDraw, TheShadowIsDrawnAlone)
 {
 	drawShadow(r, {100.0f, 50.0f}, pack, shadow, {});
