@@ -10,6 +10,7 @@
 #include "forms/scrollbar.h"
 #include "forms/ticker.h"
 #include "forms/tristatebox.h"
+#include "framework/event.h"
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "game/state/battle/battle.h"
@@ -26,6 +27,7 @@
 #include "game/state/tilemap/tileobject_battleunit.h"
 #include "support/battle_screen_fixture.h"
 #include "support/form_recording_renderer.h"
+#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -721,6 +723,30 @@ TEST_F(BattleViewScreen, EverySeenUnitIsDrawnWithItsShadowWhereItStands)
 			}
 	EXPECT_GT(changed, covered / 10) << harness->saveScreenshot("battle_unit_drawn") << " "
 	                                 << changed << " of " << covered;
+}
+
+// In turns the path preview waits a few frames on the selected tile, then shows; while the
+// player holds Shift to fire (FireAny) there is none, however long the tile stays selected.
+TEST_F(BattleViewScreen, HoldingShiftToFireDropsThePathPreview)
+{
+	start(Battle::Mode::TurnBased);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	harness->step(1);
+	view->setSelectedTilePosition(units[0]->tilePosition() + Vec3<int>{1, 0, 0});
+	ASSERT_TRUE(harness->stepUntil([&] { return view->pathPreviewCost != -1; }, 10.0)) << "no preview";
+	KeyboardEvent shift(EventType::KeyDown);
+	shift.keyboard().keyCode = SDLK_LSHIFT;
+	view->eventOccurred(&shift);
+	harness->step(1);
+	ASSERT_EQ(view->selectionState, BattleSelectionState::FireAny);
+	for (int frame = 0; frame < 30; frame++)
+	{
+		EXPECT_EQ(view->pathPreviewCost, -1) << "frame " << frame;
+		EXPECT_TRUE(view->pathPreview.empty()) << "frame " << frame;
+		harness->step(1);
+	}
 }
 
 } // namespace
