@@ -219,12 +219,7 @@ TEST_F(BattleObjects, UnitBoundsTakeTheLargerSizeEntryWhole)
 	body->height[BodyState::Standing] = 32;
 	body->height[BodyState::Prone] = 16;
 	body->height[BodyState::Kneeling] = 24;
-	auto type = std::make_shared<AgentType>();
-	type->bodyType.obj = body;
-	auto agent = std::make_shared<Agent>();
-	agent->type.obj = type;
-	auto unit = std::make_shared<BattleUnit>();
-	unit->agent.obj = agent;
+	auto unit = TestSupport::unitWithBody(body);
 	unit->facing = {0, 1};
 	unit->position = {2.5f, 2.5f, 1.0f};
 	unit->atGoal = true;

@@ -95,6 +95,18 @@ inline sp<Image> blankImage(unsigned width, unsigned height = 1)
 	return std::make_shared<RGBImage>(Vec2<unsigned>{width, height});
 }
 
+// A unit whose agent's type has the body.
+inline sp<BattleUnit> unitWithBody(const sp<AgentBodyType> &body)
+{
+	auto type = std::make_shared<AgentType>();
+	type->bodyType.obj = body;
+	auto agent = std::make_shared<Agent>();
+	agent->type.obj = type;
+	auto unit = std::make_shared<BattleUnit>();
+	unit->agent.obj = agent;
+	return unit;
+}
+
 // A unit whose agent's type has one animation pack and one set of image packs: standing at ease
 // and facing (0, 1) it shows its shadow image at (1, 2), then its body image at (3, 4), each less
 // its pack's image offset (shadow (0, 0), body (1, 1)). Other states and facings have no frame.

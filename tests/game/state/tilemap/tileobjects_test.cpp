@@ -302,13 +302,7 @@ sp<BattleUnit> unitWithBody(bool large)
 {
 	auto body = std::make_shared<AgentBodyType>();
 	body->large = large;
-	auto type = std::make_shared<AgentType>();
-	type->bodyType.obj = body;
-	auto agent = std::make_shared<Agent>();
-	agent->type.obj = type;
-	auto unit = std::make_shared<BattleUnit>();
-	unit->agent.obj = agent;
-	return unit;
+	return TestSupport::unitWithBody(body);
 }
 
 TEST(Shadow, BoundsFollowTheKindOfOwner)
