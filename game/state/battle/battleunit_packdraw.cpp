@@ -1,5 +1,6 @@
 #include "game/state/battle/battleunit_packdraw.h"
 #include "framework/logger.h"
+#include "game/state/battle/battlestatictables.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunitimagepack.h"
 #include "game/state/shared/aequipment.h"
@@ -17,16 +18,32 @@ namespace
 using Entry = BattleUnitAnimationPack::AnimationEntry;
 using Part = Entry::Frame::UnitImagePart;
 
+const Entry *withFrames(const BattleUnitAnimationPack::FacingMap &byFacing, Vec2<int> facing)
+{
+	const auto f = byFacing.find(facing);
+	return f == byFacing.end() || !f->second || f->second->frames.empty() ? nullptr : f->second.get();
+}
+
+// The entry for the facing; when the pack has none for it (a unit turned where its body has no
+// pictures), the one of the nearest facing it has, clockwise first at equal distance. None for a
+// vector that is no facing.
 template <typename Key>
 const Entry *find(const std::map<Key, BattleUnitAnimationPack::FacingMap> &table, const Key &key, Vec2<int> facing)
 {
 	const auto k = table.find(key);
 	if (k == table.end())
 		return nullptr;
-	const auto f = k->second.find(facing);
-	if (f == k->second.end() || !f->second || f->second->frames.empty())
+	if (const Entry *entry = withFrames(k->second, facing))
+		return entry;
+	const auto at = std::find(battleFacingOffsets.begin(), battleFacingOffsets.end(), facing);
+	if (at == battleFacingOffsets.end())
 		return nullptr;
-	return f->second.get();
+	const int index = static_cast<int>(at - battleFacingOffsets.begin());
+	for (int distance = 1; distance <= 4; distance++)
+		for (const int step : {distance, -distance})
+			if (const Entry *entry = withFrames(k->second, battleFacingOffsets[static_cast<size_t>((index + step + 8) % 8)]))
+				return entry;
+	return nullptr;
 }
 
 const Entry::Frame &frameAt(const Entry &entry, unsigned int ticks, bool loop)

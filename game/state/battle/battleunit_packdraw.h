@@ -45,8 +45,10 @@ using UnitImageParts = std::map<BattleUnitAnimationPack::AnimationEntry::Frame::
 // hand change's, else the steady one (looping); a frame lasts 8 ticks. A steady aiming or firing
 // unit with a fireAngle other than 0 takes the pack's alternative firing animation for that angle
 // when the pack has them and holds one for the state and facing, else the steady one. A pack with
-// no entry for the held-item kind is asked again for no item held. Null when the pack has no
-// entry with frames for the state and facing.
+// no entry for the held-item kind is asked again for no item held; an entry without the unit's
+// facing gives way to that of the nearest facing it has (clockwise first at equal distance: the
+// unit spawn may turn a unit where its body has no pictures). Null when the pack has no entry
+// with frames for the state, or the facing is none of the eight.
 const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const BattleUnitAnimationPack &pack,
                                                                       const UnitDrawState &state);
 
