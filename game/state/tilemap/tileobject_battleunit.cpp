@@ -340,7 +340,9 @@ sp<VoxelMap> TileObjectBattleUnit::getVoxelMap(Vec3<int> mapIndex, bool) const
 	const size_t index = static_cast<size_t>(mapIndex.x + size.x * (mapIndex.y + size.y * mapIndex.z));
 	if (index >= f->second.size())
 	{
-		LogError("Voxel map {0} of a body of size {1} lies past its {2} maps", index, size, f->second.size());
+		// Asked by every line of sight and fire through the unit: told once for the unit.
+		if (!voxelListShortReported.exchange(true))
+			LogError("Voxel map {0} of a body of size {1} lies past its {2} maps", index, size, f->second.size());
 		return {};
 	}
 	return f->second[index];

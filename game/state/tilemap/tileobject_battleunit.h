@@ -4,6 +4,7 @@
 #include "game/state/battle/battleunit_packdraw.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tileobject.h"
+#include <atomic>
 #include <memory>
 #include <set>
 
@@ -38,7 +39,8 @@ class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
 	// unit's top; a gone unit is not registered.
 	void addToDrawnTiles(Tile *tile) override;
 	// The body's voxel map for the current state and facing at the index; none for an index
-	// outside the body's size or a body without entries.
+	// outside the body's size or a body without entries, and none (an Error the first time for
+	// this unit) for an index past the body's list.
 	sp<VoxelMap> getVoxelMap(Vec3<int> mapIndex, bool los) const override;
 	// True.
 	bool hasVoxelMap(bool los) const override;
@@ -83,6 +85,8 @@ class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
 	wp<BattleUnit> unit;
 	// The states whose missing animation frame this unit has reported.
 	ReportedMissingFrames reportedMissingFrames;
+	// Whether a voxel index past the body's list was reported for this unit.
+	mutable std::atomic<bool> voxelListShortReported{false};
 };
 
 } // namespace Vantorel

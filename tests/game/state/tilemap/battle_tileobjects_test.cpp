@@ -248,6 +248,8 @@ TEST_F(BattleObjects, UnitBoundsTakeTheLargerSizeEntryWhole)
 	EXPECT_EQ(object->getVoxelMap({1, 0, 0}, false), nullptr);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Voxel map 1 of a body of size {2,1,1} lies past its 1 maps"));
 	log.clear();
+	EXPECT_EQ(object->getVoxelMap({1, 0, 0}, true), nullptr);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u) << "told once for the unit";
 	EXPECT_EQ(object->getVoxelMap({2, 0, 0}, false), nullptr) << "outside the body";
 	EXPECT_EQ(log.count(LogLevel::Error), 0u);
 	object->removeFromMap();
@@ -333,7 +335,7 @@ TEST_F(BattleObjects, UnitDrawsItsAnimationFrameAndBurns)
 	EXPECT_TRUE(drawn.empty());
 	// A state the pack has no frame for: logged once, however many frames are drawn.
 	unit->fireDebuffTicksRemaining = 0;
-	unit->facing = {1, 0};
+	unit->current_body_state = unit->target_body_state = BodyState::Kneeling;
 	{
 		LogCapture log;
 		for (int frame = 0; frame < 3; frame++)
@@ -352,7 +354,7 @@ TEST_F(BattleObjects, UnitDrawsItsAnimationFrameAndBurns)
 	const UnitDrawState state = TileObjectBattleUnit::drawStateOf(*unit);
 	EXPECT_EQ(state.fireAngle, 2);
 	EXPECT_EQ(state.movement, MovementState::None);
-	EXPECT_EQ(state.facing, (Vec2<int>{1, 0}));
+	EXPECT_EQ(state.currentBody, BodyState::Kneeling);
 	object->removeFromMap();
 	object.reset();
 	TileObjectBattleUnit::setBurningDoodad(nullptr);
