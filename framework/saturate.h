@@ -29,4 +29,8 @@ inline int saturatedInt(double value)
 	return static_cast<int>(value);
 }
 
+// A float figure from data truncated toward zero into an int: an infinity or NaN gives 0, a value
+// beyond the int range the nearest limit.
+inline int truncatedInt(double value) { return std::isfinite(value) ? saturatedInt(value) : 0; }
+
 } // namespace Vantorel

@@ -1,7 +1,12 @@
 #include "game/state/battle/battleunit_packdraw.h"
 #include "framework/logger.h"
+#include "game/state/battle/battlestatictables.h"
+#include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunitimagepack.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/agent.h"
 #include "game/state/tilemap/tileobject.h"
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorel
@@ -13,16 +18,32 @@ namespace
 using Entry = BattleUnitAnimationPack::AnimationEntry;
 using Part = Entry::Frame::UnitImagePart;
 
+const Entry *withFrames(const BattleUnitAnimationPack::FacingMap &byFacing, Vec2<int> facing)
+{
+	const auto f = byFacing.find(facing);
+	return f == byFacing.end() || !f->second || f->second->frames.empty() ? nullptr : f->second.get();
+}
+
+// The entry for the facing; when the pack has none for it (a unit turned where its body has no
+// pictures), the one of the nearest facing it has, clockwise first at equal distance. None for a
+// vector that is no facing.
 template <typename Key>
 const Entry *find(const std::map<Key, BattleUnitAnimationPack::FacingMap> &table, const Key &key, Vec2<int> facing)
 {
 	const auto k = table.find(key);
 	if (k == table.end())
 		return nullptr;
-	const auto f = k->second.find(facing);
-	if (f == k->second.end() || !f->second || f->second->frames.empty())
+	if (const Entry *entry = withFrames(k->second, facing))
+		return entry;
+	const auto at = std::find(battleFacingOffsets.begin(), battleFacingOffsets.end(), facing);
+	if (at == battleFacingOffsets.end())
 		return nullptr;
-	return f->second.get();
+	const int index = static_cast<int>(at - battleFacingOffsets.begin());
+	for (int distance = 1; distance <= 4; distance++)
+		for (const int step : {distance, -distance})
+			if (const Entry *entry = withFrames(k->second, battleFacingOffsets[static_cast<size_t>((index + step + 8) % 8)]))
+				return entry;
+	return nullptr;
 }
 
 const Entry::Frame &frameAt(const Entry &entry, unsigned int ticks, bool loop)
@@ -41,9 +62,23 @@ void drawPart(Renderer &r, Vec2<float> screenPosition, const BattleUnitImagePack
 	TileObject::drawImage(r, pack->images[part.index], screenPosition + part.offset - pack->image_offset);
 }
 
-const Entry::Frame *frameOrLog(const BattleUnitAnimationPack &pack, const UnitDrawState &s)
+// The frame for the state with its held-item kind as given.
+const Entry::Frame *chooseFrameAsHeld(const BattleUnitAnimationPack &pack, const UnitDrawState &s);
+
+// A walking unit's steady animation moves on one frame per 96 of its movement clock: four frames
+// to each footstep (384).
+constexpr unsigned int movementClockPerFrame = 96;
+
+const Entry::Frame *frameOrLog(const BattleUnitAnimationPack &pack, const UnitDrawState &s,
+                               ReportedMissingFrames *reported)
 {
 	const auto *frame = chooseUnitFrame(pack, s);
+	if (!frame && reported &&
+	    !reported
+	         ->insert({static_cast<int>(s.currentBody), static_cast<int>(s.targetBody), static_cast<int>(s.currentHand),
+	                   static_cast<int>(s.targetHand), static_cast<int>(s.movement)})
+	         .second)
+		return nullptr;
 	if (!frame)
 		LogError("Body {0} {1} Hands {2} {3} Movement {4} Frame missing!", static_cast<int>(s.currentBody),
 		         static_cast<int>(s.targetBody), static_cast<int>(s.currentHand), static_cast<int>(s.targetHand),
@@ -67,6 +102,21 @@ int firingAngleIndex(Vec3<float> muzzle, Vec3<float> target)
 
 const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const BattleUnitAnimationPack &pack,
                                                                       const UnitDrawState &s)
+{
+	if (const auto *frame = chooseFrameAsHeld(pack, s))
+		return frame;
+	// A pack with no animation for holding an item (an alien's) shows the unit as it stands.
+	if (s.wield == ItemWieldMode::None)
+		return nullptr;
+	UnitDrawState bare = s;
+	bare.wield = ItemWieldMode::None;
+	return chooseFrameAsHeld(pack, bare);
+}
+
+namespace
+{
+
+const Entry::Frame *chooseFrameAsHeld(const BattleUnitAnimationPack &pack, const UnitDrawState &s)
 {
 	if (s.currentBody != s.targetBody)
 	{
@@ -100,10 +150,12 @@ const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const Batt
 	return entry ? &frameAt(*entry, s.steadyTicks, true) : nullptr;
 }
 
+} // namespace
+
 void drawUnit(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,
-              const UnitImageParts &parts, const UnitDrawState &state)
+              const UnitImageParts &parts, const UnitDrawState &state, ReportedMissingFrames *reported)
 {
-	const auto *frame = frameOrLog(pack, state);
+	const auto *frame = frameOrLog(pack, state, reported);
 	if (!frame)
 		return;
 	for (const auto part : frame->unit_image_draw_order)
@@ -118,14 +170,73 @@ void drawUnit(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimation
 }
 
 void drawShadow(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,
-                const BattleUnitImagePack &shadow, const UnitDrawState &state)
+                const BattleUnitImagePack &shadow, const UnitDrawState &state, ReportedMissingFrames *reported)
 {
-	const auto *frame = frameOrLog(pack, state);
+	const auto *frame = frameOrLog(pack, state, reported);
 	if (!frame)
 		return;
 	const auto image = frame->unit_image_parts.find(Part::Shadow);
 	if (image != frame->unit_image_parts.end())
 		drawPart(r, screenPosition, &shadow, image->second);
+}
+
+const BattleUnitAnimationPack *unitAnimationPack(const BattleUnit &unit)
+{
+	if (!unit.agent || !unit.agent->type)
+		return nullptr;
+	const auto &packs = unit.agent->type->animation_packs;
+	const int appearance = unit.agent->appearance;
+	if (appearance < 0 || static_cast<size_t>(appearance) >= packs.size() || !packs[static_cast<size_t>(appearance)])
+		return nullptr;
+	return packs[static_cast<size_t>(appearance)].operator->();
+}
+
+UnitImageParts unitImageParts(const BattleUnit &unit)
+{
+	UnitImageParts parts;
+	if (!unit.agent)
+		return parts;
+	const Agent &agent = *unit.agent;
+	const int appearance = agent.appearance;
+	if (agent.type && appearance >= 0 && static_cast<size_t>(appearance) < agent.type->image_packs.size())
+	{
+		static constexpr std::array<std::pair<BodyPart, Part>, 5> bodyParts{{{BodyPart::Body, Part::Body},
+		                                                                      {BodyPart::Legs, Part::Legs},
+		                                                                      {BodyPart::Helmet, Part::Helmet},
+		                                                                      {BodyPart::LeftArm, Part::LeftArm},
+		                                                                      {BodyPart::RightArm, Part::RightArm}}};
+		for (const auto &[bodyPart, part] : bodyParts)
+			if (const auto pack = agent.getImagePack(bodyPart))
+				parts[part] = pack.operator->();
+	}
+	if (unit.displayedItem && unit.displayedItem->held_image_pack)
+		parts[Part::Weapon] = unit.displayedItem->held_image_pack.operator->();
+	return parts;
+}
+
+UnitDrawState unitDrawState(const BattleUnit &unit, int fireAngle)
+{
+	UnitDrawState s;
+	if (unit.displayedItem)
+		s.wield = unit.displayedItem->two_handed ? ItemWieldMode::TwoHanded : ItemWieldMode::OneHanded;
+	s.facing = unit.facing;
+	s.currentBody = unit.current_body_state;
+	s.targetBody = unit.target_body_state;
+	s.currentHand = unit.current_hand_state;
+	s.targetHand = unit.target_hand_state;
+	s.movement = unit.usingLift ? MovementState::None : unit.current_movement_state;
+	const auto elapsed = [](unsigned int total, unsigned int remaining) {
+		return total > remaining ? total - remaining : 0u;
+	};
+	s.bodyChangeTicks = elapsed(unit.body_animation_ticks_total, unit.body_animation_ticks_remaining);
+	if (s.currentHand != s.targetHand)
+		s.handChangeTicks =
+		    elapsed(static_cast<unsigned int>(std::max(unit.getHandAnimationFrames(s.currentHand, s.targetHand), 0)) * 8,
+		            unit.hand_animation_ticks_remaining);
+	s.steadyTicks = s.movement != MovementState::None ? unit.movement_ticks_passed / movementClockPerFrame * 8
+	                                                  : unit.body_animation_ticks_static;
+	s.fireAngle = fireAngle;
+	return s;
 }
 
 } // namespace Vantorel

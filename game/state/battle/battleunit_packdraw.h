@@ -5,11 +5,14 @@
 #include "framework/vec.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/shared/unitstate.h"
+#include <array>
 #include <map>
+#include <set>
 
 namespace Vantorel
 {
 
+class BattleUnit;
 class BattleUnitImagePack;
 class Renderer;
 
@@ -41,21 +44,43 @@ using UnitImageParts = std::map<BattleUnitAnimationPack::AnimationEntry::Frame::
 // The frame the pack shows for the state: a body change's animation while the body changes, else a
 // hand change's, else the steady one (looping); a frame lasts 8 ticks. A steady aiming or firing
 // unit with a fireAngle other than 0 takes the pack's alternative firing animation for that angle
-// when the pack has them and holds one for the state and facing, else the steady one. Null when
-// the pack has no entry with frames for the state and facing.
+// when the pack has them and holds one for the state and facing, else the steady one. A pack with
+// no entry for the held-item kind is asked again for no item held; an entry without the unit's
+// facing gives way to that of the nearest facing it has (clockwise first at equal distance: the
+// unit spawn may turn a unit where its body has no pictures). Null when the pack has no entry
+// with frames for the state, or the facing is none of the eight.
 const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const BattleUnitAnimationPack &pack,
                                                                       const UnitDrawState &state);
 
-// Draws (through the tile objects' drawing hook) the frame's parts but the shadow in its draw
-// order, each the image of its index in the
-// part's image pack at screenPosition + the part's offset − the pack's image offset; parts without
-// a pack or image are left out. A state without a frame logs "Body {0} {1} Hands {2} {3} Movement
-// {4} Frame missing!" and draws nothing.
+// The states (current and target body, current and target hand, movement) whose missing frame was
+// reported already: a caller that draws every frame keeps one, so each is logged once.
+using ReportedMissingFrames = std::set<std::array<int, 5>>;
+
+// Draws (through the tile objects' colour drawing hook) the frame's parts but the shadow in its
+// draw order, each the image of its index in the part's image pack at screenPosition + the part's
+// offset − the pack's image offset; parts without a pack or image are left out. A state without a
+// frame logs "Body {0} {1} Hands {2} {3} Movement {4} Frame missing!" (once per state when
+// `reported` is given) and draws nothing.
 void drawUnit(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,
-              const UnitImageParts &parts, const UnitDrawState &state);
+              const UnitImageParts &parts, const UnitDrawState &state, ReportedMissingFrames *reported = nullptr);
 
 // Draws only the frame's shadow part from the shadow pack, as drawUnit places parts.
 void drawShadow(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,
-                const BattleUnitImagePack &shadow, const UnitDrawState &state);
+                const BattleUnitImagePack &shadow, const UnitDrawState &state,
+                ReportedMissingFrames *reported = nullptr);
+
+// The animation pack of the unit's agent for its appearance; null without an agent, an agent type
+// or a pack for that appearance (nothing is logged: this is asked every frame).
+const BattleUnitAnimationPack *unitAnimationPack(const BattleUnit &unit);
+
+// The image packs a unit is drawn from: the agent's packs of body parts Body … RightArm (armour
+// first, Agent::getImagePack) and the displayed item type's held pack as the Weapon; parts without
+// a pack, and every body part of an agent whose appearance has no pack set, are left out.
+UnitImageParts unitImageParts(const BattleUnit &unit);
+
+// The unit's drawing state on the map: the held-item kind of `displayedItem`, its facing and
+// states (movement None while it rides a lift), the ticks into its running body and hand changes,
+// its steady clock (the movement clock while it moves, else its idle clock) and `fireAngle`.
+UnitDrawState unitDrawState(const BattleUnit &unit, int fireAngle);
 
 } // namespace Vantorel

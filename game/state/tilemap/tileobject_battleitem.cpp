@@ -1,4 +1,5 @@
 #include "game/state/tilemap/tileobject_battleitem.h"
+#include "framework/image.h"
 #include "framework/logger.h"
 #include "game/state/battle/battleitem.h"
 #include "game/state/shared/aequipment.h"
@@ -60,7 +61,8 @@ void TileObjectBattleItem::draw(Renderer &r, TileTransform &, Vec2<float> screen
 			break;
 		case TileViewMode::Strategy:
 			if (!owner->falling && visible)
-				drawTinted(r, strategySprite(), screenPosition, visible);
+				if (const auto sprite = strategySprite())
+					drawTinted(r, sprite, screenPosition - Vec2<float>{sprite->size / 2u}, visible);
 			break;
 		default:
 			LogError("Unsupported view mode");

@@ -1,19 +1,14 @@
 #include "game/state/tilemap/tileobject_battlemappart.h"
 #include "framework/image.h"
 #include "framework/logger.h"
+#include "framework/options.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/tilemap/drawntile.h"
 #include "game/state/tilemap/tilemap.h"
-#include <atomic>
 
 namespace Vantorel
 {
-
-namespace
-{
-std::atomic<bool> gravliftLetsFireThrough{false};
-}
 
 TileObject::Type TileObjectBattleMapPart::convertType(BattleMapPartType::Type type)
 {
@@ -40,10 +35,6 @@ TileObjectBattleMapPart::TileObjectBattleMapPart(TileMap &map, const sp<BattleMa
 }
 
 TileObjectBattleMapPart::~TileObjectBattleMapPart() = default;
-
-void TileObjectBattleMapPart::setGravliftLineOfFire(bool value) { gravliftLetsFireThrough = value; }
-
-bool TileObjectBattleMapPart::gravliftLineOfFire() { return gravliftLetsFireThrough; }
 
 bool TileObjectBattleMapPart::isAlive() const { return part && !part->destroyed && !part->falling; }
 
@@ -151,7 +142,7 @@ sp<VoxelMap> TileObjectBattleMapPart::getVoxelMap(Vec3<int>, bool los) const
 	if (!part->type)
 		return {};
 	const BattleMapPartType &type = *part->type;
-	if (gravliftLineOfFire() && type.floor && type.gravlift)
+	if (type.floor && type.gravlift && Options::gravliftLineOfFireOption.get())
 		return {};
 	if (los)
 		return part->falling ? sp<VoxelMap>{} : type.voxelMapLOS;

@@ -58,11 +58,6 @@ class TileObjectBattleMapPart : public TileObject, public BattleMapPartTileFacts
 	// The part belongs to a door that is closed.
 	bool hasClosedDoor() const override;
 
-	// Whether gravlift floors let fire and sight through; read once from the configuration by
-	// whoever builds the battle (false until set).
-	static void setGravliftLineOfFire(bool value);
-	static bool gravliftLineOfFire();
-
   protected:
 	// False: a move to other tiles takes the object off the map first, so the tiles left are
 	// refreshed.

@@ -4,6 +4,7 @@
 #include "framework/strings.h"
 #include "game/state/battle/battlestatictables.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_packdraw.h"
 #include "game/state/city/doodad.h"
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/drawntile.h"
@@ -20,7 +21,6 @@ namespace
 {
 
 std::mutex viewLock;
-BattleUnitDraw unitDraw = nullptr;
 std::shared_ptr<std::vector<sp<Image>>> strategyIcons;
 std::shared_ptr<DoodadType> burningDoodad;
 
@@ -72,12 +72,6 @@ TileObjectBattleUnit::TileObjectBattleUnit(TileMap &map, const sp<BattleUnit> &o
 
 TileObjectBattleUnit::~TileObjectBattleUnit() { occupiedTiles.clear(); }
 
-void TileObjectBattleUnit::setUnitDraw(BattleUnitDraw function)
-{
-	std::lock_guard guard(viewLock);
-	unitDraw = function;
-}
-
 void TileObjectBattleUnit::setStrategyIcons(std::shared_ptr<std::vector<sp<Image>>> icons)
 {
 	std::lock_guard guard(viewLock);
@@ -105,6 +99,12 @@ int TileObjectBattleUnit::firingAngle(Vec3<float> position, Vec3<int> target, bo
 	if (dz < 0)
 		angle = -angle;
 	return std::clamp(angle, -2, 2);
+}
+
+UnitDrawState TileObjectBattleUnit::drawStateOf(const BattleUnit &unit)
+{
+	const bool aiming = unit.current_hand_state == HandState::Firing || unit.target_hand_state == HandState::Aiming;
+	return unitDrawState(unit, aiming ? firingAngle(unit.position, unit.targetTile, unit.isLarge()) : 0);
 }
 
 bool TileObjectBattleUnit::isConscious() const
@@ -137,12 +137,10 @@ void TileObjectBattleUnit::draw(Renderer &r, TileTransform &, Vec2<float> screen
 		LogError("Called with no owning unit object");
 		return;
 	}
-	BattleUnitDraw drawHook;
 	std::shared_ptr<std::vector<sp<Image>>> icons;
 	std::shared_ptr<DoodadType> burning;
 	{
 		std::lock_guard guard(viewLock);
-		drawHook = unitDraw;
 		icons = strategyIcons;
 		burning = burningDoodad;
 	}
@@ -150,16 +148,8 @@ void TileObjectBattleUnit::draw(Renderer &r, TileTransform &, Vec2<float> screen
 	{
 		case TileViewMode::Isometric:
 		{
-			BattleUnitDrawRequest request;
-			request.unit = owner.get();
-			request.screenPosition = screenPosition;
-			if (owner->current_hand_state == HandState::Firing || owner->target_hand_state == HandState::Aiming)
-				request.firingAngle = firingAngle(owner->position, owner->targetTile, owner->isLarge());
-			request.movementState = owner->usingLift ? 0 : static_cast<int>(owner->current_movement_state);
-			request.visible = visible;
-			request.cloaked = owner->cloakTicksAccumulated >= 288;
-			if (drawHook)
-				drawHook(r, request);
+			if (const BattleUnitAnimationPack *pack = unitAnimationPack(*owner))
+				drawUnit(r, screenPosition, *pack, unitImageParts(*owner), drawStateOf(*owner), &reportedMissingFrames);
 			if (owner->fireDebuffTicksRemaining != 0 && burning && !burning->frames.empty())
 			{
 				const size_t count = burning->frames.size();
@@ -252,7 +242,8 @@ void TileObjectBattleUnit::setPosition(Vec3<float> newPosition)
 	{
 		const Vec3<int> a = sizeIn(*body, owner->target_body_state, owner->facing);
 		const Vec3<int> b = sizeIn(*body, owner->current_body_state, owner->facing);
-		const Vec3<int> size{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+		// The larger of the two entries as a whole, compared by x, then y, then z.
+		const Vec3<int> size = std::less<Vec3<int>>{}(a, b) ? b : a;
 		const int height = std::max(heightIn(*body, owner->target_body_state), heightIn(*body, owner->current_body_state));
 		setBounds({static_cast<float>(size.x), static_cast<float>(size.y), static_cast<float>(height) / 40.0f});
 	}
@@ -347,7 +338,14 @@ sp<VoxelMap> TileObjectBattleUnit::getVoxelMap(Vec3<int> mapIndex, bool) const
 	if (f == s->second.end())
 		return {};
 	const size_t index = static_cast<size_t>(mapIndex.x + size.x * (mapIndex.y + size.y * mapIndex.z));
-	return index < f->second.size() ? f->second[index] : sp<VoxelMap>{};
+	if (index >= f->second.size())
+	{
+		// Asked by every line of sight and fire through the unit: told once for the unit.
+		if (!voxelListShortReported.exchange(true))
+			LogError("Voxel map {0} of a body of size {1} lies past its {2} maps", index, size, f->second.size());
+		return {};
+	}
+	return f->second[index];
 }
 
 bool TileObjectBattleUnit::hasVoxelMap(bool) const { return true; }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "framework/vec.h"
+#include "game/state/battle/battleunit_packdraw.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tileobject.h"
+#include <atomic>
 #include <memory>
 #include <set>
 
@@ -12,29 +14,14 @@ namespace Vantorel
 class BattleUnit;
 class DoodadType;
 
-// What the unit's animation pack is asked to draw: the figures the unit's tile object works out
-// from the unit. `firingAngle` is −2 … 2; `movementState` is 0 while the unit rides a lift.
-struct BattleUnitDrawRequest
-{
-	const BattleUnit *unit = nullptr;
-	Vec2<float> screenPosition{0, 0};
-	int firingAngle = 0;
-	int movementState = 0;
-	bool visible = true;
-	bool cloaked = false;
-};
-
-// Draws a unit through its animation pack; the battle view installs it (the game state never
-// includes renderer code). Without one, units draw nothing in the isometric view.
-using BattleUnitDraw = void (*)(Renderer &renderer, const BattleUnitDrawRequest &request);
-
 // The tile object of a battle unit: type code 6; its bounds, centre offset and occupied tiles
 // follow the unit's body on every move.
 class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
 {
   public:
-	// Nothing when not visible. Isometric: the unit through the installed hook, then, while it
-	// burns, the burning doodad frame; strategy: the unit's icons from the strategy icon list
+	// Nothing when not visible. Isometric: the unit from its agent's animation and image packs
+	// (drawUnit with drawStateOf; nothing without a pack), then, while it burns, the burning doodad
+	// frame; strategy: the unit's icons from the strategy icon list
 	// (nothing for a dead unit). A gone unit logs "Called with no owning unit object"; another
 	// mode logs "Unsupported view mode".
 	void draw(Renderer &r, TileTransform &transform, Vec2<float> screenPosition, TileViewMode mode,
@@ -52,7 +39,8 @@ class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
 	// unit's top; a gone unit is not registered.
 	void addToDrawnTiles(Tile *tile) override;
 	// The body's voxel map for the current state and facing at the index; none for an index
-	// outside the body's size or a body without entries.
+	// outside the body's size or a body without entries, and none (an Error the first time for
+	// this unit) for an index past the body's list.
 	sp<VoxelMap> getVoxelMap(Vec3<int> mapIndex, bool los) const override;
 	// True.
 	bool hasVoxelMap(bool los) const override;
@@ -71,8 +59,6 @@ class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
 	bool isLarge() const override;
 	bool occupies(Vec3<int> position) const override { return occupiedTiles.count(position) > 0; }
 
-	// The hook through which units are drawn; empty until the battle view sets it.
-	static void setUnitDraw(BattleUnitDraw function);
 	// The strategy icons (at least row 6 × 40 + 2 × 40 + 36 entries to draw every kind) and the
 	// doodad drawn over burning units; set by the battle view.
 	static void setStrategyIcons(std::shared_ptr<std::vector<sp<Image>>> icons);
@@ -81,6 +67,9 @@ class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
 	// The firing elevation class for a unit at `position` aiming at `target`: the elevation in
 	// degrees / 10, truncated, −2 … 2; a target straight above or below gives ±2, the same tile 0.
 	static int firingAngle(Vec3<float> position, Vec3<int> target, bool large);
+	// The state the unit and its shadow are drawn in: unitDrawState with the firing angle above
+	// while the unit fires or aims (its targetTile), else 0.
+	static UnitDrawState drawStateOf(const BattleUnit &unit);
 
 	Vec3<float> centerOffset{0, 0, 0};
 	std::set<Vec3<int>> occupiedTiles;
@@ -94,6 +83,10 @@ class TileObjectBattleUnit : public TileObject, public BattleUnitTileFacts
 	friend class TileMap;
 	TileObjectBattleUnit(TileMap &map, const sp<BattleUnit> &unit);
 	wp<BattleUnit> unit;
+	// The states whose missing animation frame this unit has reported.
+	ReportedMissingFrames reportedMissingFrames;
+	// Whether a voxel index past the body's list was reported for this unit.
+	mutable std::atomic<bool> voxelListShortReported{false};
 };
 
 } // namespace Vantorel

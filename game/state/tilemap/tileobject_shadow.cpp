@@ -2,11 +2,13 @@
 #include "framework/logger.h"
 #include "game/state/battle/battleitem.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunitimagepack.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject_battleunit.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,8 +18,6 @@ namespace Vantorel
 
 namespace
 {
-
-UnitShadowDraw unitShadowDraw = nullptr;
 
 bool unitIsLarge(const sp<BattleUnit> &unit)
 {
@@ -48,8 +48,6 @@ TileObjectShadow::TileObjectShadow(TileMap &map, const sp<BattleItem> &item)
 }
 
 TileObjectShadow::~TileObjectShadow() = default;
-
-void TileObjectShadow::setUnitShadowDraw(UnitShadowDraw function) { unitShadowDraw = function; }
 
 Vec3<float> TileObjectShadow::getPosition() const { return shadowPosition; }
 
@@ -137,8 +135,14 @@ void TileObjectShadow::draw(Renderer &r, TileTransform &, Vec2<float> screenPosi
 				LogError("Called with no owning unit object");
 				return;
 			}
-			if (!noSurfaceBelow && unitShadowDraw)
-				unitShadowDraw(r, *unit, screenPosition, visible);
+			// An unseen unit casts no shadow: it would show where the unit stands.
+			if (!visible || noSurfaceBelow || !unit->agent || !unit->agent->type)
+				return;
+			const BattleUnitAnimationPack *pack = unitAnimationPack(*unit);
+			const auto &shadowPack = unit->agent->type->shadow_pack;
+			if (pack && shadowPack)
+				drawShadow(r, screenPosition, *pack, *shadowPack, TileObjectBattleUnit::drawStateOf(*unit),
+				           &reportedMissingFrames);
 			return;
 		}
 		case Owner::Item:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/vec.h"
+#include "game/state/battle/battleunit_packdraw.h"
 #include "game/state/tilemap/tileobject.h"
 #include <memory>
 
@@ -10,11 +11,6 @@ namespace Vantorel
 class BattleItem;
 class BattleUnit;
 class Vehicle;
-
-// Draws a battle unit's shadow through the unit's animation pack; the battle view installs it
-// (the game state never includes renderer code). Without one, unit shadows draw nothing.
-using UnitShadowDraw = void (*)(Renderer &renderer, const BattleUnit &unit, Vec2<float> screenPosition,
-                                bool visible);
 
 // The shadow of a vehicle, a battle unit or a battle item, lying on the first surface below its
 // owner. Bounds (0,0,0) for a vehicle or an item; for a unit (2,2,2) when its body is large,
@@ -31,7 +27,9 @@ class TileObjectShadow : public TileObject
 	~TileObjectShadow() override;
 
 	// Isometric: the vehicle type's shadow sprite for the vehicle's shadow direction (an
-	// unknown direction logs an error), the unit's shadow through the installed hook, or the
+	// unknown direction logs an error), the unit's shadow from its agent's animation pack and its
+	// agent type's shadow pack (drawShadow in TileObjectBattleUnit::drawStateOf; nothing for a
+	// unit not visible), or the
 	// item type's dropped shadow sprite, each at the screen position minus its shadow offset.
 	// Strategy mode draws nothing, other modes log "Unsupported view mode"; a gone owner logs
 	// an error; a shadow with no surface under it draws nothing.
@@ -54,9 +52,6 @@ class TileObjectShadow : public TileObject
 	sp<BattleUnit> getOwningBattleUnit() const { return ownerBattleUnit.lock(); }
 	sp<BattleItem> getOwningBattleItem() const { return ownerBattleItem.lock(); }
 
-	// The hook through which unit shadows are drawn; empty until the battle view sets it.
-	static void setUnitShadowDraw(UnitShadowDraw function);
-
   private:
 	enum class Owner
 	{
@@ -70,6 +65,8 @@ class TileObjectShadow : public TileObject
 	wp<BattleItem> ownerBattleItem;
 	Vec3<float> shadowPosition{0, 0, 0};
 	bool noSurfaceBelow = false;
+	// The states whose missing animation frame this unit shadow has reported.
+	ReportedMissingFrames reportedMissingFrames;
 };
 
 } // namespace Vantorel

@@ -16,6 +16,7 @@
 #include "game/state/city/organisation.h"
 #include "game/state/gamestate.h"
 #include "game/ui/battle/battleprestart.h"
+#include "game/ui/battle/battleview.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/mainmenu.h"
@@ -41,20 +42,6 @@ constexpr FormControlId briefingControls[] = {
 constexpr FormIdTable briefingTable{"battle/briefing", briefingControls};
 
 constexpr std::string_view textPrefix = "You must lorem ipisum etc. (Here be briefing text) (Text: ";
-
-// The alien buildings' pictures by the name of the building's function.
-constexpr std::array<std::pair<std::string_view, int>, 10> alienBuildingPictures{{
-    {"Megapod Chamber", 1},
-    {"Control Chamber", 2},
-    {"Alien Farm", 3},
-    {"Food Chamber", 4},
-    {"Dimension Gate Generator", 5},
-    {"Incubator Chamber", 6},
-    {"Maintenance Factory", 7},
-    {"Organic Factory", 8},
-    {"Sleeping Chamber", 9},
-    {"Spawning Chamber", 10},
-}};
 
 UString briefingText(std::string_view what) { return UString(textPrefix) + UString(what) + ")"; }
 
@@ -88,10 +75,9 @@ BattleBriefingContent buildingBriefing(const GameState &state, const UString &lo
 		return picture("ordaxis3/tacdata/brief2.pcx", "Building Raid");
 	const auto function = building->function.getSp();
 	const UString name = function ? function->name : UString();
-	for (const auto &[functionName, number] : alienBuildingPictures)
-		if (name == UString(functionName))
-			return BattleBriefingContent{{}, format("ordaxis3/tacdata/alienm{0}.pcx", number),
-			                             briefingText(UString("Alien Building ") + name)};
+	if (const int number = alienBuildingFunctionCode(name); number != 0)
+		return BattleBriefingContent{{}, format("ordaxis3/tacdata/alienm{0}.pcx", number),
+		                             briefingText(UString("Alien Building ") + name)};
 	LogWarning("Briefing: the alien building \"{0}\" has the unknown function \"{1}\"; the extermination "
 	           "briefing is shown",
 	           location, name);

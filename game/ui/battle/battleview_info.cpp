@@ -157,17 +157,18 @@ HandInfo createHandInfo(GameState &state, bool right, BattleSelectionState selec
 		if (info.ammoScale <= 0)
 			info.ammoScale = info.ammoValue = 0;
 		info.ammoValue = std::clamp(info.ammoValue, 0, info.ammoScale);
+		// Without a payload (a clip weapon whose clip ran out) only the accuracy is shown.
+		if (item->inUse || item->primed)
+			info.selected = true;
+		else if (unit->psiStatus != PsiStatus::NotEngaged && unit->psiItem.id == item->type.id)
+			info.selected = true;
+		else if (!right && (selectionState == BattleSelectionState::FireLeft ||
+		                    selectionState == BattleSelectionState::TeleportLeft))
+			info.selected = true;
+		else if (right && (selectionState == BattleSelectionState::FireRight ||
+		                   selectionState == BattleSelectionState::TeleportRight))
+			info.selected = true;
 	}
-	if (item->inUse || item->primed)
-		info.selected = true;
-	else if (unit->psiStatus != PsiStatus::NotEngaged && unit->psiItem.id == item->type.id)
-		info.selected = true;
-	else if (!right && (selectionState == BattleSelectionState::FireLeft ||
-	                    selectionState == BattleSelectionState::TeleportLeft))
-		info.selected = true;
-	else if (right && (selectionState == BattleSelectionState::FireRight ||
-	                   selectionState == BattleSelectionState::TeleportRight))
-		info.selected = true;
 	const int a = getAccuracy(*item, unit->current_body_state, unit->current_movement_state, unit->fire_aiming_mode,
 	                          type->type != AEquipmentType::Type::Weapon);
 	info.accuracy = a / 2 >= 1 ? a / 2 : 0;

@@ -111,11 +111,10 @@ void BattleView::orderMove(Vec3<int> target, bool strafe, bool demandGiveWay)
 	int facingDelta = 0;
 	if (strafe)
 	{
+		// Onto its own tile the unit keeps the facing it has now, even while it turns.
 		const BattleUnit &first = *units.front();
-		const Vec2<int> newFacing =
-		    BattleUnitMission::getFacing(first, tileOf(first.position),
-		                                 {static_cast<float>(target.x), static_cast<float>(target.y),
-		                                  static_cast<float>(target.z)});
+		const Vec2<int> newFacing = BattleUnitMission::getFacing(
+		    Vec3<float>{tileOf(first.position)}, Vec3<float>{target}, first.getAllowedFacings(), first.facing, 0);
 		facingDelta = BattleUnitMission::getFacingDelta(first.facing, newFacing);
 	}
 	if (battle->battleViewGroupMove && units.size() > 1 && !exit)

@@ -501,8 +501,7 @@ void BattleView::updateSelectionMode()
 	           shift = modifierLShift || modifierRShift;
 	const bool anySelected = battle && !battle->battleViewSelectedUnits.empty();
 	selectionState = selectionStateFor(selectionState, anySelected, ctrl, alt, shift);
-	if (static_cast<int>(selectionState) >= static_cast<int>(BattleSelectionState::PsiControl) &&
-	    selectionState != BattleSelectionState::FireAny)
+	if (static_cast<int>(selectionState) >= static_cast<int>(BattleSelectionState::PsiControl))
 		resetPathPreview();
 	switch (selectionState)
 	{

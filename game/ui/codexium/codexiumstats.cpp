@@ -1,6 +1,7 @@
 #include "game/ui/codexium/codexiumstats.h"
 #include "framework/format.h"
 #include "framework/logger.h"
+#include "framework/saturate.h"
 #include "framework/strings.h"
 #include "game/state/city/codexium.h"
 #include "game/state/city/facility.h"
@@ -64,7 +65,7 @@ void vehicleRows(GameState &state, const CodexiumEntry &entry, Rows &rows)
 	const auto &v = *ref;
 	int armour = 0;
 	for (const auto &[direction, value] : v.armour)
-		armour = static_cast<int>(static_cast<float>(armour) + value);
+		armour = truncatedInt(static_cast<float>(armour) + value);
 	int64_t weaponArea = 0, weaponSlots = 0, engineArea = 0, generalArea = 0;
 	for (const auto &cell : v.equipment_layout_slots)
 	{

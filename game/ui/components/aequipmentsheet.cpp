@@ -23,6 +23,13 @@ UString cellId(int row, char column) { return format("LABEL_{0}_{1}", row, colum
 
 UString damageTypeName(const AEquipmentType &type) { return type.damage_type ? type.damage_type->name : UString(""); }
 
+// Rounds a second; "-" for a fire delay of 0 or less, as the encyclopaedia shows it (it would
+// be endless).
+UString fireRateText(const AEquipmentType &ammo)
+{
+	return ammo.fire_delay <= 0 ? UString("-") : format("{0:.2f}", ammo.getRoundsPerSecond());
+}
+
 // Sets a label's text wrapped to its width and gives it the height of one or two lines.
 void setWrapped(Label &label, const UString &text)
 {
@@ -118,7 +125,7 @@ void AEquipmentSheet::showFiringStats(const std::shared_ptr<AEquipment> &item, c
 	setCell(3, 'L', tr("Accuracy"));
 	setCell(3, 'R', format("{0}", ammo.accuracy));
 	setCell(4, 'L', tr("Fire rate"));
-	setCell(4, 'R', format("{0:.2f}", ammo.getRoundsPerSecond()));
+	setCell(4, 'R', fireRateText(ammo));
 	setCell(5, 'L', tr("Range"));
 	setCell(5, 'R', format("{0}", ammo.getRangeInTiles()));
 	setCell(6, 'C', tr("Ammo Type:"));
@@ -152,7 +159,7 @@ void AEquipmentSheet::displayWeapon(const AEquipmentType &type)
 		setCell(3, 'L', tr("Accuracy"));
 		setCell(3, 'R', format("{0}", first->accuracy));
 		setCell(4, 'L', tr("Fire rate"));
-		setCell(4, 'R', format("{0:.2f}", first->getRoundsPerSecond()));
+		setCell(4, 'R', fireRateText(*first));
 		setCell(5, 'L', tr("Range"));
 		setCell(5, 'R', format("{0}", first->getRangeInTiles()));
 	}

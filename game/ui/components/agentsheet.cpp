@@ -9,6 +9,7 @@
 #include "framework/strings.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "game/ui/components/sheetgrid.h"
 #include <algorithm>
 
 namespace Vantorel
@@ -95,8 +96,7 @@ void AgentSheet::clear()
 	if (!statsForm)
 		return;
 	for (int n = 1; n <= 10; n++)
-		if (auto label = statsForm->findControlTyped<Label>(format("LABEL_{0}", n)))
-			label->setText("");
+		clearSheetLabel(*statsForm, format("LABEL_{0}", n));
 }
 
 std::shared_ptr<Image> AgentSheet::createStatsBar(int initialValue, int currentValue, int modifiedValue,

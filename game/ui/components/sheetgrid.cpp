@@ -13,17 +13,19 @@ constexpr int RowPitch = 16;
 UString cellId(int row, char column) { return format("LABEL_{0}_{1}", row, column); }
 } // namespace
 
+void clearSheetLabel(Form &form, const UString &id)
+{
+	if (auto label = std::dynamic_pointer_cast<Label>(form.findControl(id)))
+		label->setText("");
+	else
+		LogError("Failed to find UI control matching \"{0}\"", id);
+}
+
 void SheetGrid::clear(Form &form) const
 {
 	for (int row = 1; row <= rows; row++)
 		for (char column : columns)
-		{
-			const auto id = cellId(row, column);
-			if (auto label = std::dynamic_pointer_cast<Label>(form.findControl(id)))
-				label->setText("");
-			else
-				LogError("Failed to find UI control matching \"{0}\"", id);
-		}
+			clearSheetLabel(form, cellId(row, column));
 }
 
 void SheetGrid::placeRows(Form &form, int firstRowY) const

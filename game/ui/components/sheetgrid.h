@@ -1,11 +1,16 @@
 #pragma once
 
+#include "framework/ustring.h"
 #include <string_view>
 
 namespace Vantorel
 {
 
 class Form;
+
+// Empties the text of the form's Label of the id; a missing one is logged at error level as
+// "Failed to find UI control matching \"{0}\"" with the id.
+void clearSheetLabel(Form &form, const UString &id);
 
 // The label grid of the info sheets: cells "LABEL_{row}_{column}" for rows 1 to `rows` and the
 // column letters given, rows 16 pixels apart.

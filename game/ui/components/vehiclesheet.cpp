@@ -7,6 +7,7 @@
 #include "framework/format.h"
 #include "framework/logger.h"
 #include "framework/options.h"
+#include "framework/saturate.h"
 #include "framework/strings.h"
 #include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
@@ -24,7 +25,6 @@ constexpr int OneLineHeight = 15;
 constexpr int TwoLineHeight = 30;
 
 UString rowId(int row, char column) { return format("LABEL_{0}_{1}", row, column); }
-int truncated(float value) { return std::isfinite(value) ? static_cast<int>(std::trunc(value)) : 0; }
 } // namespace
 
 VehicleSheet::VehicleSheet(std::shared_ptr<Form> form) : form(std::move(form)) {}
@@ -125,15 +125,15 @@ void VehicleSheet::displayImplementation(const std::shared_ptr<Vehicle> &vehicle
 		}
 		int armour = 0;
 		for (const auto &[direction, value] : type.armour)
-			armour = truncated(static_cast<float>(armour) + value);
+			armour = truncatedInt(static_cast<float>(armour) + value);
 		const int weight = type.getWeight(list.begin(), list.end());
 		int acceleration = 0;
 		if (weight != 0)
-			acceleration = truncated(static_cast<float>(std::max<int64_t>(power / weight, 1)) + type.acceleration);
+			acceleration = truncatedInt(static_cast<float>(std::max<int64_t>(power / weight, 1)) + type.acceleration);
 		values[0] = format("{0}", type.health + shielding);
 		values[1] = format("{0}", armour);
 		values[2] = format("{0}%", type.getAccuracyModifier(list.begin(), list.end()));
-		values[3] = format("{0}", truncated(type.getTopSpeed(list.begin(), list.end())));
+		values[3] = format("{0}", truncatedInt(type.getTopSpeed(list.begin(), list.end())));
 		values[4] = format("{0}", acceleration);
 		values[5] = format("{0}", weight);
 		values[6] = format("{0}k", fuel);

@@ -5,13 +5,11 @@
 #include "forms/label.h"
 #include "forms/textbutton.h"
 #include "forms/ui.h"
-#include "framework/event.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include "game/state/gamestate.h"
 #include "game/ui/general/mainmenu.h"
-#include "game/ui/general/menu_events.h"
 #include "game/ui/general/messagebox.h"
 #include <exception>
 
@@ -39,6 +37,13 @@ class NoticeOver : public Stage
 	std::shared_ptr<Stage> over;
 };
 
+std::shared_ptr<Stage> notLoadedScreen()
+{
+	return stageWithNoticeOver(std::make_shared<MainMenu>(),
+	                           makeMessageBox(tr("Load Game"), tr("Could not load the saved game. See the log for details."),
+	                                          MessageBox::Ok));
+}
+
 } // namespace
 
 std::shared_ptr<Stage> makeCampaignScreen(std::shared_ptr<GameState> state)
@@ -47,7 +52,7 @@ std::shared_ptr<Stage> makeCampaignScreen(std::shared_ptr<GameState> state)
 		return std::make_shared<BattleView>(std::move(state));
 	if (auto city = makeCityViewForLoadedGame(state))
 		return city;
-	return std::make_shared<CampaignPlaceholder>(std::move(state));
+	return notLoadedScreen();
 }
 
 std::shared_ptr<Stage> openLoadedGame(std::shared_ptr<GameState> state, std::shared_future<void> task, bool loaded,
@@ -64,25 +69,12 @@ std::shared_ptr<Stage> openLoadedGame(std::shared_ptr<GameState> state, std::sha
 	{
 		LogError("Failed to load game \"{0}\": {1}", path, e.what());
 	}
-	return stageWithNoticeOver(std::make_shared<MainMenu>(),
-	                           makeMessageBox(tr("Load Game"), tr("Could not load the saved game. See the log for details."), MessageBox::Ok));
+	return notLoadedScreen();
 }
 
 std::shared_ptr<Stage> stageWithNoticeOver(std::shared_ptr<Stage> under, std::shared_ptr<Stage> over)
 {
 	return std::make_shared<NoticeOver>(std::move(under), std::move(over));
-}
-
-CampaignPlaceholder::CampaignPlaceholder(std::shared_ptr<GameState> state) : state(std::move(state)) {}
-CampaignPlaceholder::~CampaignPlaceholder() = default;
-
-void CampaignPlaceholder::begin() { LogInfo("The campaign is ready; the city screen is not available yet"); }
-
-void CampaignPlaceholder::eventOccurred(Event *e)
-{
-	if (isKeyDown(e, 27))
-		Framework::getInstance().queueStageCommand(
-		    StageCmd(StageCmd::Command::ReplaceAll, std::make_shared<MainMenu>()));
 }
 
 } // namespace Vantorel

@@ -12,7 +12,8 @@ class Form;
 class GameState;
 
 // The screen a campaign is played on: the battle screen while the state holds a battle in
-// progress, else the city screen.
+// progress, else the city screen; a state with no current city map (no view is made over a
+// half-filled state) gives the main menu with the box saying the game could not be loaded.
 std::shared_ptr<Stage> makeCampaignScreen(std::shared_ptr<GameState> state);
 
 // The screen after a load task: the campaign's screen when the task completed and the load
@@ -24,20 +25,5 @@ std::shared_ptr<Stage> openLoadedGame(std::shared_ptr<GameState> state, std::sha
 // A stage that, on its first update, replaces itself by `under` and pushes `over` on top of
 // it: for a factory that must leave two screens where it stood.
 std::shared_ptr<Stage> stageWithNoticeOver(std::shared_ptr<Stage> under, std::shared_ptr<Stage> over);
-
-// Stands in for the city screen until it is part of the game: keeps the campaign, draws
-// nothing of its own, and Escape returns to the main menu.
-class CampaignPlaceholder : public Stage
-{
-  public:
-	explicit CampaignPlaceholder(std::shared_ptr<GameState> state);
-	~CampaignPlaceholder() override;
-	void begin() override;
-	void eventOccurred(Event *e) override;
-	std::shared_ptr<GameState> getState() const { return state; }
-
-  private:
-	std::shared_ptr<GameState> state;
-};
 
 } // namespace Vantorel

@@ -37,7 +37,7 @@ VideoScreen::VideoScreen(const UString &videoPath, std::shared_ptr<Stage> nextSt
 	}
 	frameSize = placement->size;
 	framePosition = placement->position;
-	LogInfo("Scaling video from {0}x{1} to {2}x{3}", size.x, size.y, frameSize.x, frameSize.y);
+	LogInfo("Scaling video from {{{0},{1}}} to {{{2},{3}}}", size.x, size.y, frameSize.x, frameSize.y);
 }
 
 VideoScreen::~VideoScreen() = default;

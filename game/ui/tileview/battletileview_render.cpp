@@ -593,10 +593,10 @@ void BattleTileView::renderStrategy(Renderer &r, BattleFrame &frame)
 				}
 				if (!drawn)
 					continue;
-				if (type == TileObject::Type::Item)
+				// Items of the view level are drawn last; those of other levels with the map.
+				if (type == TileObject::Type::Item && levelDifference == 0)
 				{
-					if (levelDifference == 0)
-						frame.items.push_back({object, {levelDifference, revealWholeMap || tileVisible}});
+					frame.items.push_back({object, {levelDifference, revealWholeMap || tileVisible}});
 					continue;
 				}
 				if (type == TileObject::Type::Hazard && tileVisible && burnSoundCooldown == 0)

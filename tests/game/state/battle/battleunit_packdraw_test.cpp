@@ -68,6 +68,20 @@ TEST_F(UnitAnimationPackDraw, TheSteadyFrameIsDrawnPartByPartInItsOrder)
 	EXPECT_EQ(r.calls[1].image, body.images[0]);
 }
 
+TEST_F(UnitAnimationPackDraw, APackWithoutAnimationsForAHeldItemShowsTheUnitAsItStands)
+{
+	UnitDrawState holding;
+	holding.wield = ItemWieldMode::TwoHanded;
+	const auto *bare = &pack.standart_animations.begin()->second.at({0, 1})->frames[0];
+	EXPECT_EQ(chooseUnitFrame(pack, holding), bare);
+	// A pack that has the held animation takes it.
+	auto held = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+	held->frames.resize(1);
+	pack.standart_animations[{ItemWieldMode::TwoHanded, HandState::AtEase, MovementState::None,
+	                          BodyState::Standing}][{0, 1}] = held;
+	EXPECT_EQ(chooseUnitFrame(pack, holding), &held->frames[0]);
+}
+
 TEST_F(UnitAnimationPackDraw, TheShadowIsDrawnAlone)
 {
 	drawShadow(r, {100.0f, 50.0f}, pack, shadow, {});
@@ -85,9 +99,34 @@ TEST_F(UnitAnimationPackDraw, AStateThePackLacksLogsFrameMissingAndDrawsNothing)
 	drawShadow(r, {0.0f, 0.0f}, pack, shadow, kneeling);
 	EXPECT_TRUE(r.calls.empty());
 	EXPECT_TRUE(log.containsText("Body 2 2 Hands 0 0 Movement 0 Frame missing!"));
-	UnitDrawState facingAway;
-	facingAway.facing = {1, 0};
-	EXPECT_EQ(chooseUnitFrame(pack, facingAway), nullptr) << "no entry for that facing";
+	UnitDrawState noFacing;
+	noFacing.facing = {0, 0};
+	EXPECT_EQ(chooseUnitFrame(pack, noFacing), nullptr) << "no facing at all";
+}
+
+// A unit facing where its pack has no pictures (the spawn may turn it so) shows the pictures of the
+// nearest facing the pack has, clockwise first when two are as near.
+TEST_F(UnitAnimationPackDraw, AFacingThePackLacksTakesTheNearestFacingItHas)
+{
+	auto &byFacing =
+	    pack.standart_animations[{ItemWieldMode::None, HandState::AtEase, MovementState::None, BodyState::Standing}];
+	auto east = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+	east->frames.resize(1);
+	byFacing[{1, 0}] = east; // index 2; south (0, 1) is index 4
+	const auto *south = &byFacing.at({0, 1})->frames[0];
+	struct Case
+	{
+		Vec2<int> facing;
+		const BattleUnitAnimationPack::AnimationEntry::Frame *frame;
+	};
+	for (const Case c : {Case{{1, 0}, &east->frames[0]}, Case{{0, 1}, south}, Case{{1, 1}, south},
+	                     Case{{0, -1}, &east->frames[0]}, Case{{-1, 0}, south}, Case{{1, -1}, &east->frames[0]},
+	                     Case{{-1, -1}, &east->frames[0]}})
+	{
+		UnitDrawState s;
+		s.facing = c.facing;
+		EXPECT_EQ(chooseUnitFrame(pack, s), c.frame) << c.facing.x << "," << c.facing.y;
+	}
 }
 
 

@@ -1,5 +1,6 @@
 // The battle's tile objects: map parts (kind, draw order, voxel maps, frames, tile refresh),
 // units (firing angle, strategy icons, occupied tiles), items and hazards.
+#include "framework/configfile.h"
 #include "framework/voxel.h"
 #include "game/state/battle/battledoor.h"
 #include "game/state/battle/battlehazard.h"
@@ -7,12 +8,14 @@
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/doodad.h"
+#include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_battlehazard.h"
 #include "game/state/tilemap/tileobject_battleitem.h"
 #include "game/state/tilemap/tileobject_battlemappart.h"
 #include "game/state/tilemap/tileobject_battleunit.h"
+#include "support/config.h"
 #include "support/logcapture.h"
 #include "support/tilemap_objects.h"
 #include "tile_drawing.h"
@@ -81,9 +84,16 @@ TEST_F(BattleObjects, MapPartVoxelMapsAndTheGravliftOption)
 	auto lift = TestSupport::mapPartType(Kind::Ground, 0, 4, true, true);
 	lift->voxelMapLOF = std::make_shared<VoxelMap>(Vec3<int>{24, 24, 20});
 	lift->voxelMapLOS = std::make_shared<VoxelMap>(Vec3<int>{24, 24, 20});
+	auto floor = TestSupport::mapPartType(Kind::Ground, 0, 4, true, false);
+	floor->voxelMapLOF = lift->voxelMapLOF;
+	floor->voxelMapLOS = lift->voxelMapLOS;
 	parts.push_back(part(lift, {0.5f, 0.5f, 0.0f}));
+	parts.push_back(part(floor, {1.5f, 0.5f, 0.0f}));
 	const auto &object = parts[0]->tileObject;
+	const auto &plain = parts[1]->tileObject;
 	// With the option clear, a gravlift floor gives its maps.
+	TestSupport::parseTestOptions();
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.GravliftLineOfFire", false));
 	EXPECT_EQ(object->getVoxelMap({0, 0, 0}, false), lift->voxelMapLOF);
 	EXPECT_EQ(object->getVoxelMap({0, 0, 0}, true), lift->voxelMapLOS);
 	EXPECT_TRUE(object->hasVoxelMap(false));
@@ -92,10 +102,13 @@ TEST_F(BattleObjects, MapPartVoxelMapsAndTheGravliftOption)
 	EXPECT_EQ(object->getVoxelMap({0, 0, 0}, true), nullptr);
 	EXPECT_EQ(object->getVoxelMap({0, 0, 0}, false), lift->voxelMapLOF);
 	parts[0]->falling = false;
-	TileObjectBattleMapPart::setGravliftLineOfFire(true);
+	// The option is read at each query: set, gravlift floors (and only they) let fire and sight
+	// through.
+	ASSERT_TRUE(config().set("Vantorel.NewFeature.GravliftLineOfFire", true));
 	EXPECT_EQ(object->getVoxelMap({0, 0, 0}, false), nullptr);
 	EXPECT_EQ(object->getVoxelMap({0, 0, 0}, true), nullptr);
-	TileObjectBattleMapPart::setGravliftLineOfFire(false);
+	EXPECT_EQ(plain->getVoxelMap({0, 0, 0}, false), floor->voxelMapLOF);
+	EXPECT_EQ(plain->getVoxelMap({0, 0, 0}, true), floor->voxelMapLOS);
 }
 
 TEST_F(BattleObjects, MapPartDrawsItsSpriteOrItsDoorFrame)
@@ -194,6 +207,54 @@ TEST_F(BattleObjects, UnitFiringAngle)
 		    << c.target.x << "," << c.target.y << "," << c.target.z;
 }
 
+// A unit's bounds come from the larger of its body's two size entries (target and current
+// state) taken whole, x before y before z, and the larger height; its voxel maps from the
+// current state's list, an index past the list being logged.
+TEST_F(BattleObjects, UnitBoundsTakeTheLargerSizeEntryWhole)
+{
+	auto body = std::make_shared<AgentBodyType>();
+	body->size[BodyState::Standing][{0, 1}] = {2, 1, 1};
+	body->size[BodyState::Prone][{0, 1}] = {1, 2, 1};
+	body->size[BodyState::Kneeling][{0, 1}] = {2, 1, 2};
+	body->height[BodyState::Standing] = 32;
+	body->height[BodyState::Prone] = 16;
+	body->height[BodyState::Kneeling] = 24;
+	auto unit = TestSupport::unitWithBody(body);
+	unit->facing = {0, 1};
+	unit->position = {2.5f, 2.5f, 1.0f};
+	unit->atGoal = true;
+	struct Case
+	{
+		BodyState current, target;
+		Vec3<float> bounds;
+	};
+	for (const Case c : {Case{BodyState::Standing, BodyState::Prone, {2, 1, 0.8f}},
+	                     Case{BodyState::Prone, BodyState::Standing, {2, 1, 0.8f}},
+	                     Case{BodyState::Standing, BodyState::Kneeling, {2, 1, 0.8f}},
+	                     Case{BodyState::Prone, BodyState::Prone, {1, 2, 0.4f}}})
+	{
+		unit->current_body_state = c.current;
+		unit->target_body_state = c.target;
+		auto object = map->addObjectToMap(unit);
+		EXPECT_EQ(object->getBounds(), c.bounds) << static_cast<int>(c.current) << " to " << static_cast<int>(c.target);
+		object->removeFromMap();
+	}
+	unit->current_body_state = unit->target_body_state = BodyState::Standing;
+	const auto voxels = std::make_shared<VoxelMap>(Vec3<int>{24, 24, 20});
+	body->voxelMaps[BodyState::Standing][{0, 1}] = {voxels};
+	auto object = map->addObjectToMap(unit);
+	EXPECT_EQ(object->getVoxelMap({0, 0, 0}, false), voxels);
+	LogCapture log;
+	EXPECT_EQ(object->getVoxelMap({1, 0, 0}, false), nullptr);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Voxel map 1 of a body of size {2,1,1} lies past its 1 maps"));
+	log.clear();
+	EXPECT_EQ(object->getVoxelMap({1, 0, 0}, true), nullptr);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u) << "told once for the unit";
+	EXPECT_EQ(object->getVoxelMap({2, 0, 0}, false), nullptr) << "outside the body";
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+	object->removeFromMap();
+}
+
 TEST_F(BattleObjects, UnitStrategyIconsAndOccupiedTiles)
 {
 	auto icons = std::make_shared<std::vector<sp<Image>>>();
@@ -244,42 +305,58 @@ TEST_F(BattleObjects, UnitStrategyIconsAndOccupiedTiles)
 	TileObjectBattleUnit::setStrategyIcons(nullptr);
 }
 
-TEST_F(BattleObjects, UnitDrawsThroughTheHookAndBurns)
+TEST_F(BattleObjects, UnitDrawsItsAnimationFrameAndBurns)
 {
-	static std::vector<BattleUnitDrawRequest> requests;
-	requests.clear();
-	TileObjectBattleUnit::setUnitDraw([](Renderer &, const BattleUnitDrawRequest &r) { requests.push_back(r); });
 	auto burning = std::make_shared<DoodadType>();
 	burning->imageOffset = {4, 6};
 	for (int i = 0; i < 4; i++)
 		burning->frames.push_back({blankImage(i + 1), 1});
 	TileObjectBattleUnit::setBurningDoodad(burning);
-	auto unit = std::make_shared<BattleUnit>();
+	TestSupport::PackedUnit packed;
+	auto unit = packed.unit;
 	unit->position = {1.5f, 1.5f, 1.0f};
-	unit->facing = {1, 0};
+	unit->fireDebuffTicksRemaining = 2000;
+	auto object = map->addObjectToMap(unit);
+	object->draw(renderer, transform, {30, 40}, TileViewMode::Isometric, true);
+	// The body part of the standing frame (the shadow is its own object's), then the burning frame:
+	// 2000 × 4 / 2880 = frame 2, at the position less the doodad's offset.
+	ASSERT_EQ(drawn.size(), 2u);
+	EXPECT_EQ(drawn[0].image, packed.bodyImage);
+	EXPECT_EQ(drawn[0].position, (Vec2<float>{32, 43})) << "the part's offset less the pack's";
+	EXPECT_EQ(drawn[1].image, burning->frames[2].image);
+	EXPECT_EQ(drawn[1].position, (Vec2<float>{26, 34}));
+	unit->fireDebuffTicksRemaining = 100000;
+	drawn.clear();
+	object->draw(renderer, transform, {30, 40}, TileViewMode::Isometric, true);
+	EXPECT_EQ(drawn.at(1).image, burning->frames[3].image);
+	// Not visible: nothing at all.
+	drawn.clear();
+	object->draw(renderer, transform, {30, 40}, TileViewMode::Isometric, false);
+	EXPECT_TRUE(drawn.empty());
+	// A state the pack has no frame for: logged once, however many frames are drawn.
+	unit->fireDebuffTicksRemaining = 0;
+	unit->current_body_state = unit->target_body_state = BodyState::Kneeling;
+	{
+		LogCapture log;
+		for (int frame = 0; frame < 3; frame++)
+			object->draw(renderer, transform, {30, 40}, TileViewMode::Isometric, true);
+		EXPECT_TRUE(drawn.empty());
+		size_t missing = 0;
+		for (const auto &r : log.records())
+			missing += r.text.find("Frame missing!") != std::string::npos ? 1 : 0;
+		EXPECT_EQ(missing, 1u);
+	}
+	// The state drawn: the firing angle while aiming, no movement while riding a lift.
 	unit->target_hand_state = HandState::Aiming;
 	unit->targetTile = {2, 1, 3};
 	unit->usingLift = true;
 	unit->current_movement_state = MovementState::Normal;
-	unit->cloakTicksAccumulated = 288;
-	unit->fireDebuffTicksRemaining = 2000;
-	auto object = map->addObjectToMap(unit);
-	object->draw(renderer, transform, {30, 40}, TileViewMode::Isometric, true);
-	ASSERT_EQ(requests.size(), 1u);
-	EXPECT_EQ(requests[0].firingAngle, 2);
-	EXPECT_EQ(requests[0].movementState, 0);
-	EXPECT_TRUE(requests[0].cloaked);
-	// 2000 × 4 / 2880 = frame 2, at the position less the doodad's offset.
-	ASSERT_EQ(drawn.size(), 1u);
-	EXPECT_EQ(drawn[0].image, burning->frames[2].image);
-	EXPECT_EQ(drawn[0].position, (Vec2<float>{26, 34}));
-	unit->fireDebuffTicksRemaining = 100000;
-	drawn.clear();
-	object->draw(renderer, transform, {30, 40}, TileViewMode::Isometric, true);
-	EXPECT_EQ(drawn.at(0).image, burning->frames[3].image);
+	const UnitDrawState state = TileObjectBattleUnit::drawStateOf(*unit);
+	EXPECT_EQ(state.fireAngle, 2);
+	EXPECT_EQ(state.movement, MovementState::None);
+	EXPECT_EQ(state.currentBody, BodyState::Kneeling);
 	object->removeFromMap();
 	object.reset();
-	TileObjectBattleUnit::setUnitDraw(nullptr);
 	TileObjectBattleUnit::setBurningDoodad(nullptr);
 	// A gone unit: logged, nothing drawn.
 	auto gone = map->addObjectToMap(std::make_shared<BattleUnit>());
@@ -323,6 +400,22 @@ TEST_F(BattleObjects, ItemsAndHazards)
 	hazard->tileObject->draw(renderer, transform, {20, 20}, TileViewMode::Isometric, true);
 	ASSERT_EQ(drawn.size(), 1u);
 	EXPECT_EQ(drawn[0].position, (Vec2<float>{15, 13}));
+
+	// In the strategy view an item shows the battle's item picture centred on its place (half
+	// the size, halved as unsigned: 7 × 5 gives 3 × 2), unless it falls or is not seen.
+	drawn.clear();
+	const auto picture = blankImage(7, 5);
+	TileObjectBattleItem::setStrategySprite(picture);
+	item->tileObject->draw(renderer, transform, {40, 30}, TileViewMode::Strategy, false);
+	item->falling = true;
+	item->tileObject->draw(renderer, transform, {40, 30}, TileViewMode::Strategy, true);
+	EXPECT_TRUE(drawn.empty());
+	item->falling = false;
+	item->tileObject->draw(renderer, transform, {40, 30}, TileViewMode::Strategy, true);
+	ASSERT_EQ(drawn.size(), 1u);
+	EXPECT_EQ(drawn[0].image, picture);
+	EXPECT_EQ(drawn[0].position, (Vec2<float>{37, 28}));
+	TileObjectBattleItem::setStrategySprite(nullptr);
 
 	// Owners gone: the errors of their kinds.
 	auto itemObject = item->tileObject;

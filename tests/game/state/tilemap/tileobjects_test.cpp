@@ -302,13 +302,7 @@ sp<BattleUnit> unitWithBody(bool large)
 {
 	auto body = std::make_shared<AgentBodyType>();
 	body->large = large;
-	auto type = std::make_shared<AgentType>();
-	type->bodyType.obj = body;
-	auto agent = std::make_shared<Agent>();
-	agent->type.obj = type;
-	auto unit = std::make_shared<BattleUnit>();
-	unit->agent.obj = agent;
-	return unit;
+	return TestSupport::unitWithBody(body);
 }
 
 TEST(Shadow, BoundsFollowTheKindOfOwner)
@@ -417,8 +411,8 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	auto itemShadow = std::make_shared<TileObjectShadow>(*map, item);
 	itemShadow->setPosition({1.5f, 1.5f, 1.5f});
 
-	auto unit = unitWithBody(false);
-	auto unitShadow = std::make_shared<TileObjectShadow>(*map, unit);
+	TestSupport::PackedUnit unit;
+	auto unitShadow = std::make_shared<TileObjectShadow>(*map, unit.unit);
 	unitShadow->setPosition({1.5f, 1.5f, 1.5f});
 
 	drawIn(*vehicleShadow, TileViewMode::Isometric);
@@ -430,8 +424,13 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	EXPECT_EQ(drawn[1].image, itemType->dropped_shadow_sprite);
 	EXPECT_EQ(drawn[1].position, (Vec2<float>{99, 48}));
 	EXPECT_FALSE(drawn[1].visible);
-	EXPECT_EQ(drawn[2].unit, unit.get());
-	EXPECT_EQ(drawn[2].position, (Vec2<float>{100, 50}));
+	// The unit's shadow is the shadow part of its animation frame, from its type's shadow pack.
+	EXPECT_EQ(drawn[2].image, unit.shadowImage);
+	EXPECT_EQ(drawn[2].position, (Vec2<float>{101, 52}));
+	// An unseen unit casts none.
+	drawn.clear();
+	drawIn(*unitShadow, TileViewMode::Isometric, false);
+	EXPECT_TRUE(drawn.empty());
 
 	// Strategy mode shows no shadows; other modes log.
 	drawn.clear();
@@ -459,7 +458,7 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	log.clear();
 	vehicle.reset();
 	item.reset();
-	unit.reset();
+	unit.unit.reset();
 	drawIn(*vehicleShadow, TileViewMode::Isometric);
 	drawIn(*itemShadow, TileViewMode::Isometric);
 	drawIn(*unitShadow, TileViewMode::Isometric);

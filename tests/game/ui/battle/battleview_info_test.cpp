@@ -262,6 +262,31 @@ TEST_F(BattlePanelHands, SelectionFollowsUseTheClickModeAndPsiAndNoUnitGivesTheE
 	EXPECT_EQ(createHandInfo(world.state, true, BattleSelectionState::Normal).accuracy, 0);
 }
 
+// A clip weapon whose clip ran out has no payload: its record holds its type and accuracy only,
+// never the selection mark, even while its hand fires.
+TEST_F(BattlePanelHands, AWeaponWithoutItsClipShowsItsTypeAndAccuracyOnly)
+{
+	auto clip = type(AEquipmentType::Type::Ammo, 10);
+	auto gun = type(AEquipmentType::Type::Weapon);
+	gun->ammo_types.insert(clip);
+	auto weapon = world.giveItem(*unit, gun, EquipmentSlotType::RightHand);
+	weapon->ammo = 0;
+	weapon->payloadType.clear();
+	weapon->inUse = true;
+	unit->agent->modified_stats.accuracy = 80;
+	select();
+	for (const auto state : {BattleSelectionState::FireRight, BattleSelectionState::TeleportRight,
+	                         BattleSelectionState::Normal})
+	{
+		const auto info = createHandInfo(world.state, true, state);
+		EXPECT_EQ(info.itemType, gun);
+		EXPECT_FALSE(info.selected) << static_cast<int>(state);
+		EXPECT_TRUE(info.damageType.id.empty());
+		EXPECT_EQ(info.ammoScale, 0);
+		EXPECT_GT(info.accuracy, 0);
+	}
+}
+
 TEST_F(BattlePanelHands, AnUnresearchedItemShowsOnlyItsType)
 {
 	auto ref = type(AEquipmentType::Type::Weapon, 10);

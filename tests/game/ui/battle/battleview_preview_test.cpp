@@ -20,6 +20,7 @@ class ProbeBattleView : public BattleView
 {
   public:
 	using BattleView::BattleView;
+	using BattleView::orderMove;
 	using BattleView::selectionState;
 };
 
@@ -78,6 +79,31 @@ TEST_F(BattlePreview, PathPreviewCostsTheMoveAndRefusesBlockedOrUnaffordableTarg
 	unit->agent->modified_stats.time_units = 2;
 	previewTo({8, 1, 0});
 	EXPECT_EQ(view->pathPreviewCost, -2);
+}
+
+// A strafe keeps the turn from the first unit's facing to the target's direction; onto the
+// unit's own tile that is its current facing, even while it still turns towards another.
+TEST_F(BattlePreview, AStrafeOntoTheUnitsOwnTileKeepsItsCurrentFacing)
+{
+	struct Case
+	{
+		Vec3<int> target;
+		int delta;
+	};
+	// Facing south (index 4) while turning east; east of it lies index 2: 4 − 2.
+	for (const Case c : {Case{{1, 1, 0}, 0}, Case{{4, 1, 0}, 2}})
+	{
+		unit->missions.clear();
+		unit->facing = {0, 1};
+		unit->goalFacing = {1, 0};
+		view->orderMove(c.target, true);
+		const BattleUnitMission *go = nullptr;
+		for (const auto &m : unit->missions)
+			if (m && m->type == BattleUnitMission::Type::GotoLocation)
+				go = m.get();
+		ASSERT_TRUE(go) << c.target.x;
+		EXPECT_EQ(go->facingDelta, c.delta) << c.target.x;
+	}
 }
 
 TEST_F(BattlePreview, WithoutASelectedUnitThePreviewsLogAndKeepTheirValues)

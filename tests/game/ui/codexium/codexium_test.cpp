@@ -14,6 +14,7 @@
 #include "support/config.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <functional>
 #include <memory>
 
@@ -160,6 +161,24 @@ TEST(CodexiumStats, EachKindOfPageFillsItsRows)
 	     },
 	     {{"Constitution", "300"}, {"Armor", "30"}, {"Weight", "2000"}, {"Passengers", "6"},
 	      {"Weapons space", "6"}, {"Weapons slots", "2"}, {"Engine size", "6"}, {"Equipment space", "10"}}},
+	    {"a vehicle whose armour from a mod is no number: 0",
+	     [](CodexiumWorld &w) {
+		     auto v = std::make_shared<VehicleType>();
+		     v->armour = {{VehicleType::ArmourDirection::Top, std::numeric_limits<float>::quiet_NaN()}};
+		     w.state->vehicle_types["VEHICLETYPE_ODD"] = v;
+		     return w.statsOf(CodexiumEntry::Data::Vehicle, "VEHICLETYPE_ODD");
+	     },
+	     {{"Constitution", "0"}, {"Armor", "0"}, {"Weight", "0"}, {"Passengers", "0"}, {"Weapons space", "0"},
+	      {"Weapons slots", "0"}, {"Engine size", "0"}, {"Equipment space", "0"}}},
+	    {"a vehicle whose armour from a mod is beyond an int: the int's limit",
+	     [](CodexiumWorld &w) {
+		     auto v = std::make_shared<VehicleType>();
+		     v->armour = {{VehicleType::ArmourDirection::Top, 1e30f}};
+		     w.state->vehicle_types["VEHICLETYPE_ODD"] = v;
+		     return w.statsOf(CodexiumEntry::Data::Vehicle, "VEHICLETYPE_ODD");
+	     },
+	     {{"Constitution", "0"}, {"Armor", "2147483647"}, {"Weight", "0"}, {"Passengers", "0"},
+	      {"Weapons space", "0"}, {"Weapons slots", "0"}, {"Engine size", "0"}, {"Equipment space", "0"}}},
 	    {"agent ammunition: range over 16",
 	     [](CodexiumWorld &w) {
 		     w.agentEquipment("AEQUIPMENTTYPE_CLIP", AEquipmentType::Type::Ammo);

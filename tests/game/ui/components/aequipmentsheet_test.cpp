@@ -116,6 +116,14 @@ TEST(SheetsAEquipment, PagesByKind)
 	EXPECT_EQ(p.filled(), base);
 	sheet.display(*clip, true);
 	EXPECT_EQ(p.filled(), with(firing));
+	// A fire delay of 0 (a mod's) has no rate to show: "-", on the weapon's page and the clip's.
+	clip->fire_delay = 0;
+	for (const AEquipmentType *shown : {rifle.get(), clip.get()})
+	{
+		sheet.display(*shown, true);
+		EXPECT_EQ(p.filled()["4R"], "-") << shown->name;
+	}
+	clip->fire_delay = 16;
 
 	// Unresearched: the alien names, weight and storage only.
 	sheet.display(*rifle, false);

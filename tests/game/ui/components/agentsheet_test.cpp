@@ -257,13 +257,13 @@ TEST(SheetsAgent, MissingDataShowsNoImageAndTwoFormSheetLeavesHistoryAlone)
 	EXPECT_FALSE(rank->getImage());
 	EXPECT_TRUE(log.contains(LogLevel::Warning, "no portrait"));
 
-	// A stats form without LABEL_3: logged, the rest still filled.
+	// A stats form without LABEL_3: clearing it logs the sheets' message, the rest is still filled.
 	auto partial = std::make_shared<Form>();
 	auto l1 = partial->createChild<Label>();
 	l1->Name = "LABEL_1";
 	AgentSheet(f.profile, partial).display(s.agent, s.ranks, false);
 	EXPECT_EQ(l1->getText(), "Health");
-	EXPECT_TRUE(log.containsText("LABEL_3"));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Failed to find UI control matching \"LABEL_3\""));
 }
 
 class SheetsScreenTest : public TestSupport::ScreenTest

@@ -100,7 +100,7 @@ TEST_F(FrontEndScreens, TheIntroPlaysUntilEscapeSkipsIt)
 	ASSERT_TRUE(video);
 	harness->step(3);
 	// Scaled from the synthetic CD's 64 x 48 to the 640 x 480 display.
-	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Info, "Scaling video from 64x48 to 640x480"));
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Info, "Scaling video from {64,48} to {640,480}"));
 	ASSERT_TRUE(harness->topAs<VideoScreen>()) << "the two-second intro ended by itself";
 	EXPECT_TRUE(video->hasVideo());
 	// Another key does nothing; Escape skips.
@@ -266,6 +266,29 @@ TEST_F(FrontEndScreens, ASavedCityGameOpensInTheCityAndAMissingOneBackInTheMenu)
 	ASSERT_EQ(stack.size(), 2u);
 	EXPECT_TRUE(isA<MainMenu>(stack[0]));
 	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "Failed to load supplied game"));
+}
+
+// A save whose current city is gone loads, but no screen is opened over it: the main menu with
+// the box saying the game could not be loaded, as for a failed load.
+TEST_F(FrontEndScreens, ASavedGameWithoutACityToShowGoesBackToTheMenuWithTheLoadBox)
+{
+	start();
+	auto state = std::make_shared<GameState>();
+	ASSERT_TRUE(startStandardCampaign(state));
+	state->current_city = "CITYMAP_GONE";
+	const auto save = (scratch / "cityless.save").string();
+	ASSERT_TRUE(state->saveGame(save, GameState(), true, false));
+	harness.reset();
+
+	start({"--Game.SkipIntro=1", "--Game.Load=" + save});
+	harness->push(std::make_shared<BootUp>());
+	ASSERT_TRUE(stepUntilTop<MessageBox>(120));
+	EXPECT_EQ(harness->topMessageBoxLabel(), "LOAD GAME");
+	EXPECT_EQ(harness->topMessageBoxLabel("TEXT"), "Could not load the saved game. See the log for details.");
+	const auto stack = harness->stages();
+	ASSERT_EQ(stack.size(), 2u);
+	EXPECT_TRUE(isA<MainMenu>(stack[0]));
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "The loaded game has no current city to show"));
 }
 
 } // namespace

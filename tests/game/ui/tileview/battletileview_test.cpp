@@ -727,6 +727,20 @@ TEST_F(BattleTileViewRender, StrategyModeDrawsTheMapThenTargetLinesUnitsAndItems
 	}
 	EXPECT_EQ(shown, 12);
 	EXPECT_GE(rec.count(Rec::Kind::Rect) + rec.count(Rec::Kind::Line), 2u) << "the viewport box is drawn";
+
+	// Every level shown from the level above: the item below the view level is drawn at once
+	// with the map, with its level difference; the item on the view level still comes last.
+	view->setLayerDrawingMode(1);
+	world.battle->battleViewZLevel = 2;
+	frame();
+	got = probeNames();
+	ASSERT_EQ(got.size(), 5u);
+	EXPECT_EQ(got[0], "ground");
+	EXPECT_EQ(got[1], "item0") << "drawn with the map of its level";
+	EXPECT_EQ(got[4], "item1") << "items of the view level last";
+	for (const auto &d : draws)
+		if (d.name == "item0")
+			EXPECT_EQ(d.level, -1);
 }
 
 TEST_F(BattleTileViewRender, TheNearestSeenFireStartsTheBurnSoundForItsLength)

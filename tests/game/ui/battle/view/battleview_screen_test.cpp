@@ -10,6 +10,7 @@
 #include "forms/scrollbar.h"
 #include "forms/ticker.h"
 #include "forms/tristatebox.h"
+#include "framework/event.h"
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "game/state/battle/battle.h"
@@ -21,7 +22,12 @@
 #include "game/ui/battle/battleview.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagelogscreen.h"
+#include "game/state/battle/battleunit_packdraw.h"
+#include "game/state/battle/battleunitimagepack.h"
+#include "game/state/tilemap/tileobject_battleunit.h"
 #include "support/battle_screen_fixture.h"
+#include "support/form_recording_renderer.h"
+#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -628,6 +634,118 @@ TEST_F(BattleViewScreen, GrenadeHandButtonOpensPrimingAndOkPrimesByMode)
 		EXPECT_EQ(grenade->triggerType, c.armedAs);
 		EXPECT_EQ(grenade->triggerDelay, c.ticks);
 		EXPECT_FLOAT_EQ(grenade->triggerRange, c.metres);
+	}
+}
+
+// Every unit the player sees on the screen is drawn from its agent's animation pack where it
+// stands, each part of its frame the image of the part's pack at the unit's screen position plus
+// the part's offset less the pack's, its shadow part likewise where its shadow lies; and those
+// pictures reach the window: the unit's pixels go when the unit is taken off the map.
+TEST_F(BattleViewScreen, EverySeenUnitIsDrawnWithItsShadowWhereItStands)
+{
+	using Part = BattleUnitAnimationPack::AnimationEntry::Frame::UnitImagePart;
+	using Rec = TestSupport::FormRecordingRenderer;
+	start(Battle::Mode::RealTime);
+	Rec rec({640, 480});
+	view->renderBattle(rec);
+	const auto drewAt = [&](const sp<Image> &image, Vec2<float> at) {
+		for (const auto &c : rec.calls)
+			if (c.kind == Rec::Kind::Draw && c.image == image && c.position == at)
+				return true;
+		return false;
+	};
+	struct Sprite
+	{
+		sp<Image> image;
+		Vec2<float> at;
+	};
+	std::vector<std::pair<sp<BattleUnit>, std::vector<Sprite>>> seen;
+	size_t shadows = 0;
+	const auto &visible = battle->visibleUnits[battle->currentPlayer];
+	for (const auto &[id, unit] : battle->units)
+	{
+		if (!unit || !unit->tileObject || !unit->shadowObject || unit->isDead())
+			continue;
+		if (unit->owner != battle->currentPlayer && !visible.count({world.state.get(), id}))
+			continue;
+		const Vec2<float> at = view->tileToOffsetScreenCoords(unit->tileObject->getPosition());
+		if (at.x < 0 || at.y < 0 || at.x >= 640 || at.y >= 340 ||
+		    static_cast<int>(unit->position.z) > battle->battleViewZLevel - 1)
+			continue;
+		const auto *pack = unitAnimationPack(*unit);
+		ASSERT_TRUE(pack) << id;
+		const auto *frame = chooseUnitFrame(*pack, TileObjectBattleUnit::drawStateOf(*unit));
+		ASSERT_TRUE(frame) << id << " has no frame for its state";
+		const UnitImageParts parts = unitImageParts(*unit);
+		std::vector<Sprite> sprites;
+		for (const auto &[part, piece] : frame->unit_image_parts)
+		{
+			const BattleUnitImagePack *images = part == Part::Shadow ? unit->agent->type->shadow_pack.operator->()
+			                                                         : (parts.count(part) ? parts.at(part) : nullptr);
+			if (!images || piece.index < 0 || static_cast<size_t>(piece.index) >= images->images.size())
+				continue;
+			const Vec2<float> origin =
+			    part == Part::Shadow ? view->tileToOffsetScreenCoords(unit->shadowObject->getPosition()) : at;
+			const Sprite sprite{images->images[static_cast<size_t>(piece.index)],
+			                    origin + piece.offset - images->image_offset};
+			EXPECT_TRUE(drewAt(sprite.image, sprite.at))
+			    << id << " part " << static_cast<int>(part) << " at " << sprite.at.x << "," << sprite.at.y;
+			if (part != Part::Shadow)
+				sprites.push_back(sprite);
+			else
+				shadows++;
+		}
+		ASSERT_FALSE(sprites.empty()) << id << " has no picture";
+		seen.emplace_back(unit, sprites);
+	}
+	ASSERT_FALSE(seen.empty()) << "the screen opens on the player's squad";
+	EXPECT_GT(shadows, 0u) << "the agents' frames hold their shadows";
+
+	// The window: a unit's sprite rectangles change when the unit leaves the map.
+	harness->step(1);
+	const auto with = harness->screenshot();
+	auto &[unit, sprites] = seen.front();
+	unit->tileObject->removeFromMap();
+	unit->shadowObject->removeFromMap();
+	harness->step(1);
+	const auto without = harness->screenshot();
+	ASSERT_TRUE(with && without);
+	size_t changed = 0, covered = 0;
+	for (const auto &sprite : sprites)
+		for (unsigned y = 0; y < sprite.image->size.y; y++)
+			for (unsigned x = 0; x < sprite.image->size.x; x++)
+			{
+				const int px = static_cast<int>(sprite.at.x) + static_cast<int>(x);
+				const int py = static_cast<int>(sprite.at.y) + static_cast<int>(y);
+				covered++;
+				const Colour a = ScreenHarness::pixelOf(with, px, py), b = ScreenHarness::pixelOf(without, px, py);
+				changed += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+			}
+	EXPECT_GT(changed, covered / 10) << harness->saveScreenshot("battle_unit_drawn") << " "
+	                                 << changed << " of " << covered;
+}
+
+// In turns the path preview waits a few frames on the selected tile, then shows; while the
+// player holds Shift to fire (FireAny) there is none, however long the tile stays selected.
+TEST_F(BattleViewScreen, HoldingShiftToFireDropsThePathPreview)
+{
+	start(Battle::Mode::TurnBased);
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	harness->step(1);
+	view->setSelectedTilePosition(units[0]->tilePosition() + Vec3<int>{1, 0, 0});
+	ASSERT_TRUE(harness->stepUntil([&] { return view->pathPreviewCost != -1; }, 10.0)) << "no preview";
+	KeyboardEvent shift(EventType::KeyDown);
+	shift.keyboard().keyCode = SDLK_LSHIFT;
+	view->eventOccurred(&shift);
+	harness->step(1);
+	ASSERT_EQ(view->selectionState, BattleSelectionState::FireAny);
+	for (int frame = 0; frame < 30; frame++)
+	{
+		EXPECT_EQ(view->pathPreviewCost, -1) << "frame " << frame;
+		EXPECT_TRUE(view->pathPreview.empty()) << "frame " << frame;
+		harness->step(1);
 	}
 }
 
