@@ -787,6 +787,8 @@ void TransactionScreen::pushBox(const UString &title, const UString &text, int b
 
 void TransactionScreen::attemptCloseScreen()
 {
+	if (!admitClose())
+		return;
 	if (hasNoPendingOrders())
 	{
 		restoreInitialBase();

@@ -15,8 +15,14 @@
 #include "game/state/city/facility.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
 #include "game/state/shared/aequipment.h"
+#include "game/ui/base/aliencontainmentscreen.h"
+#include "game/ui/base/basescreen.h"
 #include "game/ui/base/buyandsellscreen.h"
+#include "game/ui/base/recruitscreen.h"
+#include "game/ui/base/researchscreen.h"
+#include "game/ui/base/vequipscreen.h"
 #include "game/ui/base/transferscreen.h"
 #include "game/ui/components/transactioncontrol.h"
 #include "trade_campaign.h"
@@ -178,9 +184,10 @@ TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
 	// Exactly the funds: passes; one more: refused.
 	const int64_t cost = -screen->getFundsDelta();
 	ASSERT_GT(cost, 0);
-	EXPECT_TRUE(buyAndSellFundsSuffice(cost, -cost));
-	EXPECT_FALSE(buyAndSellFundsSuffice(cost - 1, -cost));
-	EXPECT_FALSE(buyAndSellFundsSuffice(INT32_MAX, int64_t(INT32_MIN) * 2)) << "no wrap in 64 bits";
+	EXPECT_TRUE(balanceCovers(cost, -cost));
+	EXPECT_FALSE(balanceCovers(cost - 1, -cost));
+	EXPECT_FALSE(balanceCovers(INT32_MAX, int64_t(INT32_MIN) * 2)) << "no wrap in 64 bits";
+	EXPECT_FALSE(balanceCovers(INT32_MAX - 10, 11)) << "a total the balance cannot hold";
 	state->getPlayer()->balance = int(cost - 1);
 	const auto inventory = firstBase()->inventoryAgentEquipment;
 	screen->closeScreen();
@@ -193,6 +200,85 @@ TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
 	EXPECT_EQ(row->getOrder(0, Market), -3) << "the orders are kept";
 	EXPECT_EQ(firstBase()->inventoryAgentEquipment, inventory);
 	EXPECT_EQ(state->getPlayer()->balance, cost - 1);
+}
+
+// A sale whose money the balance cannot hold is refused with the funds box; nothing is lost.
+TEST_F(BuyAndSellTest, ASaleBeyondTheLargestBalanceIsRefused)
+{
+	auto base = firstBase();
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= 2)
+		{
+			row = candidate;
+			break;
+		}
+	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
+	const UString item = row->itemId;
+	const auto held = base->inventoryAgentEquipment[item];
+	state->getPlayer()->balance = INT32_MAX - row->price;
+	clickArrow(screen, row, false, 2);
+	ASSERT_EQ(row->getOrder(0, Market), 2);
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	ASSERT_TRUE(topBox()) << "the confirmation";
+	harness->clickControl(topBox()->form()->findControl("BUTTON_YES"));
+	harness->step(3);
+	auto box = topBox();
+	ASSERT_TRUE(box);
+	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TITLE")->getText(), "FUNDS EXCEEDED");
+	EXPECT_EQ(state->getPlayer()->balance, INT32_MAX - row->price);
+	EXPECT_EQ(base->inventoryAgentEquipment[item], held);
+	EXPECT_EQ(row->getOrder(0, Market), 2) << "the orders are kept";
+}
+
+// An item not yet researched that the base holds and the market prices is neither sold nor
+// bought: the row's arrows move nothing, and OK changes neither the funds nor the stores.
+TEST_F(BuyAndSellTest, AnUnresearchedItemIsNotSold)
+{
+	auto base = firstBase();
+	std::shared_ptr<AEquipmentType> type;
+	UString id;
+	for (const auto &[key, candidate] : state->agent_equipment)
+		if (candidate && !candidate->bioStorage && candidate->type != AEquipmentType::Type::Ammo &&
+		    base->inventoryAgentEquipment[key] >= 2 && state->economy.count(key))
+		{
+			type = candidate;
+			id = key;
+			break;
+		}
+	ASSERT_TRUE(type) << "the starting base holds nothing the market prices";
+	addTopic("RESEARCH_TEST_UNKNOWN", ResearchTopic::Type::Engineering, 100);
+	type->research_dependency.topics = {StateRef<ResearchTopic>(state.get(), "RESEARCH_TEST_UNKNOWN")};
+	type->research_dependency.type = ResearchDependency::Type::Any;
+	ASSERT_FALSE(type->checkResearchTopic());
+	state->economy[id].currentPrice = 500;
+	const auto held = base->inventoryAgentEquipment[id];
+	const int balance = state->getPlayer()->balance;
+	const int marketStock = state->economy[id].currentStock;
+
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->itemId == id)
+			row = candidate;
+	ASSERT_TRUE(row);
+	EXPECT_EQ(row->shownName, "Alien Artifact");
+	// With the market on the right, the right arrow sells.
+	clickArrow(screen, row, false, 2);
+	EXPECT_EQ(row->getOrder(0, Market), 0);
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
+	EXPECT_EQ(state->getPlayer()->balance, balance);
+	EXPECT_EQ(base->inventoryAgentEquipment[id], held);
+	EXPECT_EQ(state->economy[id].currentStock, marketStock);
 }
 
 TEST_F(BuyAndSellTest, ListsAreBuiltOnceAndBarsFollowTheList)
@@ -220,6 +306,66 @@ TEST_F(BuyAndSellTest, ListsAreBuiltOnceAndBarsFollowTheList)
 	screen->showListType(List::Vehicles);
 	screen->showListType(List::AgentEquipment);
 	EXPECT_EQ(screen->getRows(List::AgentEquipment)->size(), count) << "never built again";
+}
+
+// Every screen that closes itself, closed with two close keys before one frame: it goes, the
+// stage below stays. With orders pending, one confirmation box comes up, not two.
+TEST_F(BuyAndSellTest, TwoCloseKeysInOneFrameCloseOnlyTheScreen)
+{
+	auto first = firstBase();
+	ASSERT_TRUE(addBase(state->player_bases.begin()->first + "Z", "Second"));
+	state->current_base = StateRef<Base>(state.get(), first);
+	std::shared_ptr<Vehicle> vehicle;
+	for (const auto &[id, candidate] : state->vehicles)
+		if (candidate && candidate->owner == state->getPlayer())
+			vehicle = candidate;
+	struct Case
+	{
+		const char *what;
+		std::function<std::shared_ptr<Stage>()> make;
+	};
+	const Case cases[] = {
+	    {"base", [&] { return makeBaseScreen(state); }},
+	    {"research", [&] { return std::make_shared<ResearchScreen>(state, nullptr); }},
+	    {"recruitment", [&] { return std::make_shared<RecruitScreen>(state); }},
+	    {"vehicle equipment", [&] { return makeVEquipScreen(state, vehicle); }},
+	    {"buy and sell", [&] { return std::make_shared<BuyAndSellScreen>(state); }},
+	    {"transfer", [&] { return std::make_shared<TransferScreen>(state); }},
+	    {"alien containment", [&] { return std::make_shared<AlienContainmentScreen>(state); }},
+	};
+	auto below = std::make_shared<Stage>();
+	harness->push(below);
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		harness->push(c.make());
+		harness->step(2);
+		ASSERT_EQ(harness->stages().size(), 2u);
+		harness->press(SDLK_ESCAPE);
+		harness->press(SDLK_ESCAPE);
+		harness->step(1);
+		const auto stages = harness->stages();
+		ASSERT_EQ(stages.size(), 1u) << "the stage below was popped too";
+		EXPECT_EQ(stages.front(), below);
+	}
+
+	auto screen = std::make_shared<BuyAndSellScreen>(state);
+	harness->push(screen);
+	harness->step(2);
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= 1)
+			row = candidate;
+	ASSERT_TRUE(row);
+	clickArrow(screen, row, false, 1);
+	ASSERT_EQ(row->getOrder(0, Market), 1);
+	harness->press(SDLK_ESCAPE);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_EQ(harness->stages().size(), 3u) << "one confirmation box over the screen";
+	EXPECT_TRUE(topBox());
 }
 
 class TransferTest : public BuyAndSellTest
