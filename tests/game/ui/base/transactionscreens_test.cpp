@@ -440,6 +440,34 @@ TEST_F(TransferTest, AgentsAndItemsGoToTheSecondBase)
 	EXPECT_EQ(state->agents[soldier]->currentBuilding, second->building) << "the engineer arrived";
 }
 
+// A member of staff under the pointer shows the personnel sheet: name, portrait and skill.
+TEST_F(TransferTest, StaffShowTheirNamePortraitAndSkill)
+{
+	auto first = firstBase();
+	ASSERT_TRUE(addBase(state->player_bases.begin()->first + "Z", "Second"));
+	state->current_base = StateRef<Base>(state.get(), first);
+	auto screen = openScreen<TransferScreen>();
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_ENGINRS"));
+	harness->step(2);
+	const auto *rows = screen->getRows(List::Engineers);
+	ASSERT_TRUE(rows && !rows->empty()) << "the campaign starts without staff";
+	auto row = rows->front();
+	auto agent = state->agents[row->itemId];
+	ASSERT_TRUE(agent);
+	const auto at = ScreenHarness::centreOf(row);
+	harness->moveMouse(at.x - 20, at.y);
+	harness->step(1);
+	harness->moveMouse(at.x, at.y);
+	harness->step(2);
+	auto sheet = ScreenHarness::control<Form>(screen->getForm(), "PERSONNEL_STATS_VIEW");
+	ASSERT_TRUE(sheet);
+	EXPECT_TRUE(sheet->Visible);
+	EXPECT_EQ(ScreenHarness::control<Label>(sheet, "AGENT_NAME")->getText(), agent->name);
+	EXPECT_EQ(ScreenHarness::control<Label>(sheet, "VALUE_SKILL")->getText(), format("{0}", agent->getSkill()));
+	EXPECT_TRUE(ScreenHarness::control<Graphic>(sheet, "SELECTED_PORTRAIT")->getImage()) << "the portrait";
+	EXPECT_FALSE(ScreenHarness::control<Form>(screen->getForm(), "AGENT_PROFILE_VIEW")->Visible);
+}
+
 TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
 {
 	auto first = firstBase();
