@@ -321,10 +321,18 @@ TEST_F(TransactionRow, EquipmentRowsFromTheGameState)
 	EXPECT_EQ(clip->getLedger().getInitialStock(0), 3) << "25 rounds in clips of 12";
 	EXPECT_TRUE(clip->isAmmo);
 
-	// A clip size of 0 (a broken mod) counts rounds as clips instead of dividing by zero.
+	// A clip size of 0 (a broken mod) counts rounds as clips instead of dividing by zero, with one
+	// Warning for the type however many rows and lists are made of it.
 	w.item("AEQUIPMENTTYPE_BADCLIP", AEquipmentType::Type::Ammo);
 	w.first->inventoryAgentEquipment["AEQUIPMENTTYPE_BADCLIP"] = 7;
-	auto bad = Row::createControl(*w.state, w.ref<AEquipmentType>("AEQUIPMENTTYPE_BADCLIP"), 0, Market);
+	std::shared_ptr<Row> bad;
+	{
+		TestSupport::LogCapture log;
+		for (int i = 0; i < 3; i++)
+			bad = Row::createControl(*w.state, w.ref<AEquipmentType>("AEQUIPMENTTYPE_BADCLIP"), 0, Market);
+		EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "AEQUIPMENTTYPE_BADCLIP"));
+	}
 	ASSERT_TRUE(bad);
 	EXPECT_EQ(bad->getLedger().getInitialStock(0), 7);
 
