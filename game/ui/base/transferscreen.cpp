@@ -104,7 +104,9 @@ int TransferScreen::getRightIndex()
 			return index;
 		index++;
 	}
-	LogError("The right side base wasn't found.");
+	if (reportedMissingBase != secondBase.id || reportedMissingBase.empty())
+		LogError("The right side base wasn't found.");
+	reportedMissingBase = secondBase.id;
 	return getLeftIndex();
 }
 

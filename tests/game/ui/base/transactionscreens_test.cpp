@@ -500,6 +500,15 @@ TEST_F(TransferTest, AGoneSecondBaseTradesNothing)
 	ScreenHarness::log().clear();
 	EXPECT_EQ(screen->getRightIndex(), screen->getLeftIndex()) << "both sides the same: nothing moves";
 	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "The right side base wasn't found."));
+	// Every list and total asks again: the Error (a box in the game) is shown once.
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_AGENTS"));
+	harness->step(2);
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_ENGINRS"));
+	harness->step(2);
+	size_t errors = 0;
+	for (const auto &record : ScreenHarness::log().records())
+		errors += record.level == LogLevel::Error && record.text == "The right side base wasn't found.";
+	EXPECT_EQ(errors, 1u);
 	state->player_bases = kept;
 }
 
