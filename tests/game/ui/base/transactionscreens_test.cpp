@@ -56,6 +56,23 @@ class BuyAndSellTest : public TestSupport::TradeCampaignTest
 				return row;
 		return nullptr;
 	}
+	// The screen open on its agent equipment list.
+	std::shared_ptr<BuyAndSellScreen> openOnAgentEquipment()
+	{
+		auto screen = open();
+		screen->showListType(List::AgentEquipment);
+		harness->step(2);
+		return screen;
+	}
+	// The first priced agent equipment row (no ammunition) of which the first base holds at
+	// least `held`; empty when there is none.
+	std::shared_ptr<TransactionControl> sellableRow(BuyAndSellScreen &screen, int held)
+	{
+		for (const auto &candidate : *screen.getRows(List::AgentEquipment))
+			if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= held)
+				return candidate;
+		return nullptr;
+	}
 };
 
 TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
@@ -105,16 +122,8 @@ TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
 TEST_F(BuyAndSellTest, SellingEarnsTheMarketPrice)
 {
 	auto base = firstBase();
-	auto screen = open();
-	screen->showListType(List::AgentEquipment);
-	harness->step(2);
-	std::shared_ptr<TransactionControl> row;
-	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
-		if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= 2)
-		{
-			row = candidate;
-			break;
-		}
+	auto screen = openOnAgentEquipment();
+	auto row = sellableRow(*screen, 2);
 	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
 	const UString item = row->itemId;
 	const int held = int(base->inventoryAgentEquipment[item]);
@@ -206,16 +215,8 @@ TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
 TEST_F(BuyAndSellTest, ASaleBeyondTheLargestBalanceIsRefused)
 {
 	auto base = firstBase();
-	auto screen = open();
-	screen->showListType(List::AgentEquipment);
-	harness->step(2);
-	std::shared_ptr<TransactionControl> row;
-	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
-		if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= 2)
-		{
-			row = candidate;
-			break;
-		}
+	auto screen = openOnAgentEquipment();
+	auto row = sellableRow(*screen, 2);
 	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
 	const UString item = row->itemId;
 	const auto held = base->inventoryAgentEquipment[item];
@@ -354,10 +355,7 @@ TEST_F(BuyAndSellTest, TwoCloseKeysInOneFrameCloseOnlyTheScreen)
 	harness->step(2);
 	screen->showListType(List::AgentEquipment);
 	harness->step(2);
-	std::shared_ptr<TransactionControl> row;
-	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
-		if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= 1)
-			row = candidate;
+	auto row = sellableRow(*screen, 1);
 	ASSERT_TRUE(row);
 	clickArrow(screen, row, false, 1);
 	ASSERT_EQ(row->getOrder(0, Market), 1);
