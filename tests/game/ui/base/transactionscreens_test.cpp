@@ -236,6 +236,22 @@ TEST_F(BuyAndSellTest, ASaleBeyondTheLargestBalanceIsRefused)
 	EXPECT_EQ(row->getOrder(0, Market), 2) << "the orders are kept";
 }
 
+// A sale to a market whose stock is near the end of int (a mod or save) fills it to the end.
+TEST_F(BuyAndSellTest, ASaleToAFullMarketHoldsItsStockAtTheEnd)
+{
+	auto screen = openOnAgentEquipment();
+	auto row = sellableRow(*screen, 2);
+	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
+	state->economy[row->itemId].currentStock = INT32_MAX - 1;
+	clickArrow(screen, row, false, 2);
+	ASSERT_EQ(row->getOrder(0, Market), 2);
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
+	EXPECT_EQ(state->economy[row->itemId].currentStock, INT32_MAX);
+}
+
 // An item not yet researched that the base holds and the market prices is neither sold nor
 // bought: the row's arrows move nothing, and OK changes neither the funds nor the stores.
 TEST_F(BuyAndSellTest, AnUnresearchedItemIsNotSold)
