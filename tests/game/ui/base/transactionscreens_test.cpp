@@ -22,6 +22,7 @@
 #include "game/ui/base/buyandsellscreen.h"
 #include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/researchscreen.h"
+#include "game/ui/base/researchselect.h"
 #include "game/ui/base/vequipscreen.h"
 #include "game/ui/base/transferscreen.h"
 #include "game/ui/components/transactioncontrol.h"
@@ -336,6 +337,8 @@ TEST_F(BuyAndSellTest, TwoCloseKeysInOneFrameCloseOnlyTheScreen)
 	for (const auto &[id, candidate] : state->vehicles)
 		if (candidate && candidate->owner == state->getPlayer())
 			vehicle = candidate;
+	auto lab = buildFinished(addFacilityType("FACILITYTYPE_TEST_PHYSLAB", FacilityType::Capacity::Physics, 1));
+	ASSERT_TRUE(lab && lab->lab);
 	struct Case
 	{
 		const char *what;
@@ -344,6 +347,7 @@ TEST_F(BuyAndSellTest, TwoCloseKeysInOneFrameCloseOnlyTheScreen)
 	const Case cases[] = {
 	    {"base", [&] { return makeBaseScreen(state); }},
 	    {"research", [&] { return std::make_shared<ResearchScreen>(state, nullptr); }},
+	    {"project selection", [&] { return std::make_shared<ResearchSelect>(state, lab->lab.getSp()); }},
 	    {"recruitment", [&] { return std::make_shared<RecruitScreen>(state); }},
 	    {"vehicle equipment", [&] { return makeVEquipScreen(state, vehicle); }},
 	    {"buy and sell", [&] { return std::make_shared<BuyAndSellScreen>(state); }},
