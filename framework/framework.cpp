@@ -338,6 +338,7 @@ bool Framework::runFrame()
 		LogError("Trying to run a frame without window");
 		return false;
 	}
+	p->frames++;
 	processEvents();
 	if (p->stageStack.isEmpty())
 	{
@@ -621,6 +622,8 @@ UString Framework::dataDirectory()
 }
 
 bool Framework::isQuitting() const { return p->quitProgram; }
+
+uint64_t Framework::frameNumber() const { return p->frames; }
 
 void Framework::setupModDataPaths()
 {

@@ -109,6 +109,8 @@ class Framework
 	void setWindowIcon();
 	void applyMouseCapture();
 	bool isQuitting() const;
+	// The number of the frame being run: runFrame counts one up as it begins.
+	uint64_t frameNumber() const;
 };
 
 // The directories of a Framework.Data value: ':'-separated, mounted in order, each in front

@@ -26,6 +26,8 @@ class FrameworkPrivate
 {
   public:
 	bool quitProgram = false;
+	// Frames begun by runFrame.
+	uint64_t frames = 0;
 
 	SDL_Window *window = nullptr;
 	void *context = nullptr; // SDL_GLContext

@@ -155,6 +155,12 @@ UString ScreenHarness::topMessageBoxLabel(const UString &id) const
 	return label ? label->getText() : UString();
 }
 
+void ScreenHarness::clearStages()
+{
+	fw->p->stageStack.clear();
+	fw->stageCommands.clear();
+}
+
 std::vector<std::shared_ptr<Stage>> ScreenHarness::stages() const
 {
 	std::vector<std::shared_ptr<Stage>> found;

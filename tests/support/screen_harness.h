@@ -106,6 +106,9 @@ class ScreenHarness
 		stepUntil([this] { return static_cast<bool>(topAs<T>()); }, seconds);
 		return topAs<T>();
 	}
+	// Finishes every stage on the stack and drops the stage commands not yet applied, so that
+	// the next push starts on an empty stack.
+	void clearStages();
 	// Bottom to top.
 	std::vector<std::shared_ptr<Stage>> stages() const;
 	// The text of a label ("TITLE", "TEXT") of the message box on top; empty when the top stage

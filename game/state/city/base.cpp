@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace Vantorel
 {
@@ -106,7 +108,12 @@ int roundsPerClip(const AEquipmentType &type)
 		return 1;
 	if (type.max_ammo <= 0)
 	{
-		LogWarning("Ammunition \"{0}\" has max_ammo {1}: counted as one round per clip", type.id, type.max_ammo);
+		// Once for each type: the stores and trading screens ask for every row and every frame.
+		static std::mutex reportedMutex;
+		static std::set<UString> reported;
+		const std::lock_guard lock(reportedMutex);
+		if (reported.insert(type.id).second)
+			LogWarning("Ammunition \"{0}\" has max_ammo {1}: counted as one round per clip", type.id, type.max_ammo);
 		return 1;
 	}
 	return type.max_ammo;

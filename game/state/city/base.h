@@ -71,7 +71,7 @@ template <> struct StateObjectTraits<BaseLayout>
 CorridorGrid makeCorridorGrid(const BaseLayout &layout);
 
 // The rounds one stored unit of an agent item stands for: max_ammo for ammunition (a
-// max_ammo of 0 or less counts as 1, with a Warning), else 1.
+// max_ammo of 0 or less counts as 1, with one Warning for each type), else 1.
 int roundsPerClip(const AEquipmentType &type);
 
 // A player base: its corridor grid, facilities and stores. A new base is empty.

@@ -82,13 +82,13 @@ int baseBuyPrice(const Rect<int> &bounds)
 	return side(bounds.p0.x, bounds.p1.x) * side(bounds.p0.y, bounds.p1.y) * PricePerTile;
 }
 
-int nextFreeBaseIndex(const GameState &state)
+std::optional<int> nextFreeBaseIndex(const GameState &state)
 {
-	int index = state.baseIndex;
-	do
-		index++;
-	while (state.player_bases.count(format("BASE_{0}", index)) && index < std::numeric_limits<int>::max());
-	return index;
+	// Counted in 64 bits: a saved index at the end of int has no number after it.
+	for (int64_t index = int64_t(std::max(state.baseIndex, 0)) + 1; index <= std::numeric_limits<int>::max(); index++)
+		if (!state.player_bases.count(format("BASE_{0}", index)))
+			return int(index);
+	return std::nullopt;
 }
 
 BaseBuyScreen::BaseBuyScreen(std::shared_ptr<GameState> state, std::shared_ptr<Building> building)
@@ -133,6 +133,12 @@ void BaseBuyScreen::buy()
 		refuse("No Sale", "No more bases can be run: eight is the most.");
 		return;
 	}
+	const auto index = nextFreeBaseIndex(*state);
+	if (!index)
+	{
+		refuse("No Sale", "No base number is left for a new base.");
+		return;
+	}
 	bought = true;
 	player->balance -= price;
 	const StateRef<Building> here(state.get(), building);
@@ -156,8 +162,8 @@ void BaseBuyScreen::buy()
 		agent.setMission(*state, AgentMission::gotoBuilding(*state, agent, {}, false, false));
 	});
 
-	const int previous = state->baseIndex;
-	state->baseIndex = nextFreeBaseIndex(*state);
+	const int64_t previous = state->baseIndex;
+	state->baseIndex = *index;
 	if (state->baseIndex != previous + 1)
 		LogWarning("Base index {0} already taken: the new base is number {1}", previous + 1, state->baseIndex);
 	auto base = std::make_shared<Base>(*state, here);

@@ -3,6 +3,7 @@
 #include "framework/rect.h"
 #include "framework/stage.h"
 #include <memory>
+#include <optional>
 
 namespace Vantorel
 {
@@ -19,9 +20,10 @@ const FormIdTable &baseBuyScreenFormIds();
 // The price of a building as a base: 2000 a tile over at most 8 x 8 tiles of its bounds; a side
 // whose far corner lies before its near one counts 0.
 int baseBuyPrice(const Rect<int> &bounds);
-// The base index a new base takes: the next one above the game's index whose "BASE_" id is
-// still free, so that no base is ever replaced.
-int nextFreeBaseIndex(const GameState &state);
+// The base index a new base takes: the next one above the game's index (a negative one read as
+// 0) whose "BASE_" id is still free, so that no base is ever replaced; none when no number up
+// to the end of int is free (the purchase is refused then).
+std::optional<int> nextFreeBaseIndex(const GameState &state);
 
 // The offer of one building as a new base: its layout, price, the funds and the city minimap;
 // buying it charges the player, takes the building from its owner, re-homes or removes the

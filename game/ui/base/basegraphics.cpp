@@ -12,7 +12,10 @@
 #include "game/state/city/facility.h"
 #include "game/state/city/scenery.h"
 #include "game/state/gamestate.h"
+#include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace Vantorel
 {
@@ -31,6 +34,23 @@ bool isCorridor(const CorridorGrid &corridors, int x, int y)
 	if (static_cast<size_t>(x) >= corridors.size() || static_cast<size_t>(y) >= corridors[x].size())
 		return false;
 	return corridors[x][y];
+}
+
+// Whether the facility lies inside the base's grid (its size and place come from data and
+// saves); one that does not is drawn nowhere and logged once for its type, place and size.
+bool fitsGrid(const Facility &facility)
+{
+	const int size = facility.size();
+	const Vec2<int> pos = facility.pos;
+	if (size >= 1 && size <= GridSide && pos.x >= 0 && pos.y >= 0 && pos.x <= GridSide - size &&
+	    pos.y <= GridSide - size)
+		return true;
+	static std::set<std::tuple<UString, int, int, int>> reported;
+	const UString type = facility.type ? facility.type.id : UString();
+	if (reported.size() < 1000 && reported.insert({type, pos.x, pos.y, size}).second)
+		LogError("Facility of type \"{0}\" at {{{1},{2}}} of size {3} does not fit the base's {4} x {4} grid",
+		         type, pos.x, pos.y, size, GridSide);
+	return false;
 }
 
 std::shared_ptr<Image> loadImage(const UString &path)
@@ -145,10 +165,10 @@ std::shared_ptr<RGBImage> makeMiniBaseImage(const Base &base, FacilityHighlight 
 		}
 	for (const auto &facility : base.facilities)
 	{
-		if (!facility)
+		if (!facility || !fitsGrid(*facility))
 			continue;
 		const int index = facility == selected ? 18 : isHighlighted(*facility, highlight) ? 17 : 16;
-		const int size = std::min(facility->size(), GridSide);
+		const int size = facility->size();
 		for (int i = 0; i < size; i++)
 			for (int j = 0; j < size; j++)
 				tileAt(tile(index), facility->pos.x + i, facility->pos.y + j);
@@ -162,9 +182,12 @@ std::shared_ptr<RGBImage> makeBaseMinimap(const GameState &state, const Building
 	constexpr int Offset = 20, Side = 100;
 	auto inImage = [](Vec2<int> p) { return p.x >= 0 && p.y >= 0 && p.x < Side && p.y < Side; };
 	RGBImageLock lock(image, ImageLockUse::Write);
+	// Only the tiles that map into the image: bounds come from data and saves.
 	auto paintBounds = [&](const Rect<int> &bounds, Colour colour) {
-		for (int x = bounds.p0.x; x < bounds.p1.x; x++)
-			for (int y = bounds.p0.y; y < bounds.p1.y; y++)
+		const int x0 = std::max(bounds.p0.x, Offset), x1 = std::min(bounds.p1.x, Offset + Side);
+		const int y0 = std::max(bounds.p0.y, Offset), y1 = std::min(bounds.p1.y, Offset + Side);
+		for (int x = x0; x < x1; x++)
+			for (int y = y0; y < y1; y++)
 			{
 				const Vec2<int> p{x - Offset, y - Offset};
 				if (inImage(p))
@@ -192,6 +215,13 @@ std::shared_ptr<RGBImage> makeBaseMinimap(const GameState &state, const Building
 			lock.set(Vec2<unsigned>(p), colour);
 		}
 	}
+	else
+	{
+		static bool reported = false;
+		if (!reported)
+			LogWarning("No city \"CITYMAP_HUMAN\": the base minimap shows the buildings only");
+		reported = true;
+	}
 	for (const auto &[id, base] : state.player_bases)
 		if (base && base->building)
 			paintBounds(base->building->bounds, Colour{255, 255, 0, 255});
@@ -210,7 +240,7 @@ void renderBaseLayout(Vec2<int> position, const CorridorGrid &corridors,
 	drawCorridors(renderer, position, corridors);
 	for (const auto &facility : facilities)
 	{
-		if (!facility)
+		if (!facility || !fitsGrid(*facility))
 			continue;
 		const Vec2<int> q = position + facility->pos * CellPixels;
 		const int size = facility->size();
@@ -239,7 +269,7 @@ void renderBaseLayout(Vec2<int> position, const CorridorGrid &corridors,
 	const auto bottomDoor = loadImage(baseSpritePath(3));
 	for (const auto &facility : facilities)
 	{
-		if (!facility)
+		if (!facility || !fitsGrid(*facility))
 			continue;
 		const auto pos = facility->pos;
 		const int size = facility->size();

@@ -1,4 +1,5 @@
 #include "game/ui/base/basestage.h"
+#include <limits>
 #include "forms/form.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
@@ -49,6 +50,21 @@ void setFormLabel(const std::shared_ptr<Form> &form, const UString &id, const US
 {
 	if (auto label = formControl<Label>(form, id))
 		label->setText(text);
+}
+
+bool StageCloseGuard::admit()
+{
+	const uint64_t frame = Framework::hasInstance() ? Framework::getInstance().frameNumber() : 0;
+	if (admittedFrame == frame)
+		return false;
+	admittedFrame = frame;
+	return true;
+}
+
+bool balanceCovers(int64_t balance, int64_t change)
+{
+	const int64_t result = balance + change;
+	return result >= 0 && result <= std::numeric_limits<int>::max();
 }
 
 bool isCloseKey(Event *e, bool spaceToo)

@@ -4,6 +4,7 @@
 #include "framework/stage.h"
 #include "framework/ustring.h"
 #include "game/ui/base/basegraphics.h"
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -53,6 +54,23 @@ bool formTakesEvent(const std::shared_ptr<Form> &form, Event *e, bool spaceToo =
 void renderStageBelow(const std::shared_ptr<Stage> &stage);
 // Pushes a message box with the OK button over the current stage.
 void pushNotice(const UString &title, const UString &text);
+// Whether the balance covers the change, both counted in 64 bits: false when the result would
+// be negative or would not fit the balance's int (the orders are refused then).
+bool balanceCovers(int64_t balance, int64_t change);
+
+// The closing of a screen, taken once a frame: every event of a frame reaches the same stage
+// before its stage commands are applied, so a second close key or OK click in the frame of the
+// first would pop the stage below too (or push a second confirmation box). Every screen that
+// closes itself asks one of these before it closes or asks.
+class StageCloseGuard
+{
+  public:
+	// True for the first close of the current frame; false for any later one in that frame.
+	bool admit();
+
+  private:
+	std::optional<uint64_t> admittedFrame;
+};
 
 // What a base's miniature is drawn from: the base, the highlight, the marked facility and each
 // facility's place, build time and lab. Equal keys draw the same picture.
@@ -137,6 +155,11 @@ class BaseStage : public Stage
 	void refreshFunds();
 	// The stage command that closes this screen.
 	void popScreen();
+	// Whether a close key or OK click may close (or ask before closing) now: once a frame.
+	bool admitClose() { return closeGuard.admit(); }
+
+  private:
+	StageCloseGuard closeGuard;
 };
 
 } // namespace Vantorel

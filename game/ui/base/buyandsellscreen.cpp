@@ -8,6 +8,7 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/options.h"
+#include "framework/saturate.h"
 #include "framework/strings.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
@@ -33,8 +34,6 @@ namespace
 constexpr int Market = TransactionStockLedger::MarketIndex;
 
 } // namespace
-
-bool buyAndSellFundsSuffice(int64_t balance, int64_t fundsDelta) { return balance + fundsDelta >= 0; }
 
 BuyAndSellScreen::BuyAndSellScreen(std::shared_ptr<GameState> state, bool alwaysCheckLimits)
     : TransactionScreen(std::move(state), alwaysCheckLimits)
@@ -97,7 +96,7 @@ void BuyAndSellScreen::closeScreen()
 {
 	const auto player = state->getPlayer();
 	// 1. Funds.
-	if (!buyAndSellFundsSuffice(player ? player->balance : 0, fundsDelta))
+	if (!balanceCovers(player ? player->balance : 0, fundsDelta))
 	{
 		pushBox(tr("Funds exceeded"), tr("Order limited by your available funds."), MessageBox::Ok);
 		return;
@@ -252,7 +251,7 @@ void BuyAndSellScreen::executeOrders()
 						break;
 					case T::AgentEquipment:
 					{
-						entry->currentStock += q;
+						entry->currentStock = saturatedInt(int64_t(entry->currentStock) + q);
 						credit(int64_t(q) * entry->currentPrice);
 						int64_t amount = q;
 						const auto type = state->agent_equipment.find(row->itemId);
@@ -263,12 +262,12 @@ void BuyAndSellScreen::executeOrders()
 						break;
 					}
 					case T::VehicleEquipment:
-						entry->currentStock += q;
+						entry->currentStock = saturatedInt(int64_t(entry->currentStock) + q);
 						credit(int64_t(q) * entry->currentPrice);
 						takeFrom(base->inventoryVehicleEquipment, row->itemId, q);
 						break;
 					case T::VehicleAmmo:
-						entry->currentStock += q;
+						entry->currentStock = saturatedInt(int64_t(entry->currentStock) + q);
 						credit(int64_t(q) * entry->currentPrice);
 						takeFrom(base->inventoryVehicleAmmo, row->itemId, q);
 						break;

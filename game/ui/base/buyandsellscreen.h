@@ -26,8 +26,4 @@ class BuyAndSellScreen : public TransactionScreen
 	void executeOrders() override;
 };
 
-// Whether the player can pay for the orders: the balance plus what they move must not go
-// below 0 (exactly 0 passes). In 64 bits, so a total that would wrap int is refused too.
-bool buyAndSellFundsSuffice(int64_t balance, int64_t fundsDelta);
-
 } // namespace Vantorel

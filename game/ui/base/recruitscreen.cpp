@@ -94,12 +94,6 @@ int roleAmount(const std::map<AgentType::Role, int> &table, AgentType::Role role
 	return found->second;
 }
 
-bool balanceCovers(int balance, int64_t change)
-{
-	const int64_t result = static_cast<int64_t>(balance) + change;
-	return result >= 0 && result <= std::numeric_limits<int>::max();
-}
-
 RecruitScreen::RecruitScreen(std::shared_ptr<GameState> state) : BaseStage(std::move(state))
 {
 	rankIcons = loadRankIcons();
@@ -454,6 +448,8 @@ void RecruitScreen::displayAgentStats(const Agent &agent)
 
 void RecruitScreen::attemptCloseScreen()
 {
+	if (!admitClose())
+		return;
 	int hires = 0;
 	int transfers = 0;
 	int dismissals = 0;

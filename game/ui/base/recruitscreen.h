@@ -21,9 +21,6 @@ const FormIdTable &recruitScreenFormIds();
 // The money one hire or dismissal of the role moves (as a cost, 0 or more as stored); a role
 // missing from the table costs 0, with an Error.
 int roleAmount(const std::map<AgentType::Role, int> &table, AgentType::Role role, const char *what);
-// Whether the balance covers the change, both counted in 64 bits: false when the result would
-// be negative or would not fit the balance's int.
-bool balanceCovers(int balance, int64_t change);
 
 // Hiring, dismissing and moving staff between the player's bases: rows moved between the
 // current base's list and the hire pool are orders, carried out all at once when confirmed

@@ -496,7 +496,10 @@ void ResearchScreen::eventOccurred(Event *e)
 	{
 		auto &fw = Framework::getInstance();
 		if (raisedBy == "BUTTON_OK")
-			popScreen();
+		{
+			if (admitClose())
+				popScreen();
+		}
 		else if (raisedBy == "BUTTON_RESEARCH_NEWPROJECT")
 		{
 			if (auto lab = labOf(viewFacility))

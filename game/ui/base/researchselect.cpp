@@ -347,9 +347,8 @@ void ResearchSelect::eventOccurred(Event *e)
 		form->eventOccured(e);
 	if (isCloseKey(e))
 	{
-		if (!clickOkButton(form) && !closing)
+		if (!clickOkButton(form) && closeGuard.admit())
 		{
-			closing = true;
 			apply();
 			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
 		}
@@ -359,9 +358,8 @@ void ResearchSelect::eventOccurred(Event *e)
 	{
 		auto &data = static_cast<FormsEvent *>(e)->forms();
 		if (data.EventFlag == FormEventType::ButtonClick && data.RaisedBy && data.RaisedBy->Name == "BUTTON_OK" &&
-		    !closing)
+		    closeGuard.admit())
 		{
-			closing = true;
 			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
 		}
 	}

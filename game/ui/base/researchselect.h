@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/stage.h"
+#include "game/ui/base/basestage.h"
 #include <map>
 #include <memory>
 
@@ -61,7 +62,7 @@ class ResearchSelect : public Stage
 	std::shared_ptr<Image> progressBarImage;
 	std::map<std::shared_ptr<ResearchTopic>, std::shared_ptr<Control>> topicRows;
 	bool applied = false;
-	bool closing = false;
+	StageCloseGuard closeGuard;
 
 	void selectionChanged();
 	void hoverChanged();

@@ -45,6 +45,9 @@ constexpr FormControlId transactionControls[] = {
     controlId<Form>("AGENT_STATS_VIEW"),
     controlId<Form>("AGENT_PROFILE_VIEW"),
     controlId<Form>("PERSONNEL_STATS_VIEW"),
+    // The personnel sheet of the transfer screen's staff rows, in "PERSONNEL_STATS_VIEW".
+    controlId<Label>("VALUE_SKILL"),
+    controlId<Graphic>("SELECTED_PORTRAIT"),
     controlId<Label>("TEXT_BUTTON_BASE_STATIC"),
     controlId<Label>("TEXT_BUTTON_BASE"),
     controlId<Label>("TEXT_FUNDS"),
@@ -787,6 +790,8 @@ void TransactionScreen::pushBox(const UString &title, const UString &text, int b
 
 void TransactionScreen::attemptCloseScreen()
 {
+	if (!admitClose())
+		return;
 	if (hasNoPendingOrders())
 	{
 		restoreInitialBase();

@@ -104,7 +104,9 @@ int TransferScreen::getRightIndex()
 			return index;
 		index++;
 	}
-	LogError("The right side base wasn't found.");
+	if (reportedMissingBase != secondBase.id || reportedMissingBase.empty())
+		LogError("The right side base wasn't found.");
+	reportedMissingBase = secondBase.id;
 	return getLeftIndex();
 }
 
@@ -231,14 +233,14 @@ void TransferScreen::showRowInfo(std::shared_ptr<TransactionControl> row)
 		agentProfileView->setVisible(true);
 		return;
 	}
-	// Staff show their service record.
+	// Staff show the personnel sheet: name, portrait and skill.
 	if (personnelStatsView)
 	{
-		AgentSheet(state, agentProfileView, agentStatsView, personnelStatsView).display(*it->second, rankIcons, false);
+		RecruitScreen::personnelSheet(*it->second, personnelStatsView);
 		personnelStatsView->setVisible(true);
-		if (agentStatsView)
-			agentStatsView->setVisible(false);
 	}
+	if (agentStatsView)
+		agentStatsView->setVisible(false);
 	if (agentProfileView)
 		agentProfileView->setVisible(false);
 }

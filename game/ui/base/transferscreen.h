@@ -36,6 +36,8 @@ class TransferScreen : public TransactionScreen
 
   private:
 	StateRef<Base> secondBase;
+	// The second base last reported missing: every total asks, the Error is shown once.
+	UString reportedMissingBase;
 	std::shared_ptr<GraphicButton> selectedSecondBaseButton;
 	std::shared_ptr<Label> secondBaseNameLabel;
 	std::shared_ptr<Label> secondBaseStaticLabel;

@@ -365,7 +365,8 @@ void VEquipScreen::eventOccurred(Event *e)
 		}
 		if (forms.EventFlag == FormEventType::ButtonClick && forms.RaisedBy && forms.RaisedBy->Name == "BUTTON_OK")
 		{
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			if (closeGuard.admit())
+				Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
 			return;
 		}
 		if (forms.EventFlag == FormEventType::CheckBoxChange)

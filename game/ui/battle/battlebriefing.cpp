@@ -190,6 +190,8 @@ void BattleBriefing::taskFinished()
 	}
 	LogError("Briefing: no battle was made; back to the city");
 	left = true;
+	if (auto undo = std::exchange(withoutBattle, nullptr))
+		undo();
 	auto &fw = Framework::getInstance();
 	std::shared_ptr<Stage> back = state ? makeCityViewForLoadedGame(state) : nullptr;
 	if (!back)

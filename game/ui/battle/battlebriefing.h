@@ -64,6 +64,9 @@ class BattleBriefing : public Stage
 
 	std::shared_ptr<Form> getForm() const { return form; }
 	const BattleBriefingContent &getContent() const { return content; }
+	// Run on the main thread, once, when the task ends without a battle (before the way back):
+	// what was set up for the battle is undone there.
+	void setWithoutBattle(std::function<void()> undo) { withoutBattle = std::move(undo); }
 	// Whether the mode buttons are shown (the battle is built).
 	bool isReady() const { return ready; }
 
@@ -75,6 +78,7 @@ class BattleBriefing : public Stage
 	std::shared_ptr<Form> form;
 	std::shared_future<void> loadingTask;
 	std::function<void()> pendingTask;
+	std::function<void()> withoutBattle;
 	std::shared_ptr<GameState> state;
 	BattleBriefingContent content;
 	std::shared_ptr<GraphicButton> buttonRealTime;

@@ -44,6 +44,14 @@ template <typename T> std::shared_ptr<T> descendant(const std::shared_ptr<Contro
 	return root ? std::dynamic_pointer_cast<T>(root->findControl(id)) : nullptr;
 }
 
+// A nested row is narrower by its indent: its laid-out width and its own (custom) width, so
+// that every row of a side ends at the same right edge.
+void indentRow(Control &row, int indent)
+{
+	row.Size.x -= indent;
+	row.SelectionSize.x -= indent;
+}
+
 Vec2<int> pointerOf(Event *e)
 {
 	if (auto *mouse = dynamic_cast<MouseEvent *>(e))
@@ -222,7 +230,9 @@ void AgentAssignment::updateLocation()
 			if (self && l && l->getParent())
 				self->dropIntoBuilding(e, l->getParent()->getData<Building>(), l);
 		});
-		addAgentsToList(list, ListIndent);
+		addAgentsToList(list, ListIndent, [&place](const Agent &a) {
+			return !a.currentVehicle && a.currentBuilding && a.currentBuilding.getSp() == place;
+		});
 		addBuildingToRightList(place, right, 0);
 	}
 	if (!building && (vehicle || agent))
@@ -234,10 +244,10 @@ void AgentAssignment::updateLocation()
 		if (vehicle && right)
 		{
 			right->ItemSpacing = spacing;
-			addVehiclesToList(right, 0);
+			addVehiclesToList(right, 0, [](const Vehicle &) { return true; });
 		}
 		else if (left)
-			addAgentsToList(left, 0);
+			addAgentsToList(left, 0, [](const Agent &) { return true; });
 	}
 }
 
@@ -282,11 +292,14 @@ std::shared_ptr<MultilistBox> AgentAssignment::makeAgentList(const std::shared_p
 	return list;
 }
 
-void AgentAssignment::addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent)
+void AgentAssignment::addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent,
+                                      const std::function<bool(const Agent &)> &accepts)
 {
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
 	for (const auto &a : agents)
 	{
+		if (!a || !accepts(*a))
+			continue;
 		auto row = ControlGenerator::createAgentAssignmentControl(*state, a);
 		row->funcPreRender = [weak](std::shared_ptr<Control> r) {
 			auto self = weak.lock();
@@ -300,16 +313,19 @@ void AgentAssignment::addAgentsToList(const std::shared_ptr<MultilistBox> &list,
 			if (!shown || *shown != ControlGenerator::getCityUnitState(who))
 				r->replaceChild(ControlGenerator::createAgentIconForUnitState(*self->state, who, 0, false));
 		};
-		row->Size.x -= indent;
+		indentRow(*row, indent);
 		list->addItem(row);
 	}
 }
 
-void AgentAssignment::addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent)
+void AgentAssignment::addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent,
+                                        const std::function<bool(const Vehicle &)> &accepts)
 {
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
 	for (const auto &v : vehicles)
 	{
+		if (!v || !accepts(*v))
+			continue;
 		auto row = ControlGenerator::createVehicleAssignmentControl(*state, v);
 		row->funcPreRender = [weak](std::shared_ptr<Control> r) {
 			auto self = weak.lock();
@@ -323,7 +339,7 @@ void AgentAssignment::addVehiclesToList(const std::shared_ptr<MultilistBox> &lis
 			if (!shown || *shown != std::min(which->getPassengers(), 13))
 				r->replaceChild(ControlGenerator::createVehicleControl(*self->state, which));
 		};
-		row->Size.x -= indent;
+		indentRow(*row, indent);
 		std::weak_ptr<Control> weakRow = row;
 		row->addCallback(FormEventType::MouseUp, [weak, weakRow](FormsEvent *e) {
 			auto self = weak.lock();
@@ -333,7 +349,8 @@ void AgentAssignment::addVehiclesToList(const std::shared_ptr<MultilistBox> &lis
 		});
 		list->addItem(row);
 		auto passengers = makeAgentList(row, list->ItemSpacing, true);
-		addAgentsToList(passengers, indent + ListIndent);
+		addAgentsToList(passengers, indent + ListIndent,
+		                [&v](const Agent &a) { return a.currentVehicle && a.currentVehicle.getSp() == v; });
 	}
 }
 
@@ -341,7 +358,7 @@ void AgentAssignment::addBuildingToRightList(const std::shared_ptr<Building> &pl
                                              const std::shared_ptr<MultilistBox> &list, int indent)
 {
 	auto row = ControlGenerator::createBuildingAssignmentControl(*state, place);
-	row->Size.x -= indent;
+	indentRow(*row, indent);
 	list->addItem(row);
 	auto parked = row->createChild<MultilistBox>();
 	parked->Name = "VEHICLE_LIST";
@@ -356,7 +373,9 @@ void AgentAssignment::addBuildingToRightList(const std::shared_ptr<Building> &pl
 		return shown;
 	});
 	bindSelection(parked, true);
-	addVehiclesToList(parked, indent + ListIndent);
+	addVehiclesToList(parked, indent + ListIndent, [&place](const Vehicle &v) {
+		return v.currentBuilding && v.currentBuilding.getSp() == place;
+	});
 }
 
 void AgentAssignment::bindSelection(const std::shared_ptr<MultilistBox> &list, bool vehicles)
@@ -382,9 +401,10 @@ void AgentAssignment::marker(const std::shared_ptr<Control> &row, Colour colour)
 {
 	if (!row || !Framework::hasInstance() || !Framework::getInstance().renderer)
 		return;
+	// The row's own part (its custom size), not the laid-out size that takes in its nested list.
 	Framework::getInstance().renderer->drawRect(
 	    {float(row->Location.x + markerOffset.x), float(row->Location.y + markerOffset.y)},
-	    {float(row->Size.x - markerOffset.x), float(row->Size.y - markerOffset.y)}, colour, 1.0f);
+	    {float(row->SelectionSize.x - markerOffset.x), float(row->SelectionSize.y - markerOffset.y)}, colour, 1.0f);
 }
 
 bool AgentAssignment::iconClicked(Event *e, const std::shared_ptr<Control> &item, const UString &iconId) const
@@ -478,7 +498,21 @@ void AgentAssignment::eventOccured(Event *e)
 	}
 }
 
-void AgentAssignment::update() { Form::update(); }
+void AgentAssignment::update()
+{
+	if (rebuildPending)
+	{
+		rebuildPending = false;
+		const auto keptAgent = currentAgent;
+		const auto keptVehicle = currentVehicle;
+		updateLocation();
+		if (keptAgent)
+			currentAgent = keptAgent;
+		if (keptVehicle)
+			currentVehicle = keptVehicle;
+	}
+	Form::update();
+}
 
 std::vector<std::shared_ptr<Agent>> AgentAssignment::takeDrop(Event *e)
 {
@@ -536,6 +570,8 @@ void AgentAssignment::finishDrop(const std::shared_ptr<Control> &redraw)
 		redraw->setDirty();
 	if (dragSourceList)
 		dragSourceList->clearSelection();
+	// Each list holds only who is there: the lists are made again once the event is handled.
+	rebuildPending = true;
 }
 
 std::list<StateRef<Agent>> AgentAssignment::getSelectedAgents() const

@@ -78,14 +78,19 @@ class AgentAssignment : public Form
 	bool isDragging = false;
 	// Set when the dragged box was filled during the current drag: a drop acts only then.
 	bool draggedThisTime = false;
+	// Set by a drop: the lists are made again on the next update.
+	bool rebuildPending = false;
 	std::list<std::shared_ptr<Agent>> agents;
 	std::list<std::shared_ptr<Vehicle>> vehicles;
 	std::list<std::shared_ptr<Building>> buildings;
 
 	bool ownedByPlayer(const StateRef<Organisation> &owner) const;
 	std::shared_ptr<MultilistBox> makeAgentList(const std::shared_ptr<Control> &row, int spacing, bool inVehicle);
-	void addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent);
-	void addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent);
+	// The rows of the agents (vehicles) the list accepts: only those it can show.
+	void addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent,
+	                     const std::function<bool(const Agent &)> &accepts);
+	void addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent,
+	                       const std::function<bool(const Vehicle &)> &accepts);
 	void addBuildingToRightList(const std::shared_ptr<Building> &place, const std::shared_ptr<MultilistBox> &list,
 	                            int indent);
 	// The selection handler (of agents or of vehicles) and the marker renderers of a list.

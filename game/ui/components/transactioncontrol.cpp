@@ -263,10 +263,20 @@ void TransactionControl::refreshScrollBar()
 {
 	if (!scrollBar)
 		return;
+	// The bar only shows the pair's order here: its change events while the range moves (the
+	// old value clamped into the new range) are no order of the player's.
+	const bool wasUpdating = updatingFromLink;
+	updatingFromLink = true;
 	scrollBar->setMinimum(0);
-	scrollBar->setMaximum(ledger.barMaximum(indexLeft, indexRight));
+	scrollBar->setMaximum(marketBarred() ? 0 : ledger.barMaximum(indexLeft, indexRight));
 	scrollBar->setValue(ledger.barValue(indexLeft, indexRight));
-	syncQuantities();
+	updatingFromLink = wasUpdating;
+	updateLabels();
+}
+
+bool TransactionControl::marketBarred() const
+{
+	return !researched && (indexLeft == Market || indexRight == Market);
 }
 
 void TransactionControl::syncQuantities()
@@ -377,7 +387,7 @@ std::vector<std::shared_ptr<TransactionControl>> TransactionControl::linkedRows(
 
 bool TransactionControl::isShaded() const
 {
-	return indexLeft == indexRight ||
+	return indexLeft == indexRight || marketBarred() ||
 	       (ledger.getStock(indexLeft, indexRight, false) == 0 && ledger.getStock(indexRight, indexLeft, false) == 0);
 }
 

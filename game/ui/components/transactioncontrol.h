@@ -101,7 +101,8 @@ class TransactionControl : public Control
 	void setIndexRight(int index);
 	int getIndexLeft() const { return indexLeft; }
 	int getIndexRight() const { return indexRight; }
-	// The bar's range and value from the ledger, then syncQuantities.
+	// The bar's range and value from the ledger and the labels; the ledger is left as it is.
+	// A thing not yet researched has no range towards the market (it cannot be traded there).
 	void refreshScrollBar();
 	// The reaction to the bar's value: refusal of a barred purchase, the order, the linked
 	// rows, the labels.
@@ -170,6 +171,8 @@ class TransactionControl : public Control
 
 	void setupCallbacks();
 	void updateLabels();
+	// True when the row is not researched and one side is the market.
+	bool marketBarred() const;
 	TransactionRowTraits traits() const;
 	std::shared_ptr<Image> sideIcon(int index) const;
 };

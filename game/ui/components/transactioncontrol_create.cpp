@@ -146,11 +146,10 @@ std::shared_ptr<TransactionControl> TransactionControl::createControl(GameState 
 	desc.isBio = type.bioStorage;
 	desc.researched = type.bioStorage || type.checkResearchTopic();
 	const bool countsClips = desc.isAmmo && !desc.isBio;
-	if (countsClips && type.max_ammo <= 0)
-		LogWarning("Ammunition type {0} has no clip size; its rounds count as clips of 1", typeRef.id);
+	const int clipSize = countsClips ? roundsPerClip(type) : 1;
 	fillBases(state, desc, [&](const Base &base) {
 		const int stored = heldAt(desc.isBio ? base.inventoryBioEquipment : base.inventoryAgentEquipment, typeRef.id);
-		return countsClips ? clips(stored, type.max_ammo) : stored;
+		return countsClips ? clips(stored, clipSize) : stored;
 	});
 	if (desc.isBio)
 	{

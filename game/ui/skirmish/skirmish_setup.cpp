@@ -184,6 +184,15 @@ std::shared_future<void> loadBattleVehicle(bool hotseat, std::shared_ptr<Vehicle
 		auto participants = skirmishParticipants(*state, playerBase, {});
 		const auto home = playerBase->building;
 
+		// The craft first: without one no UFO is made either.
+		auto city = state->current_city;
+		const StateRef<VehicleType> craftType(state, UString("VEHICLETYPE_BIOTRANS"));
+		auto craft = city ? city->placeVehicle(*state, craftType, state->getPlayer(), home) : nullptr;
+		if (!craft)
+		{
+			LogError("The skirmish has no craft to bring its soldiers to the UFO: no battle");
+			return;
+		}
 		const UString ufoId = Vehicle::generateObjectID(*state);
 		auto ufo = std::make_shared<Vehicle>();
 		ufo->type = StateRef<VehicleType>(state, vehicleType);
@@ -193,15 +202,6 @@ std::shared_future<void> loadBattleVehicle(bool hotseat, std::shared_ptr<Vehicle
 		ufo->owner = state->getAliens();
 		ufo->city = home->city;
 
-		auto city = state->current_city;
-		auto craft = city ? city->placeVehicle(*state, StateRef<VehicleType>(state, UString("VEHICLETYPE_BIOTRANS")),
-		                                       state->getPlayer(), home)
-		                  : nullptr;
-		if (!craft)
-		{
-			LogError("The skirmish has no craft to bring its soldiers to the UFO: no battle");
-			return;
-		}
 		craft->homeBuilding = home;
 		craft->leaveBuilding(*state, {20, 20, 11}, 0);
 		const StateRef<Vehicle> craftRef(state, craft);
@@ -211,7 +211,18 @@ std::shared_future<void> loadBattleVehicle(bool hotseat, std::shared_ptr<Vehicle
 		Battle::beginBattle(*state, hotseat, StateRef<Organisation>(state, UString("ORG_ALIEN")), participants,
 		                    customAliens ? &aliens : nullptr, craftRef, StateRef<Vehicle>(state, ufoId));
 		if (state->current_battle != before)
+		{
 			markSkirmishBattle(*state, score);
+			return;
+		}
+		// No battle: the soldiers go home, and the craft and the UFO made for it leave the game.
+		for (auto &agent : participants)
+			agent->enterBuilding(*state, home);
+		craft->die(*state, true);
+		ufo->die(*state, true);
+		state->cleanUp();
+		vehicleType->numCreated--;
+		craftType->numCreated--;
 	});
 }
 } // namespace
@@ -478,9 +489,14 @@ void Skirmish::showBriefing(StateRef<Organisation> target, const UString &locati
                             std::shared_future<void> loading)
 {
 	started = true;
-	queue(StageCmd(
-	    StageCmd::Command::ReplaceAll,
-	    std::make_shared<BattleBriefing>(state, std::move(target), location, isBuilding, isRaid, std::move(loading))));
+	auto briefing =
+	    std::make_shared<BattleBriefing>(state, std::move(target), location, isBuilding, isRaid, std::move(loading));
+	// The set-up stays for the battle; a task that makes none leaves the campaign as it was.
+	briefing->setWithoutBattle([state = state, record = built]() mutable {
+		LogWarning("The skirmish's battle was not made: its base, building and agents are taken out again");
+		rollBackSkirmish(*state, record);
+	});
+	queue(StageCmd(StageCmd::Command::ReplaceAll, std::move(briefing)));
 }
 
 void Skirmish::battleInBase(bool hotseat, StateRef<Base> playerBase, bool customAliens,

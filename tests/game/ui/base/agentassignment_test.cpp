@@ -10,6 +10,7 @@
 #include "game/state/shared/agent.h"
 #include "game/ui/components/agentassignment.h"
 #include "base_campaign.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -156,6 +157,54 @@ TEST_F(AgentAssignmentTest, ASoldierBoardsAndLeavesAVehicleByDrag)
 	drag(aboard, rowWith("LEFT", false));
 	EXPECT_FALSE(soldier->currentVehicle) << "left the vehicle";
 	EXPECT_EQ(soldier->currentBuilding, firstBase()->building);
+}
+
+// Each list holds a row only for who is there: four soldiers on foot give four agent rows, not
+// four more under every parked vehicle. A nested row is narrower by its indent in its own
+// (custom) width too, so that the rows of a side end at one right edge.
+TEST_F(AgentAssignmentTest, ListsHoldOnlyWhoIsThereAndRowsEndAtOneEdge)
+{
+	for (const char *name : {"Second", "Third", "Fourth"})
+	{
+		auto extra = addPerson(name, AgentType::Role::Soldier);
+		ASSERT_TRUE(extra);
+		extra->type->role = AgentType::Role::Soldier;
+		extra->currentBuilding = firstBase()->building;
+	}
+	assignment->updateLocation();
+	harness->step(2);
+	ASSERT_EQ(assignment->getAgents().size(), 4u);
+	ASSERT_FALSE(assignment->getVehicles().empty());
+	auto box = assignment->findControlTyped<MultilistBox>("AGENT_SELECT_BOX");
+	ASSERT_TRUE(box);
+	size_t agentRows = 0;
+	std::vector<std::shared_ptr<Control>> stack{box};
+	while (!stack.empty())
+	{
+		auto c = stack.back();
+		stack.pop_back();
+		if (std::dynamic_pointer_cast<MultilistBox>(c->getParent()) &&
+		    std::any_of(assignment->getAgents().begin(), assignment->getAgents().end(),
+		                [&c](const std::shared_ptr<Agent> &a) { return c->getRawData() == a; }))
+			agentRows++;
+		for (const auto &child : c->Controls)
+			stack.push_back(child);
+	}
+	EXPECT_EQ(agentRows, 4u);
+
+	auto buildingRow = std::shared_ptr<Control>();
+	for (const auto &entry : box->Controls)
+		if (auto right = entry->findControl("RIGHT"))
+			for (const auto &row : right->Controls)
+				if (row->getRawData() == firstBase()->building.getSp())
+					buildingRow = row;
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(buildingRow && vehicleRow);
+	EXPECT_EQ(vehicleRow->SelectionSize.x, buildingRow->SelectionSize.x - 20);
+	EXPECT_EQ(vehicleRow->resolvedLocation.x + vehicleRow->SelectionSize.x,
+	          buildingRow->resolvedLocation.x + buildingRow->SelectionSize.x);
+	EXPECT_LE(vehicleRow->resolvedLocation.x + vehicleRow->SelectionSize.x,
+	          assignment->resolvedLocation.x + assignment->Size.x);
 }
 
 TEST_F(AgentAssignmentTest, APressWithoutADragMovesNobody)

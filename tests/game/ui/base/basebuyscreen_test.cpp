@@ -29,6 +29,35 @@ TEST(BaseBuyDecisions, ThePriceCountsAtMostEightTilesASideAndNeverGoesNegative)
 		                                           << "," << c.bounds.p1.y;
 }
 
+// The new base's number from a saved index: the next free one, never past the end of int.
+TEST(BaseBuyDecisions, TheNextBaseNumberIsFreeAndFitsInt)
+{
+	GameState state;
+	struct Case
+	{
+		int saved;
+		std::vector<int> taken;
+		std::optional<int> next;
+	};
+	const Case cases[] = {
+	    {1, {}, 2},
+	    {1, {2, 3}, 4},
+	    {-7, {}, 1},
+	    {INT32_MAX - 1, {}, INT32_MAX},
+	    {INT32_MAX - 1, {INT32_MAX}, std::nullopt},
+	    {INT32_MAX, {}, std::nullopt},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.saved);
+		state.player_bases.clear();
+		for (const int n : c.taken)
+			state.player_bases[format("BASE_{0}", n)] = std::make_shared<Base>();
+		state.baseIndex = c.saved;
+		EXPECT_EQ(nextFreeBaseIndex(state), c.next);
+	}
+}
+
 class BaseBuyScreenTest : public TestSupport::BaseCampaignTest
 {
   protected:
@@ -105,6 +134,22 @@ TEST_F(BaseBuyScreenTest, OneBelowThePriceIsRefusedAndChangesNothing)
 	harness->press(SDLK_ESCAPE);
 	harness->step(3);
 	EXPECT_NE(harness->top(), screen);
+}
+
+// A saved base index at the end of int leaves no number for a new base: the purchase is refused
+// with a box and nothing changes.
+TEST_F(BaseBuyScreenTest, NoNumberLeftRefusesThePurchase)
+{
+	state->getPlayer()->balance = baseBuyPrice(offered->bounds);
+	state->baseIndex = INT32_MAX;
+	const auto owner = offered->owner.id;
+	open();
+	buy();
+	EXPECT_EQ(boxTitle(), "NO SALE");
+	EXPECT_EQ(state->player_bases.size(), 1u);
+	EXPECT_EQ(offered->owner.id, owner);
+	EXPECT_EQ(state->getPlayer()->balance, baseBuyPrice(offered->bounds));
+	EXPECT_EQ(state->baseIndex, INT32_MAX);
 }
 
 TEST_F(BaseBuyScreenTest, ATakenIdIsSkippedAndANinthBaseIsRefused)

@@ -1,7 +1,10 @@
 // The base grid drawing: the corridor piece of each of the 16 neighbour patterns, the cells
 // off the grid, and the pixels of a thumbnail built from the synthetic CD's tiles.
 #include "framework/image.h"
+#include "game/state/city/building.h"
 #include "game/state/city/facility.h"
+#include "game/state/gamestate.h"
+#include "support/logcapture.h"
 #include "game/ui/base/basegraphics.h"
 #include "support/screen_harness.h"
 #include "support/synthetic_cd.h"
@@ -61,6 +64,31 @@ TEST(BaseLayoutDrawing, CellsOffTheGridOrWithoutCorridorHaveNoPiece)
 	// A grid of the wrong shape has no corridor where it lacks cells.
 	EXPECT_EQ(corridorSpriteIndex(CorridorGrid(3, std::vector<bool>(2, true)), {2, 1}), 12);
 	EXPECT_EQ(corridorSpriteIndex(CorridorGrid(3, std::vector<bool>(2, true)), {2, 5}), 0);
+}
+
+// The minimap paints the part of a building's bounds that falls into its 100 x 100 picture,
+// however far the bounds reach (they come from data and saves); without the human city it
+// shows the buildings only and says so once.
+TEST(BaseLayoutDrawing, TheMinimapPaintsOnlyWhatFallsIntoItsPicture)
+{
+	GameState state;
+	Building building;
+	building.bounds = {{-(1 << 30), 50}, {1 << 30, 60}};
+	TestSupport::LogCapture log;
+	auto image = makeBaseMinimap(state, building);
+	ASSERT_TRUE(image);
+	ASSERT_EQ(image->size, (Vec2<unsigned>{100, 100}));
+	{
+		RGBImageLock lock(image, ImageLockUse::Read);
+		// Tiles 50 to 59 map to rows 30 to 39, every column.
+		EXPECT_EQ(lock.get({0, 30}), Colour(255, 0, 0, 255));
+		EXPECT_EQ(lock.get({99, 39}), Colour(255, 0, 0, 255));
+		EXPECT_EQ(lock.get({50, 29}).a, 0);
+		EXPECT_EQ(lock.get({50, 40}).a, 0);
+	}
+	makeBaseMinimap(state, building);
+	EXPECT_EQ(log.count(LogLevel::Warning), 1u) << "the missing city is told once";
+	EXPECT_TRUE(log.contains(LogLevel::Warning, "CITYMAP_HUMAN"));
 }
 
 class BaseThumbnailTest : public ::testing::Test

@@ -116,6 +116,34 @@ class BaseScreenTest : public TestSupport::BaseCampaignTest
 	}
 };
 
+// Facility sizes and places and building bounds come from data and saves. A facility that does
+// not fit the 8 x 8 grid is drawn nowhere and logged once, however many frames draw the base;
+// a building whose bounds reach far past the city still gets its minimap at once.
+TEST_F(BaseScreenTest, FacilitiesAndBoundsFromDataAreHeldToTheGrid)
+{
+	auto base = firstBase();
+	auto huge = addFacilityType("FACILITYTYPE_TEST_HUGE", FacilityType::Capacity::Stores, 10, INT32_MAX);
+	auto tiny = addFacilityType("FACILITYTYPE_TEST_TINY", FacilityType::Capacity::Stores, 10, 1);
+	auto wide = std::make_shared<Facility>(StateRef<FacilityType>(state.get(), huge));
+	wide->pos = {1, 1};
+	auto away = std::make_shared<Facility>(StateRef<FacilityType>(state.get(), tiny));
+	away->pos = {INT32_MAX, INT32_MAX - 1};
+	base->facilities.push_back(wide);
+	base->facilities.push_back(away);
+	ASSERT_TRUE(base->building);
+	base->building->bounds = {{-(1 << 30), -(1 << 30)}, {1 << 30, 1 << 30}};
+	open();
+	harness->step(5);
+	size_t misfits = 0;
+	for (const auto &record : ScreenHarness::log().records())
+		if (record.text.find("does not fit the base's 8 x 8 grid") != std::string::npos)
+			misfits++;
+	EXPECT_EQ(misfits, 2u) << "each facility logged once";
+	EXPECT_TRUE(ScreenHarness::log().containsText("FACILITYTYPE_TEST_HUGE"));
+	base->facilities.pop_back();
+	base->facilities.pop_back();
+}
+
 TEST_F(BaseScreenTest, DraggingATypeOntoAFreeCellBuildsItAndChargesItsCost)
 {
 	open();

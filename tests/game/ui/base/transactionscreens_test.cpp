@@ -15,8 +15,15 @@
 #include "game/state/city/facility.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/vehicle.h"
 #include "game/state/shared/aequipment.h"
+#include "game/ui/base/aliencontainmentscreen.h"
+#include "game/ui/base/basescreen.h"
 #include "game/ui/base/buyandsellscreen.h"
+#include "game/ui/base/recruitscreen.h"
+#include "game/ui/base/researchscreen.h"
+#include "game/ui/base/researchselect.h"
+#include "game/ui/base/vequipscreen.h"
 #include "game/ui/base/transferscreen.h"
 #include "game/ui/components/transactioncontrol.h"
 #include "trade_campaign.h"
@@ -48,6 +55,23 @@ class BuyAndSellTest : public TestSupport::TradeCampaignTest
 			    row->getLedger().getInitialStock(Market) >= 10 && int64_t(row->price) * 10 < state->getPlayer()->balance &&
 			    firstBase()->getUsage(*state, FacilityType::Capacity::Stores, row->storeSpace * 10) <= 100.0f)
 				return row;
+		return nullptr;
+	}
+	// The screen open on its agent equipment list.
+	std::shared_ptr<BuyAndSellScreen> openOnAgentEquipment()
+	{
+		auto screen = open();
+		screen->showListType(List::AgentEquipment);
+		harness->step(2);
+		return screen;
+	}
+	// The first priced agent equipment row (no ammunition) of which the first base holds at
+	// least `held`; empty when there is none.
+	std::shared_ptr<TransactionControl> sellableRow(BuyAndSellScreen &screen, int held)
+	{
+		for (const auto &candidate : *screen.getRows(List::AgentEquipment))
+			if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= held)
+				return candidate;
 		return nullptr;
 	}
 };
@@ -99,16 +123,8 @@ TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
 TEST_F(BuyAndSellTest, SellingEarnsTheMarketPrice)
 {
 	auto base = firstBase();
-	auto screen = open();
-	screen->showListType(List::AgentEquipment);
-	harness->step(2);
-	std::shared_ptr<TransactionControl> row;
-	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
-		if (candidate->price > 0 && !candidate->isAmmo && candidate->getLedger().getInitialStock(0) >= 2)
-		{
-			row = candidate;
-			break;
-		}
+	auto screen = openOnAgentEquipment();
+	auto row = sellableRow(*screen, 2);
 	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
 	const UString item = row->itemId;
 	const int held = int(base->inventoryAgentEquipment[item]);
@@ -178,9 +194,10 @@ TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
 	// Exactly the funds: passes; one more: refused.
 	const int64_t cost = -screen->getFundsDelta();
 	ASSERT_GT(cost, 0);
-	EXPECT_TRUE(buyAndSellFundsSuffice(cost, -cost));
-	EXPECT_FALSE(buyAndSellFundsSuffice(cost - 1, -cost));
-	EXPECT_FALSE(buyAndSellFundsSuffice(INT32_MAX, int64_t(INT32_MIN) * 2)) << "no wrap in 64 bits";
+	EXPECT_TRUE(balanceCovers(cost, -cost));
+	EXPECT_FALSE(balanceCovers(cost - 1, -cost));
+	EXPECT_FALSE(balanceCovers(INT32_MAX, int64_t(INT32_MIN) * 2)) << "no wrap in 64 bits";
+	EXPECT_FALSE(balanceCovers(INT32_MAX - 10, 11)) << "a total the balance cannot hold";
 	state->getPlayer()->balance = int(cost - 1);
 	const auto inventory = firstBase()->inventoryAgentEquipment;
 	screen->closeScreen();
@@ -193,6 +210,93 @@ TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
 	EXPECT_EQ(row->getOrder(0, Market), -3) << "the orders are kept";
 	EXPECT_EQ(firstBase()->inventoryAgentEquipment, inventory);
 	EXPECT_EQ(state->getPlayer()->balance, cost - 1);
+}
+
+// A sale whose money the balance cannot hold is refused with the funds box; nothing is lost.
+TEST_F(BuyAndSellTest, ASaleBeyondTheLargestBalanceIsRefused)
+{
+	auto base = firstBase();
+	auto screen = openOnAgentEquipment();
+	auto row = sellableRow(*screen, 2);
+	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
+	const UString item = row->itemId;
+	const auto held = base->inventoryAgentEquipment[item];
+	state->getPlayer()->balance = INT32_MAX - row->price;
+	clickArrow(screen, row, false, 2);
+	ASSERT_EQ(row->getOrder(0, Market), 2);
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	ASSERT_TRUE(topBox()) << "the confirmation";
+	harness->clickControl(topBox()->form()->findControl("BUTTON_YES"));
+	harness->step(3);
+	auto box = topBox();
+	ASSERT_TRUE(box);
+	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TITLE")->getText(), "FUNDS EXCEEDED");
+	EXPECT_EQ(state->getPlayer()->balance, INT32_MAX - row->price);
+	EXPECT_EQ(base->inventoryAgentEquipment[item], held);
+	EXPECT_EQ(row->getOrder(0, Market), 2) << "the orders are kept";
+}
+
+// A sale to a market whose stock is near the end of int (a mod or save) fills it to the end.
+TEST_F(BuyAndSellTest, ASaleToAFullMarketHoldsItsStockAtTheEnd)
+{
+	auto screen = openOnAgentEquipment();
+	auto row = sellableRow(*screen, 2);
+	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
+	state->economy[row->itemId].currentStock = INT32_MAX - 1;
+	clickArrow(screen, row, false, 2);
+	ASSERT_EQ(row->getOrder(0, Market), 2);
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
+	EXPECT_EQ(state->economy[row->itemId].currentStock, INT32_MAX);
+}
+
+// An item not yet researched that the base holds and the market prices is neither sold nor
+// bought: the row's arrows move nothing, and OK changes neither the funds nor the stores.
+TEST_F(BuyAndSellTest, AnUnresearchedItemIsNotSold)
+{
+	auto base = firstBase();
+	std::shared_ptr<AEquipmentType> type;
+	UString id;
+	for (const auto &[key, candidate] : state->agent_equipment)
+		if (candidate && !candidate->bioStorage && candidate->type != AEquipmentType::Type::Ammo &&
+		    base->inventoryAgentEquipment[key] >= 2 && state->economy.count(key))
+		{
+			type = candidate;
+			id = key;
+			break;
+		}
+	ASSERT_TRUE(type) << "the starting base holds nothing the market prices";
+	addTopic("RESEARCH_TEST_UNKNOWN", ResearchTopic::Type::Engineering, 100);
+	type->research_dependency.topics = {StateRef<ResearchTopic>(state.get(), "RESEARCH_TEST_UNKNOWN")};
+	type->research_dependency.type = ResearchDependency::Type::Any;
+	ASSERT_FALSE(type->checkResearchTopic());
+	state->economy[id].currentPrice = 500;
+	const auto held = base->inventoryAgentEquipment[id];
+	const int balance = state->getPlayer()->balance;
+	const int marketStock = state->economy[id].currentStock;
+
+	auto screen = open();
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->itemId == id)
+			row = candidate;
+	ASSERT_TRUE(row);
+	EXPECT_EQ(row->shownName, "Alien Artifact");
+	// With the market on the right, the right arrow sells.
+	clickArrow(screen, row, false, 2);
+	EXPECT_EQ(row->getOrder(0, Market), 0);
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
+	EXPECT_EQ(state->getPlayer()->balance, balance);
+	EXPECT_EQ(base->inventoryAgentEquipment[id], held);
+	EXPECT_EQ(state->economy[id].currentStock, marketStock);
 }
 
 TEST_F(BuyAndSellTest, ListsAreBuiltOnceAndBarsFollowTheList)
@@ -220,6 +324,66 @@ TEST_F(BuyAndSellTest, ListsAreBuiltOnceAndBarsFollowTheList)
 	screen->showListType(List::Vehicles);
 	screen->showListType(List::AgentEquipment);
 	EXPECT_EQ(screen->getRows(List::AgentEquipment)->size(), count) << "never built again";
+}
+
+// Every screen that closes itself, closed with two close keys before one frame: it goes, the
+// stage below stays. With orders pending, one confirmation box comes up, not two.
+TEST_F(BuyAndSellTest, TwoCloseKeysInOneFrameCloseOnlyTheScreen)
+{
+	auto first = firstBase();
+	ASSERT_TRUE(addBase(state->player_bases.begin()->first + "Z", "Second"));
+	state->current_base = StateRef<Base>(state.get(), first);
+	std::shared_ptr<Vehicle> vehicle;
+	for (const auto &[id, candidate] : state->vehicles)
+		if (candidate && candidate->owner == state->getPlayer())
+			vehicle = candidate;
+	auto lab = buildFinished(addFacilityType("FACILITYTYPE_TEST_PHYSLAB", FacilityType::Capacity::Physics, 1));
+	ASSERT_TRUE(lab && lab->lab);
+	struct Case
+	{
+		const char *what;
+		std::function<std::shared_ptr<Stage>()> make;
+	};
+	const Case cases[] = {
+	    {"base", [&] { return makeBaseScreen(state); }},
+	    {"research", [&] { return std::make_shared<ResearchScreen>(state, nullptr); }},
+	    {"project selection", [&] { return std::make_shared<ResearchSelect>(state, lab->lab.getSp()); }},
+	    {"recruitment", [&] { return std::make_shared<RecruitScreen>(state); }},
+	    {"vehicle equipment", [&] { return makeVEquipScreen(state, vehicle); }},
+	    {"buy and sell", [&] { return std::make_shared<BuyAndSellScreen>(state); }},
+	    {"transfer", [&] { return std::make_shared<TransferScreen>(state); }},
+	    {"alien containment", [&] { return std::make_shared<AlienContainmentScreen>(state); }},
+	};
+	auto below = std::make_shared<Stage>();
+	harness->push(below);
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		harness->push(c.make());
+		harness->step(2);
+		ASSERT_EQ(harness->stages().size(), 2u);
+		harness->press(SDLK_ESCAPE);
+		harness->press(SDLK_ESCAPE);
+		harness->step(1);
+		const auto stages = harness->stages();
+		ASSERT_EQ(stages.size(), 1u) << "the stage below was popped too";
+		EXPECT_EQ(stages.front(), below);
+	}
+
+	auto screen = std::make_shared<BuyAndSellScreen>(state);
+	harness->push(screen);
+	harness->step(2);
+	screen->showListType(List::AgentEquipment);
+	harness->step(2);
+	auto row = sellableRow(*screen, 1);
+	ASSERT_TRUE(row);
+	clickArrow(screen, row, false, 1);
+	ASSERT_EQ(row->getOrder(0, Market), 1);
+	harness->press(SDLK_ESCAPE);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_EQ(harness->stages().size(), 3u) << "one confirmation box over the screen";
+	EXPECT_TRUE(topBox());
 }
 
 class TransferTest : public BuyAndSellTest
@@ -294,6 +458,34 @@ TEST_F(TransferTest, AgentsAndItemsGoToTheSecondBase)
 	EXPECT_EQ(state->agents[soldier]->currentBuilding, second->building) << "the engineer arrived";
 }
 
+// A member of staff under the pointer shows the personnel sheet: name, portrait and skill.
+TEST_F(TransferTest, StaffShowTheirNamePortraitAndSkill)
+{
+	auto first = firstBase();
+	ASSERT_TRUE(addBase(state->player_bases.begin()->first + "Z", "Second"));
+	state->current_base = StateRef<Base>(state.get(), first);
+	auto screen = openScreen<TransferScreen>();
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_ENGINRS"));
+	harness->step(2);
+	const auto *rows = screen->getRows(List::Engineers);
+	ASSERT_TRUE(rows && !rows->empty()) << "the campaign starts without staff";
+	auto row = rows->front();
+	auto agent = state->agents[row->itemId];
+	ASSERT_TRUE(agent);
+	const auto at = ScreenHarness::centreOf(row);
+	harness->moveMouse(at.x - 20, at.y);
+	harness->step(1);
+	harness->moveMouse(at.x, at.y);
+	harness->step(2);
+	auto sheet = ScreenHarness::control<Form>(screen->getForm(), "PERSONNEL_STATS_VIEW");
+	ASSERT_TRUE(sheet);
+	EXPECT_TRUE(sheet->Visible);
+	EXPECT_EQ(ScreenHarness::control<Label>(sheet, "AGENT_NAME")->getText(), agent->name);
+	EXPECT_EQ(ScreenHarness::control<Label>(sheet, "VALUE_SKILL")->getText(), format("{0}", agent->getSkill()));
+	EXPECT_TRUE(ScreenHarness::control<Graphic>(sheet, "SELECTED_PORTRAIT")->getImage()) << "the portrait";
+	EXPECT_FALSE(ScreenHarness::control<Form>(screen->getForm(), "AGENT_PROFILE_VIEW")->Visible);
+}
+
 TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
 {
 	auto first = firstBase();
@@ -326,6 +518,15 @@ TEST_F(TransferTest, AGoneSecondBaseTradesNothing)
 	ScreenHarness::log().clear();
 	EXPECT_EQ(screen->getRightIndex(), screen->getLeftIndex()) << "both sides the same: nothing moves";
 	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Error, "The right side base wasn't found."));
+	// Every list and total asks again: the Error (a box in the game) is shown once.
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_AGENTS"));
+	harness->step(2);
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_ENGINRS"));
+	harness->step(2);
+	size_t errors = 0;
+	for (const auto &record : ScreenHarness::log().records())
+		errors += record.level == LogLevel::Error && record.text == "The right side base wasn't found.";
+	EXPECT_EQ(errors, 1u);
 	state->player_bases = kept;
 }
 

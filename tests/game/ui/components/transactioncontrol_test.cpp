@@ -6,6 +6,7 @@
 #include "forms/scrollbar.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
+#include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
@@ -96,6 +97,62 @@ TEST_F(TransactionRow, BarMovesTheOrderAndTheLabels)
 	EXPECT_EQ(row->getOrder(0, Market), -2);
 	row->setIndexLeft(0);
 	EXPECT_EQ(row->getScrollBar()->getValue(), 8);
+}
+
+// Showing another base on a side (a base switch, another second base) shows that pair's
+// order and makes none, even when the row's old value lies above the new pair's range.
+TEST_F(TransactionRow, ReTargetingARowMakesNoOrder)
+{
+	struct Case
+	{
+		const char *what;
+		bool bio;
+		int left, right;
+		// The player's move on the first pair: the bar's value.
+		int value;
+		bool moveLeft;
+		int newIndex;
+	};
+	// Base 0 holds 5, base 1 holds 3, base 2 none, the market (or destruction) 10.
+	const Case cases[] = {
+	    {"base 0 sells all 5, then base 1 on the left", false, 0, Market, 15, true, 1},
+	    {"base 0 destroys its 5 aliens, then base 1 on the left", true, 0, Market, 5, true, 1},
+	    {"3 of base 0's 5 go to base 1, then base 2 on the right", false, 0, 1, 6, false, 2},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		auto desc = equipmentRow();
+		desc.initialStock = {5, 3, 0, 0, 0, 0, 0, 0, c.bio ? 0 : 10};
+		desc.isBio = c.bio;
+		if (c.bio)
+			desc.itemType = Row::Type::BioEquipment;
+		auto row = Row::buildRow(desc, c.left, c.right);
+		int changes = 0;
+		watchChanges(row, changes);
+		row->getScrollBar()->setValue(c.value);
+		ASSERT_EQ(changes, 1);
+		const int order = row->getOrder(c.left, c.right);
+		ASSERT_EQ(order, c.bio ? 5 : (c.right == Market ? 5 : 3));
+		const int64_t funds = row->getFundsDelta();
+		const int64_t aliens = row->getAlienSpaceDelta(1);
+
+		c.moveLeft ? row->setIndexLeft(c.newIndex) : row->setIndexRight(c.newIndex);
+		const int left = c.moveLeft ? c.newIndex : c.left, right = c.moveLeft ? c.right : c.newIndex;
+		EXPECT_EQ(row->getOrder(left, right), 0) << "no order the player never made";
+		EXPECT_EQ(row->getOrder(c.left, c.right), order);
+		EXPECT_EQ(row->getFundsDelta(), funds);
+		EXPECT_EQ(row->getAlienSpaceDelta(1), aliens);
+		EXPECT_EQ(changes, 1) << "the row raised no change";
+		EXPECT_EQ(row->getScrollBar()->getValue(), row->getStock(right, left, true));
+		EXPECT_EQ(row->getStockLeftLabel()->getText(), std::to_string(row->getStock(left, right, true)));
+		EXPECT_FALSE(row->getDeltaLeftLabel()->Visible);
+
+		c.moveLeft ? row->setIndexLeft(c.left) : row->setIndexRight(c.right);
+		EXPECT_EQ(row->getScrollBar()->getValue(), c.value) << "the first pair shows its order again";
+		EXPECT_EQ(row->getOrder(left, right), 0);
+		EXPECT_EQ(changes, 1);
+	}
 }
 
 TEST_F(TransactionRow, WhatTheRowShowsByKindAndSides)
@@ -264,10 +321,18 @@ TEST_F(TransactionRow, EquipmentRowsFromTheGameState)
 	EXPECT_EQ(clip->getLedger().getInitialStock(0), 3) << "25 rounds in clips of 12";
 	EXPECT_TRUE(clip->isAmmo);
 
-	// A clip size of 0 (a broken mod) counts rounds as clips instead of dividing by zero.
+	// A clip size of 0 (a broken mod) counts rounds as clips instead of dividing by zero, with one
+	// Warning for the type however many rows and lists are made of it.
 	w.item("AEQUIPMENTTYPE_BADCLIP", AEquipmentType::Type::Ammo);
 	w.first->inventoryAgentEquipment["AEQUIPMENTTYPE_BADCLIP"] = 7;
-	auto bad = Row::createControl(*w.state, w.ref<AEquipmentType>("AEQUIPMENTTYPE_BADCLIP"), 0, Market);
+	std::shared_ptr<Row> bad;
+	{
+		TestSupport::LogCapture log;
+		for (int i = 0; i < 3; i++)
+			bad = Row::createControl(*w.state, w.ref<AEquipmentType>("AEQUIPMENTTYPE_BADCLIP"), 0, Market);
+		EXPECT_EQ(log.count(LogLevel::Warning), 1u);
+		EXPECT_TRUE(log.contains(LogLevel::Warning, "AEQUIPMENTTYPE_BADCLIP"));
+	}
 	ASSERT_TRUE(bad);
 	EXPECT_EQ(bad->getLedger().getInitialStock(0), 7);
 
@@ -305,6 +370,40 @@ TEST_F(TransactionRow, EquipmentRowsFromTheGameState)
 	EXPECT_EQ(kept2->itemType, Row::Type::BioEquipment);
 	EXPECT_EQ(kept2->getLedger().getInitialStock(Market), 0);
 	EXPECT_EQ(kept2->price, 0);
+}
+
+// A thing not yet researched is neither bought nor sold, whatever the market's entry: its row
+// has no range towards the market, and is shaded; between two bases it moves.
+TEST_F(TransactionRow, AnUnresearchedThingDoesNotTradeWithTheMarket)
+{
+	TradeWorld w;
+	auto type = w.item("AEQUIPMENTTYPE_ALIENGUN");
+	w.state->research.topics["RESEARCH_ALIENGUN"] = std::make_shared<ResearchTopic>();
+	w.state->research.topics["RESEARCH_ALIENGUN"]->man_hours = 100;
+	type->research_dependency.topics = {w.ref<ResearchTopic>("RESEARCH_ALIENGUN")};
+	ASSERT_FALSE(type->checkResearchTopic());
+	w.first->inventoryAgentEquipment["AEQUIPMENTTYPE_ALIENGUN"] = 4;
+	MarketEntry entry;
+	entry.weekAvailable = 1;
+	entry.currentPrice = 900;
+	entry.currentStock = 6;
+	w.state->economy["AEQUIPMENTTYPE_ALIENGUN"] = entry;
+
+	auto row = Row::createControl(*w.state, w.ref<AEquipmentType>("AEQUIPMENTTYPE_ALIENGUN"), 0, Market);
+	ASSERT_TRUE(row);
+	EXPECT_EQ(row->shownName, "Alien Artifact");
+	EXPECT_EQ(row->getScrollBar()->getMaximum(), 0);
+	row->getScrollBar()->scrollNext(1);
+	row->getScrollBar()->setValue(4);
+	EXPECT_EQ(row->getOrder(0, Market), 0) << "not sold";
+	EXPECT_EQ(row->getFundsDelta(), 0);
+	EXPECT_TRUE(row->isShaded());
+
+	row->setIndexRight(1);
+	EXPECT_EQ(row->getScrollBar()->getMaximum(), 4) << "between bases it moves";
+	EXPECT_FALSE(row->isShaded());
+	row->getScrollBar()->setValue(2);
+	EXPECT_EQ(row->getOrder(0, 1), 2);
 }
 
 TEST_F(TransactionRow, VehicleRows)

@@ -367,6 +367,67 @@ TEST_F(SkirmishScreens, LeavingWithoutStartingLeavesTheCampaignAsBefore)
 	EXPECT_TRUE(sameStoredForm(*before));
 }
 
+// A battle that cannot be made (a building or UFO without a battle map, no craft to carry the
+// soldiers): the player is told and goes back to the city, and the campaign is as it was before
+// the skirmish, without its base, building, soldiers, stores, craft or UFO.
+TEST_F(SkirmishScreens, ABattleThatCannotBeMadeLeavesTheCampaignAsBefore)
+{
+	enum class Fault
+	{
+		BuildingWithoutMap,
+		UfoWithoutMap,
+		NoCraft
+	};
+	for (const Fault fault : {Fault::BuildingWithoutMap, Fault::UfoWithoutMap, Fault::NoCraft})
+	{
+		SCOPED_TRACE(static_cast<int>(fault));
+		TempDir dir;
+		auto skirmish = openSkirmish();
+		StateRef<VehicleType> type;
+		if (fault == Fault::BuildingWithoutMap)
+		{
+			const auto building = alienBuilding();
+			skirmish->setLocation(building);
+			building->battle_map.clear();
+		}
+		else
+		{
+			type = ufoType();
+			ASSERT_TRUE(type);
+			skirmish->setLocation(type);
+			if (fault == Fault::UfoWithoutMap)
+				type->battle_map.clear();
+		}
+		std::shared_ptr<VehicleType> craftType;
+		if (fault == Fault::NoCraft)
+		{
+			craftType = state->vehicle_types["VEHICLETYPE_BIOTRANS"];
+			state->vehicle_types.erase("VEHICLETYPE_BIOTRANS");
+		}
+		const auto before = storedCopy(dir);
+		ASSERT_TRUE(sameStoredForm(*before));
+		const size_t vehicles = state->vehicles.size();
+		harness->clickControl(ScreenHarness::control<Control>(skirmish->getForm(), "BUTTON_OK"));
+		harness->step(2);
+		auto equip = harness->topAs<AEquipScreen>();
+		ASSERT_TRUE(equip);
+		harness->clickControl(ScreenHarness::control<Control>(equip->getForm(), "BUTTON_OK"));
+		harness->stepUntil([this] { return harness->topAs<MessageBox>() || state->current_battle; }, 120);
+		EXPECT_FALSE(state->current_battle) << "no battle";
+		EXPECT_EQ(harness->topMessageBoxLabel(), "BATTLE UNAVAILABLE");
+		EXPECT_FALSE(state->player_bases.contains("BASE_SKIRMISH"));
+		EXPECT_FALSE(state->buildings.contains("BUILDING_SKIRMISH"));
+		EXPECT_TRUE(skirmishAgents().empty());
+		EXPECT_EQ(state->vehicles.size(), vehicles) << "no craft or UFO stays";
+		EXPECT_TRUE(sameStoredForm(*before));
+		if (craftType)
+			state->vehicle_types["VEHICLETYPE_BIOTRANS"] = craftType;
+		Framework::getInstance().queueStageCommand(
+		    StageCmd(StageCmd::Command::ReplaceAll, std::make_shared<FormStage>(ui().getForm("mapselector"))));
+		harness->step(2);
+	}
+}
+
 TEST_F(SkirmishScreens, FromTheOptionsToTheBriefingOfTheBattle)
 {
 	auto building = alienBuilding();
