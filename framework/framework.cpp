@@ -295,7 +295,8 @@ void Framework::run(std::shared_ptr<Stage> initialStage)
 
 	const auto period = std::chrono::microseconds(framePeriodMicroseconds(Options::targetFPSOption.get()));
 	p->stageStack.push(initialStage);
-	renderer->setPalette(data->loadPalette(CityPalette));
+	p->interfacePalette = data->loadPalette(CityPalette);
+	renderer->setPalette(p->interfacePalette);
 
 	auto nextFrame = std::chrono::steady_clock::now();
 	int frameCount = 0;
@@ -350,6 +351,10 @@ bool Framework::runFrame()
 	renderer->clear();
 	if (!p->stageStack.isEmpty())
 	{
+		if (!p->interfacePalette && data)
+			p->interfacePalette = data->loadPalette(CityPalette);
+		if (p->interfacePalette)
+			renderer->setPalette(p->interfacePalette);
 		p->stageStack.current()->render();
 		if (p->tooltipImage)
 		{

@@ -1,7 +1,10 @@
 // The project's data directory as the screens ask for it: every form of data/forms loads
 // without a warning, every id of every screen's table is in its form with its class, every
 // font a form names exists and loads, and every picture a form names is a resource string its
-// loader can take.
+// loader can take, and every text a form gives a label or a text button fits its control in its
+// font.
+#include "forms/label.h"
+#include "forms/textbutton.h"
 #include "forms/ui.h"
 #include "framework/data.h"
 #include "framework/font.h"
@@ -93,6 +96,59 @@ TEST_F(DataDirectoryTest, EveryFormLoadsWithoutAWarning)
 			EXPECT_EQ(form->Name, id) << "a form's id is its path below forms/";
 		}
 	}
+}
+
+// Where the label's text does not fit it in its font, one line of text per fault: wider than the
+// control on a line of its own, or more lines than its height holds (a label with a scroll bar
+// scrolls its text and always fits).
+void collectTextFaults(const Control &control, const std::string &path, std::vector<std::string> &faults)
+{
+	auto check = [&](const Label &label, const std::string &where) {
+		const auto font = label.getFont();
+		const auto text = label.getText();
+		if (!font || text.empty() || label.scroller)
+			return;
+		const auto lines = font->wordWrapText(text, label.Size.x);
+		int widest = 0;
+		for (const auto &line : lines)
+			widest = std::max(widest, font->getTextWidth(line));
+		const int height = static_cast<int>(lines.size()) * font->getFontHeight();
+		if (widest > label.Size.x || height > label.Size.y)
+			faults.push_back(where + " \"" + text + "\" needs " + std::to_string(widest) + " x " +
+			                 std::to_string(height) + " in " + font->getName() + ", has " +
+			                 std::to_string(label.Size.x) + " x " + std::to_string(label.Size.y));
+	};
+	const std::string here = path + "/" + (control.Name.empty() ? std::string("?") : control.Name);
+	if (auto *label = dynamic_cast<const Label *>(&control))
+		check(*label, here);
+	if (auto *button = dynamic_cast<const TextButton *>(&control))
+	{
+		// The button's label takes the button's size when it is first drawn.
+		auto label = button->getLabel();
+		if (label)
+		{
+			Label sized(label->getText(), label->getFont());
+			sized.Size = button->Size;
+			check(sized, here);
+		}
+	}
+	for (const auto &child : control.Controls)
+		if (child && child.get() != (dynamic_cast<const TextButton *>(&control)
+		                                 ? dynamic_cast<const TextButton *>(&control)->getLabel().get()
+		                                 : nullptr))
+			collectTextFaults(*child, here, faults);
+}
+
+TEST_F(DataDirectoryTest, EveryTextOfAFormFitsItsControlInItsFont)
+{
+	std::vector<std::string> faults;
+	for (const auto &id : projectFormIds())
+		if (auto form = ui().getForm(id))
+			collectTextFaults(*form, "", faults);
+	std::string text;
+	for (const auto &fault : faults)
+		text += "  " + fault + "\n";
+	EXPECT_EQ(text, "") << "texts that do not fit their controls";
 }
 
 TEST_F(DataDirectoryTest, EveryScreenTableMatchesItsForm)
