@@ -298,7 +298,13 @@ void SDLRawBackend::getMoreMusic()
 	// buffers would send the mixer straight back for more, flooding the log with the same
 	// errors many times a second. A refill that meets nothing but them gives up.
 	unsigned silentFills = 0;
-	while (musicQueue.size() < musicQueueSize && track)
+	// Tracks shorter than a device buffer (a stretch of a few bytes) are queued until the
+	// queue holds enough to fill the next buffers, so the mixer does not run dry at each one.
+	const size_t wantedBytes =
+	    static_cast<size_t>(minimumQueuedDeviceBuffers) * have.samples * deviceBytesPerFrame;
+	size_t queuedBytes = 0;
+	while (track && musicQueue.size() < maxQueuedMusicBuffers &&
+	       (musicQueue.size() < musicQueueSize || queuedBytes < wantedBytes))
 	{
 		auto playingTrack = track;
 		auto data = std::make_shared<MusicData>();
@@ -348,6 +354,7 @@ void SDLRawBackend::getMoreMusic()
 			continue;
 		}
 		silentFills = 0;
+		queuedBytes += data->samples.size();
 		musicQueue.push(data);
 	}
 }
@@ -369,7 +376,10 @@ void SDLRawBackend::mixingCallback(Uint8 *stream, int length)
 				enqueueRefill();
 				if (musicQueue.empty())
 				{
-					LogWarning("Music underrun!");
+					// Once for a run of buffers the music could not fill.
+					if (!underrunReported)
+						LogWarning("Music underrun!");
+					underrunReported = true;
 					break;
 				}
 				current_music_data = musicQueue.front();
@@ -386,6 +396,8 @@ void SDLRawBackend::mixingCallback(Uint8 *stream, int length)
 			if (music.sample_position == music.samples.size())
 				current_music_data = nullptr;
 		}
+		if (written == streamBytes)
+			underrunReported = false;
 	}
 
 	for (auto sampleIt = liveSamples.begin(); sampleIt != liveSamples.end();)
