@@ -9,6 +9,7 @@
 #include "forms/textedit.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
+#include "game/ui/base/basegraphics.h"
 #include "game/ui/base/basescreen.h"
 #include "base_campaign.h"
 #include <SDL_keycode.h>
@@ -300,6 +301,33 @@ TEST_F(BaseScreenTest, TheNameIsEditedWithReturnAndTransferNeedsTwoBases)
 	harness->press(SDLK_ESCAPE);
 	harness->step(3);
 	EXPECT_NE(harness->top(), screen);
+}
+
+// The panel names the cell under the pointer at the move that brought it there: from earth
+// onto a facility and back, one move each.
+TEST_F(BaseScreenTest, ThePanelFollowsThePointerAtItsFirstMove)
+{
+	auto facility = buildFinished(addFacilityType("FACILITYTYPE_TEST_HOVER", FacilityType::Capacity::Stores, 10));
+	ASSERT_TRUE(facility);
+	Vec2<int> earth{-1, -1};
+	for (int y = 0; y < 8 && earth.x < 0; y++)
+		for (int x = 0; x < 8 && earth.x < 0; x++)
+			if (!firstBase()->getFacilitiesAt({x, y}) && corridorSpriteIndex(*firstBase(), {x, y}) == 0)
+				earth = {x, y};
+	ASSERT_GE(earth.x, 0) << "no earth cell";
+	open();
+	auto text = ScreenHarness::control<Label>(screen->getForm(), "TEXT_SELECTED_FACILITY");
+	ASSERT_TRUE(text);
+	const auto onEarth = cellCentre(earth), onFacility = cellCentre(facility->pos);
+	harness->moveMouse(onEarth.x, onEarth.y);
+	harness->step(2);
+	EXPECT_EQ(text->getText(), "Earth");
+	harness->moveMouse(onFacility.x, onFacility.y);
+	harness->step(2);
+	EXPECT_EQ(text->getText(), "FACILITYTYPE_TEST_HOVER");
+	harness->moveMouse(onEarth.x, onEarth.y);
+	harness->step(2);
+	EXPECT_EQ(text->getText(), "Earth");
 }
 
 } // namespace
