@@ -227,6 +227,20 @@ TEST_F(DataDirectoryTest, EveryPlaylistEntryIsAMusicAliasThatLoads)
 		}
 		EXPECT_GT(entries, 0u);
 	}
+	// Each track a playlist names is a second at least (16-bit stereo at 22050 Hz), far longer
+	// than a mixing buffer: no track ends in every buffer the mixer asks for.
+	pugi::xml_document aliases;
+	ASSERT_TRUE(aliases.load_file((dir / "aliases" / "music.alias").c_str()));
+	size_t tracks = 0;
+	for (auto alias : aliases.document_element().children("alias"))
+	{
+		SCOPED_TRACE(alias.attribute("id").as_string());
+		ResourceString track(alias.text().get());
+		ASSERT_EQ(track.size(), 4u);
+		EXPECT_GE(std::stoul(std::string(track[3])), 22050u * 4u);
+		tracks++;
+	}
+	EXPECT_GT(tracks, 0u);
 	// English is the texts' own language: its catalogue is there for the locale to find.
 	EXPECT_TRUE(std::filesystem::exists(dir / "languages/en/LC_MESSAGES/vantorel.mo"));
 }
