@@ -343,6 +343,10 @@ void SDLRawBackend::getMoreMusic()
 				} inCallback(inFinishedCallback);
 				musicFinishedCallback(musicCallbackData);
 			}
+			// No next track: the music has played to its end (a video's sound, the last
+			// track of a playlist played once), which is no fault of a later refill.
+			if (!track)
+				musicPlaying = false;
 		}
 		if (data->samples.empty())
 		{
@@ -376,8 +380,9 @@ void SDLRawBackend::mixingCallback(Uint8 *stream, int length)
 				enqueueRefill();
 				if (musicQueue.empty())
 				{
-					// Once for a run of buffers the music could not fill.
-					if (!underrunReported)
+					// Once for a run of buffers the music could not fill; the end of the music
+					// is none.
+					if (!underrunReported && musicPlaying && track)
 						LogWarning("Music underrun!");
 					underrunReported = true;
 					break;

@@ -330,6 +330,23 @@ TEST_F(DiskAudioTest, TracksShorterThanABufferPlayOnWithoutAFloodOfUnderruns)
 	EXPECT_EQ(played.near, played.nonSilent) << "nothing but the tracks' sound is mixed";
 }
 
+// Music that plays to its end with no next track (a video's sound) just ends: the refills and
+// buffers after it report no underrun and no missing track.
+TEST_F(DiskAudioTest, MusicThatEndsWithoutANextTrackEndsQuietly)
+{
+	TestSupport::LogCapture capture;
+	{
+		auto backend = makeBackend();
+		ASSERT_TRUE(backend);
+		backend->setTrack(std::make_shared<TestSupport::ConstantMusicTrack>("video", 1200, 3000));
+		backend->playMusic([](void *) {}, nullptr);
+		std::this_thread::sleep_for(600ms);
+	}
+	EXPECT_EQ(level(1200).near, 6000u);
+	EXPECT_FALSE(capture.contains(LogLevel::Warning, "Music underrun!"));
+	EXPECT_FALSE(capture.contains(LogLevel::Warning, "Music playing but no track?"));
+}
+
 // Tracks of the music loaders played through the device: a raw stretch of a file at
 // its own rate, and a 44100 Hz mono Vorbis file converted to the device's format.
 TEST_F(DiskAudioTest, LoadedMusicPlaysThroughTheDevice)
