@@ -246,6 +246,9 @@ Framework::~Framework()
 
 	LogInfo("Clearing stages");
 	p->stageStack.clear();
+	// Events still queued (a game event of the last frame) may hold pictures and palettes the
+	// renderer drew: they go with the stages, before the renderer.
+	p->eventQueue.clear();
 
 	LogInfo("Saving config");
 	if (config().isParsed() && config().getBool("Config.Save"))

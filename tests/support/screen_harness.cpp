@@ -1,8 +1,7 @@
 #include "support/screen_harness.h"
 #include "forms/label.h"
 #include "forms/ui.h"
-#include "game/ui/components/controlgenerator.h"
-#include "game/ui/components/transactioncontrol.h"
+#include "game/ui/boot/bootup.h"
 #include "game/ui/general/messagebox.h"
 #include "framework/data.h"
 #include "framework/event.h"
@@ -113,10 +112,8 @@ ScreenHarness::~ScreenHarness()
 	}
 	if (fw)
 		fw->p->stageStack.clear();
-	// The shared fonts and pictures belong to this framework's renderer.
-	ControlGenerator::unload();
-	TransactionControl::unloadSharedResources();
-	UI::destroyInstance();
+	// The shared fonts and pictures belong to this framework's renderer: let go as the game does.
+	releaseSharedScreenResources();
 	fw.reset();
 	if (!previousDirectory.empty())
 		std::filesystem::current_path(previousDirectory);
