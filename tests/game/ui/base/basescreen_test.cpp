@@ -330,5 +330,43 @@ TEST_F(BaseScreenTest, ThePanelFollowsThePointerAtItsFirstMove)
 	EXPECT_EQ(text->getText(), "Earth");
 }
 
+// The base drawn as the synthetic CD's pictures show it: corridors unlike earth, and each
+// facility whole in its own cell, the door on a corridor beside it no more than a mark across
+// the edge.
+TEST_F(BaseScreenTest, CorridorsLookUnlikeEarthAndEachFacilityFillsItsOwnCell)
+{
+	open();
+	auto base = firstBase();
+	const auto origin = view->resolvedLocation;
+	Vec2<int> earth{-1, -1}, corridor{-1, -1};
+	for (int y = 0; y < 8; y++)
+		for (int x = 0; x < 8; x++)
+		{
+			if (base->getFacilitiesAt({x, y}))
+				continue;
+			auto &cell = corridorSpriteIndex(*base, {x, y}) == 0 ? earth : corridor;
+			if (cell.x < 0)
+				cell = {x, y};
+		}
+	ASSERT_GE(earth.x, 0);
+	ASSERT_GE(corridor.x, 0);
+	const auto earthCentre = cellCentre(earth), corridorCentre = cellCentre(corridor);
+	EXPECT_NE(harness->pixel(earthCentre.x, earthCentre.y), harness->pixel(corridorCentre.x, corridorCentre.y));
+
+	size_t withDoors = 0;
+	for (const auto &facility : base->facilities)
+	{
+		if (!facility || facility->buildTime > 0 || facility->pos.x == 0 ||
+		    corridorSpriteIndex(*base, facility->pos - Vec2<int>{1, 0}) == 0)
+			continue;
+		withDoors++;
+		// Two points of the facility's own picture on one row, one just right of where half a
+		// cell's door would end: the same colour.
+		const auto q = origin + facility->pos * 32;
+		EXPECT_EQ(harness->pixel(q.x + 15, q.y + 4), harness->pixel(q.x + 20, q.y + 4)) << facility->type.id;
+	}
+	EXPECT_GT(withDoors, 0u) << "no built facility with a corridor on its left";
+}
+
 } // namespace
 } // namespace Vantorel

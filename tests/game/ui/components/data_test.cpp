@@ -11,7 +11,10 @@
 #include "framework/framework.h"
 #include "framework/resourcestring.h"
 #include "framework/sample.h"
+#include "game/state/gamestate.h"
 #include "game/ui/components/formids.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/moreoptions.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -149,6 +152,29 @@ TEST_F(DataDirectoryTest, EveryTextOfAFormFitsItsControlInItsFont)
 	for (const auto &fault : faults)
 		text += "  " + fault + "\n";
 	EXPECT_EQ(text, "") << "texts that do not fit their controls";
+}
+
+// The rows the options screens make from their forms' lists hold their descriptions too.
+TEST_F(DataDirectoryTest, EveryOptionRowOfTheOptionsScreensFitsItsDescription)
+{
+	auto state = std::make_shared<GameState>();
+	for (std::shared_ptr<DialogStage> screen :
+	     {std::shared_ptr<DialogStage>(std::make_shared<InGameOptions>(state)),
+	      std::shared_ptr<DialogStage>(std::make_shared<MoreOptions>(state))})
+	{
+		harness->push(screen);
+		harness->step(2);
+		ASSERT_TRUE(screen->getForm());
+		SCOPED_TRACE(screen->getForm()->Name);
+		std::vector<std::string> faults;
+		collectTextFaults(*screen->getForm(), "", faults);
+		std::string text;
+		for (const auto &fault : faults)
+			text += "  " + fault + "\n";
+		EXPECT_EQ(text, "") << "rows whose texts do not fit";
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		harness->step(2);
+	}
 }
 
 TEST_F(DataDirectoryTest, EveryScreenTableMatchesItsForm)

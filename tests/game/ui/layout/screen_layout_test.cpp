@@ -3,6 +3,7 @@
 // screens, the codexium and the prompts in the middle, each read back from the window's pixels
 // by the colour its form fills it with. The forms draw with the screens' own palette, whatever
 // the hour of the city below them.
+#include "forms/checkbox.h"
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "framework/logger.h"
@@ -192,6 +193,23 @@ TEST_P(CampaignLayout, AScreenOpenedAtMidnightLooksAsAtNoon)
 		if (noon[i] != midnight[i])
 			differing++;
 	EXPECT_EQ(differing, 0u) << "pixels of the codexium that change with the hour";
+}
+
+// The speed buttons show which speed is on: the chosen one framed, the others plain (the form
+// gives them a colour and no pictures).
+TEST_P(CampaignLayout, TheSpeedButtonsShowWhichSpeedIsOn)
+{
+	const auto panel = bottomCentre(window, 640, 140);
+	// BUTTON_SPEED0 … 5 of data/forms/city/city.form: 14 x 14 at x 240 + 18 k, y 5.
+	auto frameOf = [&](int speed) { return harness->pixel(panel.p0.x + 240 + 18 * speed + 1, panel.p0.y + 5 + 1); };
+	for (int speed : {2, 0})
+	{
+		SCOPED_TRACE(speed);
+		city->setUpdateSpeed(speed);
+		harness->step(2);
+		for (int k = 0; k < 6; k++)
+			EXPECT_EQ(frameOf(k) == CheckBox::CheckedFrame, k == speed) << "button " << k;
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CampaignLayout,
