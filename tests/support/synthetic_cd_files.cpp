@@ -166,6 +166,23 @@ std::vector<IndexedPicture> buttonPictures()
 	return pictures;
 }
 
+// The city's unit icons: icon placeholders, but the three selection frames a unit's row is
+// drawn in (37 none, 38 selected, 39 first selected) clear, framed, and framed twice.
+std::vector<IndexedPicture> cityIconPictures()
+{
+	auto pictures = placeholders("icon", 118);
+	pictures[37] = IndexedPicture(18, 18, 0);
+	pictures[38] = framedPicture(18, 18, 40, 0, 0, 0, 0);
+	pictures[39] = framedPicture(18, 18, 40, 1, 1, 17, 2);
+	for (unsigned i = 1; i < 17; i++)
+	{
+		pictures[39].set(1, i, 40);
+		pictures[39].set(16, i, 40);
+		pictures[39].set(i, 16, 40);
+	}
+	return pictures;
+}
+
 // A shadow picture: a stippled ellipse in the shaded index.
 IndexedPicture shadowPicture(unsigned width, unsigned height, uint8_t shaded)
 {
@@ -424,7 +441,7 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 		w.pack(c + "saucer", pictures);
 	}
 	w.shadowPack(c + "shadow", shadows, 32, 16);
-	w.pack(c + "vs_icon", placeholders("icon", 118));
+	w.pack(c + "vs_icon", cityIconPictures());
 	w.pack(c + "base", basePictures());
 	w.pack(c + "vehequip", placeholders("item", 49));
 	w.pack(c + "vs_obs", placeholders("icon", 24));

@@ -212,6 +212,36 @@ TEST_P(CampaignLayout, TheSpeedButtonsShowWhichSpeedIsOn)
 	}
 }
 
+// A craft picked on the vehicle tab is framed in the list: its row is drawn in the selection
+// frame, where an unselected one shows none.
+TEST_P(CampaignLayout, ASelectedVehicleIsFramedInTheList)
+{
+	const auto panel = bottomCentre(window, 640, 140);
+	// OWNED_VEHICLE_LIST of data/forms/city/tab_vehicles.form in SUBFORM_TAB_2 at (0, 24).
+	const Rect<int> list{panel.p0.x + 4, panel.p0.y + 28, panel.p0.x + 304, panel.p0.y + 118};
+	city->setSelectedTab(1);
+	harness->step(3);
+	const auto before = pixelsIn(list);
+	auto player = state->getPlayer();
+	for (const auto &[id, vehicle] : state->vehicles)
+		if (vehicle && vehicle->owner == player)
+		{
+			state->current_city->cityViewSelectedOwnedVehicles.push_back(StateRef<Vehicle>(state.get(), id));
+			break;
+		}
+	ASSERT_FALSE(state->current_city->cityViewSelectedOwnedVehicles.empty()) << "the campaign has no craft";
+	harness->step(3);
+	const auto after = pixelsIn(list);
+	ASSERT_EQ(before.size(), after.size());
+	size_t changed = 0;
+	for (size_t i = 0; i < before.size(); i++)
+		if (before[i] != after[i])
+			changed++;
+	// The ring of the frame around the craft's icon (an 18 x 18 frame, part of it under the
+	// row's health bar and badges).
+	EXPECT_GE(changed, 30u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, CampaignLayout,
                          ::testing::Values(WindowSize{640, 480}, WindowSize{1280, 720}, WindowSize{1920, 1080}),
                          sizeName);
