@@ -13,6 +13,8 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/base/vequipscreen.h"
+#include "game/ui/components/transactioncontrol.h"
+#include "game/ui/components/transactionledger.h"
 #include "game/ui/battle/battleview.h"
 #include "game/ui/city/baseselectscreen.h"
 #include "game/ui/city/cityview.h"
@@ -240,6 +242,30 @@ TEST_P(CampaignLayout, ASelectedVehicleIsFramedInTheList)
 	// The ring of the frame around the craft's icon (an 18 x 18 frame, part of it under the
 	// row's health bar and badges).
 	EXPECT_GE(changed, 30u);
+}
+
+// A trading row shows its buy and sell arrows where they are clicked (left at x 87, right at
+// x 247, 14 x 20 from y 24), and its name clear of any picture.
+TEST_P(CampaignLayout, ATradingRowShowsItsArrowsAndItsName)
+{
+	TransactionControl::RowDescription row;
+	row.itemId = "AEQUIPMENTTYPE_TEST";
+	row.name = "Wide Name";
+	row.price = 100;
+	row.initialStock[0] = 3;
+	auto control = TransactionControl::buildRow(row, 0, TransactionStockLedger::MarketIndex);
+	ASSERT_TRUE(control);
+	auto picture = harness->drawOffscreen(control, Vec2<unsigned>(TransactionControl::RowSize), Colour(0, 0, 0, 255));
+	ASSERT_TRUE(picture);
+	const Colour clear(0, 0, 0, 255);
+	for (int x : {87 + 7, 247 + 7})
+	{
+		SCOPED_TRACE(x);
+		EXPECT_NE(ScreenHarness::pixelOf(picture, x, 24 + 10), clear) << "no arrow drawn";
+	}
+	// Left of the name (x 11), the row is clear: no picture sits under its first letter.
+	for (int x = 2; x < 11; x++)
+		EXPECT_EQ(ScreenHarness::pixelOf(picture, x, 10), clear) << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CampaignLayout,
