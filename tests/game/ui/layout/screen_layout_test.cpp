@@ -126,6 +126,17 @@ class CampaignLayout : public ::testing::TestWithParam<WindowSize>
 		harness->step(3);
 		return harness->boundsOf(colour);
 	}
+	// Picks the campaign's first craft of the player, as a click on its row does.
+	void selectFirstCraft()
+	{
+		auto player = state->getPlayer();
+		for (const auto &[id, vehicle] : state->vehicles)
+			if (vehicle && vehicle->owner == player)
+			{
+				state->current_city->cityViewSelectedOwnedVehicles.push_back(StateRef<Vehicle>(state.get(), id));
+				return;
+			}
+	}
 	// The pixels of the rectangle in the last frame.
 	std::vector<Colour> pixelsIn(const Rect<int> &r) const
 	{
@@ -148,13 +159,7 @@ TEST_P(CampaignLayout, TheCityPanelLiesAtTheBottomInTheMiddle)
 TEST_P(CampaignLayout, ThePromptOfAnOrderLiesAtTheTopInTheMiddle)
 {
 	// The order of the campaign's craft, picked on the vehicle tab.
-	auto player = state->getPlayer();
-	for (const auto &[id, vehicle] : state->vehicles)
-		if (vehicle && vehicle->owner == player)
-		{
-			state->current_city->cityViewSelectedOwnedVehicles.push_back(StateRef<Vehicle>(state.get(), id));
-			break;
-		}
+	selectFirstCraft();
 	ASSERT_FALSE(state->current_city->cityViewSelectedOwnedVehicles.empty()) << "the campaign has no craft";
 	city->setSelectedTab(1);
 	city->setSelectionState(CitySelectionState::GotoLocation);
@@ -224,13 +229,7 @@ TEST_P(CampaignLayout, ASelectedVehicleIsFramedInTheList)
 	city->setSelectedTab(1);
 	harness->step(3);
 	const auto before = pixelsIn(list);
-	auto player = state->getPlayer();
-	for (const auto &[id, vehicle] : state->vehicles)
-		if (vehicle && vehicle->owner == player)
-		{
-			state->current_city->cityViewSelectedOwnedVehicles.push_back(StateRef<Vehicle>(state.get(), id));
-			break;
-		}
+	selectFirstCraft();
 	ASSERT_FALSE(state->current_city->cityViewSelectedOwnedVehicles.empty()) << "the campaign has no craft";
 	harness->step(3);
 	const auto after = pixelsIn(list);
