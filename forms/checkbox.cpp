@@ -43,8 +43,16 @@ void CheckBox::onRender()
 {
 	Control::onRender();
 	auto &image = Checked ? imageChecked : imageUnchecked;
-	if (auto *renderer = FormsServices::renderer(); renderer && image)
+	auto *renderer = FormsServices::renderer();
+	if (!renderer)
+		return;
+	if (image)
 		renderer->draw(image, {0, 0});
+	// A box that has no picture of its checked state (a form that gives it only a colour)
+	// shows the state by a frame inside its edge.
+	else if (Checked && Size.x > 4 && Size.y > 4)
+		renderer->drawRect({1, 1}, {static_cast<float>(Size.x - 2), static_cast<float>(Size.y - 2)}, CheckedFrame,
+		                   2);
 }
 
 void CheckBox::configureSelfFromXml(pugi::xml_node *node)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/control.h"
+#include "framework/colour.h"
 
 namespace Vantorel
 {
@@ -18,7 +19,11 @@ class CheckBox : public Control
 	bool Checked = false;
 
   public:
-	// Note the order: the checked image first. Empty images draw only the background.
+	// The frame a checked box without a checked image is drawn with, inside its edge.
+	static constexpr Colour CheckedFrame{255, 255, 255, 255};
+
+	// Note the order: the checked image first. Empty images draw the background, and a checked
+	// box without its image a frame of CheckedFrame.
 	CheckBox(std::shared_ptr<Image> imageChecked = nullptr, std::shared_ptr<Image> imageUnchecked = nullptr);
 	~CheckBox() override;
 

@@ -46,6 +46,14 @@ void ListBox::adoptItem(const std::shared_ptr<Control> &item)
 
 void ListBox::addItem(std::shared_ptr<Control> item) { addItems({std::move(item)}); }
 
+Vec2<int> ListBox::itemArea() const
+{
+	// An internal bar not made yet (it is made at the first drawing) takes its 16 pixels.
+	if (ListOrientation == Orientation::Horizontal)
+		return {ItemSize, !scrollerIsInternal ? Size.y : scroller ? scroller->Location.y : Size.y - 16};
+	return {!scrollerIsInternal ? Size.x : scroller ? scroller->Location.x : Size.x - 16, ItemSize};
+}
+
 void ListBox::addItems(const std::vector<std::shared_ptr<Control>> &items)
 {
 	bool added = false;
@@ -196,12 +204,9 @@ void ListBox::onRender()
 		if (sameOrientation && ItemSize != 0)
 		{
 			if (ListOrientation == Orientation::Vertical)
-				item->Size.x = scrollerIsInternal ? scroller->Location.x : Size.x;
+				item->Size.x = itemArea().x;
 			else if (ListOrientation == Orientation::Horizontal)
-			{
-				item->Size.x = ItemSize;
-				item->Size.y = scrollerIsInternal ? scroller->Location.y : Size.y;
-			}
+				item->Size = itemArea();
 		}
 		if (ListOrientation == Orientation::Vertical)
 		{

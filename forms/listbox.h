@@ -54,6 +54,10 @@ class ListBox : public Control
 	// Drops every item (an internal scroll bar is made anew).
 	void clear();
 
+	// The size an item gets when the list places it: the list's width (height, for a
+	// horizontal list) less its own scroll bar, by ItemSize.
+	Vec2<int> itemArea() const;
+
 	std::shared_ptr<Control> getSelectedItem() const { return selected; }
 	std::shared_ptr<Control> getHoveredItem() const { return hovered; }
 	template <typename T> std::shared_ptr<T> getHoveredData() const

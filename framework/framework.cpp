@@ -246,6 +246,9 @@ Framework::~Framework()
 
 	LogInfo("Clearing stages");
 	p->stageStack.clear();
+	// Events still queued (a game event of the last frame) may hold pictures and palettes the
+	// renderer drew: they go with the stages, before the renderer.
+	p->eventQueue.clear();
 
 	LogInfo("Saving config");
 	if (config().isParsed() && config().getBool("Config.Save"))
@@ -295,7 +298,8 @@ void Framework::run(std::shared_ptr<Stage> initialStage)
 
 	const auto period = std::chrono::microseconds(framePeriodMicroseconds(Options::targetFPSOption.get()));
 	p->stageStack.push(initialStage);
-	renderer->setPalette(data->loadPalette(CityPalette));
+	p->interfacePalette = data->loadPalette(CityPalette);
+	renderer->setPalette(p->interfacePalette);
 
 	auto nextFrame = std::chrono::steady_clock::now();
 	int frameCount = 0;
@@ -351,6 +355,10 @@ bool Framework::runFrame()
 	renderer->clear();
 	if (!p->stageStack.isEmpty())
 	{
+		if (!p->interfacePalette && data)
+			p->interfacePalette = data->loadPalette(CityPalette);
+		if (p->interfacePalette)
+			renderer->setPalette(p->interfacePalette);
 		p->stageStack.current()->render();
 		if (p->tooltipImage)
 		{

@@ -149,6 +149,7 @@ void Framework::displayShutdown()
 	// The palette last set is often held by nothing else any more (the resource manager is
 	// gone): let its GL data go while the renderer can still delete it.
 	renderer->setPalette(nullptr);
+	p->interfacePalette.reset();
 	renderer.reset();
 	SDL_GL_DeleteContext(p->context);
 	p->context = nullptr;

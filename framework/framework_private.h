@@ -43,6 +43,9 @@ class FrameworkPrivate
 	Vec2<int> displaySize = {0, 0};
 	Vec2<int> windowSize = {0, 0};
 	std::shared_ptr<Surface> scaleSurface;
+	// The palette every frame starts with, so that a palette one screen set (a map's time of
+	// day, a video's frame) is not what the next screen's forms are drawn in.
+	std::shared_ptr<Palette> interfacePalette;
 
 	std::unique_ptr<ThreadPool> threadPool;
 

@@ -40,6 +40,10 @@ RendererSurfaceBinding::RendererSurfaceBinding(Renderer &renderer, std::shared_p
 
 RendererSurfaceBinding::~RendererSurfaceBinding() { renderer.setSurface(previous); }
 
+RendererPaletteScope::RendererPaletteScope(Renderer &renderer) : previous(renderer.getPalette()), renderer(renderer) {}
+
+RendererPaletteScope::~RendererPaletteScope() { renderer.setPalette(previous); }
+
 Vec2<unsigned> surfaceStorageSize(Vec2<unsigned> size)
 {
 	if (size.x > 0 && size.y > 0)

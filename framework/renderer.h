@@ -83,6 +83,22 @@ class RendererSurfaceBinding
 
 using SurfaceBinding = RendererSurfaceBinding;
 
+// A scoped stretch of drawing with palettes of its own (a map drawn in the time of day's
+// colours): the palette current before is made current again when it goes out of scope, so
+// what is drawn afterwards (a screen's forms) keeps its own.
+class RendererPaletteScope
+{
+  public:
+	explicit RendererPaletteScope(Renderer &renderer);
+	~RendererPaletteScope();
+	RendererPaletteScope(const RendererPaletteScope &) = delete;
+	RendererPaletteScope &operator=(const RendererPaletteScope &) = delete;
+
+  private:
+	std::shared_ptr<Palette> previous;
+	Renderer &renderer;
+};
+
 // Creates a renderer when it can run on the current GL context; logs why and
 // returns nothing otherwise. Never throws.
 class RendererFactory

@@ -1,4 +1,3 @@
-#include "forms/ui.h"
 #include "framework/configfile.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
@@ -19,9 +18,9 @@ int main(int argc, char **argv)
 	// (it returns at once), but the program does not report success.
 	const bool startFailed = fw->isQuitting();
 	fw->run(std::make_shared<BootUp>());
-	// The cached forms and fonts hold images and palettes of the framework's renderer and
-	// resource manager, so they go first.
-	UI::destroyInstance();
+	// The cached forms, fonts and shared pictures hold images and palettes of the framework's
+	// renderer and resource manager, so they go first.
+	releaseSharedScreenResources();
 	fw.reset();
 	return startFailed ? 1 : 0;
 }

@@ -142,6 +142,17 @@ UString uniqueSuffix()
 	return fmt::format("{:x}-{:x}-{:x}", static_cast<unsigned long>(::getpid()), ticks, counter++);
 }
 
+// ".<name of the target><kind><unique suffix>": a hidden name beside the target. Appended piece
+// by piece: g++ 12 takes "." + a temporary string for an overlapping copy and warns.
+std::string hiddenSiblingName(const stdfs::path &target, const char *kind)
+{
+	std::string name = ".";
+	name += target.filename().string();
+	name += kind;
+	name += uniqueSuffix();
+	return name;
+}
+
 // Flushes one file or folder to disk. File systems that cannot flush (EINVAL, EROFS) do not fail.
 bool flushToDisk(const UString &path, bool folder)
 {
@@ -254,7 +265,7 @@ bool FileDataProvider::openArchive(const UString &path, bool write)
 		}
 		for (int attempt = 0; attempt < 5 && stagingPath.empty(); attempt++)
 		{
-			const auto candidate = parent / ("." + target.filename().string() + ".tmp-" + uniqueSuffix());
+			const auto candidate = parent / hiddenSiblingName(target, ".tmp-");
 			if (::mkdir(candidate.c_str(), 0755) == 0)
 				stagingPath = candidate.string();
 			else if (errno != EEXIST)
@@ -442,7 +453,7 @@ bool FileDataProvider::finalizeSave()
 	{
 		// No atomic swap here: set the old directory aside, put the new one in place, and bring
 		// the old one back when that fails.
-		const auto aside = parent / ("." + target.filename().string() + ".old-" + uniqueSuffix());
+		const auto aside = parent / hiddenSiblingName(target, ".old-");
 		if (::rename(target.c_str(), aside.c_str()) != 0)
 		{
 			LogWarning("Failed to replace \"{0}\": {1}", archivePath, std::strerror(errno));

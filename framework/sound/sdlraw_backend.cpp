@@ -298,7 +298,13 @@ void SDLRawBackend::getMoreMusic()
 	// buffers would send the mixer straight back for more, flooding the log with the same
 	// errors many times a second. A refill that meets nothing but them gives up.
 	unsigned silentFills = 0;
-	while (musicQueue.size() < musicQueueSize && track)
+	// Tracks shorter than a device buffer (a stretch of a few bytes) are queued until the
+	// queue holds enough to fill the next buffers, so the mixer does not run dry at each one.
+	const size_t wantedBytes =
+	    static_cast<size_t>(minimumQueuedDeviceBuffers) * have.samples * deviceBytesPerFrame;
+	size_t queuedBytes = 0;
+	while (track && musicQueue.size() < maxQueuedMusicBuffers &&
+	       (musicQueue.size() < musicQueueSize || queuedBytes < wantedBytes))
 	{
 		auto playingTrack = track;
 		auto data = std::make_shared<MusicData>();
@@ -337,6 +343,10 @@ void SDLRawBackend::getMoreMusic()
 				} inCallback(inFinishedCallback);
 				musicFinishedCallback(musicCallbackData);
 			}
+			// No next track: the music has played to its end (a video's sound, the last
+			// track of a playlist played once), which is no fault of a later refill.
+			if (!track)
+				musicPlaying = false;
 		}
 		if (data->samples.empty())
 		{
@@ -348,6 +358,7 @@ void SDLRawBackend::getMoreMusic()
 			continue;
 		}
 		silentFills = 0;
+		queuedBytes += data->samples.size();
 		musicQueue.push(data);
 	}
 }
@@ -369,7 +380,11 @@ void SDLRawBackend::mixingCallback(Uint8 *stream, int length)
 				enqueueRefill();
 				if (musicQueue.empty())
 				{
-					LogWarning("Music underrun!");
+					// Once for a run of buffers the music could not fill; the end of the music
+					// is none.
+					if (!underrunReported && musicPlaying && track)
+						LogWarning("Music underrun!");
+					underrunReported = true;
 					break;
 				}
 				current_music_data = musicQueue.front();
@@ -386,6 +401,8 @@ void SDLRawBackend::mixingCallback(Uint8 *stream, int length)
 			if (music.sample_position == music.samples.size())
 				current_music_data = nullptr;
 		}
+		if (written == streamBytes)
+			underrunReported = false;
 	}
 
 	for (auto sampleIt = liveSamples.begin(); sampleIt != liveSamples.end();)

@@ -97,6 +97,12 @@ class SDLRawBackend final : public SoundBackend
 	// The last refill queued (kept for its owner; stopMusic waits through the token).
 	std::shared_future<void> getMusicFuture;
 	unsigned int musicQueueSize = 2;
+	// A refill of short tracks goes on, beyond musicQueueSize buffers, until it has queued
+	// this many device buffers of sound (at most maxQueuedMusicBuffers buffers in all).
+	static constexpr unsigned int minimumQueuedDeviceBuffers = 2;
+	static constexpr size_t maxQueuedMusicBuffers = 1024;
+	// An underrun is reported once, until the music has filled a whole device buffer again.
+	bool underrunReported = false;
 	// True while a refill runs the finished callback (under audioLock).
 	bool inFinishedCallback = false;
 	bool initialised = false;

@@ -1123,7 +1123,7 @@ template <typename T>
 {
 	if (!node)
 		return;
-	static constexpr auto members = T::serializedMembers();
+	[[maybe_unused]] static constexpr auto members = T::serializedMembers();
 	static constexpr auto names = detail::plainMemberNames<T>();
 	// Every member's child is looked up in one walk over the children.
 	std::array<SerializationNode *, names.size()> children{};

@@ -5,6 +5,7 @@
 #include "framework/framework.h"
 #include "framework/framework_private.h"
 #include "framework/image.h"
+#include "framework/palette.h"
 #include "framework/renderer.h"
 #include "framework/sound.h"
 #include "support/config.h"
@@ -215,6 +216,40 @@ TEST_F(FrameworkTest, StartsAndStopsInOrder)
 	// The fixture CD holds "music", so the check passes quietly.
 	EXPECT_FALSE(logged("Failed to open \"music\""));
 	EXPECT_FALSE(logged("Succeeded in opening"));
+}
+
+// An event still queued when the program ends (a game event raised on the last frame) may
+// hold pictures the renderer has drawn: the queue is emptied before the renderer goes.
+TEST_F(FrameworkTest, EventsLeftInTheQueueLetGoOfTheirPicturesBeforeTheRenderer)
+{
+	struct PictureEvent : Event
+	{
+		PictureEvent() : Event(EventType::GameStateEvent) {}
+		std::shared_ptr<RGBImage> picture;
+		std::shared_ptr<Palette> palette;
+	};
+	parse({"--Framework.FrameLimit=3"});
+	{
+		Framework fw("Vantorel", true);
+		auto stage = std::make_shared<ScriptStage>();
+		stage->script = [&fw](int frame) {
+			if (frame != 3 || !fw.renderer)
+				return;
+			auto event = std::make_unique<PictureEvent>();
+			event->picture = std::make_shared<RGBImage>(Vec2<unsigned>{4, 4}, Colour(200, 20, 20, 255));
+			event->palette = std::make_shared<Palette>(256);
+			auto previous = fw.renderer->getPalette();
+			fw.renderer->setPalette(event->palette);
+			fw.renderer->draw(event->picture, {0.0f, 0.0f});
+			fw.renderer->setPalette(previous);
+			fw.renderer->flush();
+			fw.queueEvent(std::move(event));
+		};
+		processLog().clear();
+		fw.run(stage);
+		EXPECT_EQ(stage->updates, 3);
+	}
+	EXPECT_FALSE(logged("being destroyed after renderer"));
 }
 
 TEST_F(FrameworkTest, WithoutWindowItIsSilentAndDoesNotLoop)

@@ -33,15 +33,18 @@ template <typename View> class BattleScreenFixture : public ::testing::Test
 	// Whether the battle's events stop a real-time battle with their notification box, as the
 	// options default to; the screen tests drive the battle without them unless they ask.
 	bool stopForEvents = false;
+	// More "--Key=value" options of the harness (a window size).
+	std::vector<std::string> harnessOptions;
 
 	// Skips without an X display; fails when the battle could not be made.
 	void start(Battle::Mode mode, int agents = 4)
 	{
 		if (!ScreenHarness::displayAvailable())
 			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>(
-		    extractedDataOptions({"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		                          "--Vantorel.NewFeature.SeedRng=0"}));
+		std::vector<std::string> arguments{"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
+		                                   "--Vantorel.NewFeature.SeedRng=0"};
+		arguments.insert(arguments.end(), harnessOptions.begin(), harnessOptions.end());
+		harness = std::make_unique<ScreenHarness>(extractedDataOptions(std::move(arguments)));
 		harness->framework().setupModDataPaths();
 		for (int type = 0; type < static_cast<int>(GameEventType::None); type++)
 		{

@@ -74,7 +74,7 @@ ReferenceCanvas *FormRecordingRenderer::canvasOf(const std::shared_ptr<Surface> 
 void FormRecordingRenderer::record(Kind kind, std::shared_ptr<Image> image, Vec2<float> position, Vec2<float> size,
                                    Colour colour, float thickness)
 {
-	calls.push_back(Call{kind, current.get(), std::move(image), position, size, colour, thickness});
+	calls.push_back(Call{kind, current.get(), std::move(image), position, size, colour, thickness, palette});
 }
 
 Colour FormRecordingRenderer::texel(const std::shared_ptr<Image> &image, unsigned x, unsigned y)
@@ -192,7 +192,7 @@ void FormRecordingRenderer::drawRect(Vec2<float> position, Vec2<float> size, Col
 
 void FormRecordingRenderer::drawLine(Vec2<float> p1, Vec2<float> p2, Colour colour, float thickness)
 {
-	calls.push_back(Call{Kind::Line, current.get(), nullptr, p1, p2 - p1, colour, thickness});
+	calls.push_back(Call{Kind::Line, current.get(), nullptr, p1, p2 - p1, colour, thickness, palette});
 }
 
 void FormRecordingRenderer::flush() {}

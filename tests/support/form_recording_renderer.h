@@ -35,6 +35,8 @@ class FormRecordingRenderer : public Renderer
 		Vec2<float> size = {0, 0};
 		Colour colour;
 		float thickness = 0;
+		// The palette current when the call was made.
+		std::shared_ptr<Palette> palette = nullptr;
 	};
 
 	// The default surface stands for a window of this size.

@@ -1,8 +1,7 @@
 #include "support/screen_harness.h"
 #include "forms/label.h"
 #include "forms/ui.h"
-#include "game/ui/components/controlgenerator.h"
-#include "game/ui/components/transactioncontrol.h"
+#include "game/ui/boot/bootup.h"
 #include "game/ui/general/messagebox.h"
 #include "framework/data.h"
 #include "framework/event.h"
@@ -113,10 +112,8 @@ ScreenHarness::~ScreenHarness()
 	}
 	if (fw)
 		fw->p->stageStack.clear();
-	// The shared fonts and pictures belong to this framework's renderer.
-	ControlGenerator::unload();
-	TransactionControl::unloadSharedResources();
-	UI::destroyInstance();
+	// The shared fonts and pictures belong to this framework's renderer: let go as the game does.
+	releaseSharedScreenResources();
 	fw.reset();
 	if (!previousDirectory.empty())
 		std::filesystem::current_path(previousDirectory);
@@ -276,7 +273,10 @@ std::shared_ptr<RGBImage> ScreenHarness::screenshot() const
 	if (!stage || !fw->renderer)
 		return nullptr;
 	auto &renderer = *fw->renderer;
-	auto target = std::make_shared<Surface>(Vec2<unsigned>{640, 480});
+	// The stage drawn again at the size it lays itself out for.
+	const Vec2<int> size = fw->windowSize();
+	auto target = std::make_shared<Surface>(
+	    Vec2<unsigned>{static_cast<unsigned>(std::max(size.x, 1)), static_cast<unsigned>(std::max(size.y, 1))});
 	{
 		RendererSurfaceBinding binding(renderer, target);
 		renderer.clear();
@@ -296,6 +296,29 @@ Colour ScreenHarness::pixel(int x, int y) const
 		return Colour(0, 0, 0, 0);
 	RGBImageLock lock(image, ImageLockUse::Read);
 	return lock.get({static_cast<unsigned>(x), static_cast<unsigned>(y)});
+}
+
+Rect<int> ScreenHarness::boundsOf(Colour colour) const
+{
+	auto image = screenshot();
+	if (!image)
+		return {};
+	RGBImageLock lock(image, ImageLockUse::Read);
+	int x0 = static_cast<int>(image->size.x), y0 = static_cast<int>(image->size.y), x1 = 0, y1 = 0;
+	for (unsigned y = 0; y < image->size.y; y++)
+		for (unsigned x = 0; x < image->size.x; x++)
+		{
+			const Colour c = lock.get({x, y});
+			if (c.r != colour.r || c.g != colour.g || c.b != colour.b)
+				continue;
+			x0 = std::min(x0, static_cast<int>(x));
+			y0 = std::min(y0, static_cast<int>(y));
+			x1 = std::max(x1, static_cast<int>(x) + 1);
+			y1 = std::max(y1, static_cast<int>(y) + 1);
+		}
+	if (x1 == 0)
+		return {};
+	return {x0, y0, x1, y1};
 }
 
 std::filesystem::path ScreenHarness::saveScreenshot(const std::string &name) const

@@ -4,6 +4,7 @@
 #include "forms/forms_enums.h"
 #include "forms/form.h"
 #include "framework/colour.h"
+#include "framework/rect.h"
 #include "framework/stage.h"
 #include "framework/ustring.h"
 #include "support/logcapture.h"
@@ -23,7 +24,8 @@ class Framework;
 class RGBImage;
 } // namespace Vantorel
 
-// The one harness of the screen tests: the real framework with a 640 x 480 window under the X
+// The one harness of the screen tests: the real framework with a 640 x 480 window (another size
+// through the options "--Framework.Screen.Width=…" and "…Height=…") under the X
 // display of $DISPLAY, on a CD image and the project's data/ directory (with a scratch data
 // directory in front of it for a test's own files). A test pushes a stage, feeds SDL events
 // (mouse, keys, text), steps frames of the main loop and reads back the stage stack, controls
@@ -164,6 +166,10 @@ class ScreenHarness
 	// to the colour, and reads the surface back; empty when the read-back fails.
 	std::shared_ptr<RGBImage> drawOffscreen(const std::shared_ptr<Control> &control, Vec2<unsigned> size,
 	                                        Colour clearColour = Colour(0, 0, 0, 255)) const;
+	// Where a colour lies in the last frame: the smallest rectangle (end exclusive) holding every
+	// pixel of exactly that colour, alpha aside; an empty rectangle when there is none. A screen
+	// whose panel is filled with a colour of its own is found by it.
+	Rect<int> boundsOf(Colour colour) const;
 	// One pixel of a read-back picture.
 	static Colour pixelOf(const std::shared_ptr<RGBImage> &picture, int x, int y);
 	// Writes the last frame as a PNG below the failure directory; returns its path (empty

@@ -38,7 +38,8 @@ StartupFixture writeStartupFixture(const std::filesystem::path &root)
 	mouse.insert(mouse.end(), fixture.trailingBytes, 7);
 
 	HostTree tree;
-	tree["music"] = patternBytes(4096, 1);
+	// Seven seconds of 16-bit stereo at 22050 Hz: every stretch data/aliases/music.alias names.
+	tree["music"] = patternBytes(7 * 88200, 1);
 	tree["ordaxis3/citydata/pal_06.dat"] = encodeRawPalette(fixture.cityPalette);
 	tree["ordaxis3/tacdata/tactical.pal"] = encodeRawPalette(fixture.cursorPalette);
 	tree["ordaxis3/tacdata/mouse.dat"] = mouse;

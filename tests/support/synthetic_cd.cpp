@@ -968,7 +968,8 @@ SyntheticCdManifest writeSyntheticCd(const std::filesystem::path &root, const Sy
 	manifest["size"] = options.size == SyntheticCdSize::Full ? "full" : "small";
 	manifest["forged.none"] = options.forgeChecksums ? "0" : "1";
 
-	writeSyntheticCdFile(cd, "music", Bytes(64, 0x55), manifest);
+	// Seven quiet seconds of 16-bit stereo at 22050 Hz, the whole tracks the music aliases name.
+	writeSyntheticCdFile(cd, "music", Bytes(7 * 88200, 0), manifest);
 	writeSyntheticCdFile(cd, "ordaxis3/tacexe/tacp.exe", syntheticTacticalExecutable(options.forgeChecksums, manifest), manifest);
 	writeSyntheticCdFile(cd, "ordaxis3/cityexe/cityp.exe", syntheticCityExecutable(options.forgeChecksums, manifest), manifest);
 	writeSyntheticCdFiles(cd, data, options, manifest);

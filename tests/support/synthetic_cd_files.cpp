@@ -120,6 +120,69 @@ std::vector<IndexedPicture> placeholders(const std::string &kindName, unsigned c
 	return out;
 }
 
+// A picture of the size with a one-pixel frame in the index and nothing inside, and a solid
+// box of the index at (x0, y0)-(x1, y1) (a mark such as a door or an arrow).
+IndexedPicture framedPicture(unsigned width, unsigned height, uint8_t index, unsigned x0, unsigned y0, unsigned x1,
+                             unsigned y1, bool frame = true)
+{
+	IndexedPicture p(width, height, 0);
+	for (unsigned y = 0; y < height; y++)
+		for (unsigned x = 0; x < width; x++)
+			if ((frame && (x == 0 || y == 0 || x == width - 1 || y == height - 1)) ||
+			    (x >= x0 && x < x1 && y >= y0 && y < y1))
+				p.set(x, y, index);
+	return p;
+}
+
+// The base screen's pack: facility placeholders, but the ground (0) in earth colours, the
+// corridor pieces (4-18) in a grey of their own, the two doors (2 left, 3 bottom) a door mark
+// on a clear cell (they are drawn straddling a facility's edge, half a cell off it) and the
+// scaffolds (25, 26) a frame over the facility under construction.
+std::vector<IndexedPicture> basePictures()
+{
+	auto pictures = placeholders("facility", 40);
+	PictureKind earth = kind("facility"), corridor = kind("facility");
+	earth.fill = 24;
+	earth.outline = 29;
+	corridor.fill = 255;
+	corridor.outline = 253;
+	pictures[0] = placeholder(earth, 0);
+	for (unsigned i = 4; i <= 18; i++)
+		pictures[i] = placeholder(corridor, i);
+	pictures[2] = framedPicture(32, 32, 253, 13, 8, 19, 24, false);
+	pictures[3] = framedPicture(32, 32, 253, 8, 13, 24, 19, false);
+	pictures[25] = framedPicture(32, 32, 29, 0, 0, 0, 0);
+	pictures[26] = framedPicture(64, 64, 29, 0, 0, 0, 0);
+	return pictures;
+}
+
+// The buttons' pack: icon placeholders, but the two halves of a trading row's background (45
+// left, 46 right) frames holding the row's unpressed arrows where the row places them.
+std::vector<IndexedPicture> buttonPictures()
+{
+	auto pictures = placeholders("icon", 80);
+	pictures[45] = framedPicture(172, 45, 133, 87, 22, 101, 42);
+	pictures[46] = framedPicture(177, 45, 133, 75, 22, 89, 42);
+	return pictures;
+}
+
+// The city's unit icons: icon placeholders, but the three selection frames a unit's row is
+// drawn in (37 none, 38 selected, 39 first selected) clear, framed, and framed twice.
+std::vector<IndexedPicture> cityIconPictures()
+{
+	auto pictures = placeholders("icon", 118);
+	pictures[37] = IndexedPicture(18, 18, 0);
+	pictures[38] = framedPicture(18, 18, 40, 0, 0, 0, 0);
+	pictures[39] = framedPicture(18, 18, 40, 1, 1, 17, 2);
+	for (unsigned i = 1; i < 17; i++)
+	{
+		pictures[39].set(1, i, 40);
+		pictures[39].set(16, i, 40);
+		pictures[39].set(i, 16, 40);
+	}
+	return pictures;
+}
+
 // A shadow picture: a stippled ellipse in the shaded index.
 IndexedPicture shadowPicture(unsigned width, unsigned height, uint8_t shaded)
 {
@@ -378,8 +441,8 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 		w.pack(c + "saucer", pictures);
 	}
 	w.shadowPack(c + "shadow", shadows, 32, 16);
-	w.pack(c + "vs_icon", placeholders("icon", 118));
-	w.pack(c + "base", placeholders("facility", 40));
+	w.pack(c + "vs_icon", cityIconPictures());
+	w.pack(c + "base", basePictures());
 	w.pack(c + "vehequip", placeholders("item", 49));
 	w.pack(c + "vs_obs", placeholders("icon", 24));
 	w.pack(c + "bigveh", placeholders("vehicle_flying", 13));
@@ -651,7 +714,7 @@ void writeStartupFiles(Writer &w, const std::vector<Triple> &palette)
 	w.file("ordaxis3/rawsound/strategc/intrface/button1.raw", rawSound(256, 1));
 	w.file("ordaxis3/rawsound/extra/textbeep.raw", rawSound(256, 2));
 	// The screens' buttons: the forms name pictures up to 65 of it.
-	w.pack("ordaxis3/citydata/newbut", placeholders("icon", 80));
+	w.pack("ordaxis3/citydata/newbut", buttonPictures());
 	// The options' arrows and the ranks' and buttons' icons of the equipment and recruit screens.
 	w.pack("ordaxis3/citydata/icons", placeholders("icon", 40));
 	w.pack("ordaxis3/tacdata/tacbut", placeholders("icon", 40));

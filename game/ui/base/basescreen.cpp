@@ -399,12 +399,15 @@ void BaseScreen::eventOccurred(Event *e)
 				selection = baseGridCell({data.MouseInfo.x, data.MouseInfo.y});
 				if (!dragging)
 					selectedFacility = base && selection != NoSelection ? base->getFacilitiesAt(selection) : nullptr;
+				// The panel shows the cell now under the pointer, not the one of the move before.
+				refreshPanel();
 				return;
 			}
 			if (flag == FormEventType::MouseLeave)
 			{
 				selection = NoSelection;
 				selectedFacility = nullptr;
+				refreshPanel();
 				return;
 			}
 		}
@@ -415,6 +418,7 @@ void BaseScreen::eventOccurred(Event *e)
 			if (auto id = list ? list->getHoveredData<UString>() : nullptr)
 			{
 				dragFacility = StateRef<FacilityType>(state.get(), *id);
+				refreshPanel();
 				return;
 			}
 		}

@@ -5,6 +5,8 @@
 #include "framework/options.h"
 #include "framework/sound.h"
 #include "game/state/gamestate.h"
+#include "game/ui/components/controlgenerator.h"
+#include "game/ui/components/transactioncontrol.h"
 #include "game/ui/general/campaignscreen.h"
 #include "game/ui/general/framework_gamehost.h"
 #include "game/ui/general/loadingscreen.h"
@@ -60,6 +62,13 @@ void BootUp::update()
 	}
 	auto video = std::make_shared<VideoScreen>(skipIntro ? UString() : UString(IntroVideo), loading);
 	fw.queueStageCommand(StageCmd(StageCmd::Command::Replace, video));
+}
+
+void releaseSharedScreenResources()
+{
+	ControlGenerator::unload();
+	TransactionControl::unloadSharedResources();
+	UI::destroyInstance();
 }
 
 } // namespace Vantorel

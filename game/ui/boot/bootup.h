@@ -18,4 +18,9 @@ class BootUp : public Stage
 	bool started = false;
 };
 
+// What the screens keep between them (the cached forms and fonts, the shared pictures of the
+// unit icons and the trading rows) holds images and palettes of the framework's renderer: let
+// go of it all before the framework goes, so no picture outlives its renderer.
+void releaseSharedScreenResources();
+
 } // namespace Vantorel

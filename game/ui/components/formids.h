@@ -16,6 +16,7 @@
 #include "forms/tristatebox.h"
 #include <functional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 // The ids a screen takes from its form, kept as one table at the top of the screen's .cpp:
@@ -49,7 +50,14 @@ struct FormControlId
 	bool (*hasClass)(const Control &);
 };
 
-template <typename T> bool controlIsA(const Control &control) { return dynamic_cast<const T *>(&control) != nullptr; }
+template <typename T> bool controlIsA(const Control &control)
+{
+	// Every control is a Control (a cast that cannot fail would be compared for nothing).
+	if constexpr (std::is_base_of_v<T, Control>)
+		return true;
+	else
+		return dynamic_cast<const T *>(&control) != nullptr;
+}
 
 // The entry for a control id looked up as class T.
 template <typename T> constexpr FormControlId controlId(const char *id)

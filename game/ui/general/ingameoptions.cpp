@@ -137,7 +137,7 @@ void InGameOptions::fillNotificationList()
 	{
 		if (entry.screen != screen)
 			continue;
-		list->addItem(makeOptionCheckBox(entry.option->getKey(), entry.option->getDescription(), list->ItemSize));
+		list->addItem(makeOptionCheckBox(entry.option->getKey(), entry.option->getDescription(), *list));
 	}
 }
 

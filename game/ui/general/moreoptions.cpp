@@ -18,6 +18,7 @@
 #include "game/ui/general/optionfields.h"
 #include "game/ui/general/optionrows.h"
 #include <SDL_keycode.h>
+#include <algorithm>
 #include <exception>
 
 namespace Vantorel
@@ -191,7 +192,7 @@ void MoreOptions::fillList(const std::shared_ptr<ListBox> &list, const std::vect
 		const UString description = config().describe(section, name);
 		if (key != integerKey && key != decimalKey)
 		{
-			list->addItem(makeOptionCheckBox(key, description, list->ItemSize));
+			list->addItem(makeOptionCheckBox(key, description, *list));
 			continue;
 		}
 		const bool integer = key == integerKey;
@@ -221,7 +222,8 @@ void MoreOptions::fillList(const std::shared_ptr<ListBox> &list, const std::vect
 		}
 		auto label = edit->createChild<Label>(description, font);
 		label->Location = {65, 0};
-		label->Size = {216, list->ItemSize};
+		label->Size = {std::max(list->itemArea().x - 65, 0), list->ItemSize};
+		label->TextVAlign = VerticalAlignment::Centre;
 		label->ToolTipText = description;
 		label->ToolTipFont = font;
 		list->addItem(edit);

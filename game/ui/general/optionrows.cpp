@@ -7,6 +7,7 @@
 #include "framework/data.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
+#include <algorithm>
 #include <exception>
 
 namespace Vantorel
@@ -28,8 +29,9 @@ bool optionValue(const UString &key)
 }
 } // namespace
 
-std::shared_ptr<CheckBox> makeOptionCheckBox(const UString &key, const UString &description, int itemSize)
+std::shared_ptr<CheckBox> makeOptionCheckBox(const UString &key, const UString &description, const ListBox &list)
 {
+	const Vec2<int> row = list.itemArea();
 	auto &fw = Framework::getInstance();
 	std::shared_ptr<Image> checked, unchecked;
 	if (fw.data)
@@ -38,13 +40,14 @@ std::shared_ptr<CheckBox> makeOptionCheckBox(const UString &key, const UString &
 		unchecked = fw.data->loadImage("BUTTON_CHECKBOX_FALSE");
 	}
 	auto box = std::make_shared<CheckBox>(checked, unchecked);
-	box->Size = {240, itemSize};
+	box->Size = row;
 	box->setData(std::make_shared<UString>(key));
 	box->setChecked(optionValue(key));
 	auto font = ui().getFont("smalfont");
 	auto label = box->createChild<Label>(description, font);
 	label->Location = {24, 0};
-	label->Size = {216, itemSize};
+	label->Size = {std::max(row.x - 24, 0), row.y};
+	label->TextVAlign = VerticalAlignment::Centre;
 	label->ToolTipText = description;
 	label->ToolTipFont = font;
 	return box;

@@ -158,6 +158,9 @@ StartingBaseLocationScreen::StartingBaseLocationScreen(std::shared_ptr<GameState
 			auto label = std::make_shared<Label>(text, font);
 			label->Name = id;
 			label->Size = {buildings->Size.x, buildings->ItemSize};
+			// Clear of the list's hover and selection frames, drawn on the row's edge.
+			label->TextHAlign = HorizontalAlignment::Centre;
+			label->TextVAlign = VerticalAlignment::Centre;
 			buildings->addItem(label);
 		};
 		row(tr("Random"), "");
@@ -255,6 +258,8 @@ StartingBaseEditor::StartingBaseEditor(std::shared_ptr<GameState> state, Startin
 			auto label = std::make_shared<Label>("", font);
 			label->Name = id;
 			label->Size = {roomList->Size.x, roomList->ItemSize};
+			label->TextHAlign = HorizontalAlignment::Centre;
+			label->TextVAlign = VerticalAlignment::Centre;
 			roomList->addItem(label);
 		}
 		// Nothing is chosen until the player picks a row.

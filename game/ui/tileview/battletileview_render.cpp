@@ -132,6 +132,8 @@ sp<BattleUnit> unitOf(const TileObject &object)
 
 void BattleTileView::renderBattle(Renderer &r)
 {
+	// The map's palettes stay with the map: the screen's forms draw with the palette before.
+	RendererPaletteScope paletteScope(r);
 	r.clear(Colour(0, 0, 0, 0));
 	r.setPalette(pal);
 	if (hideDisplay)

@@ -53,6 +53,8 @@ bool inList(const std::list<StateRef<Vehicle>> &list, const Vehicle *v)
 
 void CityTileView::renderCity(Renderer &r)
 {
+	// The map's palettes stay with the map: the screen's forms draw with the palette before.
+	RendererPaletteScope paletteScope(r);
 	r.clear(Colour(0, 0, 0, 0));
 	selectionFrame = (selectionFrame + 1) % 24;
 	const size_t portalImages = state.city_common_image_list ? state.city_common_image_list->portalStrategic.size() : 0;

@@ -293,6 +293,60 @@ TEST_F(DiskAudioTest, TracksWithoutSoundAreSkippedAndALoopOfThemGivesUp)
 	}
 }
 
+// A playlist of tracks far shorter than a device buffer (16 frames each, as a stretch of 64
+// bytes gives): each refill queues tracks until the next buffers are covered, so the music
+// plays on without running dry at every buffer, and a run of underruns is reported once.
+TEST_F(DiskAudioTest, TracksShorterThanABufferPlayOnWithoutAFloodOfUnderruns)
+{
+	TestSupport::LogCapture capture;
+	struct Ctx
+	{
+		SDLRawBackend *backend;
+		std::atomic<int> tracks = 0;
+	};
+	{
+		auto backend = makeBackend();
+		ASSERT_TRUE(backend);
+		Ctx ctx{backend.get()};
+		backend->setTrack(std::make_shared<TestSupport::ConstantMusicTrack>("short", 1500, 16));
+		backend->playMusic(
+		    [](void *data) {
+			    auto *c = static_cast<Ctx *>(data);
+			    c->tracks++;
+			    c->backend->setTrack(std::make_shared<TestSupport::ConstantMusicTrack>("short", 1500, 16));
+		    },
+		    &ctx);
+		std::this_thread::sleep_for(600ms);
+		backend->stopMusic();
+		EXPECT_GT(ctx.tracks.load(), 100) << "the short tracks follow each other";
+	}
+	size_t underruns = 0;
+	for (const auto &r : capture.records())
+		if (r.level == LogLevel::Warning && r.text.find("Music underrun!") != std::string::npos)
+			underruns++;
+	EXPECT_LE(underruns, 1u);
+	const auto played = level(1500);
+	EXPECT_GT(played.near, 0u);
+	EXPECT_EQ(played.near, played.nonSilent) << "nothing but the tracks' sound is mixed";
+}
+
+// Music that plays to its end with no next track (a video's sound) just ends: the refills and
+// buffers after it report no underrun and no missing track.
+TEST_F(DiskAudioTest, MusicThatEndsWithoutANextTrackEndsQuietly)
+{
+	TestSupport::LogCapture capture;
+	{
+		auto backend = makeBackend();
+		ASSERT_TRUE(backend);
+		backend->setTrack(std::make_shared<TestSupport::ConstantMusicTrack>("video", 1200, 3000));
+		backend->playMusic([](void *) {}, nullptr);
+		std::this_thread::sleep_for(600ms);
+	}
+	EXPECT_EQ(level(1200).near, 6000u);
+	EXPECT_FALSE(capture.contains(LogLevel::Warning, "Music underrun!"));
+	EXPECT_FALSE(capture.contains(LogLevel::Warning, "Music playing but no track?"));
+}
+
 // Tracks of the music loaders played through the device: a raw stretch of a file at
 // its own rate, and a 44100 Hz mono Vorbis file converted to the device's format.
 TEST_F(DiskAudioTest, LoadedMusicPlaysThroughTheDevice)

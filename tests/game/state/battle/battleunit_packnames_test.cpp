@@ -29,7 +29,7 @@ TEST(UnitAnimationPack, TheNameIsWhatFollowsThePrefixsLength)
 		EXPECT_EQ(log.containsText("Invalid BattleUnitAnimationPack ID"), c.logged) << c.id;
 	}
 	TestSupport::LogCapture log;
-	EXPECT_EQ(getImagePackNameFromID("BATTLEUNITIMAGEPACK_xcom_legs"), "xcom_legs");
+	EXPECT_EQ(getImagePackNameFromID("BATTLEUNITIMAGEPACK_ordaxis3c"), "ordaxis3c");
 	EXPECT_EQ(getImagePackNameFromID("BATTLEUNITIMAGEPACK_"), "");
 	EXPECT_TRUE(log.containsText("Invalid BattleUnitImagePack ID BATTLEUNITIMAGEPACK_"));
 }

@@ -9,6 +9,7 @@
 #include "forms/textedit.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
+#include "game/ui/base/basegraphics.h"
 #include "game/ui/base/basescreen.h"
 #include "base_campaign.h"
 #include <SDL_keycode.h>
@@ -328,6 +329,71 @@ TEST_F(BaseScreenTest, TheNameIsEditedWithReturnAndTransferNeedsTwoBases)
 	harness->press(SDLK_ESCAPE);
 	harness->step(3);
 	EXPECT_NE(harness->top(), screen);
+}
+
+// The panel names the cell under the pointer at the move that brought it there: from earth
+// onto a facility and back, one move each.
+TEST_F(BaseScreenTest, ThePanelFollowsThePointerAtItsFirstMove)
+{
+	auto facility = buildFinished(addFacilityType("FACILITYTYPE_TEST_HOVER", FacilityType::Capacity::Stores, 10));
+	ASSERT_TRUE(facility);
+	Vec2<int> earth{-1, -1};
+	for (int y = 0; y < 8 && earth.x < 0; y++)
+		for (int x = 0; x < 8 && earth.x < 0; x++)
+			if (!firstBase()->getFacilitiesAt({x, y}) && corridorSpriteIndex(*firstBase(), {x, y}) == 0)
+				earth = {x, y};
+	ASSERT_GE(earth.x, 0) << "no earth cell";
+	open();
+	auto text = ScreenHarness::control<Label>(screen->getForm(), "TEXT_SELECTED_FACILITY");
+	ASSERT_TRUE(text);
+	const auto onEarth = cellCentre(earth), onFacility = cellCentre(facility->pos);
+	harness->moveMouse(onEarth.x, onEarth.y);
+	harness->step(2);
+	EXPECT_EQ(text->getText(), "Earth");
+	harness->moveMouse(onFacility.x, onFacility.y);
+	harness->step(2);
+	EXPECT_EQ(text->getText(), "FACILITYTYPE_TEST_HOVER");
+	harness->moveMouse(onEarth.x, onEarth.y);
+	harness->step(2);
+	EXPECT_EQ(text->getText(), "Earth");
+}
+
+// The base drawn as the synthetic CD's pictures show it: corridors unlike earth, and each
+// facility whole in its own cell, the door on a corridor beside it no more than a mark across
+// the edge.
+TEST_F(BaseScreenTest, CorridorsLookUnlikeEarthAndEachFacilityFillsItsOwnCell)
+{
+	open();
+	auto base = firstBase();
+	const auto origin = view->resolvedLocation;
+	Vec2<int> earth{-1, -1}, corridor{-1, -1};
+	for (int y = 0; y < 8; y++)
+		for (int x = 0; x < 8; x++)
+		{
+			if (base->getFacilitiesAt({x, y}))
+				continue;
+			auto &cell = corridorSpriteIndex(*base, {x, y}) == 0 ? earth : corridor;
+			if (cell.x < 0)
+				cell = {x, y};
+		}
+	ASSERT_GE(earth.x, 0);
+	ASSERT_GE(corridor.x, 0);
+	const auto earthCentre = cellCentre(earth), corridorCentre = cellCentre(corridor);
+	EXPECT_NE(harness->pixel(earthCentre.x, earthCentre.y), harness->pixel(corridorCentre.x, corridorCentre.y));
+
+	size_t withDoors = 0;
+	for (const auto &facility : base->facilities)
+	{
+		if (!facility || facility->buildTime > 0 || facility->pos.x == 0 ||
+		    corridorSpriteIndex(*base, facility->pos - Vec2<int>{1, 0}) == 0)
+			continue;
+		withDoors++;
+		// Two points of the facility's own picture on one row, one just right of where half a
+		// cell's door would end: the same colour.
+		const auto q = origin + facility->pos * 32;
+		EXPECT_EQ(harness->pixel(q.x + 15, q.y + 4), harness->pixel(q.x + 20, q.y + 4)) << facility->type.id;
+	}
+	EXPECT_GT(withDoors, 0u) << "no built facility with a corridor on its left";
 }
 
 } // namespace

@@ -51,12 +51,12 @@ TEST(CityDetails, TrainingEfficiencyFallsOnlyAboveFullUse)
 TEST(CityDetails, TheRelationLineAndTheRelationFilter)
 {
 	using R = Organisation::Relation;
-	EXPECT_EQ(organisationRelationText(R::Allied, "X-COM"), "allied with: X-COM");
-	EXPECT_EQ(organisationRelationText(R::Friendly, "X-COM"), "friendly with: X-COM");
-	EXPECT_EQ(organisationRelationText(R::Neutral, "X-COM"), "neutral towards: X-COM");
-	EXPECT_EQ(organisationRelationText(R::Unfriendly, "X-COM"), "unfriendly towards: X-COM");
-	EXPECT_EQ(organisationRelationText(R::Hostile, "X-COM"), "hostile towards: X-COM");
-	EXPECT_EQ(organisationRelationText(static_cast<R>(9), "X-COM"), "");
+	EXPECT_EQ(organisationRelationText(R::Allied, "Ordaxis"), "allied with: Ordaxis");
+	EXPECT_EQ(organisationRelationText(R::Friendly, "Ordaxis"), "friendly with: Ordaxis");
+	EXPECT_EQ(organisationRelationText(R::Neutral, "Ordaxis"), "neutral towards: Ordaxis");
+	EXPECT_EQ(organisationRelationText(R::Unfriendly, "Ordaxis"), "unfriendly towards: Ordaxis");
+	EXPECT_EQ(organisationRelationText(R::Hostile, "Ordaxis"), "hostile towards: Ordaxis");
+	EXPECT_EQ(organisationRelationText(static_cast<R>(9), "Ordaxis"), "");
 
 	struct Case
 	{

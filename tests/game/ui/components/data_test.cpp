@@ -1,14 +1,20 @@
 // The project's data directory as the screens ask for it: every form of data/forms loads
 // without a warning, every id of every screen's table is in its form with its class, every
 // font a form names exists and loads, and every picture a form names is a resource string its
-// loader can take.
+// loader can take, and every text a form gives a label or a text button fits its control in its
+// font.
+#include "forms/label.h"
+#include "forms/textbutton.h"
 #include "forms/ui.h"
 #include "framework/data.h"
 #include "framework/font.h"
 #include "framework/framework.h"
 #include "framework/resourcestring.h"
 #include "framework/sample.h"
+#include "game/state/gamestate.h"
 #include "game/ui/components/formids.h"
+#include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/moreoptions.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -95,6 +101,82 @@ TEST_F(DataDirectoryTest, EveryFormLoadsWithoutAWarning)
 	}
 }
 
+// Where the label's text does not fit it in its font, one line of text per fault: wider than the
+// control on a line of its own, or more lines than its height holds (a label with a scroll bar
+// scrolls its text and always fits).
+void collectTextFaults(const Control &control, const std::string &path, std::vector<std::string> &faults)
+{
+	auto check = [&](const Label &label, const std::string &where) {
+		const auto font = label.getFont();
+		const auto text = label.getText();
+		if (!font || text.empty() || label.scroller)
+			return;
+		const auto lines = font->wordWrapText(text, label.Size.x);
+		int widest = 0;
+		for (const auto &line : lines)
+			widest = std::max(widest, font->getTextWidth(line));
+		const int height = static_cast<int>(lines.size()) * font->getFontHeight();
+		if (widest > label.Size.x || height > label.Size.y)
+			faults.push_back(where + " \"" + text + "\" needs " + std::to_string(widest) + " x " +
+			                 std::to_string(height) + " in " + font->getName() + ", has " +
+			                 std::to_string(label.Size.x) + " x " + std::to_string(label.Size.y));
+	};
+	const std::string here = path + "/" + (control.Name.empty() ? std::string("?") : control.Name);
+	if (auto *label = dynamic_cast<const Label *>(&control))
+		check(*label, here);
+	if (auto *button = dynamic_cast<const TextButton *>(&control))
+	{
+		// The button's label takes the button's size when it is first drawn.
+		auto label = button->getLabel();
+		if (label)
+		{
+			Label sized(label->getText(), label->getFont());
+			sized.Size = button->Size;
+			check(sized, here);
+		}
+	}
+	for (const auto &child : control.Controls)
+		if (child && child.get() != (dynamic_cast<const TextButton *>(&control)
+		                                 ? dynamic_cast<const TextButton *>(&control)->getLabel().get()
+		                                 : nullptr))
+			collectTextFaults(*child, here, faults);
+}
+
+TEST_F(DataDirectoryTest, EveryTextOfAFormFitsItsControlInItsFont)
+{
+	std::vector<std::string> faults;
+	for (const auto &id : projectFormIds())
+		if (auto form = ui().getForm(id))
+			collectTextFaults(*form, "", faults);
+	std::string text;
+	for (const auto &fault : faults)
+		text += "  " + fault + "\n";
+	EXPECT_EQ(text, "") << "texts that do not fit their controls";
+}
+
+// The rows the options screens make from their forms' lists hold their descriptions too.
+TEST_F(DataDirectoryTest, EveryOptionRowOfTheOptionsScreensFitsItsDescription)
+{
+	auto state = std::make_shared<GameState>();
+	for (std::shared_ptr<DialogStage> screen :
+	     {std::shared_ptr<DialogStage>(std::make_shared<InGameOptions>(state)),
+	      std::shared_ptr<DialogStage>(std::make_shared<MoreOptions>(state))})
+	{
+		harness->push(screen);
+		harness->step(2);
+		ASSERT_TRUE(screen->getForm());
+		SCOPED_TRACE(screen->getForm()->Name);
+		std::vector<std::string> faults;
+		collectTextFaults(*screen->getForm(), "", faults);
+		std::string text;
+		for (const auto &fault : faults)
+			text += "  " + fault + "\n";
+		EXPECT_EQ(text, "") << "rows whose texts do not fit";
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		harness->step(2);
+	}
+}
+
 TEST_F(DataDirectoryTest, EveryScreenTableMatchesItsForm)
 {
 	for (const auto *table : allFormIdTables())
@@ -171,6 +253,20 @@ TEST_F(DataDirectoryTest, EveryPlaylistEntryIsAMusicAliasThatLoads)
 		}
 		EXPECT_GT(entries, 0u);
 	}
+	// Each track a playlist names is a second at least (16-bit stereo at 22050 Hz), far longer
+	// than a mixing buffer: no track ends in every buffer the mixer asks for.
+	pugi::xml_document aliases;
+	ASSERT_TRUE(aliases.load_file((dir / "aliases" / "music.alias").c_str()));
+	size_t tracks = 0;
+	for (auto alias : aliases.document_element().children("alias"))
+	{
+		SCOPED_TRACE(alias.attribute("id").as_string());
+		ResourceString track(alias.text().get());
+		ASSERT_EQ(track.size(), 4u);
+		EXPECT_GE(std::stoul(std::string(track[3])), 22050u * 4u);
+		tracks++;
+	}
+	EXPECT_GT(tracks, 0u);
 	// English is the texts' own language: its catalogue is there for the locale to find.
 	EXPECT_TRUE(std::filesystem::exists(dir / "languages/en/LC_MESSAGES/vantorel.mo"));
 }

@@ -316,7 +316,11 @@ TEST_F(CityTileViewTest, StrategyModeDrawsTheMapWithTheDayCopiesAndTheViewportBo
 	view->setViewMode(TileViewMode::Strategy);
 	Rec r;
 	view->renderCity(r);
-	EXPECT_EQ(r.getPalette(), view->dayPalettes[static_cast<size_t>(view->colourCycleIndex)]);
+	for (const auto &call : r.calls)
+		if (call.kind == Rec::Kind::Draw)
+			EXPECT_EQ(call.palette, view->dayPalettes[static_cast<size_t>(view->colourCycleIndex)]);
+	// The map's palette stays with the map: what is drawn after it has the palette of before.
+	EXPECT_EQ(r.getPalette(), nullptr);
 	EXPECT_EQ(r.count(Rec::Kind::Draw), sceneryCount());
 	const auto lines = r.count(Rec::Kind::Line);
 	ASSERT_EQ(lines, 4u);
