@@ -62,11 +62,18 @@ void TileObjectProjectile::addToDrawnTiles(Tile *)
 		return;
 	}
 	// A shot with no trail yet (a new one, or one from a save) is drawn from its own position.
-	Vec3<float> best = owner->spritePositions.empty() ? owner->position : owner->spritePositions.front();
-	for (const auto &point : owner->spritePositions)
+	const auto &trail = owner->spritePositions;
+	const auto height = [](const Vec3<float> &p) { return p.z * 1000 + p.x + p.y; };
+	Vec3<float> best = trail.empty() ? owner->position : trail.front();
+	float bestHeight = height(best);
+	for (const auto &point : trail)
 	{
-		if (point.z * 1000 + point.x + point.y > best.z * 1000 + best.x + best.y)
+		const float h = height(point);
+		if (h > bestHeight)
+		{
 			best = point;
+			bestHeight = h;
+		}
 	}
 	Tile *tile = map.getTile(best);
 	if (!tile)

@@ -36,6 +36,7 @@
 #include "game/state/gamestate_serialize.h"
 #include "game/state/support/memory_archive.h"
 #include <gtest/gtest.h>
+#include <deque>
 #include <iostream>
 #include <list>
 #include <map>
@@ -229,13 +230,19 @@ template <typename A, typename B> struct Perturb<std::pair<A, B>>
 	}
 };
 // Sequences: one more element.
-template <typename E> struct Perturb<std::list<E>>
+template <typename C> struct PerturbByAppending
 {
-	static PerturbResult apply(std::list<E> &value)
+	static PerturbResult apply(C &value)
 	{
-		value.push_back(SomeValue<E>::make());
+		value.push_back(SomeValue<typename C::value_type>::make());
 		return PerturbResult::Changed;
 	}
+};
+template <typename E> struct Perturb<std::list<E>> : PerturbByAppending<std::list<E>>
+{
+};
+template <typename E> struct Perturb<std::deque<E>> : PerturbByAppending<std::deque<E>>
+{
 };
 template <typename E> struct Perturb<std::vector<E>, std::enable_if_t<!std::is_same_v<E, bool>>>
 {
