@@ -26,12 +26,12 @@
 #include "framework/voxel.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
+#include "game/state/ring_deque.h"
 #include "game/state/stateobject.h"
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -598,8 +598,8 @@ template <typename E, typename C> void readAppending(const GameState *state, Ser
 
 } // namespace detail
 
-// Lists: op="delete" empties, each "entry" appends a default element read from it. A deque is
-// stored as a list (the same form and text): a member may be kept in either.
+// Lists: op="delete" empties, each "entry" appends a default element read from it. A ring deque
+// is stored as a list (the same form and text): a member may be kept in either.
 template <typename C, typename E> struct ListCodec
 {
 	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, C &value)
@@ -623,7 +623,7 @@ template <typename E> struct Codec<std::list<E>> : ListCodec<std::list<E>, E>
 {
 };
 
-template <typename E> struct Codec<std::deque<E>> : ListCodec<std::deque<E>, E>
+template <typename E> struct Codec<RingDeque<E>> : ListCodec<RingDeque<E>, E>
 {
 };
 

@@ -5,9 +5,9 @@
 #include "game/state/creationorder.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
+#include "game/state/ring_deque.h"
 #include "game/state/stateobject.h"
 #include <array>
-#include <deque>
 #include <list>
 #include <memory>
 #include <string_view>
@@ -63,7 +63,7 @@ class Projectile : public std::enable_shared_from_this<Projectile>
 	std::list<StateRef<VEquipmentType>> splitIntoTypesCity;
 	std::list<StateRef<AEquipmentType>> splitIntoTypesBattle;
 	// The trail, newest point first (stored as a list of points).
-	std::deque<Vec3<float>> spritePositions;
+	RingDeque<Vec3<float>> spritePositions;
 	unsigned int tail_length = 0;
 	std::list<sp<Image>> projectile_sprites;
 	float sprite_distance = 0.0f;

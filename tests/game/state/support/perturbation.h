@@ -36,7 +36,6 @@
 #include "game/state/gamestate_serialize.h"
 #include "game/state/support/memory_archive.h"
 #include <gtest/gtest.h>
-#include <deque>
 #include <iostream>
 #include <list>
 #include <map>
@@ -241,7 +240,7 @@ template <typename C> struct PerturbByAppending
 template <typename E> struct Perturb<std::list<E>> : PerturbByAppending<std::list<E>>
 {
 };
-template <typename E> struct Perturb<std::deque<E>> : PerturbByAppending<std::deque<E>>
+template <typename E> struct Perturb<RingDeque<E>> : PerturbByAppending<RingDeque<E>>
 {
 };
 template <typename E> struct Perturb<std::vector<E>, std::enable_if_t<!std::is_same_v<E, bool>>>
