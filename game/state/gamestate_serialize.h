@@ -26,6 +26,7 @@
 #include "framework/voxel.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
+#include "game/state/ring_deque.h"
 #include "game/state/stateobject.h"
 #include <algorithm>
 #include <array>
@@ -597,10 +598,11 @@ template <typename E, typename C> void readAppending(const GameState *state, Ser
 
 } // namespace detail
 
-// Lists: op="delete" empties, each "entry" appends a default element read from it.
-template <typename E> struct Codec<std::list<E>>
+// Lists: op="delete" empties, each "entry" appends a default element read from it. A ring deque
+// is stored as a list (the same form and text): a member may be kept in either.
+template <typename C, typename E> struct ListCodec
 {
-	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, std::list<E> &value)
+	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, C &value)
 	{
 		if (!node)
 			return;
@@ -608,13 +610,21 @@ template <typename E> struct Codec<std::list<E>>
 			value.clear();
 		detail::readAppending<E>(state, node, value);
 	}
-	[[gnu::noinline]] static void write(SerializationNode *node, const std::list<E> &value, const std::list<E> &ref)
+	[[gnu::noinline]] static void write(SerializationNode *node, const C &value, const C &ref)
 	{
 		detail::writeSequence<E>(node, value, ref);
 	}
-	static bool equal(const std::list<E> &a, const std::list<E> &b) { return detail::sequenceEqual<E>(a, b); }
+	static bool equal(const C &a, const C &b) { return detail::sequenceEqual<E>(a, b); }
 	static std::string form() { return "list of " + Codec<E>::form(); }
 	template <typename W> static void visitChildren(W &w) { w.template visit<E>(); }
+};
+
+template <typename E> struct Codec<std::list<E>> : ListCodec<std::list<E>, E>
+{
+};
+
+template <typename E> struct Codec<RingDeque<E>> : ListCodec<RingDeque<E>, E>
+{
 };
 
 // Vectors: as lists, plus "sizeHint" (written after the entries; on reading it reserves at most

@@ -11,7 +11,6 @@
 #include "game/state/tilemap/tileobject_vehicle.h"
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace Vantorel
 {
@@ -154,23 +153,22 @@ void Projectile::update(GameState &state, unsigned int ticks)
 				spritePositions.clear();
 				spritePositions.push_back(std::isfinite(skipped) && skipped > 0.0f ? jumped : position);
 			}
-			for (unsigned int added = 0;
-			     added <= walk && glm::length(position - spritePositions.front()) > sprite_distance; added++)
+			size_t count = spritePositions.size();
+			for (unsigned int added = 0; added <= walk; added++)
 			{
 				const Vec3<float> newest = spritePositions.front();
-				const Vec3<float> point = newest + glm::normalize(position - newest) * sprite_distance;
-				// A full tail moves its oldest point to the front instead of allocating a new one.
-				if (spritePositions.size() >= tail_length && spritePositions.size() > 1)
-				{
-					spritePositions.splice(spritePositions.begin(), spritePositions, std::prev(spritePositions.end()));
-					spritePositions.front() = point;
-				}
+				const Vec3<float> toShot = position - newest;
+				const float distance = glm::length(toShot);
+				if (!(distance > sprite_distance))
+					break;
+				// The unit direction as glm::normalize takes it, from the same length.
+				const Vec3<float> point = newest + toShot * (1.0f / distance) * sprite_distance;
+				// A full tail (or one longer than its length, from a save) drops its oldest point.
+				if (count >= tail_length)
+					spritePositions.pop_back();
 				else
-				{
-					spritePositions.push_front(point);
-					if (spritePositions.size() > tail_length)
-						spritePositions.pop_back();
-				}
+					count++;
+				spritePositions.push_front(point);
 			}
 		}
 		return;
@@ -183,14 +181,19 @@ Collision Projectile::checkProjectileCollision(TileMap &map)
 	if (!tileObject)
 		return {};
 	CollisionOptions options;
+	// The shot's own object is never what it hits: it takes the one ignored object when the firer
+	// does not (no list to allocate for most shots).
 	if (ownerInvulnerableTicks > 0 && firerVehicle && firerVehicle->tileObject)
+	{
 		options.ignoredObject = firerVehicle->tileObject;
+		options.ignoredObjects.push_back(tileObject);
+	}
+	else
+		options.ignoredObject = tileObject;
 	if (firerVehicle && firerVehicle->owner)
 		options.ignoredOwner = firerVehicle->owner.id;
 	else if (firerUnit && firerUnit->owner)
 		options.ignoredOwner = firerUnit->owner.id;
-	// The shot's own object is never what it hits.
-	options.ignoredObjects.push_back(tileObject);
 	Collision collision = map.findCollision(previousPosition, position, options);
 	if (collision)
 		collision.projectile = shared_from_this();

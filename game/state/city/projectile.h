@@ -5,6 +5,7 @@
 #include "game/state/creationorder.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
+#include "game/state/ring_deque.h"
 #include "game/state/stateobject.h"
 #include <array>
 #include <list>
@@ -61,7 +62,8 @@ class Projectile : public std::enable_shared_from_this<Projectile>
 	// What the shot splits into on impact, in the city and in battle.
 	std::list<StateRef<VEquipmentType>> splitIntoTypesCity;
 	std::list<StateRef<AEquipmentType>> splitIntoTypesBattle;
-	std::list<Vec3<float>> spritePositions;
+	// The trail, newest point first (stored as a list of points).
+	RingDeque<Vec3<float>> spritePositions;
 	unsigned int tail_length = 0;
 	std::list<sp<Image>> projectile_sprites;
 	float sprite_distance = 0.0f;

@@ -10,7 +10,7 @@ namespace Vantorel
 {
 
 TileObjectProjectile::TileObjectProjectile(TileMap &map, const sp<Projectile> &owner)
-    : TileObject(map, Type::Projectile, Vec3<float>{0.25f, 0.25f, 0.25f}), projectile(owner)
+    : TileObject(map, Type::Projectile, Vec3<float>{0.25f, 0.25f, 0.25f}), projectile(owner), shot(owner.get())
 {
 }
 
@@ -19,7 +19,7 @@ TileObjectProjectile::~TileObjectProjectile() = default;
 void TileObjectProjectile::draw(Renderer &r, TileTransform &transform, Vec2<float> screenPosition, TileViewMode,
                                 bool visible, int, bool, bool)
 {
-	auto owner = projectile.lock();
+	const Projectile *owner = liveOwner();
 	if (!owner)
 	{
 		LogError("Called with no owning projectile object");
@@ -44,7 +44,7 @@ void TileObjectProjectile::draw(Renderer &r, TileTransform &transform, Vec2<floa
 
 Vec3<float> TileObjectProjectile::getPosition() const
 {
-	auto owner = projectile.lock();
+	const Projectile *owner = liveOwner();
 	if (!owner)
 	{
 		LogError("Called with no owning projectile object");
@@ -55,18 +55,25 @@ Vec3<float> TileObjectProjectile::getPosition() const
 
 void TileObjectProjectile::addToDrawnTiles(Tile *)
 {
-	auto owner = projectile.lock();
+	const Projectile *owner = liveOwner();
 	if (!owner)
 	{
 		LogError("Called with no owning projectile object");
 		return;
 	}
 	// A shot with no trail yet (a new one, or one from a save) is drawn from its own position.
-	Vec3<float> best = owner->spritePositions.empty() ? owner->position : owner->spritePositions.front();
-	for (const auto &point : owner->spritePositions)
+	const auto &trail = owner->spritePositions;
+	const auto height = [](const Vec3<float> &p) { return p.z * 1000 + p.x + p.y; };
+	Vec3<float> best = trail.empty() ? owner->position : trail.front();
+	float bestHeight = height(best);
+	for (const auto &point : trail)
 	{
-		if (point.z * 1000 + point.x + point.y > best.z * 1000 + best.x + best.y)
+		const float h = height(point);
+		if (h > bestHeight)
+		{
 			best = point;
+			bestHeight = h;
+		}
 	}
 	Tile *tile = map.getTile(best);
 	if (!tile)
@@ -78,7 +85,7 @@ sp<VoxelMap> TileObjectProjectile::getVoxelMap(Vec3<int> mapIndex, bool los) con
 {
 	if (mapIndex.x > 0 || mapIndex.y > 0 || mapIndex.z > 0)
 		return {};
-	auto owner = projectile.lock();
+	const Projectile *owner = liveOwner();
 	if (!owner)
 		return {};
 	return los ? owner->voxelMapLos : owner->voxelMapLof;

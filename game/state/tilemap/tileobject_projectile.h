@@ -39,7 +39,12 @@ class TileObjectProjectile : public TileObject
   private:
 	friend class TileMap;
 	TileObjectProjectile(TileMap &map, const sp<Projectile> &projectile);
+	// The shot while it lives, without taking a reference (the map is walked on one thread: a
+	// shot not yet expired stays alive for the call); null once it is gone.
+	const Projectile *liveOwner() const { return projectile.expired() ? nullptr : shot; }
 	wp<Projectile> projectile;
+	// The shot `projectile` points to, read only through liveOwner.
+	const Projectile *shot;
 };
 
 } // namespace Vantorel

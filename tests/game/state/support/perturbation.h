@@ -229,13 +229,19 @@ template <typename A, typename B> struct Perturb<std::pair<A, B>>
 	}
 };
 // Sequences: one more element.
-template <typename E> struct Perturb<std::list<E>>
+template <typename C> struct PerturbByAppending
 {
-	static PerturbResult apply(std::list<E> &value)
+	static PerturbResult apply(C &value)
 	{
-		value.push_back(SomeValue<E>::make());
+		value.push_back(SomeValue<typename C::value_type>::make());
 		return PerturbResult::Changed;
 	}
+};
+template <typename E> struct Perturb<std::list<E>> : PerturbByAppending<std::list<E>>
+{
+};
+template <typename E> struct Perturb<RingDeque<E>> : PerturbByAppending<RingDeque<E>>
+{
 };
 template <typename E> struct Perturb<std::vector<E>, std::enable_if_t<!std::is_same_v<E, bool>>>
 {

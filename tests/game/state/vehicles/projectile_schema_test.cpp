@@ -44,5 +44,31 @@ TEST(ProjectileSchema, MissileInFlightRestoresItsTargetAgeAndTrail)
 	EXPECT_TRUE(*back == missile);
 }
 
+// The stored form of a trail: one "entry" per point, newest first, each point's three
+// components always written; a reference with a trail of its own marks the list op="delete"
+// (the read then drops the trail it reads over). The text is the same whatever container the
+// trail is kept in.
+TEST(ProjectileSchema, TrailIsStoredAsAListOfPointsNewestFirst)
+{
+	const std::string points = "<entry><x>1</x><y>2</y><z>3</z></entry>"
+	                           "<entry><x>1.5</x><y>2.5</y><z>-0.25</z></entry>";
+	Projectile shot;
+	shot.spritePositions = {{1.0f, 2.0f, 3.0f}, {1.5f, 2.5f, -0.25f}};
+	EXPECT_EQ(written(shot, Projectile{}), "<v><spritePositions>" + points + "</spritePositions></v>");
+	Projectile reference;
+	reference.spritePositions = {{7.0f, 7.0f, 7.0f}};
+	EXPECT_EQ(written(shot, reference), "<v><spritePositions op=\"delete\">" + points + "</spritePositions></v>");
+
+	Projectile loaded;
+	loaded.spritePositions = {{9.0f, 9.0f, 9.0f}};
+	readInto("<v><spritePositions op=\"delete\">" + points + "</spritePositions></v>", loaded);
+	EXPECT_EQ(loaded.spritePositions, shot.spritePositions);
+	// Without the marker the entries are appended behind the trail already there.
+	readInto("<v><spritePositions><entry><x>4</x><y>5</y><z>6</z></entry></spritePositions></v>", loaded);
+	ASSERT_EQ(loaded.spritePositions.size(), 3u);
+	EXPECT_EQ(loaded.spritePositions.back(), (Vec3<float>{4.0f, 5.0f, 6.0f}));
+	EXPECT_EQ(loaded.spritePositions.front(), (Vec3<float>{1.0f, 2.0f, 3.0f}));
+}
+
 } // namespace
 } // namespace Vantorel
