@@ -170,7 +170,8 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 
 	std::ostringstream root;
 	for (const char *section : {"buildings", "agent_generator", "facility_types", "ufo_growth_lists", "agent_types",
-	                            "organisations", "research", "agent_equipment", "vehicle_types"})
+	                            "organisations", "research", "agent_equipment", "vehicle_equipment",
+	                            "vehicle_types"})
 		root << "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"" << section << ".xml\"/>";
 	root << "<initial_agents>" << entry("Soldier", std::to_string(patch.soldiers))
 	     << entry("Physicist", std::to_string(patch.physicists)) << entry("BioChemist", std::to_string(patch.biochemists))
@@ -260,7 +261,7 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 			for (const auto &[type, stem] : patch.soldierTypes)
 				body += entry(type, "<first>1</first><second>4</second>");
 			for (const auto &type : patch.staffTypes)
-				body += entry(type, "<first>1</first><second>2</second>");
+				body += entry(type, "<first>1</first><second>4</second>");
 			body += "</hirableAgentTypes>";
 		}
 		else
@@ -289,16 +290,27 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 		equipment += entry(id, builtInWeapon(id, "Built-in " + id.substr(15)));
 	good = writeDocument(dir / "gamestate/agent_equipment.xml", "agent_equipment", equipment) && good;
 
+	good = writeDocument(dir / "gamestate/vehicle_equipment.xml", "vehicle_equipment",
+	                     entry(patch.compactEngine, "<equipscreen_size><x>1</x><y>1</y></equipscreen_size>")) &&
+	       good;
+
 	// Vehicle types whose record names no equipment screen the CD holds take the first one it
 	// holds.
 	std::string firstScreen;
 	for (int v = 0; v < 64 && firstScreen.empty(); v++)
 		if (manifest.contains("file.ordaxis3/citydata/veq" + std::to_string(v) + ".pcx"))
 			firstScreen = "ordaxis3/citydata/veq" + std::to_string(v) + ".pcx";
+	// The screen a record names: "veq<record>" unless the manifest lists another for it.
+	std::map<size_t, std::string> namedScreens;
+	for (const auto &[key, value] : manifest)
+		if (key.rfind("city.vehicle.screen_", 0) == 0 && value.find(' ') != std::string::npos)
+			namedScreens[std::stoul(value.substr(0, value.find(' ')))] = value.substr(value.find(' ') + 1);
 	std::string vehicles;
 	const auto vehicleNames = tableNames(manifest, "vehicle_names");
 	for (size_t v = 0; v < vehicleNames.size() && !firstScreen.empty(); v++)
-		if (!manifest.contains("file.ordaxis3/citydata/veq" + std::to_string(v) + ".pcx"))
+		if (const auto named = namedScreens.find(v); !manifest.contains(
+		        "file." + (named != namedScreens.end() ? named->second
+		                                               : "ordaxis3/citydata/veq" + std::to_string(v) + ".pcx")))
 			vehicles += entry(syntheticIdOf("VEHICLETYPE_", vehicleNames[v]),
 			                  "<equipment_screen>" + firstScreen + "</equipment_screen>");
 	good = writeDocument(dir / "gamestate/vehicle_types.xml", "vehicle_types", vehicles) && good;

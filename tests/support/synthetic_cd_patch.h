@@ -55,9 +55,11 @@ struct StartingPatch
 	unsigned int physicists = 1;
 	unsigned int biochemists = 1;
 	std::string craft = "VEHICLETYPE_AIRTAXI";
-	// Its engine, weapon and passenger module (the equipment the craft's makers fit).
-	std::vector<std::string> craftEquipment{"VEQUIPMENTTYPE_ENGINE_09", "VEQUIPMENTTYPE_CANNON_19",
-	                                        "VEQUIPMENTTYPE_MODULE_11"};
+	// Its engine, weapon and passenger module, all for craft of the air. The CD's air engines
+	// are larger than any engine slot of its layouts: the patch makes this one compact.
+	std::vector<std::string> craftEquipment{"VEQUIPMENTTYPE_ENGINE_09", "VEQUIPMENTTYPE_CANNON_22",
+	                                        "VEQUIPMENTTYPE_MODULE_02"};
+	std::string compactEngine = "VEQUIPMENTTYPE_ENGINE_09";
 	// Each starting soldier's kit: a rifle and two clips of its kinetic rounds.
 	std::string soldierWeapon = "AEQUIPMENTTYPE_WEAPON_27";
 	std::string soldierClip = "AEQUIPMENTTYPE_CLIP_63";
