@@ -113,10 +113,14 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	// Steps of the script.
 	void layOutByHand(StartingBaseEditor &editor);
 	void buildAFacility();
+	// On the base screen: one soldier and one physicist hired through the recruit screen.
+	void hireStaff();
 	void startResearch();
 	void buyAnItem();
 	void runTheSpeeds();
 	void equipAnAgent();
+	// Turbo until the alien incursion alert; the soldiers dragged into the craft in its pane,
+	// the craft picked and sent.
 	void sendTheCraft();
 	void awaitTheInvestigation();
 	void declineTheInvestigation();
@@ -141,9 +145,6 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	static std::string stageName(const std::shared_ptr<Stage> &stage);
 	// The player's base and its building.
 	std::shared_ptr<Building> baseBuilding() const;
-	// A finished facility at the base of a small type given the capacity (the synthetic rules
-	// give no facility type one); empty, with a failure, when none fits.
-	std::shared_ptr<Facility> buildWithCapacity(FacilityType::Capacity capacity, int amount);
 	// Opens the base screen from the city.
 	void openBaseFromCity();
 	// Escape until the city is on top again.
@@ -161,8 +162,6 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	std::vector<UString> notices;
 	std::vector<std::string> errorLines;
 	std::string errorStep = "start-up";
-	// The battle was ended by the player's abort (its aliens still standing).
-	bool battleAborted = false;
 	std::filesystem::path saveFile;
 	std::filesystem::path savedDocumentsDir;
 

@@ -1,10 +1,12 @@
 // Stage "game" of the pipeline: the whole game played through its own framework under Xvfb on
 // the extracted synthetic CD, by SDL events fed to the real stage stack, once on each renderer.
-// The script: the intro skipped by Escape; the main menu; a new campaign at difficulty 2 on a
-// chosen site with the facilities laid out by hand; a facility built on the base screen, a
-// research topic started, an item bought; the city at speeds 1 to 4 and turbo; an agent
-// equipped; a craft with soldiers sent to a building the aliens hold; the battle's screens
-// (see game_script_battle.cpp); the city again; saved through the save menu; quit through the
+// The script, nothing but a player's clicks and keys (and waits in turbo): the intro skipped by
+// Escape; the main menu; a new campaign at difficulty 2 on a chosen site with the facilities
+// laid out by hand; a facility built on the base screen, a soldier and a physicist hired, a
+// research topic started in the starting lab, an item bought; the city at speeds 1 to 4 and
+// turbo; an agent equipped; turbo until the aliens are found, the squad dragged into the
+// starting craft in the alert and sent; the battle fought by fire to its end (see
+// game_script_battle.cpp); the city again; saved through the save menu; quit through the
 // menus; started again with Game.Load of that save, which must equal the saved game.
 //
 // Each step checks the stage on top and the window's pixels; a failing step names itself and
@@ -27,6 +29,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/base/basescreen.h"
+#include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/buyandsellscreen.h"
 #include "game/ui/base/researchscreen.h"
 #include "game/ui/base/researchselect.h"
@@ -160,11 +163,12 @@ void WholeGame::play(bool battle)
 	});
 
 	step("the base screen builds a facility", [&] { buildAFacility(); });
+	step("the recruit screen hires a soldier and a physicist", [&] { hireStaff(); });
 	step("the research screen starts a topic", [&] { startResearch(); });
 	step("buy and sell buys an item", [&] { buyAnItem(); });
 	step("the city runs at speeds 1 to 4 and turbo", [&] { runTheSpeeds(); });
 	step("an agent is equipped", [&] { equipAnAgent(); });
-	step("a craft with soldiers is sent to the aliens' building", [&] { sendTheCraft(); });
+	step("the alert comes, the soldiers board the craft and it is sent", [&] { sendTheCraft(); });
 	step("the craft arrives and the investigation is asked for", [&] { awaitTheInvestigation(); });
 	if (battle)
 		playTheBattle();
