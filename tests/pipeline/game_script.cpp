@@ -158,6 +158,15 @@ void GameScript::TearDown()
 {
 	if (HasFailure() && harness)
 		harness->printFailureContext();
+	if (HasFailure())
+	{
+		// The Error lines met so far, each once, to tell a fault of the game from one of the script.
+		keepErrorLines();
+		std::set<std::string> shown;
+		for (const auto &line : errorLines)
+			if (shown.insert(line).second && shown.size() <= 40)
+				std::printf("error line: %s\n", line.c_str());
+	}
 	city.reset();
 	craft.reset();
 	soldiers.clear();
@@ -412,7 +421,8 @@ void GameScript::openBaseFromCity()
 
 void GameScript::backToCity()
 {
-	for (int i = 0; i < 6 && harness->top() != city; i++)
+	// (Midnight may bring a treaty of every organisation, one after another.)
+	for (int i = 0; i < 32 && harness->top() != city; i++)
 	{
 		if (auto box = harness->topAs<MessageBox>())
 		{

@@ -10,6 +10,7 @@
 #include "game/state/city/projectile.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/battle/battlebriefing.h"
 #include "game/ui/battle/battledebriefing.h"
@@ -27,7 +28,7 @@ namespace Vantorel::TestSupport
 namespace
 {
 // Frames the battle may take to be won or lost, and how often the player gives his orders.
-constexpr int FightFrames = 6000;
+constexpr int FightFrames = 1500;
 constexpr int OrderEveryFrames = 40;
 
 // The window position of a tile's centre on the battle screen.
@@ -132,6 +133,7 @@ void GameScript::playTheBattle()
 	step("the soldiers fight the battle by fire until it ends", [&] {
 		std::shared_ptr<BattleDebriefing> debriefing;
 		bool fired = false;
+		int shotsOrdered = 0;
 		harness->press(SDLK_SPACE);
 		frames(1);
 		for (int i = 0; i < FightFrames && !debriefing; i++)
@@ -194,13 +196,35 @@ void GameScript::playTheBattle()
 				clickAt(tileOnScreen(*view, soldier->position));
 				if (battle.battleViewSelectedUnits.empty() || battle.battleViewSelectedUnits.front().getSp() != soldier)
 					continue;
-				if (target)
+				if (getenv("SCRIPT_DEBUG"))
+					std::printf("round %d soldier %s target %s nearest %s state %d right %s speed %d\n", i, soldier->id.c_str(),
+					            target ? target->id.c_str() : "-", nearest ? nearest->id.c_str() : "-",
+					            static_cast<int>(view->getSelectionState()),
+					            soldier->agent && soldier->agent->rightHandItem ? soldier->agent->rightHandItem->type.id.c_str() : "-",
+					            view->getUpdateSpeed());
+				if (target && soldier->agent)
 				{
+					// The hand that holds a weapon, clicked on the panel (fire mode), then the alien.
+					const bool right = soldier->agent->rightHandItem &&
+					                   soldier->agent->rightHandItem->type->type == AEquipmentType::Type::Weapon;
+					auto tab = view->getActiveTab();
+					auto hand = tab ? tab->findControl(right ? "CLICKY_RIGHT_HAND" : "CLICKY_LEFT_HAND") : nullptr;
+					view->setScreenCenterTile((soldier->position + target->position) * 0.5f);
+					frames(1);
 					const auto at = tileOnScreen(*view, target->position);
-					if (insideWindow(at))
+					if (hand && insideWindow(at))
 					{
-						clickAt(at, 3);
-						continue;
+						clickAt(ScreenHarness::centreOf(hand));
+						if (getenv("SCRIPT_DEBUG"))
+							std::printf("  after the hand: state %d, can fire %d\n", static_cast<int>(view->getSelectionState()),
+							            soldier->agent->rightHandItem ? static_cast<int>(soldier->agent->rightHandItem->canFire(*state)) : -1);
+						if (view->getSelectionState() == BattleSelectionState::FireRight ||
+						    view->getSelectionState() == BattleSelectionState::FireLeft)
+						{
+							clickAt(at);
+							shotsOrdered++;
+							continue;
+						}
 					}
 				}
 				if (!nearest)
@@ -213,8 +237,17 @@ void GameScript::playTheBattle()
 					clickAt(at);
 			}
 		}
-		ASSERT_TRUE(debriefing) << "the battle did not end by fighting in " << FightFrames << " frames; on top: "
-		                        << stageName(harness->top());
+		if (!debriefing && state->current_battle)
+			for (const auto &[id, u] : state->current_battle->units)
+				if (u)
+					std::printf("unit %s of %s at %.1f %.1f %.1f: health %d, %s, %s, missions %zu, seen by the player %d\n",
+					            id.c_str(), u->owner.id.c_str(), u->position.x, u->position.y, u->position.z,
+					            u->agent ? u->agent->modified_stats.health : -1, u->isDead() ? "dead" : "alive",
+					            u->isConscious() ? "conscious" : "down", u->missions.size(),
+					            static_cast<int>(state->current_battle->visibleUnits[state->getPlayer()].count(
+					                StateRef<BattleUnit>(state.get(), id))));
+		ASSERT_TRUE(debriefing) << "the battle did not end by fighting in " << FightFrames << " frames (" << shotsOrdered
+		                        << " shots ordered, a soldier " << (fired ? "fired" : "never fired") << "); on top: " << stageName(harness->top());
 		EXPECT_TRUE(fired) << "no soldier fired a shot";
 		std::printf("the battle ended in the fight\n");
 	});

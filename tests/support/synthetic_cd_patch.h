@@ -60,9 +60,10 @@ struct StartingPatch
 	std::vector<std::string> craftEquipment{"VEQUIPMENTTYPE_ENGINE_09", "VEQUIPMENTTYPE_CANNON_22",
 	                                        "VEQUIPMENTTYPE_MODULE_02"};
 	std::string compactEngine = "VEQUIPMENTTYPE_ENGINE_09";
-	// Each starting soldier's kit: a rifle and two clips of its kinetic rounds.
-	std::string soldierWeapon = "AEQUIPMENTTYPE_WEAPON_27";
-	std::string soldierClip = "AEQUIPMENTTYPE_CLIP_63";
+	// Each starting soldier's kit: a rifle and two clips of its laser rounds (a damage type that
+	// wounds: several of the CD's, kinetic among them, are marked as doing no harm).
+	std::string soldierWeapon = "AEQUIPMENTTYPE_WEAPON_43";
+	std::string soldierClip = "AEQUIPMENTTYPE_CLIP_79";
 	std::string storedItem = "AEQUIPMENTTYPE_ARMOUR_01";
 	int storedCount = 5;
 	// Spare rifles and clips in the stores.
