@@ -64,17 +64,9 @@ namespace Vantorel::TestSupport
 namespace fs = std::filesystem;
 
 const std::vector<std::string> knownSyntheticCdErrors = {
-    // Its rules name research topics (of items and craft the small CD leaves out) it has not got.
-    "No research topic matching ID \"",
-    "No ResearchTopic object matching ID \"",
-    // Its rules hold no civilian agent types for a building's people in a battle.
-    "No agent types to draw ",
-    // Its battle icon and strategy picture sets are shorter than the classic CD's.
-    "The battle's strategy images hold 20 pictures: no item picture ",
-    "out of range in \"PCKSTRAT:ordaxis3/tacdata/stratico.pck:ordaxis3/tacdata/stratico.tab:",
-    "out of range in \"PCK:ordaxis3/tacdata/icons.pck:ordaxis3/tacdata/icons.tab:",
-    // Its unit pictures hold no walking frames for some of the units the computer moves in the
-    // battle (each unit is reported once).
+    // The battle shows an alien's built-in weapon in its hand, while the animation packs of the
+    // aliens of their own body (the brainsucker's, the multiworm's) hold pictures for empty hands
+    // only: such an alien cannot walk and stands still (reported once a unit).
     "setMovementState 1 incompatible with current body states",
 };
 

@@ -46,8 +46,8 @@ class Vehicle;
 namespace Vantorel::TestSupport
 {
 
-// The Error lines the synthetic CD is known to provoke over the script (its data is made to be
-// small, not complete); any other Error line fails the script.
+// The Error lines the synthetic CD is known to provoke over the script, each with its reason;
+// any other Error line fails the script.
 extern const std::vector<std::string> knownSyntheticCdErrors;
 // Those the test's own set-up provokes (not the game's).
 extern const std::vector<std::string> knownHarnessErrors;

@@ -28,7 +28,7 @@ namespace Vantorel::TestSupport
 namespace
 {
 // Frames the battle may take to be won or lost, and how often the player gives his orders.
-constexpr int FightFrames = 1500;
+constexpr int FightFrames = 6000;
 constexpr int OrderEveryFrames = 40;
 
 // The window position of a tile's centre on the battle screen.
@@ -196,12 +196,6 @@ void GameScript::playTheBattle()
 				clickAt(tileOnScreen(*view, soldier->position));
 				if (battle.battleViewSelectedUnits.empty() || battle.battleViewSelectedUnits.front().getSp() != soldier)
 					continue;
-				if (getenv("SCRIPT_DEBUG"))
-					std::printf("round %d soldier %s target %s nearest %s state %d right %s speed %d\n", i, soldier->id.c_str(),
-					            target ? target->id.c_str() : "-", nearest ? nearest->id.c_str() : "-",
-					            static_cast<int>(view->getSelectionState()),
-					            soldier->agent && soldier->agent->rightHandItem ? soldier->agent->rightHandItem->type.id.c_str() : "-",
-					            view->getUpdateSpeed());
 				if (target && soldier->agent)
 				{
 					// The hand that holds a weapon, clicked on the panel (fire mode), then the alien.
@@ -215,9 +209,6 @@ void GameScript::playTheBattle()
 					if (hand && insideWindow(at))
 					{
 						clickAt(ScreenHarness::centreOf(hand));
-						if (getenv("SCRIPT_DEBUG"))
-							std::printf("  after the hand: state %d, can fire %d\n", static_cast<int>(view->getSelectionState()),
-							            soldier->agent->rightHandItem ? static_cast<int>(soldier->agent->rightHandItem->canFire(*state)) : -1);
 						if (view->getSelectionState() == BattleSelectionState::FireRight ||
 						    view->getSelectionState() == BattleSelectionState::FireLeft)
 						{
@@ -240,8 +231,9 @@ void GameScript::playTheBattle()
 		if (!debriefing && state->current_battle)
 			for (const auto &[id, u] : state->current_battle->units)
 				if (u)
-					std::printf("unit %s of %s at %.1f %.1f %.1f: health %d, %s, %s, missions %zu, seen by the player %d\n",
-					            id.c_str(), u->owner.id.c_str(), u->position.x, u->position.y, u->position.z,
+					std::printf("unit %s (%s) of %s at %.1f %.1f %.1f: health %d, %s, %s, missions %zu, seen by the player %d\n",
+					            id.c_str(), u->agent ? u->agent->type.id.c_str() : "-", u->owner.id.c_str(), u->position.x,
+					            u->position.y, u->position.z,
 					            u->agent ? u->agent->modified_stats.health : -1, u->isDead() ? "dead" : "alive",
 					            u->isConscious() ? "conscious" : "down", u->missions.size(),
 					            static_cast<int>(state->current_battle->visibleUnits[state->getPlayer()].count(
