@@ -652,28 +652,38 @@ void GameScript::runTheSpeeds()
 		EXPECT_TRUE(radio->isChecked());
 	}
 	// Turbo: five minutes a frame while nothing needs the player; the bought goods come home.
-	harness->press(SDLK_5);
-	frames(1);
 	const auto base = state->player_bases.begin()->second;
 	const uint64_t before = state->gameTime.getTicks();
-	for (int i = 0; i < 2000 && base->inventoryAgentEquipment[boughtItem] == 0; i++)
-	{
-		frames(1);
-		if (harness->top() != city)
-		{
-			SCRIPT_DO(dismissBoxes());
-			if (harness->top() != city)
-				SCRIPT_DO(backToCity());
-			harness->press(SDLK_5);
-			frames(1);
-		}
-	}
+	SCRIPT_DO(turboUntil([&] { return base->inventoryAgentEquipment[boughtItem] > 0; }, 2000));
 	EXPECT_GT(state->gameTime.getTicks(), before + 60 * 60ull);
 	EXPECT_GT(base->inventoryAgentEquipment[boughtItem], 0u) << "the bought " << boughtItem << " never arrived";
 	harness->press(SDLK_0);
 	frames(2);
 	EXPECT_EQ(city->getUpdateSpeed(), 0);
 	expectDrawn();
+}
+
+void GameScript::turboUntil(const std::function<bool()> &done, int maxFrames)
+{
+	harness->press(SDLK_5);
+	frames(1);
+	for (int i = 0; i < maxFrames && !done(); i++)
+	{
+		frames(1);
+		if (done())
+			return;
+		if (harness->top() != city)
+		{
+			SCRIPT_DO(dismissBoxes());
+			if (harness->top() != city)
+				SCRIPT_DO(backToCity());
+		}
+		if (harness->top() == city && city->getUpdateSpeed() != 5)
+		{
+			harness->press(SDLK_5);
+			frames(1);
+		}
+	}
 }
 
 void GameScript::equipAnAgent()
@@ -735,26 +745,8 @@ void GameScript::equipAnAgent()
 void GameScript::sendTheCraft()
 {
 	// Turbo until the aliens are found in a building of the city and the alert comes.
-	std::shared_ptr<AlertScreen> alert;
-	harness->press(SDLK_5);
-	frames(1);
-	for (int i = 0; i < 3000 && !alert; i++)
-	{
-		frames(1);
-		if ((alert = harness->topAs<AlertScreen>()))
-			break;
-		if (harness->top() != city)
-		{
-			SCRIPT_DO(dismissBoxes());
-			if (harness->top() != city && !harness->topAs<AlertScreen>())
-				SCRIPT_DO(backToCity());
-		}
-		if (harness->top() == city && city->getUpdateSpeed() != 5)
-		{
-			harness->press(SDLK_5);
-			frames(1);
-		}
-	}
+	SCRIPT_DO(turboUntil([&] { return static_cast<bool>(harness->topAs<AlertScreen>()); }, 3000));
+	auto alert = harness->topAs<AlertScreen>();
 	ASSERT_TRUE(alert) << "no alien incursion alert in " << state->gameTime.getTicks() << " ticks";
 	alienSite = alert->getBuilding();
 	ASSERT_TRUE(alienSite);

@@ -145,6 +145,9 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	static std::string stageName(const std::shared_ptr<Stage> &stage);
 	// The player's base and its building.
 	std::shared_ptr<Building> baseBuilding() const;
+	// Turbo in the city until done() holds (checked before anything on top is closed) or the
+	// frames run out; what comes up over the city meanwhile is answered and closed.
+	void turboUntil(const std::function<bool()> &done, int maxFrames);
 	// Opens the base screen from the city.
 	void openBaseFromCity();
 	// Escape until the city is on top again.

@@ -255,19 +255,7 @@ void WholeGame::everyCityScreen()
 			}
 		});
 	step("the city runs on in turbo to half an hour", [&] {
-		harness->press(SDLK_5);
-		frames(1);
-		for (int i = 0; i < 2000 && state->gameTime.getTicks() < startTicks + 30 * 60 * 144; i++)
-		{
-			frames(1);
-			if (harness->top() != city)
-			{
-				SCRIPT_DO(dismissBoxes());
-				if (harness->top() != city)
-					SCRIPT_DO(backToCity());
-				harness->press(SDLK_5);
-			}
-		}
+		SCRIPT_DO(turboUntil([&] { return state->gameTime.getTicks() >= startTicks + 30 * 60 * 144; }, 2000));
 		EXPECT_GE(state->gameTime.getTicks(), startTicks + 30 * 60 * 144);
 	});
 	step("the log holds no error", [&] {
