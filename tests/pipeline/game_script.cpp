@@ -27,6 +27,7 @@
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/base/basescreen.h"
+#include "game/ui/base/recruitscreen.h"
 #include "game/ui/boot/bootup.h"
 #include "game/ui/base/buyandsellscreen.h"
 #include "game/ui/base/researchscreen.h"
@@ -64,17 +65,9 @@ namespace Vantorel::TestSupport
 namespace fs = std::filesystem;
 
 const std::vector<std::string> knownSyntheticCdErrors = {
-    // Its rules name research topics (of items and craft the small CD leaves out) it has not got.
-    "No research topic matching ID \"",
-    "No ResearchTopic object matching ID \"",
-    // Its rules hold no civilian agent types for a building's people in a battle.
-    "No agent types to draw ",
-    // Its battle icon and strategy picture sets are shorter than the classic CD's.
-    "The battle's strategy images hold 20 pictures: no item picture ",
-    "out of range in \"PCKSTRAT:ordaxis3/tacdata/stratico.pck:ordaxis3/tacdata/stratico.tab:",
-    "out of range in \"PCK:ordaxis3/tacdata/icons.pck:ordaxis3/tacdata/icons.tab:",
-    // Its unit pictures hold no walking frames for some of the units the computer moves in the
-    // battle (each unit is reported once).
+    // The battle shows an alien's built-in weapon in its hand, while the animation packs of the
+    // aliens of their own body (the brainsucker's, the multiworm's) hold pictures for empty hands
+    // only: such an alien cannot walk and stands still (reported once a unit).
     "setMovementState 1 incompatible with current body states",
 };
 
@@ -158,6 +151,15 @@ void GameScript::TearDown()
 {
 	if (HasFailure() && harness)
 		harness->printFailureContext();
+	if (HasFailure())
+	{
+		// The Error lines met so far, each once, to tell a fault of the game from one of the script.
+		keepErrorLines();
+		std::set<std::string> shown;
+		for (const auto &line : errorLines)
+			if (shown.insert(line).second && shown.size() <= 40)
+				std::printf("error line: %s\n", line.c_str());
+	}
 	city.reset();
 	craft.reset();
 	soldiers.clear();
@@ -412,7 +414,8 @@ void GameScript::openBaseFromCity()
 
 void GameScript::backToCity()
 {
-	for (int i = 0; i < 6 && harness->top() != city; i++)
+	// (Midnight may bring a treaty of every organisation, one after another.)
+	for (int i = 0; i < 32 && harness->top() != city; i++)
 	{
 		if (auto box = harness->topAs<MessageBox>())
 		{
@@ -465,71 +468,89 @@ void GameScript::buildAFacility()
 	FAIL() << "no facility of size 1 to build on a free cell";
 }
 
-std::shared_ptr<Facility> GameScript::buildWithCapacity(FacilityType::Capacity capacity, int amount)
+void GameScript::hireStaff()
 {
-	auto base = state->player_bases.begin()->second;
-	StateRef<FacilityType> type;
-	for (const auto &[id, t] : state->facility_types)
-		if (t && !t->fixed && t->size == 1 && (t->capacityType == capacity || t->capacityType == FacilityType::Capacity::Nothing))
-		{
-			t->capacityType = capacity;
-			t->capacityAmount = amount;
-			type = StateRef<FacilityType>(state.get(), id);
-			break;
-		}
-	if (!type)
+	auto baseScreen = harness->topAs<BaseScreen>();
+	ASSERT_TRUE(baseScreen);
+	auto screen = openWith<RecruitScreen>(baseScreen->getForm(), "BUTTON_BASE_HIREFIRESTAFF", 10);
+	ASSERT_TRUE(screen);
+	frames(2);
+	expectDrawn();
+	const auto player = state->getPlayer();
+	const auto base = state->player_bases.begin()->second;
+	// One of each role the tabs offer for hire: a row of the hire list clicked moves it to the
+	// base's list.
+	std::vector<std::shared_ptr<Agent>> hired;
+	for (const char *tab : {"BUTTON_SOLDIERS", "BUTTON_PHYSCIS"})
 	{
-		ADD_FAILURE() << "no facility type to give the capacity";
-		return nullptr;
+		SCOPED_TRACE(tab);
+		SCRIPT_DO(clickId(screen->getForm(), tab));
+		frames(2);
+		auto pool = ScreenHarness::control<ListBox>(screen->getForm(), "LIST2");
+		ASSERT_TRUE(pool);
+		std::shared_ptr<Control> row;
+		for (const auto &c : pool->Controls)
+			if (c != pool->getScroller() && c->Visible && c->getData<Agent>())
+			{
+				row = c;
+				break;
+			}
+		ASSERT_TRUE(row) << "nobody for hire";
+		auto agent = row->getData<Agent>();
+		clickAt(ScreenHarness::centreOf(row));
+		frames(2);
+		auto list = ScreenHarness::control<ListBox>(screen->getForm(), "LIST1");
+		ASSERT_TRUE(list);
+		EXPECT_TRUE(std::any_of(list->Controls.begin(), list->Controls.end(),
+		                        [&](const std::shared_ptr<Control> &c) { return c->getData<Agent>() == agent; }))
+		    << "the clicked row did not move to the base's list";
+		hired.push_back(agent);
 	}
-	// Built free on a cell the game's generator draws, as a starting base's rooms are.
-	const size_t before = base->facilities.size();
-	if (randomlyPlaceFacility(*state, *base, type) && base->facilities.size() == before + 1)
+	EXPECT_LT(screen->pendingChange(), 0) << "hiring costs nothing";
+	writePicture("recruit");
+	// OK asks to confirm the orders; Yes carries them out.
+	SCRIPT_DO(clickId(screen->getForm(), "BUTTON_OK"));
+	auto confirm = until<MessageBox>(5);
+	ASSERT_TRUE(confirm) << "no confirmation of the orders";
+	frames(2);
+	SCRIPT_DO(clickId(confirm->form(), "BUTTON_YES"));
+	ASSERT_TRUE(until<BaseScreen>(5)) << "the recruit screen stayed: " << stageName(harness->top());
+	for (const auto &agent : hired)
 	{
-		auto facility = base->facilities.back();
-		facility->buildTime = 0;
-		return facility;
+		EXPECT_EQ(agent->owner, player) << agent->name << " was not hired";
+		EXPECT_EQ(agent->homeBuilding, base->building) << agent->name << " does not live at the base";
 	}
-	ADD_FAILURE() << "no room for the facility";
-	return nullptr;
+	frames(2);
 }
 
 void GameScript::startResearch()
 {
-	auto base = state->player_bases.begin()->second;
-	// What the synthetic rules lack for research: a lab kind for one small facility type, a
-	// finished lab of it and a physicist (the campaign's staff is one engineer).
-	auto lab = buildWithCapacity(FacilityType::Capacity::Physics, 2);
-	ASSERT_TRUE(lab && lab->lab) << "no lab";
-	auto physicist = state->agent_generator.createAgent(*state, state->getPlayer(), AgentType::Role::Physicist);
-	if (!physicist)
-	{
-		// No physicist type in the rules: the engineer's type as a physicist's.
-		std::shared_ptr<Agent> model;
-		for (const auto &[id, agent] : state->agents)
-			if (agent && agent->owner == state->getPlayer())
-				model = agent;
-		ASSERT_TRUE(model && model->type);
-		auto type = std::make_shared<AgentType>(*model->type);
-		type->role = AgentType::Role::Physicist;
-		state->agent_types["AGENTTYPE_SCRIPT_PHYSICIST"] = type;
-		physicist = state->agent_generator.createAgent(*state, state->getPlayer(),
-		                                               StateRef<AgentType>(state.get(), "AGENTTYPE_SCRIPT_PHYSICIST"));
-	}
-	ASSERT_TRUE(physicist);
-	physicist->homeBuilding = base->building;
-	physicist->city = base->building->city;
-	physicist->enterBuilding(*state, base->building);
-	physicist->current_stats.physics_skill = 40;
-
 	auto baseScreen = harness->topAs<BaseScreen>();
 	ASSERT_TRUE(baseScreen);
 	auto screen = openWith<ResearchScreen>(baseScreen->getForm(), "BUTTON_BASE_RES_AND_MANUF", 10);
 	ASSERT_TRUE(screen);
 	frames(2);
-	ASSERT_EQ(screen->getViewFacility(), lab);
 	expectDrawn();
-	// The physicist into the lab.
+	// The starting base's physics lab, picked in the screen's list of labs.
+	std::shared_ptr<Facility> lab;
+	for (const char *id : {"LIST_SMALL_LABS", "LIST_LARGE_LABS"})
+	{
+		auto labs = ScreenHarness::control<ListBox>(screen->getForm(), id);
+		if (!labs)
+			continue;
+		for (const auto &row : labs->Controls)
+		{
+			auto facility = row->getData<Facility>();
+			if (lab || !facility || !facility->lab || facility->lab->type != ResearchTopic::Type::Physics)
+				continue;
+			clickAt(ScreenHarness::centreOf(row));
+			frames(2);
+			lab = facility;
+		}
+	}
+	ASSERT_TRUE(lab) << "no physics lab listed";
+	ASSERT_EQ(screen->getViewFacility(), lab) << "the click on the lab did not show it";
+	// A physicist into the lab.
 	auto unassigned = ScreenHarness::control<ListBox>(screen->getForm(), "LIST_UNASSIGNED");
 	ASSERT_TRUE(unassigned);
 	std::shared_ptr<Control> row;
@@ -539,11 +560,11 @@ void GameScript::startResearch()
 			row = c;
 			break;
 		}
-	ASSERT_TRUE(row) << "no scientist to assign";
+	ASSERT_TRUE(row) << "no physicist to assign";
 	clickAt(ScreenHarness::centreOf(row));
 	frames(2);
 	ASSERT_EQ(lab->lab->assigned_agents.size(), 1u);
-	// A topic of the lab's kind the selection lists; one is added when the rules give none.
+	// A physics topic the selection lists.
 	auto select = openWith<ResearchSelect>(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT", 5);
 	ASSERT_TRUE(select);
 	frames(2);
@@ -555,21 +576,6 @@ void GameScript::startResearch()
 			topic = t;
 			break;
 		}
-	if (!topic)
-	{
-		harness->press(SDLK_ESCAPE);
-		ASSERT_TRUE(until<ResearchScreen>(5));
-		topic = std::make_shared<ResearchTopic>();
-		topic->name = "RESEARCH_SCRIPT_PHYSICS";
-		topic->type = ResearchTopic::Type::Physics;
-		topic->man_hours = 100;
-		state->research.topics["RESEARCH_SCRIPT_PHYSICS"] = topic;
-		state->research.updateTopicList();
-		select = openWith<ResearchSelect>(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT", 5);
-		ASSERT_TRUE(select);
-		frames(2);
-		topicRow = select->rowOf(topic);
-	}
 	ASSERT_TRUE(topicRow) << "no topic listed";
 	clickAt(ScreenHarness::centreOf(topicRow));
 	EXPECT_EQ(select->getSelectedTopic(), topic);
@@ -585,10 +591,6 @@ void GameScript::startResearch()
 
 void GameScript::buyAnItem()
 {
-	auto base = state->player_bases.begin()->second;
-	// What the synthetic rules lack for trading: stores (a capacity kind for one small type).
-	ASSERT_TRUE(buildWithCapacity(FacilityType::Capacity::Stores, 1000)) << "no stores";
-
 	auto baseScreen = harness->topAs<BaseScreen>();
 	ASSERT_TRUE(baseScreen);
 	auto screen = openWith<BuyAndSellScreen>(baseScreen->getForm(), "BUTTON_BASE_BUYSELL", 10);
@@ -605,7 +607,8 @@ void GameScript::buyAnItem()
 		    r->price < state->getPlayer()->balance)
 		{
 			auto type = state->agent_equipment.findObject(r->itemId);
-			if (type && type->type == AEquipmentType::Type::Weapon)
+			// A one-handed weapon, which fits beside the soldier's rifle.
+			if (type && type->type == AEquipmentType::Type::Weapon && !type->two_handed)
 			{
 				row = r;
 				break;
@@ -650,22 +653,9 @@ void GameScript::runTheSpeeds()
 		EXPECT_TRUE(radio->isChecked());
 	}
 	// Turbo: five minutes a frame while nothing needs the player; the bought goods come home.
-	harness->press(SDLK_5);
-	frames(1);
 	const auto base = state->player_bases.begin()->second;
 	const uint64_t before = state->gameTime.getTicks();
-	for (int i = 0; i < 2000 && base->inventoryAgentEquipment[boughtItem] == 0; i++)
-	{
-		frames(1);
-		if (harness->top() != city)
-		{
-			SCRIPT_DO(dismissBoxes());
-			if (harness->top() != city)
-				SCRIPT_DO(backToCity());
-			harness->press(SDLK_5);
-			frames(1);
-		}
-	}
+	SCRIPT_DO(turboUntil([&] { return base->inventoryAgentEquipment[boughtItem] > 0; }, 2000));
 	EXPECT_GT(state->gameTime.getTicks(), before + 60 * 60ull);
 	EXPECT_GT(base->inventoryAgentEquipment[boughtItem], 0u) << "the bought " << boughtItem << " never arrived";
 	harness->press(SDLK_0);
@@ -674,18 +664,39 @@ void GameScript::runTheSpeeds()
 	expectDrawn();
 }
 
+void GameScript::turboUntil(const std::function<bool()> &done, int maxFrames)
+{
+	harness->press(SDLK_5);
+	frames(1);
+	for (int i = 0; i < maxFrames && !done(); i++)
+	{
+		frames(1);
+		if (done())
+			return;
+		if (harness->top() != city)
+		{
+			SCRIPT_DO(dismissBoxes());
+			if (harness->top() != city)
+				SCRIPT_DO(backToCity());
+		}
+		if (harness->top() == city && city->getUpdateSpeed() != 5)
+		{
+			harness->press(SDLK_5);
+			frames(1);
+		}
+	}
+}
+
 void GameScript::equipAnAgent()
 {
-	// The synthetic campaign has no soldiers: three are hired for the base, and board its craft.
+	// The base's soldiers (the starting squad and the one hired) and its craft.
 	const auto base = state->player_bases.begin()->second;
-	StateRef<AgentType> soldierType;
-	for (const auto &[id, type] : state->agent_types)
-		if (type && type->allowsDirectControl && type->role == AgentType::Role::Soldier)
-		{
-			soldierType = StateRef<AgentType>(state.get(), id);
-			break;
-		}
-	ASSERT_TRUE(soldierType) << "no soldier type";
+	soldiers.clear();
+	for (const auto &[id, agent] : state->agents)
+		if (agent && agent->owner == state->getPlayer() && agent->type &&
+		    agent->type->role == AgentType::Role::Soldier && agent->currentBuilding == base->building)
+			soldiers.push_back(agent);
+	ASSERT_GE(soldiers.size(), 2u) << "no squad at the base";
 	for (auto &[id, vehicle] : state->vehicles)
 		if (vehicle && vehicle->owner == state->getPlayer() && vehicle->currentBuilding == base->building)
 		{
@@ -693,17 +704,7 @@ void GameScript::equipAnAgent()
 			break;
 		}
 	ASSERT_TRUE(craft) << "no craft at the base";
-	if (!craft->hasEngine())
-		craft->equipDefaultEquipment(*state);
-	for (int n = 0; n < 3; n++)
-	{
-		auto agent = state->agent_generator.createAgent(*state, state->getPlayer(), soldierType);
-		ASSERT_TRUE(agent);
-		agent->homeBuilding = base->building;
-		agent->city = base->building->city;
-		agent->enterBuilding(*state, base->building);
-		soldiers.push_back(agent.getSp());
-	}
+	ASSERT_TRUE(craft->hasEngine()) << "the craft has no engine";
 
 	SCRIPT_DO(openBaseFromCity());
 	auto baseScreen = harness->topAs<BaseScreen>();
@@ -721,10 +722,11 @@ void GameScript::equipAnAgent()
 	const auto from = (entry->bounds.p0 + entry->bounds.p1) / 2;
 	const size_t before = agent->equipment.size();
 	const UString item = boughtItem;
-	// The item onto the first slot of the paper doll where it goes.
+	// The item onto the first free slot of the paper doll where it goes (the soldier's rifle is
+	// in his right hand).
 	bool equipped = false;
-	for (int y = 0; y < 8 && !equipped; y++)
-		for (int x = 0; x < 8 && !equipped; x++)
+	for (int y = 0; y < 16 && !equipped; y++)
+		for (int x = 0; x < 16 && !equipped; x++)
 		{
 			drag(from, screen->getPaperDoll()->getScreenPositionFromSlotPosition({x, y}) + Vec2<int>{8, 8});
 			equipped = agent->equipment.size() > before;
@@ -739,62 +741,57 @@ void GameScript::equipAnAgent()
 	frames(3);
 	SCRIPT_DO(dismissBoxes());
 	SCRIPT_DO(backToCity());
-	// The soldiers board the craft.
-	for (const auto &soldier : soldiers)
-		ASSERT_TRUE(soldier->enterVehicle(*state, StateRef<Vehicle>(state.get(), craft)));
 }
 
 void GameScript::sendTheCraft()
 {
-	// The aliens move into a building of neither the player nor the aliens with a battle map of
-	// one-cell sectors (they fill any grid): the crew of the first alien craft type that has one.
-	std::map<StateRef<AgentType>, int> crew;
-	for (auto &[id, type] : state->vehicle_types)
-		if (type && !type->crew_downed.empty())
-		{
-			crew = type->crew_downed;
-			break;
-		}
-	ASSERT_FALSE(crew.empty()) << "no alien crew in the rules";
-	for (auto &[id, building] : state->buildings)
-	{
-		if (!building || building->owner == state->getPlayer() || building->owner == state->getAliens() ||
-		    building->city != craft->city || !state->battle_maps.count(building->battle_map.id))
-			continue;
-		const auto &sectors = building->battle_map->sectors;
-		if (!sectors.empty() && std::all_of(sectors.begin(), sectors.end(), [](const auto &entry) {
-			    return entry.second && entry.second->size == Vec3<int>{1, 1, 1};
-		    }))
-		{
-			alienSite = building;
-			break;
-		}
-	}
-	ASSERT_TRUE(alienSite) << "no building for the aliens";
-	alienSite->current_crew = crew;
-	// They are found: the city raises the alert.
-	alienSite->detect(*state, true);
-	ASSERT_TRUE(alienSite->detected);
-	harness->press(SDLK_1);
-	auto alert = until<AlertScreen>(10);
-	ASSERT_TRUE(alert) << "no alert for the aliens' building";
+	// Turbo until the aliens are found in a building of the city and the alert comes.
+	SCRIPT_DO(turboUntil([&] { return static_cast<bool>(harness->topAs<AlertScreen>()); }, 3000));
+	auto alert = harness->topAs<AlertScreen>();
+	ASSERT_TRUE(alert) << "no alien incursion alert in " << state->gameTime.getTicks() << " ticks";
+	alienSite = alert->getBuilding();
+	ASSERT_TRUE(alienSite);
 	frames(3);
 	expectDrawn();
-	// The craft, with its soldiers, picked in the alert's pane.
-	std::shared_ptr<Control> pane = alert->getAgentAssignment();
+	writePicture("alert");
+	std::shared_ptr<AgentAssignment> pane = alert->getAgentAssignment();
 	ASSERT_TRUE(pane);
-	// The craft's entry of a building's vehicle list.
-	auto vehicleRow = findVisible(pane, [&](const std::shared_ptr<Control> &c) {
-		auto parent = c->getParent();
-		return parent && parent->Name == "VEHICLE_LIST" && c->getData<Vehicle>() == craft;
-	});
+	// The soldiers board the craft: picked in the base's list of people and dragged onto it.
+	const auto rowOfAgent = [&](const std::shared_ptr<Agent> &who) {
+		return findVisible(pane, [&](const std::shared_ptr<Control> &c) {
+			auto parent = c->getParent();
+			return parent && parent->Name == "AGENT_LIST" && c->getData<Agent>() == who;
+		});
+	};
+	const auto vehicleRowOf = [&] {
+		return findVisible(pane, [&](const std::shared_ptr<Control> &c) {
+			auto parent = c->getParent();
+			return parent && parent->Name == "VEHICLE_LIST" && c->getData<Vehicle>() == craft;
+		});
+	};
+	std::shared_ptr<Control> firstRow;
+	for (const auto &soldier : soldiers)
+	{
+		auto row = rowOfAgent(soldier);
+		ASSERT_TRUE(row) << soldier->name << " is not in the alert's pane";
+		clickAt(row->resolvedLocation + Vec2<int>{row->Size.x / 2, row->Size.y / 2});
+		if (!firstRow)
+			firstRow = row;
+	}
+	EXPECT_EQ(pane->getSelectedAgents().size(), soldiers.size()) << "the soldiers are not picked";
+	auto vehicleRow = vehicleRowOf();
 	ASSERT_TRUE(vehicleRow) << "the craft is not in the alert's pane";
+	drag(firstRow->resolvedLocation + Vec2<int>{firstRow->Size.x / 2, firstRow->Size.y / 2},
+	     vehicleRow->resolvedLocation + Vec2<int>{vehicleRow->Size.x / 2, 6});
+	for (const auto &soldier : soldiers)
+		ASSERT_EQ(soldier->currentVehicle.getSp(), craft) << soldier->name << " did not board the craft by the drag";
 	// Picking the craft (on its name, clear of its icon and of the passengers below it) picks
 	// its passengers.
+	vehicleRow = vehicleRowOf();
+	ASSERT_TRUE(vehicleRow);
 	clickAt(vehicleRow->resolvedLocation + Vec2<int>{vehicleRow->Size.x / 2, 6});
-	EXPECT_EQ(alert->getAgentAssignment()->getSelectedVehicles().size(), 1u) << "the craft is not picked; its row at " << vehicleRow->resolvedLocation.x << ","
-	    << vehicleRow->resolvedLocation.y << " of " << vehicleRow->Size.x << "x" << vehicleRow->Size.y;
-	EXPECT_EQ(alert->getAgentAssignment()->getSelectedAgents().size(), soldiers.size()) << "the soldiers are not picked";
+	EXPECT_EQ(pane->getSelectedVehicles().size(), 1u) << "the craft is not picked";
+	EXPECT_EQ(pane->getSelectedAgents().size(), soldiers.size()) << "the soldiers are not picked";
 	SCRIPT_DO(clickId(alert->getForm(), "BUTTON_EXTERMINATE"));
 	frames(2);
 	ASSERT_EQ(harness->top(), city) << "the alert did not send anyone";

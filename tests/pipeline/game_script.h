@@ -46,8 +46,8 @@ class Vehicle;
 namespace Vantorel::TestSupport
 {
 
-// The Error lines the synthetic CD is known to provoke over the script (its data is made to be
-// small, not complete); any other Error line fails the script.
+// The Error lines the synthetic CD is known to provoke over the script, each with its reason;
+// any other Error line fails the script.
 extern const std::vector<std::string> knownSyntheticCdErrors;
 // Those the test's own set-up provokes (not the game's).
 extern const std::vector<std::string> knownHarnessErrors;
@@ -113,10 +113,14 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	// Steps of the script.
 	void layOutByHand(StartingBaseEditor &editor);
 	void buildAFacility();
+	// On the base screen: one soldier and one physicist hired through the recruit screen.
+	void hireStaff();
 	void startResearch();
 	void buyAnItem();
 	void runTheSpeeds();
 	void equipAnAgent();
+	// Turbo until the alien incursion alert; the soldiers dragged into the craft in its pane,
+	// the craft picked and sent.
 	void sendTheCraft();
 	void awaitTheInvestigation();
 	void declineTheInvestigation();
@@ -141,9 +145,9 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	static std::string stageName(const std::shared_ptr<Stage> &stage);
 	// The player's base and its building.
 	std::shared_ptr<Building> baseBuilding() const;
-	// A finished facility at the base of a small type given the capacity (the synthetic rules
-	// give no facility type one); empty, with a failure, when none fits.
-	std::shared_ptr<Facility> buildWithCapacity(FacilityType::Capacity capacity, int amount);
+	// Turbo in the city until done() holds (checked before anything on top is closed) or the
+	// frames run out; what comes up over the city meanwhile is answered and closed.
+	void turboUntil(const std::function<bool()> &done, int maxFrames);
 	// Opens the base screen from the city.
 	void openBaseFromCity();
 	// Escape until the city is on top again.
@@ -161,8 +165,6 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	std::vector<UString> notices;
 	std::vector<std::string> errorLines;
 	std::string errorStep = "start-up";
-	// The battle was ended by the player's abort (its aliens still standing).
-	bool battleAborted = false;
 	std::filesystem::path saveFile;
 	std::filesystem::path savedDocumentsDir;
 

@@ -1,21 +1,22 @@
 // The battle's part of the game script: the investigation accepted, the briefing, the squads
 // before the start, the battle screen taking the player's orders until the battle ends, the
-// debriefing and the city again.
+// debriefing and the city again. The battle is won or lost by the soldiers' fire, never left.
 #include "game_script.h"
 #include "forms/form.h"
 #include "forms/label.h"
 #include "framework/framework.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/city/projectile.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/battle/battlebriefing.h"
 #include "game/ui/battle/battledebriefing.h"
 #include "game/ui/battle/battleprestart.h"
 #include "game/ui/battle/battleview.h"
 #include "game/ui/city/cityview.h"
-#include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/messagebox.h"
 #include <SDL_keycode.h>
 #include <algorithm>
@@ -26,8 +27,9 @@ namespace Vantorel::TestSupport
 
 namespace
 {
-// Frames the script gives the soldiers' orders before the player ends the mission himself.
-constexpr int FightFrames = 900;
+// Frames the battle may take to be won or lost, and how often the player gives his orders.
+constexpr int FightFrames = 6000;
+constexpr int OrderEveryFrames = 40;
 
 // The window position of a tile's centre on the battle screen.
 Vec2<int> tileOnScreen(const BattleView &view, Vec3<float> tile)
@@ -128,8 +130,10 @@ void GameScript::playTheBattle()
 		expectDrawn();
 	});
 
-	step("the battle runs until it ends", [&] {
+	step("the soldiers fight the battle by fire until it ends", [&] {
 		std::shared_ptr<BattleDebriefing> debriefing;
+		bool fired = false;
+		int shotsOrdered = 0;
 		harness->press(SDLK_SPACE);
 		frames(1);
 		for (int i = 0; i < FightFrames && !debriefing; i++)
@@ -144,32 +148,100 @@ void GameScript::playTheBattle()
 				ASSERT_TRUE(ok);
 				clickAt(ScreenHarness::centreOf(ok));
 			}
-			else if (harness->topAs<BattleView>() && view->getUpdateSpeed() == 0 && !state->current_battle->missionEndTimer)
+			else if (!harness->topAs<BattleView>() && !harness->topAs<BattleDebriefing>())
+				SCRIPT_DO(dismissBoxes());
+			debriefing = harness->topAs<BattleDebriefing>();
+			if (debriefing || !harness->topAs<BattleView>() || !state->current_battle)
+				continue;
+			auto &battle = *state->current_battle;
+			for (const auto &projectile : battle.projectiles)
+				fired = fired || (projectile && projectile->firerUnit && projectile->firerUnit->owner == state->getPlayer());
+			if (battle.missionEndTimer)
+				continue;
+			if (view->getUpdateSpeed() == 0)
 			{
 				harness->press(SDLK_SPACE);
 				frames(1);
 			}
-			else if (!harness->topAs<BattleView>() && !harness->topAs<BattleDebriefing>())
-				SCRIPT_DO(dismissBoxes());
-			debriefing = harness->topAs<BattleDebriefing>();
+			if (i % OrderEveryFrames != 0)
+				continue;
+			// The player's orders: each soldier picked by a click and turned on an alien in sight
+			// by a right click (he fires at it), else sent by a click towards the nearest alien.
+			std::vector<std::shared_ptr<BattleUnit>> own, hostile;
+			for (const auto &[id, u] : battle.units)
+			{
+				if (!u || u->isDead() || !u->isConscious() || !u->tileObject)
+					continue;
+				if (u->owner == state->getPlayer())
+					own.push_back(u);
+				else if (u->owner == state->getAliens())
+					hostile.push_back(u);
+			}
+			const auto &seen = battle.visibleEnemies[state->getPlayer()];
+			for (const auto &soldier : own)
+			{
+				std::shared_ptr<BattleUnit> target, nearest;
+				float best = 1e9f;
+				for (const auto &alien : hostile)
+				{
+					const float d = glm::length(alien->position - soldier->position);
+					if (seen.count(StateRef<BattleUnit>(state.get(), alien->id)) && (!target || d < best))
+						target = alien, best = d;
+					if (!nearest || glm::length(nearest->position - soldier->position) > d)
+						nearest = alien;
+				}
+				view->setScreenCenterTile(soldier->position);
+				frames(1);
+				battle.battleViewSelectedUnits.clear();
+				clickAt(tileOnScreen(*view, soldier->position));
+				if (battle.battleViewSelectedUnits.empty() || battle.battleViewSelectedUnits.front().getSp() != soldier)
+					continue;
+				if (target && soldier->agent)
+				{
+					// The hand that holds a weapon, clicked on the panel (fire mode), then the alien.
+					const bool right = soldier->agent->rightHandItem &&
+					                   soldier->agent->rightHandItem->type->type == AEquipmentType::Type::Weapon;
+					auto tab = view->getActiveTab();
+					auto hand = tab ? tab->findControl(right ? "CLICKY_RIGHT_HAND" : "CLICKY_LEFT_HAND") : nullptr;
+					view->setScreenCenterTile((soldier->position + target->position) * 0.5f);
+					frames(1);
+					const auto at = tileOnScreen(*view, target->position);
+					if (hand && insideWindow(at))
+					{
+						clickAt(ScreenHarness::centreOf(hand));
+						if (view->getSelectionState() == BattleSelectionState::FireRight ||
+						    view->getSelectionState() == BattleSelectionState::FireLeft)
+						{
+							clickAt(at);
+							shotsOrdered++;
+							continue;
+						}
+					}
+				}
+				if (!nearest)
+					continue;
+				// Halfway to the nearest alien, on the soldier's level.
+				const Vec3<float> half = soldier->position + (nearest->position - soldier->position) * 0.5f;
+				const Vec3<int> tile{static_cast<int>(half.x), static_cast<int>(half.y), static_cast<int>(soldier->position.z)};
+				const auto at = tileOnScreen(*view, Vec3<float>(tile) + Vec3<float>{0.5f, 0.5f, 0.0f});
+				if (insideWindow(at))
+					clickAt(at);
+			}
 		}
-		if (!debriefing)
-		{
-			// The aliens still stand: the player ends the mission through the options.
-			ASSERT_EQ(harness->top(), view) << stageName(harness->top());
-			battleAborted = true;
-			harness->press(SDLK_ESCAPE);
-			auto options = until<InGameOptions>(5);
-			ASSERT_TRUE(options) << "no options over the battle";
-			frames(2);
-			auto question = openWith<MessageBox>(options->getForm(), "BUTTON_EXIT_BATTLE", 5);
-			ASSERT_TRUE(question);
-			frames(2);
-			SCRIPT_DO(clickId(question->form(), "BUTTON_YES"));
-			debriefing = until<BattleDebriefing>(10);
-		}
-		ASSERT_TRUE(debriefing) << "no debriefing but " << stageName(harness->top());
-		std::printf("the battle ended %s\n", battleAborted ? "by the player's abort (the aliens stood)" : "in the fight");
+		if (!debriefing && state->current_battle)
+			for (const auto &[id, u] : state->current_battle->units)
+				if (u)
+					std::printf("unit %s (%s) of %s at %.1f %.1f %.1f: health %d, %s, %s, missions %zu, seen by the player %d\n",
+					            id.c_str(), u->agent ? u->agent->type.id.c_str() : "-", u->owner.id.c_str(), u->position.x,
+					            u->position.y, u->position.z,
+					            u->agent ? u->agent->modified_stats.health : -1, u->isDead() ? "dead" : "alive",
+					            u->isConscious() ? "conscious" : "down", u->missions.size(),
+					            static_cast<int>(state->current_battle->visibleUnits[state->getPlayer()].count(
+					                StateRef<BattleUnit>(state.get(), id))));
+		ASSERT_TRUE(debriefing) << "the battle did not end by fighting in " << FightFrames << " frames (" << shotsOrdered
+		                        << " shots ordered, a soldier " << (fired ? "fired" : "never fired") << "); on top: " << stageName(harness->top());
+		EXPECT_TRUE(fired) << "no soldier fired a shot";
+		std::printf("the battle ended in the fight\n");
 	});
 
 	step("the debriefing shows the score and the city follows", [&] {

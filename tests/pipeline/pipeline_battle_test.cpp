@@ -339,11 +339,12 @@ TEST_F(PipelineBattle, ABaseDefenceIsBegunOnTheBaseMapAndTheDefenderSeesItAll)
 	const auto &chunk = battle->battle_map->chunk_size;
 	EXPECT_EQ(battle->size, (Vec3<int>{8 * chunk.x, 8 * chunk.y, chunk.z}));
 	EXPECT_EQ(battle->locationOwner, state().getPlayer());
-	// Every soldier in the base defends it, the engineer of the starting base too.
+	// Every soldier in the base defends it, the starting base's squad and staff too.
 	size_t players = 0;
 	for (const auto &[id, unit] : battle->units)
 		players += unit->owner == state().getPlayer() ? 1 : 0;
-	EXPECT_EQ(players, defenders.size() + 1);
+	const StartingPatch patch;
+	EXPECT_EQ(players, defenders.size() + patch.soldiers + patch.engineers + patch.physicists + patch.biochemists);
 	for (const auto &agent : defenders)
 		EXPECT_TRUE(battle->units.count(agent->unit.id)) << agent.id;
 

@@ -4,10 +4,15 @@
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/organisation.h"
 #include "game/state/city/scenery.h"
 #include "game/state/city/vehicle.h"
+#include "game/state/city/vehicletype.h"
+#include "game/state/city/vequipment.h"
 #include "game/state/gameclock.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/state/support/stored_codecs.h"
 #include "campaign.h"
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Vantorel
@@ -76,14 +82,128 @@ TEST_F(PipelineCampaign, EachDifficultyStartsWithTheStartingBaseStaffCraftAndSto
 		EXPECT_EQ(countOf(state.agents, [](const Agent &a) { return a.type && a.type->role == AgentType::Role::Soldier; }),
 		          static_cast<long>(patch.soldiers))
 		    << "stage campaign: starting soldiers";
-		EXPECT_EQ(countOf(state.agents, [](const Agent &a) { return a.type && a.type->role == AgentType::Role::Engineer; }),
-		          static_cast<long>(patch.engineers))
-		    << "stage campaign: starting engineers";
+		for (const auto &staff : {std::pair{AgentType::Role::Engineer, patch.engineers},
+		                          std::pair{AgentType::Role::Physicist, patch.physicists},
+		                          std::pair{AgentType::Role::BioChemist, patch.biochemists}})
+			EXPECT_EQ(countOf(state.agents, [&](const Agent &a) { return a.type && a.type->role == staff.first; }),
+			          static_cast<long>(staff.second))
+			    << "stage campaign: starting staff of role " << static_cast<int>(staff.first);
+		// Each soldier holds the starting rifle loaded with its clip.
+		for (const auto &[id, agent] : state.agents)
+		{
+			if (!agent || agent->owner != state.getPlayer() || agent->type->role != AgentType::Role::Soldier)
+				continue;
+			bool loaded = false;
+			for (const auto &item : agent->equipment)
+				loaded = loaded || (item && item->type.id == patch.soldierWeapon && item->payloadType.id == patch.soldierClip &&
+				                    item->ammo > 0);
+			EXPECT_TRUE(loaded) << "stage campaign: soldier " << id << " has no loaded " << patch.soldierWeapon;
+		}
 		EXPECT_EQ(countOf(state.vehicles, [&](const Vehicle &v) { return v.type.id == patch.craft; }), 1L)
 		    << "stage campaign: starting craft";
+		for (const auto &[id, vehicle] : state.vehicles)
+		{
+			if (!vehicle || vehicle->owner != state.getPlayer())
+				continue;
+			EXPECT_TRUE(vehicle->hasEngine()) << "stage campaign: the starting craft has no engine";
+			std::set<std::string> fitted;
+			for (const auto &equipment : vehicle->equipment)
+				if (equipment)
+					fitted.insert(equipment->type.id);
+			for (const auto &wanted : patch.craftEquipment)
+				EXPECT_TRUE(fitted.contains(wanted)) << "stage campaign: the starting craft lacks " << wanted;
+			EXPECT_GE(vehicle->getMaxPassengers(), static_cast<int>(patch.soldiers))
+			    << "stage campaign: the starting craft seats fewer than the soldiers";
+		}
 		EXPECT_EQ(base->inventoryAgentEquipment[patch.storedItem], static_cast<unsigned int>(patch.storedCount))
 		    << "stage campaign: starting stores";
+		EXPECT_EQ(base->inventoryAgentEquipment[patch.soldierClip], static_cast<unsigned int>(patch.storedClips))
+		    << "stage campaign: starting clips";
+		// The rooms of the patch, each of its kind, the labs and the workshop working.
+		for (const auto &[type, count] : patch.initialFacilities)
+		{
+			long built = 0;
+			for (const auto &facility : base->facilities)
+				if (facility && facility->type.id == type)
+				{
+					built++;
+					const auto kind = facility->type->capacityType;
+					const bool lab = kind == FacilityType::Capacity::Physics || kind == FacilityType::Capacity::Chemistry ||
+					                 kind == FacilityType::Capacity::Workshop;
+					EXPECT_EQ(static_cast<bool>(facility->lab), lab) << "stage campaign: " << type;
+				}
+			EXPECT_EQ(built, count) << "stage campaign: starting room " << type;
+		}
+		std::set<FacilityType::Capacity> kinds;
+		for (const auto &facility : base->facilities)
+			if (facility && facility->type)
+				kinds.insert(facility->type->capacityType);
+		for (const auto kind : {FacilityType::Capacity::Quarters, FacilityType::Capacity::Stores,
+		                        FacilityType::Capacity::Physics, FacilityType::Capacity::Chemistry,
+		                        FacilityType::Capacity::Workshop})
+			EXPECT_TRUE(kinds.contains(kind)) << "stage campaign: no starting room of kind " << static_cast<int>(kind);
+		// Someone of every role waits to be hired.
+		for (const auto role : {AgentType::Role::Soldier, AgentType::Role::Physicist, AgentType::Role::BioChemist,
+		                        AgentType::Role::Engineer})
+			EXPECT_TRUE(std::any_of(state.agents.begin(), state.agents.end(), [&](const auto &entry) {
+				const auto &a = entry.second;
+				return a && a->owner && a->owner != state.getPlayer() && a->type && a->type->role == role &&
+				       a->owner->hirableAgentTypes.contains(a->type);
+			})) << "stage campaign: nobody of role " << static_cast<int>(role) << " for hire";
 		EXPECT_TRUE(state.validate()) << "stage campaign: the new world has references that do not resolve";
+	}
+}
+
+// Whatever the rules name is there: the research topics of the items, craft, buildings and
+// cities, the aliens' built-in weapons, a portrait for every gender an agent type can be drawn
+// with, and the soldiers the skirmish makes. (This host loads no pictures: the whole-game
+// script meets the equipment screens.)
+TEST_F(PipelineCampaign, EveryTopicItemPortraitAndScreenTheRulesNameIsThere)
+{
+	Campaign campaign(dataDir, 2);
+	ASSERT_TRUE(campaign.started);
+	const GameState &state = *campaign.state;
+	const auto topic = [&](const UString &id, const std::string &of) {
+		EXPECT_TRUE(state.research.topics.contains(id)) << "stage rules: " << of << " names the missing topic " << id;
+	};
+	for (const auto &[id, item] : state.agent_equipment)
+		for (const auto &dependency : item->research_dependency.topics)
+			topic(dependency.id, id);
+	for (const auto &[id, item] : state.vehicle_equipment)
+		for (const auto &dependency : item->research_dependency.topics)
+			topic(dependency.id, id);
+	for (const auto &[id, type] : state.vehicle_types)
+		for (const auto &unlock : type->researchUnlock)
+			topic(unlock.id, id);
+	for (const auto &[id, building] : state.buildings)
+	{
+		for (const auto &unlock : building->researchUnlock)
+			topic(unlock.id, id);
+		if (!building->accessTopic.id.empty())
+			topic(building->accessTopic.id, id);
+	}
+	for (const auto &[id, city] : state.cities)
+		for (const auto &unlock : city->researchUnlock)
+			topic(unlock.id, id);
+	for (const auto &[id, type] : state.agent_types)
+	{
+		for (const auto *weapon : {&type->built_in_weapon_left, &type->built_in_weapon_right})
+			if (!weapon->id.empty())
+				EXPECT_TRUE(state.agent_equipment.contains(weapon->id))
+				    << "stage rules: " << id << " names the missing weapon " << weapon->id;
+		for (const auto &gender : type->possible_genders)
+		{
+			const auto portraits = type->portraits.find(gender);
+			EXPECT_TRUE(portraits != type->portraits.end() && !portraits->second.empty())
+			    << "stage rules: " << id << " has no portrait for gender " << static_cast<int>(gender);
+		}
+	}
+	for (const char *soldier : {"AGENTTYPE_ORDAXIS_AGENT_HUMAN", "AGENTTYPE_ORDAXIS_AGENT_HYBRID",
+	                            "AGENTTYPE_ORDAXIS_AGENT_ANDROID"})
+	{
+		const auto type = state.agent_types.find(soldier);
+		ASSERT_NE(type, state.agent_types.end()) << "stage rules: the skirmish's " << soldier << " is missing";
+		EXPECT_TRUE(type->second->playable && type->second->role == AgentType::Role::Soldier) << soldier;
 	}
 }
 

@@ -117,7 +117,7 @@ TEST(PipelineExtraction, EveryStepRunsOverTheFullSyntheticCdIntoTheDataFolder)
 	std::error_code ignored;
 	fs::remove_all(dataDir, ignored);
 	fs::create_directories(dataDir / "home");
-	ASSERT_TRUE(writeStartingPatch(dataDir)) << "stage extraction: cannot write the starting patch";
+	ASSERT_TRUE(writeStartingPatch(dataDir, manifest)) << "stage extraction: cannot write the starting patch";
 	const auto home = (dataDir / "home").string();
 	const auto result = runBuiltProgram(
 	    "Vantorel_DataExtractor",

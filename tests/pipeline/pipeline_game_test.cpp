@@ -1,10 +1,12 @@
 // Stage "game" of the pipeline: the whole game played through its own framework under Xvfb on
 // the extracted synthetic CD, by SDL events fed to the real stage stack, once on each renderer.
-// The script: the intro skipped by Escape; the main menu; a new campaign at difficulty 2 on a
-// chosen site with the facilities laid out by hand; a facility built on the base screen, a
-// research topic started, an item bought; the city at speeds 1 to 4 and turbo; an agent
-// equipped; a craft with soldiers sent to a building the aliens hold; the battle's screens
-// (see game_script_battle.cpp); the city again; saved through the save menu; quit through the
+// The script, nothing but a player's clicks and keys (and waits in turbo): the intro skipped by
+// Escape; the main menu; a new campaign at difficulty 2 on a chosen site with the facilities
+// laid out by hand; a facility built on the base screen, a soldier and a physicist hired, a
+// research topic started in the starting lab, an item bought; the city at speeds 1 to 4 and
+// turbo; an agent equipped; turbo until the aliens are found, the squad dragged into the
+// starting craft in the alert and sent; the battle fought by fire to its end (see
+// game_script_battle.cpp); the city again; saved through the save menu; quit through the
 // menus; started again with Game.Load of that save, which must equal the saved game.
 //
 // Each step checks the stage on top and the window's pixels; a failing step names itself and
@@ -27,6 +29,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/base/basescreen.h"
+#include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/buyandsellscreen.h"
 #include "game/ui/base/researchscreen.h"
 #include "game/ui/base/researchselect.h"
@@ -45,6 +48,7 @@
 #include "forms/ui.h"
 #include "saved_world.h"
 #include <SDL_keycode.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -59,6 +63,7 @@ class WholeGame : public GameScript
   protected:
 	// The script; with the battle or with the investigation declined.
 	void play(bool battle);
+	void everyCityScreen();
 };
 
 void WholeGame::play(bool battle)
@@ -160,11 +165,12 @@ void WholeGame::play(bool battle)
 	});
 
 	step("the base screen builds a facility", [&] { buildAFacility(); });
+	step("the recruit screen hires a soldier and a physicist", [&] { hireStaff(); });
 	step("the research screen starts a topic", [&] { startResearch(); });
 	step("buy and sell buys an item", [&] { buyAnItem(); });
 	step("the city runs at speeds 1 to 4 and turbo", [&] { runTheSpeeds(); });
 	step("an agent is equipped", [&] { equipAnAgent(); });
-	step("a craft with soldiers is sent to the aliens' building", [&] { sendTheCraft(); });
+	step("the alert comes, the soldiers board the craft and it is sent", [&] { sendTheCraft(); });
 	step("the craft arrives and the investigation is asked for", [&] { awaitTheInvestigation(); });
 	if (battle)
 		playTheBattle();
@@ -177,6 +183,91 @@ void WholeGame::play(bool battle)
 	step("the log holds no unexpected errors", [&] { expectOnlyKnownErrors(); });
 	reportFrameTimes();
 }
+
+// Half an hour of the city's game time at every speed, every screen of the city's buttons (the
+// top row and each tab's) opened at each speed and closed again: any Error line fails it.
+void WholeGame::everyCityScreen()
+{
+	start({"--Game.SkipIntro=1"});
+	harness->push(std::make_shared<BootUp>());
+	step("a new campaign starts at difficulty 2", [&] {
+		auto menu = until<MainMenu>(20);
+		ASSERT_TRUE(menu);
+		frames(2);
+		SCRIPT_DO(clickId(menu->getForm(), "BUTTON_NEWGAME"));
+		auto difficulty = until<DifficultyMenu>(10);
+		ASSERT_TRUE(difficulty);
+		frames(2);
+		city = openWith<CityView>(difficulty->getForm(), "BUTTON_DIFFICULTY3", 120);
+		ASSERT_TRUE(city);
+		state = city->getState();
+		frames(3);
+		SCRIPT_DO(dismissBoxes());
+		ASSERT_EQ(harness->top(), city);
+	});
+	// The buttons that open a screen: the tab they are on (-1 the top row) and their id.
+	const std::vector<std::pair<int, std::string>> buttons{
+	    {-1, "BUTTON_SHOW_ALIEN_INFILTRATION"}, {-1, "BUTTON_SHOW_SCORE"}, {-1, "BUTTON_SHOW_CODEXIUM"},
+	    {-1, "BUTTON_SHOW_LOG"},                {-1, "BUTTON_SHOW_OPTIONS"}, {0, "BUTTON_SHOW_BASE"},
+	    {0, "BUTTON_BUILD_BASE"},               {1, "BUTTON_EQUIP_VEHICLE"}, {1, "BUTTON_VEHICLE_BUILDING"},
+	    {2, "BUTTON_EQUIP_AGENT"},              {2, "BUTTON_AGENT_BUILDING"}, {3, "BUTTON_RESEARCH"},
+	    {4, "BUTTON_RESEARCH"},                 {5, "BUTTON_RESEARCH"},      {7, "BUTTON_BRIBE"}};
+	uint64_t startTicks = 0;
+	for (int speed = 1; speed <= 5; speed++)
+		step("every city screen at speed " + std::to_string(speed), [&] {
+			if (speed == 1)
+				startTicks = state->gameTime.getTicks();
+			for (const auto &[tab, id] : buttons)
+			{
+				SCOPED_TRACE(id + " of tab " + std::to_string(tab));
+				// What the city brought up meanwhile (a treaty or the score at midnight) closed.
+				SCRIPT_DO(backToCity());
+				harness->press(SDLK_0 + speed);
+				frames(3);
+				std::shared_ptr<Form> form = city->baseForm;
+				if (tab >= 0)
+				{
+					SCRIPT_DO(clickId(city->baseForm, "BUTTON_TAB_" + std::to_string(tab + 1)));
+					form = city->uiTabs.at(static_cast<size_t>(tab));
+					// The tab's first row picked, as the buttons act on the picked one.
+					for (const auto &list : form->Controls)
+						if (auto rows = std::dynamic_pointer_cast<ListBox>(list))
+						{
+							for (const auto &row : rows->Controls)
+								if (row != rows->getScroller() && row->Visible)
+								{
+									clickAt(ScreenHarness::centreOf(row));
+									break;
+								}
+							break;
+						}
+				}
+				const uint64_t before = state->gameTime.getTicks();
+				SCRIPT_DO(clickId(form, id));
+				frames(3);
+				SCRIPT_DO(dismissBoxes());
+				EXPECT_NE(harness->top(), city) << id << " opened no screen";
+				expectDrawn();
+				SCRIPT_DO(backToCity());
+				frames(10);
+				if (speed < 5)
+					EXPECT_GT(state->gameTime.getTicks(), before) << "the city stood still at speed " << speed;
+			}
+		});
+	step("the city runs on in turbo to half an hour", [&] {
+		SCRIPT_DO(turboUntil([&] { return state->gameTime.getTicks() >= startTicks + 30 * 60 * 144; }, 2000));
+		EXPECT_GE(state->gameTime.getTicks(), startTicks + 30 * 60 * 144);
+	});
+	step("the log holds no error", [&] {
+		keepErrorLines();
+		for (const auto &line : errorLines)
+			EXPECT_TRUE(std::any_of(knownHarnessErrors.begin(), knownHarnessErrors.end(),
+			                        [&](const std::string &text) { return line.find(text) != std::string::npos; }))
+			    << "an Error line: " << line;
+	});
+}
+
+TEST_P(WholeGame, EveryCityScreenAtEverySpeedForHalfAnHour) { everyCityScreen(); }
 
 // The whole script, the battle fought on screen.
 TEST_P(WholeGame, WithTheBattle) { play(true); }

@@ -6,6 +6,7 @@
 #include "framework/palette.h"
 #include "framework/logger.h"
 #include "framework/modinfo.h"
+#include "framework/serialization/serialize_basic.h"
 #include "framework/strings.h"
 #include "game/state/battle/battlemapsector.h"
 #include "game/state/battle/battlemaptileset.h"
@@ -26,11 +27,20 @@ using Difficulty = InitialGameStateExtractor::Difficulty;
 UString outputDirectory() { return extractorOutputOption().get(); }
 UString packDirectory() { return Framework::getInstance().dataDirectory(); }
 
+// Applies a patch archive over the state with the extractor's resource manager, so that the
+// pictures and sounds the patch names load (and are saved by their paths) as the extracted
+// ones are; a missing archive logs its own failure.
+void applyPatch(GameState &state, const UString &patch)
+{
+	const ScopedSerializationData resources(Framework::getInstance().data.get());
+	state.loadGame(patch);
+}
+
 void commonGamestateStep(const InitialGameStateExtractor &extractor)
 {
 	GameState state;
 	extractor.extractCommon(state);
-	state.loadGame("data/common_patch");
+	applyPatch(state, "data/common_patch");
 	const UString path = outputDirectory() + "/mods/base/base_gamestate";
 	if (!saveGame(state, path, true, true))
 		LogError("Failed to save gamestate \"{0}\"", path);
@@ -56,7 +66,7 @@ void difficultyStep(const InitialGameStateExtractor &extractor, int d)
 	GameState state;
 	extractor.extractDifficulty(state, static_cast<Difficulty>(d));
 	const UString patch = format("data/difficulty{0}_patch", d);
-	state.loadGame(patch);
+	applyPatch(state, patch);
 	const UString path = outputDirectory() + format("/mods/base/data/submods/org.vantorel.base/difficulty{0}", d);
 	if (!saveGame(state, path, true, true))
 		LogError("Failed to save gamestate \"{0}\"", path);

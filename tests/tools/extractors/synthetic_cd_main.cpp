@@ -35,7 +35,7 @@ int main(int argc, char **argv)
 	try
 	{
 		const auto manifest = Vantorel::TestSupport::writeSyntheticCd(directory, options);
-		if (!Vantorel::TestSupport::writeStartingPatch(directory))
+		if (!Vantorel::TestSupport::writeStartingPatch(directory, manifest))
 		{
 			std::cerr << "Failed to write the starting patch below " << directory << "\n";
 			return 1;

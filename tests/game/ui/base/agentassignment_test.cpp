@@ -33,6 +33,7 @@ class AgentAssignmentTest : public TestSupport::BaseCampaignTest
 {
   protected:
 	std::shared_ptr<Agent> soldier;
+	size_t squadSize = 0;
 	std::shared_ptr<Vehicle> parked;
 	std::shared_ptr<AgentAssignment> assignment;
 
@@ -42,15 +43,15 @@ class AgentAssignmentTest : public TestSupport::BaseCampaignTest
 		if (IsSkipped() || HasFatalFailure())
 			return;
 		const auto building = firstBase()->building;
+		// The first soldier of the starting squad.
 		for (auto &[id, a] : state->agents)
-			if (a->owner == state->getPlayer())
+			if (a->owner == state->getPlayer() && a->type && a->type->role == AgentType::Role::Soldier)
 			{
-				soldier = a;
-				break;
+				if (!soldier)
+					soldier = a;
+				squadSize++;
 			}
-		ASSERT_TRUE(soldier) << "the campaign has no agent";
-		// The campaign's one agent is an engineer: its type serves as a soldier's here.
-		soldier->type->role = AgentType::Role::Soldier;
+		ASSERT_TRUE(soldier) << "the campaign has no soldier";
 		soldier->currentBuilding = building;
 		for (auto &[id, v] : state->vehicles)
 			if (v->owner == state->getPlayer() && v->currentBuilding == building)
@@ -133,7 +134,7 @@ class AgentAssignmentTest : public TestSupport::BaseCampaignTest
 
 TEST_F(AgentAssignmentTest, ASoldierBoardsAndLeavesAVehicleByDrag)
 {
-	EXPECT_EQ(assignment->getAgents().size(), 1u);
+	EXPECT_EQ(assignment->getAgents().size(), squadSize);
 	EXPECT_EQ(assignment->getBuildings().size(), 1u);
 	EXPECT_EQ(assignment->currentAgent, soldier);
 	auto onFoot = agentRow("LEFT", false);

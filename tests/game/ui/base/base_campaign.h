@@ -113,13 +113,38 @@ class BaseCampaignTest : public ::testing::Test
 		return nullptr;
 	}
 
-	// The campaign's first player agent (its engineer).
+	// The campaign's engineer (the starting base's only one).
 	std::shared_ptr<Agent> firstPlayerAgent() const
 	{
 		for (const auto &[id, agent] : state->agents)
-			if (agent && agent->owner == state->getPlayer())
+			if (agent && agent->owner == state->getPlayer() && agent->type &&
+			    agent->type->role == AgentType::Role::Engineer)
 				return agent;
 		return nullptr;
+	}
+
+	// The starting base without its labs and workshop, its scientists away in another
+	// building: a base whose labs and people are those the case adds.
+	void withoutTheStartingLabsAndScientists()
+	{
+		auto base = firstBase();
+		std::vector<Vec2<int>> labs;
+		for (const auto &facility : base->facilities)
+			if (facility && facility->lab)
+				labs.push_back(facility->pos);
+		for (const auto &cell : labs)
+			base->destroyFacility(*state, cell);
+		StateRef<Building> elsewhere;
+		for (const auto &[id, building] : state->buildings)
+			if (building && id != base->building.id)
+			{
+				elsewhere = StateRef<Building>(state.get(), building);
+				break;
+			}
+		for (const auto &[id, agent] : state->agents)
+			if (agent && agent->owner == state->getPlayer() && agent->type &&
+			    (agent->type->role == AgentType::Role::Physicist || agent->type->role == AgentType::Role::BioChemist))
+				agent->currentBuilding = elsewhere;
 	}
 
 	// A player's person of the role at the first base, made from the campaign's engineer with a

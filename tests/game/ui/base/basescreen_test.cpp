@@ -269,8 +269,16 @@ TEST_F(BaseScreenTest, AFacilityUnderConstructionIsDemolishedAfterYes)
 
 TEST_F(BaseScreenTest, QuartersInUseAreKeptAndAnotherBaseButtonShowsThatBase)
 {
-	// The only quarters, holding the campaign's engineer.
-	auto quarters = buildFinished(addFacilityType("FACILITYTYPE_TEST_QUARTERS", FacilityType::Capacity::Quarters, 1));
+	// The only quarters with room (the starting ones given none), holding the starting base's
+	// people.
+	int people = 0;
+	for (const auto &[id, agent] : state->agents)
+		people += agent && agent->owner == state->getPlayer() && agent->homeBuilding == firstBase()->building;
+	for (const auto &facility : firstBase()->facilities)
+		if (facility && facility->type->capacityType == FacilityType::Capacity::Quarters)
+			facility->type->capacityAmount = 0;
+	auto quarters =
+	    buildFinished(addFacilityType("FACILITYTYPE_TEST_QUARTERS", FacilityType::Capacity::Quarters, people));
 	ASSERT_TRUE(quarters);
 	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
 	ASSERT_TRUE(second);

@@ -44,8 +44,15 @@ class RecruitScreenTest : public TestSupport::BaseCampaignTest
 		BaseCampaignTest::SetUp();
 		if (IsSkipped() || HasFatalFailure())
 			return;
-		// Two places: the campaign's engineer and one more.
-		buildFinished(addFacilityType("FACILITYTYPE_TEST_QUARTERS", FacilityType::Capacity::Quarters, 2));
+		// One free place: the starting quarters hold the starting base's people exactly, and the
+		// case's quarters one more.
+		int people = 0;
+		for (const auto &[id, agent] : state->agents)
+			people += agent && agent->owner == state->getPlayer() && agent->homeBuilding == firstBase()->building;
+		for (const auto &facility : firstBase()->facilities)
+			if (facility && facility->type->capacityType == FacilityType::Capacity::Quarters)
+				facility->type->capacityAmount = people;
+		buildFinished(addFacilityType("FACILITYTYPE_TEST_QUARTERS", FacilityType::Capacity::Quarters, 1));
 		state->agent_salary[AgentType::Role::Engineer] = 1000;
 		state->agent_fired_penalty[AgentType::Role::Engineer] = 300;
 		agency = std::make_shared<Organisation>();
@@ -169,6 +176,8 @@ TEST_F(RecruitScreenTest, ADismissalPaysThePenaltyAndReturnsTheItemsToTheStores)
 {
 	auto engineer = firstPlayerAgent();
 	ASSERT_TRUE(engineer);
+	// A name no one for hire bears (the campaign's short name lists repeat).
+	engineer->name = "Dismissed Engineer";
 	const UString engineerId = StateRef<Agent>(state.get(), engineer).id;
 	const UString itemId = state->agent_equipment.begin()->first;
 	auto item = std::make_shared<AEquipment>();

@@ -1,5 +1,6 @@
-// The research screen and the project selection on the synthetic campaign under Xvfb, with the
-// labs, workshop, scientists and topics the synthetic CD lacks added to it: people assigned and
+// The research screen and the project selection on the synthetic campaign under Xvfb, its
+// starting labs taken away and its scientists sent elsewhere, each case's own labs, workshop,
+// scientists and topics added: people assigned and
 // taken off by a click, a topic started through the selection, a refused topic, the progress
 // texts, and five items manufactured that reach the stores as the hours pass.
 #include "forms/graphic.h"
@@ -86,6 +87,14 @@ class ResearchScreenTest : public TestSupport::BaseCampaignTest
 {
   protected:
 	std::shared_ptr<ResearchScreen> screen;
+
+	void SetUp() override
+	{
+		BaseCampaignTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		withoutTheStartingLabsAndScientists();
+	}
 
 	void open(const std::shared_ptr<Facility> &facility)
 	{
@@ -186,6 +195,12 @@ TEST_F(ResearchScreenTest, AScientistIsAssignedAndStartsATopicThroughTheSelectio
 	EXPECT_EQ(text(select->getForm(), "TEXT_TITLE"), "Select Physics Project");
 	auto row = select->rowOf(topic);
 	ASSERT_TRUE(row) << "the new topic is listed";
+	// Scrolled into view: the campaign's own physics topics come first.
+	if (auto topics = std::dynamic_pointer_cast<ListBox>(row->getParent()); topics && topics->getScroller())
+	{
+		topics->getScroller()->setValue(row->Location.y);
+		harness->step(2);
+	}
 	auto at = ScreenHarness::centreOf(row);
 	harness->moveMouse(at.x, at.y);
 	harness->step(2);

@@ -135,9 +135,19 @@ TEST_F(BattleInputScreen, OrdersLandInTheSelectedUnitsMissions)
 	// A move: each selected unit walks to the tile (group move off).
 	battle->battleViewGroupMove = false;
 	const Vec3<int> from = units[0]->tilePosition();
-	const Vec3<int> target{from.x + 1, from.y, from.z};
-	ScreenHarness::log().clear();
-	view->orderMove(target);
+	// A neighbouring tile of the map the first unit can walk to (where the units stand depends on
+	// the campaign's draws).
+	Vec3<int> target{from.x + 1, from.y, from.z};
+	for (const Vec3<int> step : {Vec3<int>{1, 0, 0}, Vec3<int>{-1, 0, 0}, Vec3<int>{0, 1, 0}, Vec3<int>{0, -1, 0}})
+	{
+		target = from + step;
+		if (!battle->map->tileIsValid(target))
+			continue;
+		ScreenHarness::log().clear();
+		view->orderMove(target);
+		if (!units[0]->missions.empty())
+			break;
+	}
 	for (const auto &u : {units[0], units[1]})
 	{
 		ASSERT_FALSE(u->missions.empty()) << u->id;
