@@ -21,6 +21,8 @@
 #include <SDL_opengl.h>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <type_traits>
 
 using namespace Vantorel;
 
@@ -226,7 +228,67 @@ void BM_FormOneLabelChangingDrawnPixels(benchmark::State &state)
 
 } // namespace
 
+// The frame that shows a trading list for the first time: 150 rows of 344 x 47, each with
+// seven labels and two buttons as a transaction row has, made and drawn into a list of 400 x 360
+// (eight rows in view). Ours: the list draws the rows in view; baseline: the same rows in a
+// plain container of the list's size, which draws every child (as the list did before).
+constexpr int TradingRows = 150;
+
+template <typename Container> void firstFrameOfTradingRows(benchmark::State &state)
+{
+	auto &fw = *framework().framework;
+	auto font = ui().getFont("smallset");
+	auto button = fw.data->loadImage("images/green16.png");
+	auto &renderer = *fw.renderer;
+	int frame = 0;
+	for (auto _ : state)
+	{
+		auto form = std::make_shared<Form>();
+		form->Size = {640, 480};
+		form->palette = fw.data->loadPalette("palettes/forms.png");
+		auto list = form->createChild<Container>();
+		list->Size = {400, 360};
+		int y = 0;
+		for (int i = 0; i < TradingRows; i++)
+		{
+			auto row = std::make_shared<Control>();
+			row->Size = {344, 47};
+			for (int l = 0; l < 7; l++)
+			{
+				auto label = row->createChild<Label>("Item " + std::to_string(frame * 1000 + i * 7 + l), font);
+				label->Location = {(l % 4) * 80, (l / 4) * 24};
+				label->Size = {76, 14};
+			}
+			for (int b = 0; b < 2; b++)
+			{
+				auto g = row->createChild<GraphicButton>(button, button);
+				g->Location = {87 + b * 160, 24};
+				g->Size = {16, 16};
+			}
+			if constexpr (std::is_same_v<Container, ListBox>)
+				list->addItem(row);
+			else
+			{
+				row->Location = {0, y};
+				row->setParent(list);
+				y += 48;
+			}
+		}
+		if constexpr (std::is_same_v<Container, ListBox>)
+			list->ItemSize = 0;
+		form->update();
+		form->render();
+		finishFrame(renderer);
+		frame++;
+	}
+}
+
+void BM_TradingListFirstFrame(benchmark::State &state) { firstFrameOfTradingRows<ListBox>(state); }
+void BM_TradingRowsDrawnWholeFirstFrame(benchmark::State &state) { firstFrameOfTradingRows<Control>(state); }
+
 BENCHMARK(BM_FormUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TradingListFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TradingRowsDrawnWholeFirstFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormOneLabelChanging)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectDraws)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadForm)->Unit(benchmark::kMillisecond);
@@ -242,7 +304,8 @@ int main(int argc, char **argv)
 	const int status = Vantorel::Bench::runWithRatios(argc, argv,
 	                                                  {{"BM_FormUnchanged", "BM_DirectDraws"},
 	                                                   {"BM_FormOneLabelChanging", "BM_DirectDraws"},
-	                                                   {"BM_FormOneLabelChanging", "BM_FormUnchanged"}});
+	                                                   {"BM_FormOneLabelChanging", "BM_FormUnchanged"},
+	                                                   {"BM_TradingListFirstFrame", "BM_TradingRowsDrawnWholeFirstFrame"}});
 	bigForm().form.reset();
 	UI::destroyInstance();
 	return status;

@@ -1,5 +1,6 @@
 // Info records per second through the file logger, against the floor of one fwrite and one
-// fflush of the same formatted line per record.
+// fflush of the same formatted line per record; and an Error record's backtrace written.
+#include "framework/backtrace.h"
 #include "framework/logger.h"
 #include "framework/logger_file.h"
 #include "ratio_report.h"
@@ -7,6 +8,7 @@
 #include "support/tempdir.h"
 #include <cstdio>
 #include <memory>
+#include <sstream>
 
 using namespace Vantorel;
 
@@ -59,12 +61,27 @@ void fwriteAndFlush(benchmark::State &state)
 	state.SetItemsProcessed(state.iterations());
 }
 
+// An Error record's backtrace as the file logger writes it, from the same place each time (as
+// a missing reference resolved on every row of a list logs): ours names each frame once; the
+// baseline is an Info record through the file logger.
+void errorBacktrace(benchmark::State &state)
+{
+	for (auto _ : state)
+	{
+		std::ostringstream trace;
+		trace << *getBacktrace() << "\n";
+		benchmark::DoNotOptimize(trace.str());
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(fileLoggerInfo);
+BENCHMARK(errorBacktrace);
 BENCHMARK(fwriteAndFlush);
 
 int main(int argc, char **argv)
 {
-	return Bench::runWithRatios(argc, argv, {{"fileLoggerInfo", "fwriteAndFlush"}});
+	return Bench::runWithRatios(argc, argv, {{"fileLoggerInfo", "fwriteAndFlush"}, {"errorBacktrace", "fileLoggerInfo"}});
 }

@@ -400,6 +400,8 @@ void Control::postRender()
 	for (size_t i = 0; i < Controls.size(); i++)
 	{
 		auto child = Controls[i];
+		if (drawsOnlyChildrenInView && isEmpty(placeInParent(child->Location, child->Size, Size)))
+			continue;
 		if (child->Visible &&
 		    (!redrawing || overlaps(placeInParent(child->Location, child->Size, Size), *redrawing)))
 			child->render();

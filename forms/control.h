@@ -84,6 +84,9 @@ class Control : public std::enable_shared_from_this<Control>
 	void showToolTip(FormsEvent *e);
 
   protected:
+	// Set by a container whose children often lie outside it (a scrolled list): a child wholly
+	// outside the surface is not drawn, nor its surface made, until it comes into view.
+	bool drawsOnlyChildrenInView = false;
 	// Reads the generic settings of a position or size attribute pair (see the form format).
 	void configurePositionFromXml(pugi::xml_node *node, UString special[2]);
 	void configureSizeFromXml(pugi::xml_node *node);

@@ -14,6 +14,8 @@ namespace Vantorel
 ListBox::ListBox(std::shared_ptr<ScrollBar> scroller)
     : Control(true), scrollerIsInternal(scroller == nullptr), scroller(std::move(scroller))
 {
+	// A long list makes and draws only the rows scrolled into view.
+	drawsOnlyChildrenInView = true;
 }
 
 ListBox::~ListBox() = default;

@@ -5,6 +5,8 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace Vantorel
@@ -32,7 +34,7 @@ UString demangle(const char *name)
 	return result;
 }
 
-UString frameLine(void *frame)
+UString nameFrame(void *frame)
 {
 	const auto address = reinterpret_cast<uintptr_t>(frame);
 	UString name;
@@ -54,6 +56,26 @@ UString frameLine(void *frame)
 		}
 	}
 	return format("  0x{0:x} {1}+0x{2:x}\n", address, name, address - start);
+}
+
+// Naming a frame searches the modules' symbol tables (a large part of a millisecond per
+// trace): each address is named once, as the same places log again and again. The cache is
+// bounded and emptied when full; a writer that cannot take it at once (a crash while it is
+// held) names the frame without it.
+constexpr size_t maxNamedFrames = 4096;
+
+UString frameLine(void *frame)
+{
+	static std::mutex mutex;
+	static std::unordered_map<void *, UString> named;
+	std::unique_lock lock(mutex, std::try_to_lock);
+	if (!lock.owns_lock())
+		return nameFrame(frame);
+	if (const auto it = named.find(frame); it != named.end())
+		return it->second;
+	if (named.size() >= maxNamedFrames)
+		named.clear();
+	return named.emplace(frame, nameFrame(frame)).first->second;
 }
 
 } // namespace

@@ -174,6 +174,34 @@ TEST_F(ListsTest, UnchangedFormWithAListIsNotRecomposed)
 	EXPECT_EQ(l->Controls[0]->Location.y, -10);
 }
 
+TEST_F(ListsTest, ALongListMakesAndDrawsOnlyTheRowsInView)
+{
+	auto &recording = record();
+	auto l = list({100, 60});
+	l->ItemSize = 0;
+	for (int i = 0; i < 100; i++)
+		l->addItem(row("R" + std::to_string(i), {100, 20}));
+	recording.reset();
+	root->update();
+	root->render();
+	// Rows of 20 with a gap of 1 in 60: the first three show, the other 97 are not drawn.
+	auto drawn = [&](size_t i) { return l->Controls[i]->surface != nullptr; };
+	for (size_t i = 0; i < 100; i++)
+		EXPECT_EQ(drawn(i), i < 3) << i;
+	// Scrolled to the end, the rows that came into view are drawn, where a list drawing every
+	// row would show them.
+	l->getScroller()->setValue(l->getScroller()->getMaximum());
+	root->update();
+	root->render();
+	for (size_t i = 97; i < 100; i++)
+	{
+		EXPECT_TRUE(drawn(i)) << i;
+		EXPECT_GE(l->Controls[i]->Location.y + 20, 0) << i;
+		EXPECT_LE(l->Controls[i]->Location.y, 60) << i;
+	}
+	EXPECT_FALSE(drawn(50)) << "a row never in view is never drawn";
+}
+
 TEST_F(ListsTest, ALinkedBarDrawnBeforeItsListShowsTheListsRangeTheNextFrame)
 {
 	auto &recording = record();

@@ -72,6 +72,17 @@ TEST(BacktraceTest, EveryFrameIsALineFollowedByAnEmptyLine)
 	}
 }
 
+TEST(BacktraceTest, ATraceWrittenAgainNamesItsFramesAsTheFirstTime)
+{
+	// Each frame is named once and remembered: the second writing gives the same lines.
+	const auto trace = getBacktrace();
+	std::ostringstream first, second;
+	first << *trace;
+	second << *trace;
+	EXPECT_FALSE(first.str().empty());
+	EXPECT_EQ(first.str(), second.str());
+}
+
 TEST(BacktraceTest, AnotherKindOfBacktraceIsNamedInvalid)
 {
 	struct Foreign : backtrace

@@ -32,6 +32,8 @@
 #include "game/ui/components/formids.h"
 #include "game/ui/general/messagebox.h"
 #include <SDL_keycode.h>
+#include <array>
+#include <utility>
 
 namespace Vantorel
 {
@@ -463,54 +465,47 @@ void BaseScreen::eventOccurred(Event *e)
 
 void BaseScreen::refreshPanel()
 {
-	if (selectedText)
-		selectedText->setText("");
-	if (selectedGraphic)
-		selectedGraphic->setImage(nullptr);
-	for (auto &label : statsLabels)
-		if (label)
-			label->setText("");
-	for (auto &value : statsValues)
-		if (value)
-			value->setText("");
-	auto setRow = [this](size_t row, const UString &label, const UString &value) {
-		if (row < statsLabels.size() && statsLabels[row])
-			statsLabels[row]->setText(label);
-		if (row < statsValues.size() && statsValues[row])
-			statsValues[row]->setText(value);
+	// Worked out first and set once: an event that changes nothing redraws nothing.
+	UString name;
+	std::shared_ptr<Image> picture;
+	std::array<std::pair<UString, UString>, 3> rows;
+	auto showType = [&](const FacilityType &type) {
+		name = tr(type.name);
+		picture = type.sprite;
 	};
-	auto showType = [this](const FacilityType &type) {
-		if (selectedText)
-			selectedText->setText(tr(type.name));
-		if (selectedGraphic)
-			selectedGraphic->setImage(type.sprite);
-	};
+	auto base = currentBase();
 	if (dragFacility)
 	{
 		showType(*dragFacility);
-		setRow(0, tr("Cost to build"), format("${0}", formatAsCurrency(dragFacility->buildCost)));
-		setRow(1, tr("Days to build"), format("{0}", dragFacility->buildTime));
-		setRow(2, tr("Maintenance cost"), format("${0}", formatAsCurrency(dragFacility->weeklyCost)));
-		return;
+		rows[0] = {tr("Cost to build"), format("${0}", formatAsCurrency(dragFacility->buildCost))};
+		rows[1] = {tr("Days to build"), format("{0}", dragFacility->buildTime)};
+		rows[2] = {tr("Maintenance cost"), format("${0}", formatAsCurrency(dragFacility->weeklyCost))};
 	}
-	auto base = currentBase();
-	if (selectedFacility && selectedFacility->type)
+	else if (selectedFacility && selectedFacility->type)
 	{
 		showType(*selectedFacility->type);
 		if (selectedFacility->type->capacityAmount > 0 && base)
 		{
-			setRow(0, tr("Capacity"), format("{0}", selectedFacility->type->capacityAmount));
-			setRow(1, tr("Usage"), format("{0:.0f}%", base->getUsage(*state, selectedFacility, 0)));
+			rows[0] = {tr("Capacity"), format("{0}", selectedFacility->type->capacityAmount)};
+			rows[1] = {tr("Usage"), format("{0:.0f}%", base->getUsage(*state, selectedFacility, 0))};
 		}
-		return;
 	}
-	if (selection != NoSelection && base)
+	else if (selection != NoSelection && base)
 	{
 		const int sprite = corridorSpriteIndex(*base, selection);
-		if (selectedText)
-			selectedText->setText(sprite != 0 ? tr("Corridor") : tr("Earth"));
-		if (selectedGraphic)
-			selectedGraphic->setImage(Framework::getInstance().data->loadImage(baseSpritePath(sprite)));
+		name = sprite != 0 ? tr("Corridor") : tr("Earth");
+		picture = Framework::getInstance().data->loadImage(baseSpritePath(sprite));
+	}
+	if (selectedText)
+		selectedText->setText(name);
+	if (selectedGraphic && selectedGraphic->getImage() != picture)
+		selectedGraphic->setImage(picture);
+	for (size_t row = 0; row < rows.size(); row++)
+	{
+		if (row < statsLabels.size() && statsLabels[row])
+			statsLabels[row]->setText(rows[row].first);
+		if (row < statsValues.size() && statsValues[row])
+			statsValues[row]->setText(rows[row].second);
 	}
 }
 

@@ -19,6 +19,7 @@
 #include "game/ui/base/researchselect.h"
 #include "game/ui/components/controlgenerator.h"
 #include "game/ui/components/formids.h"
+#include "game/ui/components/listsync.h"
 #include <SDL_keycode.h>
 #include <algorithm>
 #include <cmath>
@@ -154,9 +155,22 @@ ResearchScreen::ResearchScreen(std::shared_ptr<GameState> state, std::shared_ptr
 		if (auto list = formControl<ListBox>(form, id))
 			if (auto scroller = list->getScroller())
 				scroller->setVisible(false);
+	auto unassigned = formControl<ListBox>(form, "LIST_UNASSIGNED");
+	const int unassignedWidth = unassigned ? unassigned->Size.x : 0;
+	// The screen owns the lists' helpers, so they never outlive it.
+	unassignedRows = std::make_unique<ListSync<Agent, AgentInfo>>(
+	    unassigned, [this, unassignedWidth](const std::shared_ptr<Agent> &, const AgentInfo &info) {
+		    return ControlGenerator::createAgentControlFromInfo(*this->state, info, unassignedWidth, SkillDisplay::Below);
+	    });
+	assignedRows = std::make_unique<ListSync<Agent, AgentInfo>>(
+	    formControl<ListBox>(form, "LIST_ASSIGNED"), [this](const std::shared_ptr<Agent> &, const AgentInfo &info) {
+		    return ControlGenerator::createAgentControlFromInfo(*this->state, info, 160, SkillDisplay::Beside);
+	    });
 }
 
 ResearchScreen::~ResearchScreen() = default;
+
+size_t ResearchScreen::staffRowsMade() const { return unassignedRows->rowsMade() + assignedRows->rowsMade(); }
 
 void ResearchScreen::rememberLab()
 {
@@ -281,10 +295,8 @@ void ResearchScreen::setCurrentLabInfo()
 	auto lab = labOf(viewFacility);
 	if (!viewFacility || !lab || !viewFacility->type)
 	{
-		if (unassigned)
-			unassigned->clear();
-		if (assigned)
-			assigned->clear();
+		unassignedRows->sync({});
+		assignedRows->sync({});
 		setFormLabel(form, "TEXT_LAB_TYPE", "");
 		setFormLabel(form, "TEXT_TOTAL_SKILL", formatRuntime(tr("Total Skill: {0}"), 0));
 		updateProgressInfo();
@@ -296,10 +308,8 @@ void ResearchScreen::setCurrentLabInfo()
 		LogError("Unexpected CapacityType in lab");
 	setFormLabel(form, "TEXT_LAB_TYPE", kind.known ? tr(kind.text) : kind.text);
 	const int rowHeight = 3 * ControlGenerator::getFontHeight(*state);
-	if (unassigned)
-		unassigned->clear();
-	if (assigned)
-		assigned->clear();
+	// Only the rows of people who came, went or changed are made.
+	std::vector<ListSync<Agent, AgentInfo>::Entry> unassignedEntries, assignedEntries;
 	const auto base = currentBase();
 	const auto capacity = viewFacility->type->capacityAmount;
 	int listedHere = 0;
@@ -317,20 +327,21 @@ void ResearchScreen::setCurrentLabInfo()
 		if (agent->currentBuilding != agent->homeBuilding)
 			continue;
 		if (agent->lab_assigned.id.empty() || !agent->lab_assigned)
-		{
-			if (unassigned)
-				unassigned->addItem(
-				    ControlGenerator::createAgentControl(*state, agent, unassigned->Size.x, SkillDisplay::Below, -1, false));
-		}
+			unassignedEntries.push_back({agent, ControlGenerator::createAgentInfo(*state, agent, -1, false)});
 		else if (here)
 		{
 			listedHere++;
 			if (listedHere > capacity)
 				LogError("Selected lab has {0} assigned agents, but has a capacity of {1}", listedHere, capacity);
-			if (assigned)
-				assigned->addItem(ControlGenerator::createAgentControl(*state, agent, 160, SkillDisplay::Beside, -1, false));
+			assignedEntries.push_back({agent, ControlGenerator::createAgentInfo(*state, agent, -1, false)});
 		}
 	}
+	unassignedRows->sync(unassignedEntries);
+	assignedRows->sync(assignedEntries);
+	// A click is an order: no row stays chosen, so that the next click on it counts.
+	for (const auto &list : {unassigned, assigned})
+		if (list && list->getSelectedItem())
+			list->setSelected(nullptr);
 	if (static_cast<size_t>(assignedHere) != lab->assigned_agents.size())
 		LogError("The lab lists {0} assigned agents, but {1} agents are assigned to it", lab->assigned_agents.size(),
 		         assignedHere);
@@ -362,9 +373,7 @@ void ResearchScreen::assignSelectedAgent()
 		LogInfo("no free space in lab");
 		return;
 	}
-	auto list = formControl<ListBox>(form, "LIST_UNASSIGNED");
-	auto row = list ? list->getSelectedItem() : nullptr;
-	auto agent = row ? row->getData<Agent>() : nullptr;
+	auto agent = unassignedRows->selected();
 	if (!agent)
 	{
 		LogError("No agent in selected data");
@@ -383,9 +392,7 @@ void ResearchScreen::assignSelectedAgent()
 void ResearchScreen::removeSelectedAgent()
 {
 	LogInfo("assigned agent selected");
-	auto list = formControl<ListBox>(form, "LIST_ASSIGNED");
-	auto row = list ? list->getSelectedItem() : nullptr;
-	auto agent = row ? row->getData<Agent>() : nullptr;
+	auto agent = assignedRows->selected();
 	if (!agent)
 	{
 		LogError("No agent in selected data");

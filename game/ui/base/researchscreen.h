@@ -13,6 +13,8 @@ namespace Vantorel
 
 class Graphic;
 class ListBox;
+struct AgentInfo;
+template <typename Object, typename Info> class ListSync;
 struct FormIdTable;
 
 // The ids the research screen takes from its form "researchscreen".
@@ -70,6 +72,8 @@ class ResearchScreen : public BaseStage
 	std::shared_ptr<Facility> getViewFacility() const { return viewFacility; }
 	const std::list<std::shared_ptr<Facility>> &getSmallLabs() const { return smallLabs; }
 	const std::list<std::shared_ptr<Facility>> &getLargeLabs() const { return largeLabs; }
+	// The rows of the staff lists made since the screen was made (a steady frame makes none).
+	size_t staffRowsMade() const;
 
   private:
 	StateRef<ResearchTopic> currentTopic;
@@ -79,6 +83,9 @@ class ResearchScreen : public BaseStage
 	// Set while the screen itself moves the quantity slider, whose change is then not an order.
 	bool settingSlider = false;
 	bool agentCallbacksBound = false;
+	// The staff lists' rows, kept in step with the lab shown.
+	std::unique_ptr<ListSync<Agent, AgentInfo>> unassignedRows;
+	std::unique_ptr<ListSync<Agent, AgentInfo>> assignedRows;
 
 	void selectLab(const UString &listId, const UString &otherListId);
 	void assignSelectedAgent();

@@ -263,6 +263,7 @@ void TransactionScreen::showListType(ListType type)
 		}
 	}
 	highlight = transactionListHighlight(type).highlight;
+	std::vector<std::shared_ptr<Control>> shown;
 	for (const auto &row : rowsByType[type])
 	{
 		if (row->isBio)
@@ -270,9 +271,11 @@ void TransactionScreen::showListType(ListType type)
 			const int l = row->getIndexLeft(), r = row->getIndexRight();
 			row->setVisible(l != r && (row->getStock(l, r, false) != 0 || row->getStock(r, l, false) != 0));
 		}
-		if (list)
-			list->addItem(row);
+		shown.push_back(row);
 	}
+	// In one go: the list lays its rows out once, not once a row.
+	if (list)
+		list->addItems(shown);
 	updateOrderTotals(false);
 }
 

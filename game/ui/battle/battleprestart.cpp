@@ -24,6 +24,7 @@
 #include "game/ui/general/aequipscreen.h"
 #include "game/ui/general/loadingscreen.h"
 #include <SDL_keycode.h>
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -121,13 +122,16 @@ void BattlePreStart::pause()
 	updateAgents();
 }
 
-void BattlePreStart::updateAgents()
+void BattlePreStart::updateAgents(bool showAgentAgain)
 {
 	hoveredIcon.reset();
-	agentIcons.clear();
 	auto battle = state ? state->current_battle : nullptr;
 	if (!battle || !form)
+	{
+		agentIcons.clear();
 		return;
+	}
+	std::vector<std::shared_ptr<AgentIcon>> kept;
 	for (const auto &[id, unit] : battle->units)
 	{
 		if (!unit || unit->owner != battle->currentPlayer || unit->squadNumber == -1)
@@ -135,10 +139,24 @@ void BattlePreStart::updateAgents()
 		auto agent = unit->agent.getSp();
 		if (!agent || !agent->type || !agent->type->allowsDirectControl)
 			continue;
-		auto icon = std::make_shared<AgentIcon>();
-		icon->agent = agent;
-		icon->selectedIcon = ControlGenerator::createAgentIcon(*state, agent, 2, false);
-		icon->normalIcon = ControlGenerator::createAgentIcon(*state, agent, 0, false);
+		const auto normalInfo = ControlGenerator::createAgentInfo(*state, agent, 0, false);
+		const auto selectedInfo = ControlGenerator::createAgentInfo(*state, agent, 2, false);
+		// The agent's icon as it was when its look is the same: a move between squads makes none.
+		auto found = std::find_if(agentIcons.begin(), agentIcons.end(),
+		                          [&agent](const std::shared_ptr<AgentIcon> &icon) { return icon->agent == agent; });
+		std::shared_ptr<AgentIcon> icon = found != agentIcons.end() ? *found : nullptr;
+		if (!icon && draggedIcon && draggedIcon->agent == agent)
+			icon = draggedIcon;
+		if (!icon || !(icon->normalInfo == normalInfo) || !(icon->selectedInfo == selectedInfo))
+		{
+			icon = std::make_shared<AgentIcon>();
+			icon->agent = agent;
+			icon->normalInfo = normalInfo;
+			icon->selectedInfo = selectedInfo;
+			icon->selectedIcon = ControlGenerator::createAgentIconControl(*state, selectedInfo);
+			icon->normalIcon = ControlGenerator::createAgentIconControl(*state, normalInfo);
+			iconsMade++;
+		}
 		if (!icon->selectedIcon || !icon->normalIcon)
 			continue;
 		const Vec2<int> at = form->Location +
@@ -146,9 +164,10 @@ void BattlePreStart::updateAgents()
 		                               unit->squadNumber * squadRowStepY + firstRowY);
 		placeAt(*icon->normalIcon, at);
 		placeAt(*icon->selectedIcon, at);
-		agentIcons.push_back(std::move(icon));
+		kept.push_back(std::move(icon));
 	}
-	if (selectedAgent)
+	agentIcons = std::move(kept);
+	if (selectedAgent && showAgentAgain)
 		displayAgent(selectedAgent);
 }
 
@@ -224,6 +243,9 @@ void BattlePreStart::mouseMoved(Vec2<int> at)
 		if (contains(*icon->normalIcon, at))
 		{
 			hoveredIcon = icon;
+			// The sheet is filled once per agent pointed at, not on every move over the icon.
+			if (selectedAgent == icon->agent)
+				break;
 			selectedAgent = icon->agent;
 			displayAgent(selectedAgent);
 			break;
@@ -242,7 +264,7 @@ void BattlePreStart::mousePressed(Vec2<int> at)
 	unit->removeFromSquad(*state->current_battle);
 	dragOffset = draggedIcon->normalIcon->Location - at;
 	draggedMoved = false;
-	updateAgents();
+	updateAgents(false);
 }
 
 void BattlePreStart::returnDraggedUnit(BattleUnit &unit)
@@ -281,7 +303,7 @@ void BattlePreStart::mouseReleased(Vec2<int> at)
 				returnDraggedUnit(*unit);
 		}
 	}
-	updateAgents();
+	updateAgents(false);
 	auto dropped = draggedIcon;
 	draggedIcon.reset();
 	if (!draggedMoved)

@@ -2,6 +2,7 @@
 
 #include "framework/stage.h"
 #include "framework/vec.h"
+#include "game/ui/components/controlgenerator.h"
 #include <future>
 #include <memory>
 #include <vector>
@@ -29,6 +30,9 @@ class BattlePreStart : public Stage
 		std::shared_ptr<Agent> agent;
 		std::shared_ptr<Control> normalIcon;
 		std::shared_ptr<Control> selectedIcon;
+		// What the two looks show: an icon is made again only when this changes.
+		AgentInfo normalInfo;
+		AgentInfo selectedInfo;
 	};
 
 	// Where the squads are, relative to the form: squad s position p has its icon at
@@ -56,9 +60,12 @@ class BattlePreStart : public Stage
 	void render() override;
 	bool isTransition() override { return false; }
 
-	// Rebuilds the icons from the battle (the current player's directly controlled units in a
-	// squad, in unit order) and lays them out; the agent shown is shown again.
-	void updateAgents();
+	// Brings the icons in step with the battle (the current player's directly controlled units
+	// in a squad, in unit order) and lays them out, making only the icons of agents that came
+	// or whose look changed; the agent shown is shown again when showAgentAgain.
+	void updateAgents(bool showAgentAgain = true);
+	// The agent icons made since the screen was made (a steady frame makes none).
+	size_t agentIconsMade() const { return iconsMade; }
 	// Shows the agent's sheet and the items in its hands; nothing for an empty agent.
 	void displayAgent(std::shared_ptr<Agent> agent);
 
@@ -91,6 +98,7 @@ class BattlePreStart : public Stage
 	Vec2<int> dragOffset = {0, 0};
 	bool draggedMoved = false;
 	int dragOriginSquad = 0;
+	size_t iconsMade = 0;
 };
 
 // The squad whose drop zone holds the point (relative to the form), or -1 for none.

@@ -174,17 +174,25 @@ TEST_F(ResearchScreenTest, AScientistIsAssignedAndStartsATopicThroughTheSelectio
 	auto assigned = list("LIST_ASSIGNED");
 	ASSERT_EQ(rowCount(unassigned), 2u);
 	EXPECT_EQ(rowCount(assigned), 0u);
+	// A row per person listed, made once: steady frames make none.
+	EXPECT_EQ(screen->staffRowsMade(), 2u);
+	harness->step(5);
+	EXPECT_EQ(screen->staffRowsMade(), 2u);
 
 	clickRow(unassigned, 0);
 	ASSERT_EQ(facility->lab->assigned_agents.size(), 1u);
 	EXPECT_EQ(first->lab_assigned.id, facility->lab.id);
 	EXPECT_EQ(rowCount(assigned), 1u);
+	EXPECT_EQ(rowCount(unassigned), 1u);
 	EXPECT_EQ(text(screen->getForm(), "TEXT_TOTAL_SKILL"), "Total Skill: 30");
-	// The lab holds one: the second is refused.
+	// Only the row of the one who moved is made; the other keeps hers.
+	EXPECT_EQ(screen->staffRowsMade(), 3u);
+	// The lab holds one: the second is refused, and her row stays as it was.
 	ScreenHarness::log().clear();
 	clickRow(unassigned, 0);
 	EXPECT_EQ(facility->lab->assigned_agents.size(), 1u);
 	EXPECT_TRUE(ScreenHarness::log().containsText("no free space in lab"));
+	EXPECT_EQ(screen->staffRowsMade(), 3u);
 
 	// The selection: a topic of the lab's type, then OK.
 	auto topic = addTopic("RESEARCH_TEST_PHYSICS", ResearchTopic::Type::Physics, 10);

@@ -190,6 +190,8 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 		EXPECT_EQ(Vec3<int>(emptyPlace.r, emptyPlace.g, emptyPlace.b),
 		          Vec3<int>(background.r, background.g, background.b));
 	}
+	// Rearranging the squads moves the agents' icons and makes none.
+	const size_t iconsMade = preStart->agentIconsMade();
 	// A (squad 2, first) dropped on B (squad 1, third): A takes B's place, B goes to the end of
 	// A's squad.
 	{
@@ -225,6 +227,9 @@ TEST_F(BattleEntryCampaign, TheCityBeginsABattleThatIsBriefedArrangedEnteredFoug
 		EXPECT_EQ(squad(3)[0], d);
 		EXPECT_EQ(squad(1).size(), 1u);
 	}
+	EXPECT_EQ(preStart->agentIconsMade(), iconsMade);
+	harness->step(3);
+	EXPECT_EQ(preStart->agentIconsMade(), iconsMade) << "steady frames make no icon";
 	// A click without a move opens the equipment screen for that agent, who ends at the end of
 	// its squad.
 	{
