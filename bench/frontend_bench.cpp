@@ -157,7 +157,7 @@ int main()
 	TestSupport::TempDir dir;
 	const auto root = dir.path() / "synthetic";
 	const auto manifest = TestSupport::writeSyntheticCd(root);
-	if (!TestSupport::writeStartingPatch(root))
+	if (!TestSupport::writeStartingPatch(root, manifest))
 	{
 		std::printf("cannot write the starting patch\n");
 		return 1;

@@ -190,7 +190,7 @@ int main()
 	// The whole run reads the starting patch from its working directory, as the pipeline test's does.
 	const auto out = (dir / "out-all").string();
 	std::filesystem::create_directories(out);
-	TestSupport::writeStartingPatch(out);
+	TestSupport::writeStartingPatch(out, manifest);
 	const auto all = runExtractor({cd, "--Framework.Data=" + out, "--Extractor.output=" + out}, out);
 	std::printf("%-24s %10.3f %14.1f%s\n", "all steps, one run", all.seconds, all.peakKiB / 1024.0,
 	            all.exitCode == 0 ? "" : "  (failed)");
