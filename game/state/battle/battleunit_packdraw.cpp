@@ -103,14 +103,11 @@ int firingAngleIndex(Vec3<float> muzzle, Vec3<float> target)
 const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const BattleUnitAnimationPack &pack,
                                                                       const UnitDrawState &s)
 {
-	if (const auto *frame = chooseFrameAsHeld(pack, s))
-		return frame;
-	// A pack with no animation for holding an item (an alien's) shows the unit as it stands.
-	if (s.wield == ItemWieldMode::None)
-		return nullptr;
-	UnitDrawState bare = s;
-	bare.wield = ItemWieldMode::None;
-	return chooseFrameAsHeld(pack, bare);
+	return heldOrBare(s.wield, [&](ItemWieldMode wield) {
+		UnitDrawState held = s;
+		held.wield = wield;
+		return chooseFrameAsHeld(pack, held);
+	});
 }
 
 namespace
@@ -214,11 +211,17 @@ UnitImageParts unitImageParts(const BattleUnit &unit)
 	return parts;
 }
 
+ItemWieldMode unitWieldMode(const BattleUnit &unit)
+{
+	if (!unit.displayedItem)
+		return ItemWieldMode::None;
+	return unit.displayedItem->two_handed ? ItemWieldMode::TwoHanded : ItemWieldMode::OneHanded;
+}
+
 UnitDrawState unitDrawState(const BattleUnit &unit, int fireAngle)
 {
 	UnitDrawState s;
-	if (unit.displayedItem)
-		s.wield = unit.displayedItem->two_handed ? ItemWieldMode::TwoHanded : ItemWieldMode::OneHanded;
+	s.wield = unitWieldMode(unit);
 	s.facing = unit.facing;
 	s.currentBody = unit.current_body_state;
 	s.targetBody = unit.target_body_state;

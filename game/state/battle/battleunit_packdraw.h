@@ -69,6 +69,22 @@ void drawShadow(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimati
                 const BattleUnitImagePack &shadow, const UnitDrawState &state,
                 ReportedMissingFrames *reported = nullptr);
 
+// The held-item kind of the unit's displayed item: None without one, TwoHanded for a two-handed
+// item type, else OneHanded.
+ItemWieldMode unitWieldMode(const BattleUnit &unit);
+
+// Asks `lookup` (a held-item kind to a frame, an entry or a frame count) for `wield`; when it finds
+// nothing (null or 0) for an item held, asks again for no item held: a pack without animations for
+// holding an item (an alien's, whose weapon is part of its body) shows and moves the unit as with
+// empty hands. The answer for no item held is final.
+template <typename Lookup> auto heldOrBare(ItemWieldMode wield, Lookup &&lookup)
+{
+	auto found = lookup(wield);
+	if (!found && wield != ItemWieldMode::None)
+		return lookup(ItemWieldMode::None);
+	return found;
+}
+
 // The animation pack of the unit's agent for its appearance; null without an agent, an agent type
 // or a pack for that appearance (nothing is logged: this is asked every frame).
 const BattleUnitAnimationPack *unitAnimationPack(const BattleUnit &unit);

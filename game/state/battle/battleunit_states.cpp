@@ -2,6 +2,7 @@
 #include "framework/logger.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_packdraw.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -26,24 +27,6 @@ const AgentBodyType *bodyOf(const BattleUnit &u)
 	return u.agent->type->bodyType.operator->();
 }
 
-const BattleUnitAnimationPack *packOf(const BattleUnit &u)
-{
-	if (!u.agent || !u.agent->type)
-		return nullptr;
-	const auto &packs = u.agent->type->animation_packs;
-	const int appearance = u.agent->appearance;
-	if (appearance < 0 || appearance >= static_cast<int>(packs.size()) || !packs[appearance])
-		return nullptr;
-	return packs[appearance].operator->();
-}
-
-ItemWieldMode wieldModeOf(const BattleUnit &u)
-{
-	if (!u.displayedItem)
-		return ItemWieldMode::None;
-	return u.displayedItem->two_handed ? ItemWieldMode::TwoHanded : ItemWieldMode::OneHanded;
-}
-
 // Frames of the entry for the unit's facing (or any facing when the map holds one entry only).
 int framesIn(const BattleUnitAnimationPack::FacingMap &byFacing, Vec2<int> facing)
 {
@@ -61,21 +44,25 @@ int framesIn(const BattleUnitAnimationPack::FacingMap &byFacing, Vec2<int> facin
 
 int BattleUnit::getBodyAnimationFrames(BodyState from, BodyState to, HandState hand, MovementState movement) const
 {
-	const auto *pack = packOf(*this);
+	const auto *pack = unitAnimationPack(*this);
 	if (!pack)
 		return 0;
-	const auto it = pack->body_state_animations.find({wieldModeOf(*this), hand, movement, from, to});
-	return it == pack->body_state_animations.end() ? 0 : framesIn(it->second, facing);
+	return heldOrBare(unitWieldMode(*this), [&](ItemWieldMode wield) {
+		const auto it = pack->body_state_animations.find({wield, hand, movement, from, to});
+		return it == pack->body_state_animations.end() ? 0 : framesIn(it->second, facing);
+	});
 }
 
 int BattleUnit::getHandAnimationFrames(HandState from, HandState to) const
 {
-	const auto *pack = packOf(*this);
+	const auto *pack = unitAnimationPack(*this);
 	if (!pack)
 		return 0;
-	const auto it =
-	    pack->hand_state_animations.find({wieldModeOf(*this), from, to, current_movement_state, current_body_state});
-	return it == pack->hand_state_animations.end() ? 0 : framesIn(it->second, facing);
+	return heldOrBare(unitWieldMode(*this), [&](ItemWieldMode wield) {
+		const auto it =
+		    pack->hand_state_animations.find({wield, from, to, current_movement_state, current_body_state});
+		return it == pack->hand_state_animations.end() ? 0 : framesIn(it->second, facing);
+	});
 }
 
 int BattleUnit::getFiringAnimationFrames() const
@@ -85,11 +72,13 @@ int BattleUnit::getFiringAnimationFrames() const
 
 bool BattleUnit::hasAnimation(BodyState body, HandState hand, MovementState movement) const
 {
-	const auto *pack = packOf(*this);
+	const auto *pack = unitAnimationPack(*this);
 	if (!pack)
 		return true; // a unit without a pack is never held back by its drawings
-	const auto it = pack->standart_animations.find({wieldModeOf(*this), hand, movement, body});
-	return it != pack->standart_animations.end() && framesIn(it->second, facing) > 0;
+	return heldOrBare(unitWieldMode(*this), [&](ItemWieldMode wield) {
+		const auto it = pack->standart_animations.find({wield, hand, movement, body});
+		return it != pack->standart_animations.end() && framesIn(it->second, facing) > 0;
+	});
 }
 
 int BattleUnit::getBodyStateChangeCost(BodyState from, BodyState to) const

@@ -1,6 +1,7 @@
 // Battle units on the test world: they walk, turn, ride the lift, change stance, give way, are
 // stopped by hostiles and closed doors, and pay time units in turn-based play.
 #include "support/battleunit_world.h"
+#include "game/state/shared/aequipment.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -46,6 +47,55 @@ TEST_F(BattleUnitWalk, WalksFiveTilesTurningTheShortWayWithTwoFootstepsATile)
 	EXPECT_EQ(world.host.count(world.stepSound), 10u);
 	EXPECT_EQ(unit->tilesMoved - tilesBefore, 5u);
 	EXPECT_EQ(unit->current_movement_state, MovementState::None);
+}
+
+// An alien's pack has pictures for empty hands only, though it holds its built-in weapon: holding
+// a one- or a two-handed item, the unit walks and raises its weapon with the empty-hand
+// animations, with no Error.
+TEST_F(BattleUnitWalk, AUnitWhosePackHasOnlyEmptyHandPicturesWalksHoldingAnItem)
+{
+	for (const bool twoHanded : {false, true})
+	{
+		SCOPED_TRACE(twoHanded ? "two-handed" : "one-handed");
+		BattleUnitWorld alienWorld;
+		GameState &s = alienWorld.state;
+		auto pack = std::make_shared<BattleUnitAnimationPack>();
+		const auto entry = [](int frames) {
+			auto e = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+			e->frame_count = frames;
+			return e;
+		};
+		for (const auto movement : {MovementState::None, MovementState::Normal})
+			pack->standart_animations[{ItemWieldMode::None, HandState::AtEase, movement, BodyState::Standing}][{0, 1}] =
+			    entry(4);
+		pack->hand_state_animations[{ItemWieldMode::None, HandState::AtEase, HandState::Aiming, MovementState::None,
+		                             BodyState::Standing}][{0, 1}] = entry(2);
+		s.battle_unit_animation_packs["BATTLEUNITIANIMATIONPACK_HUMAN"] = pack;
+		s.agent_types["AGENTTYPE_HUMAN"]->animation_packs = {
+		    StateRef<BattleUnitAnimationPack>(&s, UString("BATTLEUNITIANIMATIONPACK_HUMAN"))};
+		auto weapon = alienWorld.addItemType(AEquipmentType::Type::Weapon);
+		weapon->two_handed = twoHanded;
+		auto unit = alienWorld.addUnit({0, 6, 0});
+		alienWorld.giveItem(*unit, weapon, EquipmentSlotType::RightHand);
+		unit->updateDisplayedItem(s);
+		ASSERT_EQ(unit->displayedItem, weapon);
+
+		LogCapture log;
+		ASSERT_TRUE(unit->addMission(s, BattleUnitMission::gotoLocation(*unit, {3, 6, 0})));
+		bool walked = false;
+		for (int t = 0; t < 2000 && !unit->missions.empty(); t++)
+		{
+			alienWorld.run(1);
+			walked = walked || unit->current_movement_state == MovementState::Normal;
+		}
+		EXPECT_TRUE(walked);
+		EXPECT_TRUE(unit->missions.empty());
+		EXPECT_EQ(unit->position, alienWorld.tile({3, 6, 0}).getRestingPosition());
+		EXPECT_EQ(unit->displayedItem, weapon);
+		unit->beginHandStateChange(HandState::Aiming);
+		EXPECT_EQ(unit->hand_animation_ticks_remaining, 16u) << "two frames of eight ticks";
+		EXPECT_EQ(log.count(LogLevel::Error), 0u);
+	}
 }
 
 TEST_F(BattleUnitWalk, RunningPlaysHalfTheFootstepsAndIsFaster)
