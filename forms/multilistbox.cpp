@@ -166,8 +166,6 @@ void MultilistBox::update()
 void MultilistBox::onRender()
 {
 	Control::onRender();
-	if (Dirty)
-		resolveLocation();
 	int x = 0, y = 0;
 	const bool sameOrientation = ListOrientation == ScrollOrientation;
 	for (const auto &item : Controls)
@@ -203,6 +201,10 @@ void MultilistBox::onRender()
 	}
 	if (scroller)
 		setScrollRangeFromLayout(*scroller, ScrollOrientation, {x, y}, Size);
+	// Resolved after the layout: a pointer event before the next update finds each item where it
+	// is drawn, not where it stood before (new items all at the list's origin).
+	if (Dirty)
+		resolveLocation();
 }
 
 void MultilistBox::postRender()

@@ -81,6 +81,8 @@ void AgentAssignment::init(std::shared_ptr<Form> form, Vec2<int> location, Vec2<
 	Name = "FORM_AGENT_ASSIGNMENT";
 	Location = location;
 	Size = size;
+	// Placed at once: the host's first frame draws and hit-tests the pane where it now stands.
+	resolveLocation();
 	draggedAgentBox = findControlTyped<MultilistBox>("DRAGGED_AGENT_BOX");
 	if (draggedAgentBox)
 		draggedAgentBox->setVisible(false);

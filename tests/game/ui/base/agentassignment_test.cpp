@@ -160,8 +160,8 @@ TEST_F(AgentAssignmentTest, ASoldierBoardsAndLeavesAVehicleByDrag)
 	EXPECT_EQ(soldier->currentBuilding, firstBase()->building);
 }
 
-// Each list holds a row only for who is there: four soldiers on foot give four agent rows, not
-// four more under every parked vehicle. A nested row is narrower by its indent in its own
+// Each list holds a row only for who is there: the starting squad and three more soldiers on
+// foot give one agent row each, not one more under every parked vehicle. A nested row is narrower by its indent in its own
 // (custom) width too, so that the rows of a side end at one right edge.
 TEST_F(AgentAssignmentTest, ListsHoldOnlyWhoIsThereAndRowsEndAtOneEdge)
 {
@@ -174,7 +174,7 @@ TEST_F(AgentAssignmentTest, ListsHoldOnlyWhoIsThereAndRowsEndAtOneEdge)
 	}
 	assignment->updateLocation();
 	harness->step(2);
-	ASSERT_EQ(assignment->getAgents().size(), 4u);
+	ASSERT_EQ(assignment->getAgents().size(), squadSize + 3);
 	ASSERT_FALSE(assignment->getVehicles().empty());
 	auto box = assignment->findControlTyped<MultilistBox>("AGENT_SELECT_BOX");
 	ASSERT_TRUE(box);
@@ -191,7 +191,7 @@ TEST_F(AgentAssignmentTest, ListsHoldOnlyWhoIsThereAndRowsEndAtOneEdge)
 		for (const auto &child : c->Controls)
 			stack.push_back(child);
 	}
-	EXPECT_EQ(agentRows, 4u);
+	EXPECT_EQ(agentRows, squadSize + 3);
 
 	auto buildingRow = std::shared_ptr<Control>();
 	for (const auto &entry : box->Controls)

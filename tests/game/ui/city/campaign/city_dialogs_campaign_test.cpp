@@ -315,8 +315,12 @@ TEST_F(CityDialogPanesCampaign, TheAlertsPaneSpansTheCityAndSendsThePickedSoldie
 	ASSERT_TRUE(alert);
 	auto row = rowOf(alert->getAgentAssignment(), soldier);
 	ASSERT_TRUE(row) << "the soldier in the base shows in the city-wide pane";
+	// Clicked in the frame after the alert opens: the squad's rows stand where they are drawn,
+	// one under the other, and the click picks the one soldier.
 	harness->clickControl(row);
 	harness->step(2);
+	EXPECT_EQ(alert->getAgentAssignment()->getSelectedAgents(),
+	          std::list<StateRef<Agent>>{StateRef<Agent>(state.get(), soldier)});
 	harness->clickControl(ScreenHarness::control<Control>(alert->getForm(), "BUTTON_EXTERMINATE"));
 	harness->step(2);
 	EXPECT_EQ(harness->top(), city);
