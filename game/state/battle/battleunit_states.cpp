@@ -295,9 +295,7 @@ void BattleUnit::setMovementState(MovementState movementState)
 		movement_sounds_played = 0;
 		ticksUntillNextTargetCheck = 0;
 	}
-	// A runner lowers his weapons, also those he is only raising (no picture runs while aiming).
-	if (movementState == MovementState::Running &&
-	    (current_hand_state != HandState::AtEase || target_hand_state != HandState::AtEase))
+	if (movementState == MovementState::Running && current_hand_state != HandState::AtEase)
 		setHandState(HandState::AtEase);
 	if (hasAnimation(current_body_state, current_hand_state, movementState) &&
 	    (target_body_state == current_body_state || hasAnimation(target_body_state, current_hand_state, movementState)))

@@ -333,35 +333,6 @@ TEST_F(BattleUnitRules, AUnitWithoutRunningPicturesWalks)
 	}
 }
 
-// A unit that starts to run lowers its weapons, also while it is only raising them: there are
-// no pictures of raising them on the run.
-TEST_F(BattleUnitRules, AUnitThatRunsLowersTheWeaponsItIsRaising)
-{
-	auto pack = std::make_shared<BattleUnitAnimationPack>();
-	auto entry = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
-	entry->frame_count = 4;
-	for (const auto movement : {MovementState::None, MovementState::Normal, MovementState::Running})
-		pack->standart_animations[{ItemWieldMode::None, HandState::AtEase, movement, BodyState::Standing}][{0, 1}] =
-		    entry;
-	pack->standart_animations[{ItemWieldMode::None, HandState::Aiming, MovementState::None, BodyState::Standing}]
-	                         [{0, 1}] = entry;
-	pack->hand_state_animations[{ItemWieldMode::None, HandState::AtEase, HandState::Aiming, MovementState::None,
-	                             BodyState::Standing}][{0, 1}] = entry;
-	state.battle_unit_animation_packs["BATTLEUNITIANIMATIONPACK_HUMAN"] = pack;
-	state.agent_types["AGENTTYPE_HUMAN"]->animation_packs = {
-	    StateRef<BattleUnitAnimationPack>(&state, UString("BATTLEUNITIANIMATIONPACK_HUMAN"))};
-	auto unit = world.addUnit({1, 1, 0});
-	unit->facing = {0, 1};
-	unit->beginHandStateChange(HandState::Aiming);
-	ASSERT_EQ(unit->current_hand_state, HandState::AtEase);
-	ASSERT_EQ(unit->target_hand_state, HandState::Aiming);
-	unit->setMovementState(MovementState::Running);
-	EXPECT_EQ(unit->current_movement_state, MovementState::Running);
-	EXPECT_EQ(unit->current_hand_state, HandState::AtEase);
-	EXPECT_EQ(unit->target_hand_state, HandState::AtEase);
-	EXPECT_EQ(unit->hand_animation_ticks_remaining, 0u);
-}
-
 // A unit that keeps asking for a movement state its pictures lack is reported once; the unit of
 // the same identifier in a later battle (or a loaded game) is reported again.
 TEST(BattleUnitRefusals, ARefusedMovementStateIsReportedOncePerUnitOfEachBattle)
