@@ -191,7 +191,9 @@ void Caster::enterTile(const Vec3<int> &tile)
 		c.object = &object;
 		c.typeCode = code;
 		c.position = object->getPosition();
-		const Vec3<float> origin = c.position - object->getVoxelOffset();
+		// The voxel offset is measured from the object's centre (a unit's voxel space begins at
+		// its feet, not half a tile below them).
+		const Vec3<float> origin = object->getCenter() - object->getVoxelOffset();
 		const Vec3<float> bounds = object->getBounds();
 		bool usable = true;
 		for (int a = 0; a < 3; a++)

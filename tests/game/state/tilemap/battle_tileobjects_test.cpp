@@ -10,6 +10,7 @@
 #include "game/state/city/doodad.h"
 #include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
+#include "game/state/tilemap/collision.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_battlehazard.h"
 #include "game/state/tilemap/tileobject_battleitem.h"
@@ -253,6 +254,46 @@ TEST_F(BattleObjects, UnitBoundsTakeTheLargerSizeEntryWhole)
 	EXPECT_EQ(object->getVoxelMap({2, 0, 0}, false), nullptr) << "outside the body";
 	EXPECT_EQ(log.count(LogLevel::Error), 0u);
 	object->removeFromMap();
+}
+
+// A unit's voxel space begins at its feet: a shot aimed at its voxel centre hits it, short or
+// tall, and one passing just over its head misses it.
+TEST_F(BattleObjects, AShotAtAUnitsVoxelCentreHitsItHoweverSmall)
+{
+	struct Case
+	{
+		int height; // in 40ths of a level; the body fills its voxel map up to half of it
+		float overHead; // the shot's end above the unit's top (0: aimed at its voxel centre)
+		bool hit;
+	};
+	for (const Case c : {Case{14, 0.0f, true}, Case{36, 0.0f, true}, Case{14, 0.1f, false}})
+	{
+		auto body = std::make_shared<AgentBodyType>();
+		body->size[BodyState::Standing][{0, 1}] = {1, 1, 1};
+		body->height[BodyState::Standing] = c.height;
+		const auto voxels = std::make_shared<VoxelMap>(Vec3<int>{24, 24, 20});
+		for (int z = 0; z < c.height / 2; z++)
+		{
+			auto slice = std::make_shared<VoxelSlice>(Vec2<int>{24, 24});
+			for (int x = 8; x < 16; x++)
+				for (int y = 8; y < 16; y++)
+					slice->setBit({x, y}, true);
+			voxels->setSlice(z, slice);
+		}
+		body->voxelMaps[BodyState::Standing][{0, 1}] = {voxels};
+		auto unit = TestSupport::unitWithBody(body);
+		unit->facing = {0, 1};
+		unit->position = {3.5f, 2.5f, 1.0f};
+		unit->atGoal = true;
+		auto object = map->addObjectToMap(unit);
+		const Vec3<float> muzzle{2.5f, 2.5f, 1.8f};
+		Vec3<float> aim = object->getVoxelCentre();
+		if (c.overHead > 0)
+			aim.z = unit->position.z + static_cast<float>(c.height) / 40.0f + c.overHead;
+		const Collision hit = map->findCollision(muzzle, muzzle + (aim - muzzle) * 2.0f);
+		EXPECT_EQ(hit.obj == object, c.hit) << "height " << c.height << ", " << c.overHead << " over its head";
+		object->removeFromMap();
+	}
 }
 
 TEST_F(BattleObjects, UnitStrategyIconsAndOccupiedTiles)
