@@ -21,6 +21,7 @@
 #include "framework/renderer.h"
 #include "framework/strings.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -1038,15 +1039,30 @@ size_t treeSize(const Control &control)
 }
 
 // The controls the subforms of each form file being read have added so far: one entry per
-// file, the innermost (a subform file read on the way) last.
-thread_local std::vector<size_t> subformControlBudgets;
+// file, the innermost (a subform file read on the way) last. Plain storage, so that no thread
+// holds a buffer of it: files nested deeper than it holds share the innermost count.
+struct SubformBudgets
+{
+	static constexpr size_t maxNesting = 2 * Control::MaxFormDepth;
+	std::array<size_t, maxNesting> added{};
+	size_t depth = 0;
+
+	bool empty() const { return depth == 0; }
+	size_t &innermost() { return added[std::min(depth, maxNesting) - 1]; }
+};
+thread_local SubformBudgets subformControlBudgets;
 
 // Opens the count of one file's subform controls for as long as its elements are read.
 class SubformBudgetScope
 {
   public:
-	SubformBudgetScope() { subformControlBudgets.push_back(0); }
-	~SubformBudgetScope() { subformControlBudgets.pop_back(); }
+	SubformBudgetScope()
+	{
+		if (subformControlBudgets.depth < SubformBudgets::maxNesting)
+			subformControlBudgets.added[subformControlBudgets.depth] = 0;
+		subformControlBudgets.depth++;
+	}
+	~SubformBudgetScope() { subformControlBudgets.depth--; }
 	SubformBudgetScope(const SubformBudgetScope &) = delete;
 	SubformBudgetScope &operator=(const SubformBudgetScope &) = delete;
 };
@@ -1160,7 +1176,7 @@ void Control::configureChildrenFromXml(pugi::xml_node *node, int depth)
 				         source, Name, MaxFormDepth);
 				continue;
 			}
-			size_t &added = subformControlBudgets.back();
+			size_t &added = subformControlBudgets.innermost();
 			const size_t controls = treeSize(*form);
 			if (controls > MaxSubformControls - added)
 			{

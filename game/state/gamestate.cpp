@@ -57,6 +57,12 @@ GameState::~GameState()
 		if (agent)
 			agent->destroy();
 	}
+	// Loaded tilesets' part types name each other.
+	for (auto &[id, type] : battle_map_part_types)
+	{
+		if (type)
+			type->destroy();
+	}
 	for (auto &[id, vehicle] : vehicles)
 	{
 		if (vehicle)

@@ -494,8 +494,21 @@ void BattleMap::loadTilesets(GameState &state) const
 	}
 }
 
+void BattleMapPartType::destroy()
+{
+	damaged_map_part.clear();
+	alternative_map_part.clear();
+	rubbleTypes.clear();
+	destroyedGroundType.clear();
+}
+
 void BattleMap::unloadTilesets(GameState &state)
 {
+	for (auto &[id, type] : state.battle_map_part_types)
+	{
+		if (type)
+			type->destroy();
+	}
 	state.battle_map_part_types.clear();
 	LogInfo("Unloaded all tilesets.");
 }

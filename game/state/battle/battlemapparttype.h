@@ -87,6 +87,11 @@ class BattleMapPartType : public StateObject<BattleMapPartType>
 	std::vector<StateRef<BattleMapPartType>> rubbleTypes;
 	StateRef<BattleMapPartType> destroyedGroundType;
 
+	// Lets go of the part types this one names (a door's other half, its damaged form, its
+	// rubble and ground): resolved references hold their targets, so types naming each other
+	// would keep each other alive once the tilesets are dropped.
+	void destroy() override;
+
 	static constexpr std::string_view schemaName = "BattleMapPartType";
 	static constexpr auto serializedMembers()
 	{

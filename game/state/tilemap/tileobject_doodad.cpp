@@ -145,23 +145,20 @@ void Doodad::remove(GameState &state)
 		tileObject->removeFromMap();
 		tileObject.reset();
 	}
-	// A doodad stands in one list; it is looked for from the oldest on (doodads that time out
-	// go in the order they came), and the search stops where it is found.
-	const auto isThis = [this](const sp<Doodad> &d) { return d.get() == this; };
-	const auto eraseFrom = [&](std::list<sp<Doodad>> &doodads) {
-		const auto it = std::find_if(doodads.begin(), doodads.end(), isThis);
-		if (it == doodads.end())
-			return false;
-		doodads.erase(it);
-		return true;
+	// A doodad goes from every list that holds it, at most once each; each search stops where it
+	// finds it.
+	const auto eraseFrom = [this](std::list<sp<Doodad>> &doodads) {
+		const auto it = std::find_if(doodads.begin(), doodads.end(), [this](const sp<Doodad> &d) { return d.get() == this; });
+		if (it != doodads.end())
+			doodads.erase(it);
 	};
-	if (state.current_battle && eraseFrom(state.current_battle->doodads))
-		return;
 	for (auto &entry : state.cities)
 	{
-		if (entry.second && eraseFrom(entry.second->doodads))
-			return;
+		if (entry.second)
+			eraseFrom(entry.second->doodads);
 	}
+	if (state.current_battle)
+		eraseFrom(state.current_battle->doodads);
 }
 
 void Doodad::setPosition(Vec3<float> newPosition)
