@@ -31,6 +31,7 @@
 #include "game/ui/general/aequipscreen.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/messagebox.h"
+#include <algorithm>
 #include <SDL_keycode.h>
 #include <array>
 #include <utility>
@@ -522,14 +523,18 @@ void BaseScreen::render()
 		renderBaseLayout(origin, *base);
 		if (selection != NoSelection && fw.renderer)
 		{
+			// Sizes and places come from data: the frame keeps to the grid.
+			const auto cells = [](int size) { return std::clamp(size, 1, GridCells); };
 			Vec2<int> corner = origin + selection * CellSize;
 			int side = CellSize;
 			if (dragging && dragFacility)
-				side = dragFacility->size * CellSize;
+				side = cells(dragFacility->size) * CellSize;
 			else if (selectedFacility)
 			{
-				corner = origin + selectedFacility->pos * CellSize;
-				side = selectedFacility->size() * CellSize;
+				const Vec2<int> at{std::clamp(selectedFacility->pos.x, 0, GridCells - 1),
+				                   std::clamp(selectedFacility->pos.y, 0, GridCells - 1)};
+				corner = origin + at * CellSize;
+				side = cells(selectedFacility->size()) * CellSize;
 			}
 			fw.renderer->drawRect(Vec2<float>{static_cast<float>(corner.x), static_cast<float>(corner.y)},
 			                      Vec2<float>{static_cast<float>(side), static_cast<float>(side)},
@@ -538,8 +543,8 @@ void BaseScreen::render()
 		if (dragging && dragFacility && dragFacility->sprite && fw.renderer)
 		{
 			Vec2<int> at = selection != NoSelection ? origin + selection * CellSize
-			                                        : mousePosition - Vec2<int>{dragFacility->size * 16,
-			                                                                    dragFacility->size * 16};
+			                                        : mousePosition - Vec2<int>{std::clamp(dragFacility->size, 1, GridCells) * 16,
+			                                                                    std::clamp(dragFacility->size, 1, GridCells) * 16};
 			fw.renderer->draw(dragFacility->sprite, Vec2<float>{static_cast<float>(at.x), static_cast<float>(at.y)});
 		}
 	}
