@@ -1,7 +1,7 @@
 # vantorel_library(NAME [SOURCES files...] [HEADERS files...] [DEPENDS targets...] [PRIVATE targets...]
 #                  [UNCHECKED_HEADERS files...])
 #
-# One static library per part of the tree. Without SOURCES every .cpp below the calling
+# One library per part of the tree (static, or shared with VANTOREL_SHARED_LIBS). Without SOURCES every .cpp below the calling
 # folder is compiled, without HEADERS every .h below it belongs to the part (folders with a
 # CMakeLists.txt of their own are left to it).
 # DEPENDS are the parts and libraries that the public headers need; PRIVATE the ones only
@@ -96,7 +96,7 @@ function(vantorel_library name)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} INTERFACE ${L_DEPENDS} ${L_PRIVATE})
   else()
-    add_library(${name} STATIC ${L_SOURCES} ${L_HEADERS})
+    add_library(${name} ${VANTOREL_LIBRARY_TYPE} ${L_SOURCES} ${L_HEADERS})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_compile_options(${name} PRIVATE ${VANTOREL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${L_DEPENDS} PRIVATE ${L_PRIVATE})
