@@ -252,7 +252,9 @@ void WholeGame::everyCityScreen()
 				SCRIPT_DO(backToCity());
 				frames(10);
 				if (speed < 5)
+				{
 					EXPECT_GT(state->gameTime.getTicks(), before) << "the city stood still at speed " << speed;
+				}
 			}
 		});
 	step("the city runs on in turbo to half an hour", [&] {
