@@ -178,6 +178,18 @@ void GameScript::start(const std::vector<std::string> &options)
 	                                "--Vantorel.NewFeature.SeedRng=0",
 	                                std::string("--Framework.Renderers=") + GetParam(),
 	                                "--Game.Save.Directory=" + (scratch / "saves").string()};
+	// VANTOREL_GAME_SCREEN=<width>x<height> plays in a window of that size (the harness's own
+	// otherwise); a value that is not two positive numbers is ignored.
+	if (const char *size = getenv("VANTOREL_GAME_SCREEN"))
+	{
+		int width = 0, height = 0;
+		char end = 0;
+		if (std::sscanf(size, "%dx%d%c", &width, &height, &end) == 2 && width > 0 && height > 0)
+		{
+			all.push_back("--Framework.Screen.Width=" + std::to_string(width));
+			all.push_back("--Framework.Screen.Height=" + std::to_string(height));
+		}
+	}
 	all.insert(all.end(), options.begin(), options.end());
 	fs::create_directories(scratch / "saves");
 	keepErrorLines();
@@ -984,16 +996,17 @@ void GameScript::reportFrameTimes() const
 	std::printf("frame times over the script on %s (CPU ms per frame of the main thread; steady: without "
 	            "the first two frames of each screen on top)\n",
 	            GetParam());
+	// The aim is on the steady frames' 99th percentile; a screen with no steady frame has no figure.
 	std::printf("%-28s %7s %7s %7s %8s %7s %9s  %s\n", "screen", "frames", "median", "p99", "max", "steady",
-	            "steady", "aim p99 <= 16.7");
+	            "steady", "aim: steady p99 <= 16.7");
 	std::printf("%-28s %7s %7s %7s %8s %7s %9s\n", "", "", "", "", "", "frames", "p99");
 	for (const auto &[screen, times] : frameTimes)
 	{
-		const double p99 = percentile(times, 99);
 		const auto steady = steadyFrameTimes.count(screen) ? steadyFrameTimes.at(screen) : std::vector<double>{};
+		const double steadyP99 = percentile(steady, 99);
 		std::printf("%-28s %7zu %7.2f %7.2f %8.2f %7zu %9.2f  %s\n", screen.c_str(), times.size(),
-		            percentile(times, 50), p99, percentile(times, 100), steady.size(), percentile(steady, 99),
-		            p99 <= 16.7 ? "met" : (percentile(steady, 99) <= 16.7 ? "missed (steady met)" : "missed"));
+		            percentile(times, 50), percentile(times, 99), percentile(times, 100), steady.size(), steadyP99,
+		            steady.empty() ? "no steady frame" : (steadyP99 <= 16.7 ? "met" : "missed"));
 	}
 	std::printf("worst frame: %.2f ms on %s\n", worstFrame, worstScreen.c_str());
 	for (const auto &[name, megabytes] : residentAfterStep)

@@ -38,7 +38,15 @@ Vec2<int> tileOnScreen(const BattleView &view, Vec3<float> tile)
 	return {static_cast<int>(at.x), static_cast<int>(at.y)};
 }
 
-bool insideWindow(Vec2<int> at) { return at.x >= 8 && at.y >= 8 && at.x < 632 && at.y < 340; }
+// Whether a window position is on the battle screen's map: inside the window's edges and above
+// the panel, whatever the window's size.
+bool insideWindow(const BattleView &view, Vec2<int> at)
+{
+	const auto size = Framework::getInstance().windowSize();
+	const auto panel = view.getBaseForm();
+	const int bottom = panel ? panel->resolvedLocation.y : size.y;
+	return at.x >= 8 && at.y >= 8 && at.x < size.x - 8 && at.y < bottom - 8;
+}
 } // namespace
 
 void GameScript::playTheBattle()
@@ -104,7 +112,7 @@ void GameScript::playTheBattle()
 			if (to.x < 0 || to.y < 0 || to.x >= battle.size.x || to.y >= battle.size.y)
 				continue;
 			const auto at = tileOnScreen(*view, Vec3<float>(to) + Vec3<float>{0.5f, 0.5f, 0.0f});
-			if (!insideWindow(at))
+			if (!insideWindow(*view, at))
 				continue;
 			const auto goal = unit->goalPosition;
 			clickAt(at);
@@ -120,7 +128,7 @@ void GameScript::playTheBattle()
 			if (!other || other->isDead() || other->owner == state->getPlayer())
 				continue;
 			const auto at = tileOnScreen(*view, other->position);
-			if (insideWindow(at))
+			if (insideWindow(*view, at))
 			{
 				clickAt(at, 3);
 				break;
@@ -206,7 +214,7 @@ void GameScript::playTheBattle()
 					view->setScreenCenterTile((soldier->position + target->position) * 0.5f);
 					frames(1);
 					const auto at = tileOnScreen(*view, target->position);
-					if (hand && insideWindow(at))
+					if (hand && insideWindow(*view, at))
 					{
 						clickAt(ScreenHarness::centreOf(hand));
 						if (view->getSelectionState() == BattleSelectionState::FireRight ||
@@ -224,7 +232,7 @@ void GameScript::playTheBattle()
 				const Vec3<float> half = soldier->position + (nearest->position - soldier->position) * 0.5f;
 				const Vec3<int> tile{static_cast<int>(half.x), static_cast<int>(half.y), static_cast<int>(soldier->position.z)};
 				const auto at = tileOnScreen(*view, Vec3<float>(tile) + Vec3<float>{0.5f, 0.5f, 0.0f});
-				if (insideWindow(at))
+				if (insideWindow(*view, at))
 					clickAt(at);
 			}
 		}

@@ -12,7 +12,8 @@
 // Each step checks the stage on top and the window's pixels; a failing step names itself and
 // writes its screenshot below the build's "screen-failures". With VANTOREL_GAME_SCREENSHOTS set
 // to a directory the script also writes the README's pictures there; with
-// VANTOREL_GAME_FRAME_TIMES set it prints the CPU time per frame of each screen and the peak RSS.
+// VANTOREL_GAME_FRAME_TIMES set it prints the CPU time per frame of each screen and the peak RSS,
+// each against its aim; VANTOREL_GAME_SCREEN=<width>x<height> sets the window's size.
 #include "game_script.h"
 #include "forms/label.h"
 #include "forms/listbox.h"
@@ -251,7 +252,9 @@ void WholeGame::everyCityScreen()
 				SCRIPT_DO(backToCity());
 				frames(10);
 				if (speed < 5)
+				{
 					EXPECT_GT(state->gameTime.getTicks(), before) << "the city stood still at speed " << speed;
+				}
 			}
 		});
 	step("the city runs on in turbo to half an hour", [&] {
