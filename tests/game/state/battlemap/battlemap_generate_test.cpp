@@ -21,6 +21,7 @@
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <set>
@@ -562,6 +563,49 @@ TEST(BattleMapFillTest, FireAndSmokeFeaturesBecomeHazardsAndLootIsTheOpponentsKi
 		spots.insert(item->position);
 	}
 	EXPECT_EQ(spots, (std::set<Vec3<float>>{{1.0f, 1.0f, 0.0f}, {3.0f, 1.0f, 0.0f}}));
+}
+
+// A hostile sector's positions at the ends of the int range: moved by the second cell's offset
+// they would overflow. They are left out with one Error for the sector; the sector's good
+// tiles are placed in both cells.
+TEST(BattleMapFillTest, PositionsOfAHostileSectorBeyondTheIntRangeAreLeftOut)
+{
+	FillWorld w;
+	constexpr int most = std::numeric_limits<int>::max();
+	constexpr int least = std::numeric_limits<int>::min();
+	TestSupport::SectorTilesFixture tiles;
+	tiles.grounds = {{{0, 0, 0}, "BATTLEMAPPART_FLOOR"}, {{most, 0, 0}, "BATTLEMAPPART_FLOOR"},
+	                 {{0, most, 0}, "BATTLEMAPPART_FLOOR"}, {{least, 0, 0}, "BATTLEMAPPART_FLOOR"}};
+	tiles.leftWalls = {{{most - 1, most, most}, "BATTLEMAPPART_WALL"}};
+	tiles.features = {{{0, 0, most}, "BATTLEMAPPART_WALL"}};
+	tiles.losBlocks = {{{most - 1, 0, 0}, {most, 2, 1}, "Player", 5}, {{0, 0, 0}, {2, 2, 1}, "Player", 5}};
+	w.dir.write("maps/SECTOR_X/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
+	w.map.sectors["SEC_X"] = sector({1, 1, 1}, 0, 4, "SECTOR_X");
+	const auto &sec = w.map.sectors.at("SEC_X");
+	BattleMap::SectorGrid grid{sec, sec};
+	BattleMap::DoorCandidates doors;
+	bool civilians = false;
+	std::list<StateRef<Agent>> agents;
+	LogCapture log;
+	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner, agents,
+	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	ASSERT_TRUE(battle);
+	std::set<Vec3<int>> placed;
+	for (const auto &part : battle->map_parts)
+		placed.insert({static_cast<int>(part->position.x), static_cast<int>(part->position.y),
+		               static_cast<int>(part->position.z)});
+	EXPECT_EQ(placed, (std::set<Vec3<int>>{{0, 0, 0}, {2, 0, 0}}));
+	ASSERT_EQ(battle->losBlocks.size(), 2u);
+	EXPECT_EQ(battle->losBlocks[1]->start, (Vec3<int>{2, 0, 0}));
+	const auto records = log.records();
+	EXPECT_EQ(std::count_if(records.begin(), records.end(),
+	                        [](const LogCapture::Record &r) {
+		                        return r.level == LogLevel::Error &&
+		                               r.text.find("outside the battle") != std::string::npos;
+	                        }),
+	          1)
+	    << "one Error for the sector";
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Sector \"SECTOR_X\" puts 12 "));
 }
 
 TEST(BattleMapFillTest, AlongXDoorPartsMakeTwoDoorsAndBadNamesAreRefused)
