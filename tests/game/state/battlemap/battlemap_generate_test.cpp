@@ -388,15 +388,25 @@ struct FillWorld
 		map.sectors["SEC_A"] = sector({1, 1, 1}, 0, 4, "SECTOR_A");
 	}
 
-	// The battle of two SEC_A cells side by side (a 2 × 1 × 1 grid), the owner against itself.
-	sp<Battle> fillTwoCells(BattleMap::DoorCandidates &doors)
+	// The battle of two cells of the sector side by side (a 2 × 1 × 1 grid), the owner against
+	// the opponent (itself by default).
+	sp<Battle> fillTwoCells(BattleMap::DoorCandidates &doors, const UString &sectorId = "SEC_A",
+	                        StateRef<Organisation> opponent = {})
 	{
-		const auto &sec = map.sectors.at("SEC_A");
+		const auto &sec = map.sectors.at(sectorId);
 		BattleMap::SectorGrid grid{sec, sec};
 		bool civilians = false;
 		std::list<StateRef<Agent>> agents;
-		return map.fillMap(doors, civilians, grid, {2, 1, 1}, state, owner, owner, agents,
+		return map.fillMap(doors, civilians, grid, {2, 1, 1}, state, owner, opponent ? opponent : owner, agents,
 		                   Battle::MissionType::AlienExtermination, {}, {}, {});
+	}
+	// The same for a sector of these tiles, written under the name (the sector "SEC_" + name).
+	sp<Battle> fillTwoCellsOf(const std::string &name, const TestSupport::SectorTilesFixture &tiles,
+	                          BattleMap::DoorCandidates &doors, StateRef<Organisation> opponent = {})
+	{
+		dir.write("maps/" + name + "/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
+		map.sectors["SEC_" + name] = sector({1, 1, 1}, 0, 4, UString(name));
+		return fillTwoCells(doors, "SEC_" + name, opponent);
 	}
 };
 
@@ -516,15 +526,8 @@ TEST(BattleMapFillTest, FireAndSmokeFeaturesBecomeHazardsAndLootIsTheOpponentsKi
 	tiles.features = {{{0, 0, 0}, "BATTLEMAPPART_FIRE"}, {{1, 0, 0}, "BATTLEMAPPART_SMOKE"}};
 	// Priority B has a kind, A has none.
 	tiles.loot = {{{1, 1, 0}, "B"}, {{0, 1, 0}, "A"}};
-	w.dir.write("maps/SECTOR_H/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
-	w.map.sectors["SEC_H"] = sector({1, 1, 1}, 0, 4, "SECTOR_H");
-	const auto &sec = w.map.sectors.at("SEC_H");
-	BattleMap::SectorGrid grid{sec, sec};
 	BattleMap::DoorCandidates doors;
-	bool civilians = false;
-	std::list<StateRef<Agent>> agents;
-	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, them, agents,
-	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	auto battle = w.fillTwoCellsOf("SECTOR_H", tiles, doors, them);
 	ASSERT_TRUE(battle);
 	for (const auto &part : battle->map_parts)
 		EXPECT_EQ(part->type->type, BattleMapPartType::Type::Ground) << "a hazard feature leaves no part";
@@ -579,16 +582,9 @@ TEST(BattleMapFillTest, PositionsOfAHostileSectorBeyondTheIntRangeAreLeftOut)
 	tiles.leftWalls = {{{most - 1, most, most}, "BATTLEMAPPART_WALL"}};
 	tiles.features = {{{0, 0, most}, "BATTLEMAPPART_WALL"}};
 	tiles.losBlocks = {{{most - 1, 0, 0}, {most, 2, 1}, "Player", 5}, {{0, 0, 0}, {2, 2, 1}, "Player", 5}};
-	w.dir.write("maps/SECTOR_X/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
-	w.map.sectors["SEC_X"] = sector({1, 1, 1}, 0, 4, "SECTOR_X");
-	const auto &sec = w.map.sectors.at("SEC_X");
-	BattleMap::SectorGrid grid{sec, sec};
 	BattleMap::DoorCandidates doors;
-	bool civilians = false;
-	std::list<StateRef<Agent>> agents;
 	LogCapture log;
-	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, w.owner, agents,
-	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	auto battle = w.fillTwoCellsOf("SECTOR_X", tiles, doors);
 	ASSERT_TRUE(battle);
 	std::set<Vec3<int>> placed;
 	for (const auto &part : battle->map_parts)
