@@ -19,6 +19,18 @@ constexpr CityClickModifiers shiftCtrl{true, false, true, false};
 
 constexpr unsigned Left = 1, Middle = 2, Right = 4;
 
+// A click on a building or a shot in flight: the button (right or left), the modifiers, the
+// control scheme (classic or not) and the prompt, and what the click gives.
+template <typename Action> struct ClickCase
+{
+	bool right;
+	CityClickModifiers mods;
+	bool classic;
+	S state;
+	Action action;
+	bool teleporter = false, endPrompt = false;
+};
+
 // Runs the check on each case of a table; a failure names the case's index.
 template <typename Case, size_t N, typename Check> void eachCase(const Case (&cases)[N], Check check)
 {
@@ -77,15 +89,7 @@ TEST(CityClicks, PressesCentreIgnoreOrEnterTheClassicPrompts)
 TEST(CityClicks, ABuildingClickOpensAScreenOrGivesTheOrder)
 {
 	using A = BuildingClickAction;
-	struct Case
-	{
-		bool right;
-		CityClickModifiers mods;
-		bool classic;
-		S state;
-		A action;
-		bool teleporter = false, endPrompt = false;
-	};
+	using Case = ClickCase<A>;
 	const Case cases[] = {
 	    {true, none, false, S::Normal, A::OpenBuildingScreen},
 	    {false, none, false, S::Normal, A::OpenBaseOrBuildingScreen},
@@ -202,15 +206,7 @@ TEST(CityClicks, APointClickMovesOrFiresByPrompt)
 TEST(CityClicks, AShotInFlightOpensItsFirersOwnerOrTakesTheManualOrders)
 {
 	using A = ProjectileClickAction;
-	struct Case
-	{
-		bool right;
-		CityClickModifiers mods;
-		bool classic;
-		S state;
-		A action;
-		bool teleporter = false;
-	};
+	using Case = ClickCase<A>;
 	const Case cases[] = {
 	    {true, alt, false, S::Normal, A::OpenFirerOwnerEntry},
 	    {true, alt, false, S::ManualControl, A::OpenFirerOwnerEntry},
