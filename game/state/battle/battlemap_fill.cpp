@@ -207,7 +207,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				auto place = [&](const std::map<Vec3<int>, StateRef<BattleMapPartType>> &layer, int doorList) {
 					for (const auto &[p, type] : layer)
 					{
-						Vec3<int> t;
+						Vec3<int> t{0, 0, 0};
 						if (!inBattle(p, t))
 							continue;
 						auto part = addPart(type, t);
@@ -217,7 +217,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				};
 				for (const auto &[p, groundType] : tiles.initial_grounds)
 				{
-					Vec3<int> t;
+					Vec3<int> t{0, 0, 0};
 					if (!inBattle(p, t))
 						continue;
 					StateRef<BattleMapPartType> type = groundType;
@@ -238,7 +238,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				place(tiles.initial_right_walls, 1);
 				for (const auto &[p, type] : tiles.initial_features)
 				{
-					Vec3<int> t;
+					Vec3<int> t{0, 0, 0};
 					if (!inBattle(p, t))
 						continue;
 					// Features that stand for fire or smoke leave no part but a hazard of the owner's.
@@ -253,7 +253,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				static const decltype(tiles.loot_locations) noLoot;
 				for (const auto &[p, priority] : opponent ? tiles.loot_locations : noLoot)
 				{
-					Vec3<int> t;
+					Vec3<int> t{0, 0, 0};
 					if (!inBattle(p, t))
 						continue;
 					const auto kinds = opponent->loot.find(priority);
@@ -280,7 +280,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 						         BattleLimits::maxLosBlocks);
 						break;
 					}
-					Vec3<int> start, end;
+					Vec3<int> start{0, 0, 0}, end{0, 0, 0};
 					if (!shiftInto(block->start, offset, blockLimit, start) ||
 					    !shiftInto(block->end, offset, blockLimit, end))
 					{
@@ -314,7 +314,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				for (const auto &[type, positions] : tiles.guardianLocations)
 					for (const auto &p : positions)
 					{
-						Vec3<int> t;
+						Vec3<int> t{0, 0, 0};
 						if (!inBattle(p, t))
 							continue;
 						battle->spawnLocations[type].push_back(t);
@@ -330,7 +330,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				for (const auto &[type, positions] : sector->spawnLocations)
 					for (const auto &p : positions)
 					{
-						Vec3<int> t;
+						Vec3<int> t{0, 0, 0};
 						if (inBattle(p, t))
 							battle->spawnLocations[type].push_back(t);
 					}
