@@ -5,6 +5,9 @@
 #include "game/state/gamestate_hooks.h"
 #include "game/state/city/vehicle_release.h"
 #include <exception>
+#include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace Vantorel
@@ -150,6 +153,32 @@ uint64_t GameState::getNextObjectId(const UString &prefix)
 UString nextObjectIdText(GameState &state, const UString &prefix)
 {
 	return std::to_string(state.getNextObjectId(prefix));
+}
+
+bool reportLookupMiss(std::string_view typeName, const UString &id)
+{
+	static std::mutex mutex;
+	static std::set<std::pair<std::string, UString>> reported;
+	static bool full = false;
+	bool justFilled = false;
+	{
+		std::pair<std::string, UString> key{std::string(typeName), id};
+		std::lock_guard<std::mutex> lock(mutex);
+		if (reported.count(key))
+			return false;
+		if (reported.size() < maxReportedLookupMisses)
+		{
+			reported.insert(std::move(key));
+			return true;
+		}
+		justFilled = !full;
+		full = true;
+	}
+	// Logged outside the lock: a log handler may itself look something up.
+	if (justFilled)
+		LogError("More than {0} identifiers were not found: further misses are not logged",
+		         maxReportedLookupMisses);
+	return false;
 }
 
 } // namespace Vantorel

@@ -27,6 +27,15 @@ template <typename T> struct StateObjectTraits;
 // the game state.
 UString nextObjectIdText(GameState &state, const UString &prefix);
 
+// How many missed identifiers the lookups remember, so that each is logged once.
+constexpr size_t maxReportedLookupMisses = 256;
+
+// Whether a missed lookup of the identifier in the type's map is to be logged: true the first time
+// for a type and identifier, false after that (an Error is shown to the player, and a mod naming an
+// absent identifier would raise one per use). Once maxReportedLookupMisses identifiers are
+// remembered, one Error says that further misses go unlogged and the answer is false. Thread-safe.
+bool reportLookupMiss(std::string_view typeName, const UString &id);
+
 // The map in which the game state (or a battle, or a world object) holds every object of one type,
 // ordered by identifier. A type of its own, so that it is stored as a reference map and told apart
 // from a plain map of shared pointers.
@@ -67,18 +76,20 @@ template <typename T> class StateObject
 		return typeName;
 	}
 	// The object stored under id in the type's map; a miss (or an absent map) logs the type's
-	// lookup message at Error and gives an empty pointer.
+	// lookup message at Error, once per identifier, and gives an empty pointer.
 	static sp<T> get(const GameState &state, const UString &id)
 	{
+		sp<T> found = find(state, id);
+		if (!found && reportLookupMiss(StateObjectTraits<T>::typeName, id))
+			logLookupMiss(id);
+		return found;
+	}
+	// The object stored under id in the type's map; an empty pointer for a miss or an absent map,
+	// with nothing logged.
+	static sp<T> find(const GameState &state, const UString &id)
+	{
 		const StateRefMap<T> *map = StateObjectTraits<T>::holder(state);
-		if (map)
-		{
-			auto it = map->find(id);
-			if (it != map->end())
-				return it->second;
-		}
-		logLookupMiss(id);
-		return {};
+		return map ? map->findObject(id) : sp<T>{};
 	}
 	// The key under which the map holds this very object (first in key order); a miss (or an empty
 	// pointer, or an absent map) logs the type's pointer message at Error and gives an empty string.
@@ -123,8 +134,9 @@ template <typename T> class StateObject
 };
 
 // A saved link to an identified object: its identifier plus a lazily filled cache of the object.
-// Resolution looks the identifier up in the state's map on first use; a failed lookup logs and
-// leaves the reference empty (tried again on every use).
+// Resolution looks the identifier up in the state's map on first use; a failed lookup leaves the
+// reference empty (tried again on every use) and logs one Error the first time the identifier is
+// missed.
 template <typename T> class StateRef
 {
   public:
@@ -203,7 +215,8 @@ template <typename T> class StateRef
 	bool operator<(const StateRef &other) const { return id < other.id; }
 
 	// The lazy lookup: nothing for an empty identifier; a prefix mismatch logs a Warning and still
-	// looks up; a miss (or a missing state) logs an Error and leaves the cache empty.
+	// looks up; a miss (or a missing state) leaves the cache empty and logs one Error, only the
+	// first time the identifier is missed.
 	void resolve() const
 	{
 		if (id.empty())
@@ -214,8 +227,8 @@ template <typename T> class StateRef
 			           formatRuntime("{0} object has invalid prefix - expected \"{1}\" ID \"{2}\"",
 			                         StateObject<T>::getTypeName(), prefix, id));
 		if (state)
-			obj = StateObject<T>::get(*state, id);
-		if (!obj)
+			obj = StateObject<T>::find(*state, id);
+		if (!obj && reportLookupMiss(StateObjectTraits<T>::typeName, id))
 			logMessage(LogLevel::Error, __PRETTY_FUNCTION__,
 			           formatRuntime("No {0} object matching ID \"{1}\" found",
 			                         StateObject<T>::getTypeName(), id));

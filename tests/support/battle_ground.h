@@ -99,6 +99,15 @@ struct Ground
 		state->battle_map_part_types[id] = t;
 		return t;
 	}
+	// A feature type that explodes when destroyed: a blast of the power, losing 10 a tile.
+	sp<BattleMapPartType> explosiveFeature(const std::string &id, int power)
+	{
+		auto t = partType(id, Kind::Feature);
+		t->explosion_power = power;
+		t->explosion_depletion_rate = 10;
+		t->explosion_type = blast;
+		return t;
+	}
 	sp<BattleMapPart> add(const sp<BattleMapPartType> &type, Vec3<int> tile)
 	{
 		return TestSupport::addMapPart(*state, *battle, type, tile);

@@ -18,6 +18,7 @@
 #include "game/state/shared/agent.h"
 #include "game/state/tilemap/tilemap.h"
 #include <deque>
+#include <map>
 #include <set>
 
 namespace Vantorel
@@ -71,6 +72,17 @@ void placeFeatureHazard(GameState &state, Battle &battle, const StateRef<Organis
 	const int life = damageType->hazardType ? static_cast<int>(damageType->hazardType->getLifetime(state)) : 0;
 	battle.placeHazard(state, owner, {}, damageType, tile, fire ? 2 * life : life, fire ? 0 : 1, fire ? 1 : 2,
 	                   false);
+}
+
+// A sector's position moved by its cell's offset, in 64 bits (a hostile sector's position near the
+// int range cannot overflow): false when the result is not within [0, limit) on every axis.
+bool shiftInto(Vec3<int> p, Vec3<int> offset, Vec3<int> limit, Vec3<int> &out)
+{
+	const int64_t x = int64_t{p.x} + offset.x, y = int64_t{p.y} + offset.y, z = int64_t{p.z} + offset.z;
+	if (x < 0 || y < 0 || z < 0 || x >= limit.x || y >= limit.y || z >= limit.z)
+		return false;
+	out = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
+	return true;
 }
 
 } // namespace
@@ -164,6 +176,15 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 		battle->map_parts.push_back(part);
 		return part;
 	};
+	// What a sector puts outside the battle is left out, with one Error per sector: how many and
+	// the first one.
+	std::map<UString, std::pair<size_t, Vec3<int>>> outside;
+	const auto refuse = [&outside](const BattleMapSector &sector, Vec3<int> p) {
+		auto &[count, first] = outside[sector.sectorTilesName];
+		if (count++ == 0)
+			first = p;
+	};
+	const Vec3<int> blockLimit = battle->size + Vec3<int>{1, 1, 1};
 	for (int x = 0; x < size.x; x++)
 		for (int y = 0; y < size.y; y++)
 			for (int z = 0; z < size.z; z++)
@@ -176,20 +197,19 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				const Vec3<int> offset{x * chunk_size.x, y * chunk_size.y, z * chunk_size.z};
 				loadSectorTiles(state, *sector);
 				const auto &tiles = *sector->tiles;
-				auto inBattle = [&](Vec3<int> t) {
-					return t.x >= 0 && t.y >= 0 && t.z >= 0 && t.x < battle->size.x && t.y < battle->size.y &&
-					       t.z < battle->size.z;
+				// The battle's tile of a position of the sector; false (refused) outside the battle.
+				auto inBattle = [&](Vec3<int> p, Vec3<int> &t) {
+					if (shiftInto(p, offset, battle->size, t))
+						return true;
+					refuse(*sector, p);
+					return false;
 				};
 				auto place = [&](const std::map<Vec3<int>, StateRef<BattleMapPartType>> &layer, int doorList) {
 					for (const auto &[p, type] : layer)
 					{
-						const Vec3<int> t = p + offset;
-						if (!inBattle(t))
-						{
-							LogError("Sector \"{0}\" puts a part at {1}, outside the battle", sector->sectorTilesName,
-							         t);
+						Vec3<int> t{0, 0, 0};
+						if (!inBattle(p, t))
 							continue;
-						}
 						auto part = addPart(type, t);
 						if (part && doorList >= 0 && type->door)
 							doors[static_cast<size_t>(doorList)].push_back({t, part});
@@ -197,12 +217,9 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				};
 				for (const auto &[p, groundType] : tiles.initial_grounds)
 				{
-					const Vec3<int> t = p + offset;
-					if (!inBattle(t))
-					{
-						LogError("Sector \"{0}\" puts a part at {1}, outside the battle", sector->sectorTilesName, t);
+					Vec3<int> t{0, 0, 0};
+					if (!inBattle(p, t))
 						continue;
-					}
 					StateRef<BattleMapPartType> type = groundType;
 					const bool edgeBlocked = (t.x == 0 && !allowed(allow_exit, MapDirection::West)) ||
 					                         (t.y == 0 && !allowed(allow_exit, MapDirection::North)) ||
@@ -221,12 +238,9 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				place(tiles.initial_right_walls, 1);
 				for (const auto &[p, type] : tiles.initial_features)
 				{
-					const Vec3<int> t = p + offset;
-					if (!inBattle(t))
-					{
-						LogError("Sector \"{0}\" puts a part at {1}, outside the battle", sector->sectorTilesName, t);
+					Vec3<int> t{0, 0, 0};
+					if (!inBattle(p, t))
 						continue;
-					}
 					// Features that stand for fire or smoke leave no part but a hazard of the owner's.
 					if (type && type->autoConvert != BattleMapPartType::AutoConvert::None)
 					{
@@ -239,6 +253,9 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				static const decltype(tiles.loot_locations) noLoot;
 				for (const auto &[p, priority] : opponent ? tiles.loot_locations : noLoot)
 				{
+					Vec3<int> t{0, 0, 0};
+					if (!inBattle(p, t))
+						continue;
 					const auto kinds = opponent->loot.find(priority);
 					if (kinds == opponent->loot.end() || kinds->second.empty())
 						continue;
@@ -251,7 +268,7 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 					if (lootType->ammo_types.empty())
 						equipment->ammo = lootType->max_ammo;
 					equipment->ownerOrganisation = opponent;
-					battle->addItem(equipment, Vec3<float>{p + offset});
+					battle->addItem(equipment, Vec3<float>{t});
 				}
 				for (const auto &block : tiles.losBlocks)
 				{
@@ -263,9 +280,16 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 						         BattleLimits::maxLosBlocks);
 						break;
 					}
+					Vec3<int> start{0, 0, 0}, end{0, 0, 0};
+					if (!shiftInto(block->start, offset, blockLimit, start) ||
+					    !shiftInto(block->end, offset, blockLimit, end))
+					{
+						refuse(*sector, block->start);
+						continue;
+					}
 					auto copy = std::make_shared<BattleMapSector::LineOfSightBlock>(*block);
-					copy->start = block->start + offset;
-					copy->end = block->end + offset;
+					copy->start = start;
+					copy->end = end;
 					if (mission_type != Battle::MissionType::BaseDefense)
 					{
 						if (copy->spawn_type == SpawnType::Civilian || copy->also_allow_civilians)
@@ -290,7 +314,10 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 				for (const auto &[type, positions] : tiles.guardianLocations)
 					for (const auto &p : positions)
 					{
-						battle->spawnLocations[type].push_back(p + offset);
+						Vec3<int> t{0, 0, 0};
+						if (!inBattle(p, t))
+							continue;
+						battle->spawnLocations[type].push_back(t);
 						auto agent = state.agent_generator.createAgent(state, propertyOwner, type);
 						if (!agent)
 						{
@@ -302,8 +329,16 @@ sp<Battle> BattleMap::fillMap(DoorCandidates &doors, bool &spawnCivilians, const
 					}
 				for (const auto &[type, positions] : sector->spawnLocations)
 					for (const auto &p : positions)
-						battle->spawnLocations[type].push_back(p + offset);
+					{
+						Vec3<int> t{0, 0, 0};
+						if (inBattle(p, t))
+							battle->spawnLocations[type].push_back(t);
+					}
 			}
+	for (const auto &[name, refused] : outside)
+		LogError("Sector \"{0}\" puts {1} parts, items, blocks or spawn points outside the battle (the first at {2}); "
+		         "left out",
+		         name, refused.first, refused.second);
 	if (propertyOwner && state.getPlayer() && propertyOwner->isRelatedTo(state.getPlayer()) ==
 	                                              Organisation::Relation::Hostile &&
 	    propertyOwner != state.getAliens())

@@ -25,8 +25,8 @@ namespace Vantorel
 namespace
 {
 
-constexpr float unitGravity = 0.16666667f;
-constexpr Vec3<float> voxelScale{24.0f, 24.0f, 20.0f};
+using BattleUnitDetail::unitGravityPerStep;
+constexpr Vec3<float> voxelScale = BattleUnitDetail::unitVoxelScale;
 // Ticks of one panic period and of the cloak clock.
 constexpr unsigned int panicPeriod = 576;
 constexpr unsigned int cloakTicks = 288;
@@ -46,7 +46,7 @@ Vec3<float> fly(BattleUnit &u, Vec3<float> from, unsigned int steps)
 	Vec3<float> to = from;
 	for (unsigned int s = 0; s < steps; s++)
 	{
-		u.velocity.z -= unitGravity;
+		u.velocity.z -= unitGravityPerStep;
 		to += u.velocity / 36.0f / voxelScale;
 	}
 	return to;
@@ -146,7 +146,10 @@ void BattleUnit::updateMovementFalling(GameState &state, unsigned int &moveTicks
 	const bool reachedGoal = launched && next.z < start.z && static_cast<int>(next.x) == static_cast<int>(launchGoal.x) &&
 	                         static_cast<int>(next.y) == static_cast<int>(launchGoal.y);
 	const bool inside = next.x >= 0 && next.y >= 0 && next.x < mapSize.x && next.y < mapSize.y;
-	if (next.z < start.z && (collisionIgnoredTicks == 0 || reachedGoal) && inside)
+	// Below height 0 the unit would leave the world: a floor there stops it even while its
+	// collisions are still ignored (a unit launched along a floor of height 0 lands on it).
+	const bool belowWorld = next.z < 0.0f;
+	if (next.z < start.z && (collisionIgnoredTicks == 0 || reachedGoal || belowWorld) && inside)
 	{
 		const bool large = isLarge();
 		const int top = std::min(map.size.z - 1, static_cast<int>(start.z));

@@ -164,9 +164,8 @@ void BattleUnit::startFalling(GameState &state)
 namespace
 {
 
-constexpr Vec3<float> voxelScale{24.0f, 24.0f, 20.0f};
-// Each physics step of a unit in the air lowers its vertical velocity by this much (scaled units).
-constexpr float unitGravityPerStep = 1.0f / 6.0f;
+using BattleUnitDetail::unitGravityPerStep;
+constexpr Vec3<float> voxelScale = BattleUnitDetail::unitVoxelScale;
 // The feet's path is followed this high above them, clear of the floor they stand on.
 constexpr float jumpClearance = 0.1f;
 

@@ -52,6 +52,43 @@ void indentRow(Control &row, int indent)
 	row.SelectionSize.x -= indent;
 }
 
+// A nested list's visibility predicate: `shows` answers for an item, the item's visible flag
+// takes the answer, and a row shown for the first time is built.
+MultilistBox::VisibleItemFunction showingRows(std::function<bool(const std::shared_ptr<Control> &)> shows,
+                                              std::function<void(const std::shared_ptr<Control> &)> build)
+{
+	return [shows = std::move(shows), build = std::move(build)](std::shared_ptr<Control> item) {
+		const bool shown = item && shows(item);
+		if (item)
+			item->Visible = shown;
+		if (shown)
+			build(item);
+		return shown;
+	};
+}
+
+// Adds a bare row for each object to the list: its data only, hidden, nothing built yet. With a
+// builder each row is built and shown at once.
+template <typename T>
+void addBareRows(const std::shared_ptr<MultilistBox> &list, const std::list<std::shared_ptr<T>> &objects,
+                 const std::function<void(const std::shared_ptr<Control> &)> &buildNow)
+{
+	for (const auto &object : objects)
+	{
+		if (!object)
+			continue;
+		auto row = std::make_shared<Control>();
+		row->setData(object);
+		row->Visible = false;
+		list->addItem(row);
+		if (buildNow)
+		{
+			buildNow(row);
+			row->Visible = true;
+		}
+	}
+}
+
 Vec2<int> pointerOf(Event *e)
 {
 	if (auto *mouse = dynamic_cast<MouseEvent *>(e))
@@ -224,7 +261,7 @@ void AgentAssignment::updateLocation()
 				self->dropIntoBuilding(e, r->getData<Building>(), descendant<MultilistBox>(r, "AGENT_LIST"));
 		});
 		left->addItem(row);
-		auto list = makeAgentList(row, spacing, false);
+		auto list = makeAgentList(row, spacing, false, ListIndent);
 		std::weak_ptr<MultilistBox> weakList = list;
 		list->addCallback(FormEventType::MouseUp, [weak, weakList](FormsEvent *e) {
 			auto self = weak.lock();
@@ -232,9 +269,7 @@ void AgentAssignment::updateLocation()
 			if (self && l && l->getParent())
 				self->dropIntoBuilding(e, l->getParent()->getData<Building>(), l);
 		});
-		addAgentsToList(list, ListIndent, [&place](const Agent &a) {
-			return !a.currentVehicle && a.currentBuilding && a.currentBuilding.getSp() == place;
-		});
+		addAgentsToList(list, ListIndent, false);
 		addBuildingToRightList(place, right, 0);
 	}
 	if (!building && (vehicle || agent))
@@ -243,42 +278,45 @@ void AgentAssignment::updateLocation()
 		box->addItem(entry);
 		auto left = descendant<MultilistBox>(entry, "LEFT");
 		auto right = descendant<MultilistBox>(entry, "RIGHT");
+		// These lists keep the default predicate (the visible flag): their rows are built at once.
 		if (vehicle && right)
 		{
 			right->ItemSpacing = spacing;
-			addVehiclesToList(right, 0, [](const Vehicle &) { return true; });
+			addVehiclesToList(right, 0, true);
 		}
 		else if (left)
-			addAgentsToList(left, 0, [](const Agent &) { return true; });
+			addAgentsToList(left, 0, true);
 	}
 }
 
 std::shared_ptr<MultilistBox> AgentAssignment::makeAgentList(const std::shared_ptr<Control> &row, int spacing,
-                                                            bool inVehicle)
+                                                            bool inVehicle, int indent)
 {
 	auto list = row->createChild<MultilistBox>();
 	list->Name = "AGENT_LIST";
 	list->Location = {ListIndent, spacing + row->Size.y};
 	list->ItemSpacing = spacing;
+	std::weak_ptr<AgentAssignment> weakSelf = std::static_pointer_cast<AgentAssignment>(shared_from_this());
+	const auto build = [weakSelf, indent](const std::shared_ptr<Control> &item) {
+		if (auto self = weakSelf.lock())
+			self->buildAgentRow(item, indent);
+	};
 	if (inVehicle)
-		list->setFuncIsVisibleItem([](std::shared_ptr<Control> item) {
-			auto a = item ? item->getData<Agent>() : nullptr;
-			auto place = placeOf<Vehicle>(item);
-			const bool shown = a && place && a->currentVehicle && a->currentVehicle.getSp() == place;
-			if (item)
-				item->Visible = shown;
-			return shown;
-		});
+		list->setFuncIsVisibleItem(showingRows(
+		    [](const std::shared_ptr<Control> &item) {
+			    auto a = item->getData<Agent>();
+			    auto place = placeOf<Vehicle>(item);
+			    return a && place && a->currentVehicle && a->currentVehicle.getSp() == place;
+		    },
+		    build));
 	else
-		list->setFuncIsVisibleItem([](std::shared_ptr<Control> item) {
-			auto a = item ? item->getData<Agent>() : nullptr;
-			auto place = placeOf<Building>(item);
-			const bool shown =
-			    a && place && !a->currentVehicle && a->currentBuilding && a->currentBuilding.getSp() == place;
-			if (item)
-				item->Visible = shown;
-			return shown;
-		});
+		list->setFuncIsVisibleItem(showingRows(
+		    [](const std::shared_ptr<Control> &item) {
+			    auto a = item->getData<Agent>();
+			    auto place = placeOf<Building>(item);
+			    return a && place && !a->currentVehicle && a->currentBuilding && a->currentBuilding.getSp() == place;
+		    },
+		    build));
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
 	bindSelection(list, false);
 	std::weak_ptr<MultilistBox> weakList = list;
@@ -294,66 +332,81 @@ std::shared_ptr<MultilistBox> AgentAssignment::makeAgentList(const std::shared_p
 	return list;
 }
 
-void AgentAssignment::addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent,
-                                      const std::function<bool(const Agent &)> &accepts)
+void AgentAssignment::addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent, bool buildNow)
 {
-	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
-	for (const auto &a : agents)
-	{
-		if (!a || !accepts(*a))
-			continue;
-		auto row = ControlGenerator::createAgentAssignmentControl(*state, a);
-		row->funcPreRender = [weak](std::shared_ptr<Control> r) {
-			auto self = weak.lock();
-			if (!self || !r || !r->Visible)
-				return;
-			auto who = r->getData<Agent>();
-			auto icon = descendant<Control>(r, "ICON_A");
-			if (!who || !icon)
-				return;
-			const auto shown = icon->getData<CityUnitState>();
-			if (!shown || *shown != ControlGenerator::getCityUnitState(who))
-				r->replaceChild(ControlGenerator::createAgentIconForUnitState(*self->state, who, 0, false));
-		};
-		indentRow(*row, indent);
-		list->addItem(row);
-	}
+	addBareRows(list, agents,
+	            buildNow ? [this, indent](const std::shared_ptr<Control> &row) { buildAgentRow(row, indent); }
+	                     : std::function<void(const std::shared_ptr<Control> &)>{});
 }
 
-void AgentAssignment::addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent,
-                                        const std::function<bool(const Vehicle &)> &accepts)
+void AgentAssignment::buildAgentRow(const std::shared_ptr<Control> &row, int indent)
 {
+	if (!row || !row->Controls.empty() || !state)
+		return;
+	auto who = row->getData<Agent>();
+	if (!who)
+		return;
+	ControlGenerator::fillAgentAssignmentControl(*state, row, who);
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
-	for (const auto &v : vehicles)
-	{
-		if (!v || !accepts(*v))
-			continue;
-		auto row = ControlGenerator::createVehicleAssignmentControl(*state, v);
-		row->funcPreRender = [weak](std::shared_ptr<Control> r) {
-			auto self = weak.lock();
-			if (!self || !r)
-				return;
-			auto which = r->getData<Vehicle>();
-			auto icon = descendant<Control>(r, "ICON_V");
-			if (!which || !icon)
-				return;
-			const auto shown = icon->getData<int>();
-			if (!shown || *shown != std::min(which->getPassengers(), 13))
-				r->replaceChild(ControlGenerator::createVehicleControl(*self->state, which));
-		};
-		indentRow(*row, indent);
-		std::weak_ptr<Control> weakRow = row;
-		row->addCallback(FormEventType::MouseUp, [weak, weakRow](FormsEvent *e) {
-			auto self = weak.lock();
-			auto r = weakRow.lock();
-			if (self && r)
-				self->dropIntoVehicle(e, r->getData<Vehicle>(), descendant<MultilistBox>(r, "AGENT_LIST"));
-		});
-		list->addItem(row);
-		auto passengers = makeAgentList(row, list->ItemSpacing, true);
-		addAgentsToList(passengers, indent + ListIndent,
-		                [&v](const Agent &a) { return a.currentVehicle && a.currentVehicle.getSp() == v; });
-	}
+	row->funcPreRender = [weak](std::shared_ptr<Control> r) {
+		auto self = weak.lock();
+		if (!self || !r || !r->Visible)
+			return;
+		auto shownAgent = r->getData<Agent>();
+		auto icon = descendant<Control>(r, "ICON_A");
+		if (!shownAgent || !icon)
+			return;
+		const auto shown = icon->getData<CityUnitState>();
+		if (!shown || *shown != ControlGenerator::getCityUnitState(shownAgent))
+			r->replaceChild(ControlGenerator::createAgentIconForUnitState(*self->state, shownAgent, 0, false));
+	};
+	indentRow(*row, indent);
+}
+
+void AgentAssignment::addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent, bool buildNow)
+{
+	const int spacing = list->ItemSpacing;
+	addBareRows(list, vehicles,
+	            buildNow ? [this, indent, spacing](const std::shared_ptr<Control> &row) {
+		            buildVehicleRow(row, indent, spacing);
+	            }
+	                     : std::function<void(const std::shared_ptr<Control> &)>{});
+}
+
+void AgentAssignment::buildVehicleRow(const std::shared_ptr<Control> &row, int indent, int spacing)
+{
+	if (!row || !row->Controls.empty() || !state)
+		return;
+	auto which = row->getData<Vehicle>();
+	if (!which)
+		return;
+	ControlGenerator::fillVehicleAssignmentControl(*state, row, which);
+	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
+	row->funcPreRender = [weak](std::shared_ptr<Control> r) {
+		auto self = weak.lock();
+		if (!self || !r)
+			return;
+		auto shownVehicle = r->getData<Vehicle>();
+		auto icon = descendant<Control>(r, "ICON_V");
+		if (!shownVehicle || !icon)
+			return;
+		const auto shown = icon->getData<int>();
+		if (!shown || *shown != std::min(shownVehicle->getPassengers(), 13))
+			r->replaceChild(ControlGenerator::createVehicleControl(*self->state, shownVehicle));
+	};
+	indentRow(*row, indent);
+	std::weak_ptr<Control> weakRow = row;
+	row->addCallback(FormEventType::MouseUp, [weak, weakRow](FormsEvent *e) {
+		auto self = weak.lock();
+		auto r = weakRow.lock();
+		if (self && r)
+			self->dropIntoVehicle(e, r->getData<Vehicle>(), descendant<MultilistBox>(r, "AGENT_LIST"));
+	});
+	auto passengers = makeAgentList(row, spacing, true, indent + ListIndent);
+	addAgentsToList(passengers, indent + ListIndent, false);
+	// Laid out now: the list that shows this row for the first time reads its height next, with
+	// the passengers that show under it.
+	passengers->runRenderCallbacks();
 }
 
 void AgentAssignment::addBuildingToRightList(const std::shared_ptr<Building> &place,
@@ -366,18 +419,21 @@ void AgentAssignment::addBuildingToRightList(const std::shared_ptr<Building> &pl
 	parked->Name = "VEHICLE_LIST";
 	parked->Location = {ListIndent, list->ItemSpacing + row->Size.y};
 	parked->ItemSpacing = list->ItemSpacing;
-	parked->setFuncIsVisibleItem([](std::shared_ptr<Control> item) {
-		auto v = item ? item->getData<Vehicle>() : nullptr;
-		auto where = placeOf<Building>(item);
-		const bool shown = v && where && v->currentBuilding && v->currentBuilding.getSp() == where;
-		if (item)
-			item->Visible = shown;
-		return shown;
-	});
+	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
+	const int vehicleIndent = indent + ListIndent;
+	const int spacing = list->ItemSpacing;
+	parked->setFuncIsVisibleItem(showingRows(
+	    [](const std::shared_ptr<Control> &item) {
+		    auto v = item->getData<Vehicle>();
+		    auto where = placeOf<Building>(item);
+		    return v && where && v->currentBuilding && v->currentBuilding.getSp() == where;
+	    },
+	    [weak, vehicleIndent, spacing](const std::shared_ptr<Control> &item) {
+		    if (auto self = weak.lock())
+			    self->buildVehicleRow(item, vehicleIndent, spacing);
+	    }));
 	bindSelection(parked, true);
-	addVehiclesToList(parked, indent + ListIndent, [&place](const Vehicle &v) {
-		return v.currentBuilding && v.currentBuilding.getSp() == place;
-	});
+	addVehiclesToList(parked, vehicleIndent, false);
 }
 
 void AgentAssignment::bindSelection(const std::shared_ptr<MultilistBox> &list, bool vehicles)
@@ -500,21 +556,7 @@ void AgentAssignment::eventOccured(Event *e)
 	}
 }
 
-void AgentAssignment::update()
-{
-	if (rebuildPending)
-	{
-		rebuildPending = false;
-		const auto keptAgent = currentAgent;
-		const auto keptVehicle = currentVehicle;
-		updateLocation();
-		if (keptAgent)
-			currentAgent = keptAgent;
-		if (keptVehicle)
-			currentVehicle = keptVehicle;
-	}
-	Form::update();
-}
+void AgentAssignment::update() { Form::update(); }
 
 std::vector<std::shared_ptr<Agent>> AgentAssignment::takeDrop(Event *e)
 {
@@ -570,10 +612,9 @@ void AgentAssignment::finishDrop(const std::shared_ptr<Control> &redraw)
 {
 	if (redraw)
 		redraw->setDirty();
+	// The source list lays out again too: its predicate hides who left it.
 	if (dragSourceList)
 		dragSourceList->clearSelection();
-	// Each list holds only who is there: the lists are made again once the event is handled.
-	rebuildPending = true;
 }
 
 std::list<StateRef<Agent>> AgentAssignment::getSelectedAgents() const

@@ -78,19 +78,25 @@ class AgentAssignment : public Form
 	bool isDragging = false;
 	// Set when the dragged box was filled during the current drag: a drop acts only then.
 	bool draggedThisTime = false;
-	// Set by a drop: the lists are made again on the next update.
-	bool rebuildPending = false;
 	std::list<std::shared_ptr<Agent>> agents;
 	std::list<std::shared_ptr<Vehicle>> vehicles;
 	std::list<std::shared_ptr<Building>> buildings;
 
 	bool ownedByPlayer(const StateRef<Organisation> &owner) const;
-	std::shared_ptr<MultilistBox> makeAgentList(const std::shared_ptr<Control> &row, int spacing, bool inVehicle);
-	// The rows of the agents (vehicles) the list accepts: only those it can show.
-	void addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent,
-	                     const std::function<bool(const Agent &)> &accepts);
-	void addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent,
-	                       const std::function<bool(const Vehicle &)> &accepts);
+	// A nested agent list of the row (a building's agents on foot, or a vehicle's passengers)
+	// whose rows are narrower by the indent.
+	std::shared_ptr<MultilistBox> makeAgentList(const std::shared_ptr<Control> &row, int spacing, bool inVehicle,
+	                                            int indent);
+	// Every agent list holds a row for every agent in `agents`, and every vehicle list one for
+	// every vehicle in `vehicles`; the lists' predicates decide which rows show. A row starts bare
+	// (its data only, hidden) and is built the first time its list shows it (at once with
+	// buildNow), so that the pane builds about one row per agent and vehicle, not one per list.
+	void addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent, bool buildNow);
+	void addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent, bool buildNow);
+	// Builds a bare row once: icon, label, render callback and indent (and for a vehicle its drop
+	// callback and its passenger list). A built row is left as it is.
+	void buildAgentRow(const std::shared_ptr<Control> &row, int indent);
+	void buildVehicleRow(const std::shared_ptr<Control> &row, int indent, int spacing);
 	void addBuildingToRightList(const std::shared_ptr<Building> &place, const std::shared_ptr<MultilistBox> &list,
 	                            int indent);
 	// The selection handler (of agents or of vehicles) and the marker renderers of a list.

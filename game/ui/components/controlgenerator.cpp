@@ -442,11 +442,19 @@ std::shared_ptr<Control> ControlGenerator::createAgentAssignmentControl(GameStat
                                                                         const std::shared_ptr<Agent> &agent)
 {
 	auto row = std::make_shared<Control>();
+	fillAgentAssignmentControl(state, row, agent);
+	return row;
+}
+
+void ControlGenerator::fillAgentAssignmentControl(GameState &state, const std::shared_ptr<Control> &row,
+                                                  const std::shared_ptr<Agent> &agent)
+{
+	if (!row || !row->Controls.empty())
+		return;
 	row->setData(agent);
 	row->Name = "AGENT_PORTRAIT";
 	auto icon = createAgentIconForUnitState(state, agent, static_cast<int>(SelectionState::NotSelected), false);
 	assignmentRow(state, row, icon, agent ? agent->name : "");
-	return row;
 }
 
 VehicleInfo ControlGenerator::createVehicleInfo(GameState &state, const std::shared_ptr<Vehicle> &vehicle)
@@ -534,9 +542,17 @@ std::shared_ptr<Control> ControlGenerator::createVehicleAssignmentControl(GameSt
                                                                           const std::shared_ptr<Vehicle> &vehicle)
 {
 	auto row = std::make_shared<Control>();
+	fillVehicleAssignmentControl(state, row, vehicle);
+	return row;
+}
+
+void ControlGenerator::fillVehicleAssignmentControl(GameState &state, const std::shared_ptr<Control> &row,
+                                                    const std::shared_ptr<Vehicle> &vehicle)
+{
+	if (!row || !row->Controls.empty())
+		return;
 	row->setData(vehicle);
 	assignmentRow(state, row, createVehicleControl(state, vehicle), vehicle ? vehicle->name : "");
-	return row;
 }
 
 OrganisationInfo ControlGenerator::createOrganisationInfo(GameState &state,

@@ -135,6 +135,10 @@ class ControlGenerator
 	static std::shared_ptr<Control> createAgentControl(GameState &state, const std::shared_ptr<Agent> &agent,
 	                                                   int width, SkillDisplay skill, int forcedSelection, bool dim);
 	static std::shared_ptr<Control> createAgentAssignmentControl(GameState &state, const std::shared_ptr<Agent> &agent);
+	// Makes the row (a bare control) what createAgentAssignmentControl gives: its data, id, sizes,
+	// icon and label. A row that has children already is left as it is.
+	static void fillAgentAssignmentControl(GameState &state, const std::shared_ptr<Control> &row,
+	                                       const std::shared_ptr<Agent> &agent);
 
 	// Vehicles.
 	static VehicleInfo createVehicleInfo(GameState &state, const std::shared_ptr<Vehicle> &vehicle);
@@ -143,6 +147,9 @@ class ControlGenerator
 	static std::shared_ptr<Graphic> createVehicleControl(GameState &state, const std::shared_ptr<Vehicle> &vehicle);
 	static std::shared_ptr<Control> createVehicleAssignmentControl(GameState &state,
 	                                                               const std::shared_ptr<Vehicle> &vehicle);
+	// The same for a vehicle row (createVehicleAssignmentControl); a row with children is left as it is.
+	static void fillVehicleAssignmentControl(GameState &state, const std::shared_ptr<Control> &row,
+	                                         const std::shared_ptr<Vehicle> &vehicle);
 
 	// Organisations and buildings.
 	static OrganisationInfo createOrganisationInfo(GameState &state, const std::shared_ptr<Organisation> &organisation);

@@ -71,6 +71,27 @@ TEST_F(BattleUnitFallTest, AUnitFallingThroughAHoleAtTheBottomDies)
 	EXPECT_TRUE(log.containsText("fell off the end of the world!?"));
 }
 
+// Launched along the ground floor (height 0), the unit sinks below it at once while its collisions
+// are still ignored: the floor stops it there, and it does not fall off the world.
+TEST_F(BattleUnitFallTest, AUnitLaunchedAlongTheGroundFloorLandsOnIt)
+{
+	auto unit = w.addUnit({1, 1, 0});
+	ASSERT_EQ(unit->position.z, 0.0f);
+	ASSERT_EQ(w.tile({1, 1, 0}).getRestingPosition().z, 0.0f) << "a floor of height 0";
+	unit->launch(w.state, {4.5f, 1.5f, 0.0f}, BodyState::Standing);
+	ASSERT_TRUE(unit->falling && unit->launched);
+	ASSERT_GT(unit->collisionIgnoredTicks, 0u);
+	TestSupport::LogCapture log;
+	fall(*unit, 500);
+	EXPECT_FALSE(unit->destroyed);
+	EXPECT_FALSE(unit->agent->isDead());
+	EXPECT_FALSE(log.containsText("fell off the end of the world!?"));
+	EXPECT_FALSE(unit->falling);
+	EXPECT_FALSE(unit->launched);
+	EXPECT_EQ(unit->position.z, 0.0f);
+	EXPECT_EQ(unit->collisionIgnoredTicks, 0u);
+}
+
 TEST_F(BattleUnitFallTest, OnlyAnUnconsciousFallerBouncesAndOnlyOnce)
 {
 	auto wall = TestSupport::placeVoxelObject(*w.map, TileObject::Type::LeftWall, {6.5f, 4.5f, 0.5f},

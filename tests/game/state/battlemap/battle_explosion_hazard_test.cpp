@@ -158,10 +158,7 @@ TEST(BattleExplosionTest, ABlastNamingNoDoodadShowsTheMiddleExplosionDoodadAtIts
 {
 	Ground g({5, 5, 1});
 	// A fuel drum blown up: its blast names no doodad, and the blast type has none either.
-	auto drum = g.partType("BATTLEMAPPART_DRUM", Kind::Feature);
-	drum->explosion_power = 30;
-	drum->explosion_depletion_rate = 10;
-	drum->explosion_type = g.blast;
+	auto drum = g.explosiveFeature("BATTLEMAPPART_DRUM", 30);
 	auto part = g.add(drum, {2, 3, 0});
 	part->die(*g.state, false, true);
 	ASSERT_EQ(g.battle->explosions.size(), 1u);

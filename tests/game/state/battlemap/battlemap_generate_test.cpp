@@ -21,6 +21,7 @@
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <set>
@@ -387,15 +388,25 @@ struct FillWorld
 		map.sectors["SEC_A"] = sector({1, 1, 1}, 0, 4, "SECTOR_A");
 	}
 
-	// The battle of two SEC_A cells side by side (a 2 × 1 × 1 grid), the owner against itself.
-	sp<Battle> fillTwoCells(BattleMap::DoorCandidates &doors)
+	// The battle of two cells of the sector side by side (a 2 × 1 × 1 grid), the owner against
+	// the opponent (itself by default).
+	sp<Battle> fillTwoCells(BattleMap::DoorCandidates &doors, const UString &sectorId = "SEC_A",
+	                        StateRef<Organisation> opponent = {})
 	{
-		const auto &sec = map.sectors.at("SEC_A");
+		const auto &sec = map.sectors.at(sectorId);
 		BattleMap::SectorGrid grid{sec, sec};
 		bool civilians = false;
 		std::list<StateRef<Agent>> agents;
-		return map.fillMap(doors, civilians, grid, {2, 1, 1}, state, owner, owner, agents,
+		return map.fillMap(doors, civilians, grid, {2, 1, 1}, state, owner, opponent ? opponent : owner, agents,
 		                   Battle::MissionType::AlienExtermination, {}, {}, {});
+	}
+	// The same for a sector of these tiles, written under the name (the sector "SEC_" + name).
+	sp<Battle> fillTwoCellsOf(const std::string &name, const TestSupport::SectorTilesFixture &tiles,
+	                          BattleMap::DoorCandidates &doors, StateRef<Organisation> opponent = {})
+	{
+		dir.write("maps/" + name + "/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
+		map.sectors["SEC_" + name] = sector({1, 1, 1}, 0, 4, UString(name));
+		return fillTwoCells(doors, "SEC_" + name, opponent);
 	}
 };
 
@@ -515,15 +526,8 @@ TEST(BattleMapFillTest, FireAndSmokeFeaturesBecomeHazardsAndLootIsTheOpponentsKi
 	tiles.features = {{{0, 0, 0}, "BATTLEMAPPART_FIRE"}, {{1, 0, 0}, "BATTLEMAPPART_SMOKE"}};
 	// Priority B has a kind, A has none.
 	tiles.loot = {{{1, 1, 0}, "B"}, {{0, 1, 0}, "A"}};
-	w.dir.write("maps/SECTOR_H/mapsector.xml", TestSupport::sectorTilesDocument(tiles));
-	w.map.sectors["SEC_H"] = sector({1, 1, 1}, 0, 4, "SECTOR_H");
-	const auto &sec = w.map.sectors.at("SEC_H");
-	BattleMap::SectorGrid grid{sec, sec};
 	BattleMap::DoorCandidates doors;
-	bool civilians = false;
-	std::list<StateRef<Agent>> agents;
-	auto battle = w.map.fillMap(doors, civilians, grid, {2, 1, 1}, w.state, w.owner, them, agents,
-	                            Battle::MissionType::AlienExtermination, {}, {}, {});
+	auto battle = w.fillTwoCellsOf("SECTOR_H", tiles, doors, them);
 	ASSERT_TRUE(battle);
 	for (const auto &part : battle->map_parts)
 		EXPECT_EQ(part->type->type, BattleMapPartType::Type::Ground) << "a hazard feature leaves no part";
@@ -562,6 +566,42 @@ TEST(BattleMapFillTest, FireAndSmokeFeaturesBecomeHazardsAndLootIsTheOpponentsKi
 		spots.insert(item->position);
 	}
 	EXPECT_EQ(spots, (std::set<Vec3<float>>{{1.0f, 1.0f, 0.0f}, {3.0f, 1.0f, 0.0f}}));
+}
+
+// A hostile sector's positions at the ends of the int range: moved by the second cell's offset
+// they would overflow. They are left out with one Error for the sector; the sector's good
+// tiles are placed in both cells.
+TEST(BattleMapFillTest, PositionsOfAHostileSectorBeyondTheIntRangeAreLeftOut)
+{
+	FillWorld w;
+	constexpr int most = std::numeric_limits<int>::max();
+	constexpr int least = std::numeric_limits<int>::min();
+	TestSupport::SectorTilesFixture tiles;
+	tiles.grounds = {{{0, 0, 0}, "BATTLEMAPPART_FLOOR"}, {{most, 0, 0}, "BATTLEMAPPART_FLOOR"},
+	                 {{0, most, 0}, "BATTLEMAPPART_FLOOR"}, {{least, 0, 0}, "BATTLEMAPPART_FLOOR"}};
+	tiles.leftWalls = {{{most - 1, most, most}, "BATTLEMAPPART_WALL"}};
+	tiles.features = {{{0, 0, most}, "BATTLEMAPPART_WALL"}};
+	tiles.losBlocks = {{{most - 1, 0, 0}, {most, 2, 1}, "Player", 5}, {{0, 0, 0}, {2, 2, 1}, "Player", 5}};
+	BattleMap::DoorCandidates doors;
+	LogCapture log;
+	auto battle = w.fillTwoCellsOf("SECTOR_X", tiles, doors);
+	ASSERT_TRUE(battle);
+	std::set<Vec3<int>> placed;
+	for (const auto &part : battle->map_parts)
+		placed.insert({static_cast<int>(part->position.x), static_cast<int>(part->position.y),
+		               static_cast<int>(part->position.z)});
+	EXPECT_EQ(placed, (std::set<Vec3<int>>{{0, 0, 0}, {2, 0, 0}}));
+	ASSERT_EQ(battle->losBlocks.size(), 2u);
+	EXPECT_EQ(battle->losBlocks[1]->start, (Vec3<int>{2, 0, 0}));
+	const auto records = log.records();
+	EXPECT_EQ(std::count_if(records.begin(), records.end(),
+	                        [](const LogCapture::Record &r) {
+		                        return r.level == LogLevel::Error &&
+		                               r.text.find("outside the battle") != std::string::npos;
+	                        }),
+	          1)
+	    << "one Error for the sector";
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Sector \"SECTOR_X\" puts 12 "));
 }
 
 TEST(BattleMapFillTest, AlongXDoorPartsMakeTwoDoorsAndBadNamesAreRefused)

@@ -325,10 +325,7 @@ TEST(BattleMapPartDamageTest, AGroundAtLevelZeroBecomesDestroyedGround)
 TEST(BattleMapPartDamageTest, AnExplodingPartStartsABlastWhereItStood)
 {
 	Ground g({3, 3, 2});
-	auto barrel = g.partType("BATTLEMAPPART_BARREL", Kind::Feature);
-	barrel->explosion_power = 40;
-	barrel->explosion_depletion_rate = 10;
-	barrel->explosion_type = g.blast;
+	auto barrel = g.explosiveFeature("BATTLEMAPPART_BARREL", 40);
 	auto part = g.add(barrel, {1, 1, 0});
 	part->applyDamage(*g.state, 100, g.laser);
 	ASSERT_EQ(g.battle->explosions.size(), 1u);

@@ -1,3 +1,4 @@
+#include "game/state/battle/battle.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
@@ -590,6 +591,48 @@ TEST_F(HookedCity, APortalNeedsAClearBlockAroundIt)
 	auto high = c.city->placeDoodad({}, {50.5f, 50.5f, 9.5f});
 	EXPECT_TRUE(c.city->portalPositionFree(candidate));
 	EXPECT_FALSE(c.city->portalPositionFree({2, 2, 6}));
+}
+
+// A removed doodad leaves every list that holds it (each city's and the current battle's) and its
+// tile object the map; removing it again changes nothing. Doodads that time out during the city's
+// update leave the list on the way, and the others stay, in their order.
+TEST_F(HookedCity, ARemovedDoodadLeavesEveryListOnce)
+{
+	auto c = openSky();
+	auto other = std::make_shared<City>();
+	c.state->cities["CITYMAP_OTHER"] = other;
+	c.state->current_battle = std::make_shared<Battle>();
+	auto &battleDoodads = c.state->current_battle->doodads;
+	auto first = c.city->placeDoodad({}, {10.5f, 10.5f, 2.5f});
+	auto gone = c.city->placeDoodad({}, {11.5f, 10.5f, 2.5f});
+	auto last = c.city->placeDoodad({}, {12.5f, 10.5f, 2.5f});
+	other->doodads = {gone, first};
+	battleDoodads = {first, gone};
+	ASSERT_TRUE(gone->tileObject);
+	const auto owning = gone->tileObject->getOwningTile();
+	ASSERT_TRUE(owning);
+	for (int round = 0; round < 2; round++)
+	{
+		SCOPED_TRACE(round);
+		gone->remove(*c.state);
+		EXPECT_EQ(c.city->doodads, (std::list<sp<Doodad>>{first, last}));
+		EXPECT_EQ(other->doodads, (std::list<sp<Doodad>>{first}));
+		EXPECT_EQ(battleDoodads, (std::list<sp<Doodad>>{first}));
+		EXPECT_FALSE(gone->tileObject);
+		EXPECT_EQ(owning->ownedObjects.size(), 0u);
+	}
+	// Held only by the lists, a doodad that times out goes with its last holder.
+	wp<Doodad> watch = first;
+	first->temporary = last->temporary = true;
+	first->lifetime = 1;
+	last->lifetime = 100;
+	first.reset();
+	c.state->current_battle.reset();
+	other->doodads.clear();
+	c.city->update(*c.state, 1);
+	EXPECT_EQ(c.city->doodads, (std::list<sp<Doodad>>{last}));
+	EXPECT_TRUE(watch.expired());
+	EXPECT_EQ(last->age, 1);
 }
 
 TEST_F(HookedCity, TheDestructorLetsGoOfScenerySupportAndBuildings)

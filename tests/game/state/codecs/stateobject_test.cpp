@@ -2,7 +2,11 @@
 #include "game/state/stateobject.h"
 #include "game/state/support/codec_test_classes.h"
 #include "support/logcapture.h"
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace Vantorel::TestSupport
 {
@@ -57,8 +61,8 @@ TEST_F(StateRefTest, WrongPrefixWarnsThenLooksUpTheWholeIdentifier)
 	EXPECT_FALSE(ref);
 	EXPECT_TRUE(log.containsInOrder(
 	    {{LogLevel::Warning, "TestItem object has invalid prefix - expected \"TESTITEM_\" ID \"AGENT_1\""},
-	     {LogLevel::Error, "No test item matching ID \"AGENT_1\""},
 	     {LogLevel::Error, "No TestItem object matching ID \"AGENT_1\" found"}}));
+	EXPECT_EQ(log.count(LogLevel::Error), 1u) << "one Error for the miss";
 
 	items["AGENT_1"] = std::make_shared<TestItem>();
 	log.clear();
@@ -75,12 +79,48 @@ TEST_F(StateRefTest, IdentifierShorterThanThePrefixFailsThePrefixTest)
 	EXPECT_TRUE(log.contains(LogLevel::Warning, "invalid prefix"));
 }
 
-TEST_F(StateRefTest, UnresolvableReferenceLogsOnEveryUse)
+// An Error reaches the player: a missing identifier is logged once, on the first miss, whatever
+// the reference or the lookup that misses it; each use still finds nothing.
+TEST_F(StateRefTest, AMissingIdentifierIsLoggedOnceForAllItsUses)
 {
 	StateRef<TestItem> ref(&state, "TESTITEM_MISSING");
 	EXPECT_FALSE(ref);
 	EXPECT_FALSE(ref);
-	EXPECT_EQ(log.count(LogLevel::Error), 4u);
+	EXPECT_EQ(ref.getSp(), nullptr);
+	StateRef<TestItem> again(&state, "TESTITEM_MISSING");
+	EXPECT_FALSE(again);
+	EXPECT_EQ(StateObject<TestItem>::get(state, "TESTITEM_MISSING"), nullptr);
+	EXPECT_EQ(log.count(LogLevel::Error), 1u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "No TestItem object matching ID \"TESTITEM_MISSING\" found"));
+
+	// Another missing identifier has its own Error; a direct lookup logs the type's message.
+	log.clear();
+	EXPECT_EQ(StateObject<TestItem>::get(state, "TESTITEM_ABSENT"), nullptr);
+	StateRef<TestItem> absent(&state, "TESTITEM_ABSENT");
+	EXPECT_FALSE(absent);
+	EXPECT_EQ(log.count(LogLevel::Error), 1u);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "No test item matching ID \"TESTITEM_ABSENT\""));
+
+	// Found once it is there.
+	items["TESTITEM_MISSING"] = std::make_shared<TestItem>();
+	EXPECT_TRUE(ref);
+}
+
+// Many threads missing the same identifiers log each once.
+TEST_F(StateRefTest, MissesFromManyThreadsAreLoggedOnceEach)
+{
+	std::vector<std::thread> threads;
+	for (int t = 0; t < 8; t++)
+		threads.emplace_back([this] {
+			for (int i = 0; i < 50; i++)
+			{
+				StateRef<TestItem> ref(&state, "TESTITEM_THREADED_" + std::to_string(i % 5));
+				EXPECT_FALSE(ref);
+			}
+		});
+	for (auto &thread : threads)
+		thread.join();
+	EXPECT_EQ(log.count(LogLevel::Error), 5u);
 }
 
 TEST_F(StateRefTest, ComparisonsUseIdentifiersOnly)
@@ -130,9 +170,9 @@ TEST_F(StateRefTest, LookupWithoutAMapOrStateFailsCleanly)
 	testItemHolder = nullptr;
 	EXPECT_EQ(StateObject<TestItem>::get(state, "TESTITEM_A"), nullptr);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "No test item matching ID \"TESTITEM_A\""));
-	StateRef<TestItem> stateless(nullptr, "TESTITEM_A");
+	StateRef<TestItem> stateless(nullptr, "TESTITEM_B");
 	EXPECT_FALSE(stateless) << "a reference without a state resolves to nothing";
-	EXPECT_TRUE(log.contains(LogLevel::Error, "No TestItem object matching ID \"TESTITEM_A\" found"));
+	EXPECT_TRUE(log.contains(LogLevel::Error, "No TestItem object matching ID \"TESTITEM_B\" found"));
 }
 
 TEST_F(StateRefTest, ClassFunctionsComeFromTheTraits)
@@ -149,6 +189,29 @@ TEST_F(StateRefTest, GeneratedIdentifiersCountPerPrefix)
 	EXPECT_EQ(StateObject<TestItem>::generateObjectID(state), "TESTITEM_1");
 	GameState other;
 	EXPECT_EQ(StateObject<TestItem>::generateObjectID(other), "TESTITEM_0");
+}
+
+// Last in this program: it fills the remembered misses. Past the bound one Error says so, and
+// nothing more is logged for new identifiers.
+TEST_F(StateRefTest, RememberedMissesAreBounded)
+{
+	for (size_t i = 0; i < maxReportedLookupMisses + 10; i++)
+	{
+		StateRef<TestItem> ref(&state, "TESTITEM_BOUND_" + std::to_string(i));
+		EXPECT_FALSE(ref);
+		EXPECT_FALSE(ref);
+	}
+	EXPECT_LE(log.count(LogLevel::Error), maxReportedLookupMisses + 1);
+	const auto records = log.records();
+	EXPECT_EQ(std::count_if(records.begin(), records.end(),
+	                        [](const LogCapture::Record &r) {
+		                        return r.text.find("further misses are not logged") != std::string::npos;
+	                        }),
+	          1);
+	log.clear();
+	StateRef<TestItem> late(&state, "TESTITEM_LATE");
+	EXPECT_FALSE(late);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 } // namespace

@@ -116,6 +116,12 @@ class AgentAssignmentTest : public TestSupport::BaseCampaignTest
 				}
 		return nullptr;
 	}
+	// A click on the row (which picks it, or drops its pick), and the frames that show it.
+	void click(const std::shared_ptr<Control> &row)
+	{
+		harness->clickControl(row);
+		harness->step(2);
+	}
 	// Press on the row, move beyond the threshold and on to the target, release there.
 	void drag(const std::shared_ptr<Control> &from, const std::shared_ptr<Control> &to)
 	{
@@ -143,8 +149,7 @@ TEST_F(AgentAssignmentTest, ASoldierBoardsAndLeavesAVehicleByDrag)
 	ASSERT_TRUE(vehicleRow);
 
 	// Pick the soldier, then drag onto the vehicle.
-	harness->clickControl(onFoot);
-	harness->step(2);
+	click(onFoot);
 	EXPECT_EQ(assignment->getSelectedAgents().size(), 1u);
 	drag(onFoot, vehicleRow);
 	EXPECT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
@@ -153,17 +158,18 @@ TEST_F(AgentAssignmentTest, ASoldierBoardsAndLeavesAVehicleByDrag)
 	// Back onto the building from the vehicle's passenger list.
 	auto aboard = agentRow("RIGHT", true);
 	ASSERT_TRUE(aboard) << "the soldier shows under the vehicle";
-	harness->clickControl(aboard);
-	harness->step(2);
+	click(aboard);
 	drag(aboard, rowWith("LEFT", false));
 	EXPECT_FALSE(soldier->currentVehicle) << "left the vehicle";
 	EXPECT_EQ(soldier->currentBuilding, firstBase()->building);
 }
 
-// Each list holds a row only for who is there: the starting squad and three more soldiers on
-// foot give one agent row each, not one more under every parked vehicle. A nested row is narrower by its indent in its own
-// (custom) width too, so that the rows of a side end at one right edge.
-TEST_F(AgentAssignmentTest, ListsHoldOnlyWhoIsThereAndRowsEndAtOneEdge)
+// Every agent list holds a row for every listed agent, and every vehicle list one for every
+// listed vehicle; the lists' predicates decide which show. Only the rows that show are built
+// (icon and label): the starting squad and three more soldiers on foot give one built agent row
+// each, not one more under every parked vehicle. A nested row is narrower by its indent in its
+// own (custom) width too, so that the rows of a side end at one right edge.
+TEST_F(AgentAssignmentTest, EveryListHoldsEveryoneAndOnlyTheRowsThatShowAreBuilt)
 {
 	for (const char *name : {"Second", "Third", "Fourth"})
 	{
@@ -174,24 +180,41 @@ TEST_F(AgentAssignmentTest, ListsHoldOnlyWhoIsThereAndRowsEndAtOneEdge)
 	}
 	assignment->updateLocation();
 	harness->step(2);
-	ASSERT_EQ(assignment->getAgents().size(), squadSize + 3);
+	const auto &agents = assignment->getAgents();
+	ASSERT_EQ(agents.size(), squadSize + 3);
 	ASSERT_FALSE(assignment->getVehicles().empty());
 	auto box = assignment->findControlTyped<MultilistBox>("AGENT_SELECT_BOX");
 	ASSERT_TRUE(box);
-	size_t agentRows = 0;
+	size_t builtAgentRows = 0, agentLists = 0, vehicleLists = 0;
 	std::vector<std::shared_ptr<Control>> stack{box};
 	while (!stack.empty())
 	{
 		auto c = stack.back();
 		stack.pop_back();
-		if (std::dynamic_pointer_cast<MultilistBox>(c->getParent()) &&
-		    std::any_of(assignment->getAgents().begin(), assignment->getAgents().end(),
-		                [&c](const std::shared_ptr<Agent> &a) { return c->getRawData() == a; }))
-			agentRows++;
+		if (c->Name == "AGENT_LIST")
+		{
+			agentLists++;
+			EXPECT_EQ(c->Controls.size(), agents.size()) << "an agent list holds every agent";
+		}
+		if (c->Name == "VEHICLE_LIST")
+		{
+			vehicleLists++;
+			EXPECT_EQ(c->Controls.size(), assignment->getVehicles().size()) << "a vehicle list holds every vehicle";
+		}
+		if (std::any_of(agents.begin(), agents.end(),
+		                [&c](const std::shared_ptr<Agent> &a) { return c->getRawData() == a; }) &&
+		    c->findControl("ICON_A"))
+		{
+			builtAgentRows++;
+			EXPECT_TRUE(c->Visible) << "a built row is one that showed";
+		}
 		for (const auto &child : c->Controls)
 			stack.push_back(child);
 	}
-	EXPECT_EQ(agentRows, squadSize + 3);
+	EXPECT_EQ(vehicleLists, 1u);
+	// The building's agents on foot, and the passengers of each parked vehicle.
+	EXPECT_EQ(agentLists, 1u + assignment->getVehicles().size());
+	EXPECT_EQ(builtAgentRows, squadSize + 3);
 
 	auto buildingRow = std::shared_ptr<Control>();
 	for (const auto &entry : box->Controls)
@@ -208,13 +231,33 @@ TEST_F(AgentAssignmentTest, ListsHoldOnlyWhoIsThereAndRowsEndAtOneEdge)
 	          assignment->resolvedLocation.x + assignment->Size.x);
 }
 
+// A drop moves the soldier between the rows the lists already hold: what the player picked in
+// the other lists (here the vehicle) stays picked, and the soldier shows under the vehicle.
+TEST_F(AgentAssignmentTest, ADropKeepsThePicksOfTheOtherLists)
+{
+	auto onFoot = agentRow("LEFT", false);
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(onFoot && vehicleRow);
+	// Picked by its name, right of the icon (which opens the equipment).
+	click(vehicleRow);
+	ASSERT_EQ(assignment->getSelectedVehicles().size(), 1u);
+	click(onFoot);
+	drag(onFoot, vehicleRow);
+	ASSERT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
+	EXPECT_EQ(assignment->getSelectedVehicles().size(), 1u) << "the vehicle is still picked";
+	EXPECT_EQ(rowWith("RIGHT", true), vehicleRow) << "the same row";
+	auto aboard = agentRow("RIGHT", true);
+	ASSERT_TRUE(aboard) << "the soldier shows under the vehicle";
+	EXPECT_GT(aboard->resolvedLocation.y, vehicleRow->resolvedLocation.y);
+	EXPECT_FALSE(agentRow("LEFT", false)) << "and no longer on foot";
+}
+
 TEST_F(AgentAssignmentTest, APressWithoutADragMovesNobody)
 {
 	auto onFoot = agentRow("LEFT", false);
 	auto vehicleRow = rowWith("RIGHT", true);
 	ASSERT_TRUE(onFoot && vehicleRow);
-	harness->clickControl(onFoot);
-	harness->step(2);
+	click(onFoot);
 	// A drag that showed, released over the source: cancelled.
 	const auto a = ScreenHarness::centreOf(onFoot);
 	harness->mouseDown(a.x, a.y);

@@ -74,6 +74,18 @@ class BuyAndSellTest : public TestSupport::TradeCampaignTest
 				return candidate;
 		return nullptr;
 	}
+	// The screen open on its agent equipment list, and its first sellable row of which the base
+	// holds two (empty when there is none).
+	std::shared_ptr<TransactionControl> openOnSellableRow(std::shared_ptr<BuyAndSellScreen> &screen)
+	{
+		screen = openOnAgentEquipment();
+		return sellableRow(*screen, 2);
+	}
+	void pressOk(const std::shared_ptr<BuyAndSellScreen> &screen)
+	{
+		harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
+		harness->step(2);
+	}
 };
 
 TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
@@ -123,8 +135,8 @@ TEST_F(BuyAndSellTest, TenBoughtAreChargedAndDeliveredLater)
 TEST_F(BuyAndSellTest, SellingEarnsTheMarketPrice)
 {
 	auto base = firstBase();
-	auto screen = openOnAgentEquipment();
-	auto row = sellableRow(*screen, 2);
+	std::shared_ptr<BuyAndSellScreen> screen;
+	auto row = openOnSellableRow(screen);
 	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
 	const UString item = row->itemId;
 	const int held = int(base->inventoryAgentEquipment[item]);
@@ -140,8 +152,7 @@ TEST_F(BuyAndSellTest, SellingEarnsTheMarketPrice)
 	ASSERT_TRUE(delta);
 	EXPECT_EQ(delta->getText(), "+" + formatAsCurrency(2 * price));
 
-	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
-	harness->step(2);
+	pressOk(screen);
 	answerBoxes();
 	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
 	EXPECT_EQ(state->getPlayer()->balance, balance + 2 * price);
@@ -216,16 +227,15 @@ TEST_F(BuyAndSellTest, PurchasesBeyondTheFundsAreRefused)
 TEST_F(BuyAndSellTest, ASaleBeyondTheLargestBalanceIsRefused)
 {
 	auto base = firstBase();
-	auto screen = openOnAgentEquipment();
-	auto row = sellableRow(*screen, 2);
+	std::shared_ptr<BuyAndSellScreen> screen;
+	auto row = openOnSellableRow(screen);
 	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
 	const UString item = row->itemId;
 	const auto held = base->inventoryAgentEquipment[item];
 	state->getPlayer()->balance = INT32_MAX - row->price;
 	clickArrow(screen, row, false, 2);
 	ASSERT_EQ(row->getOrder(0, Market), 2);
-	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
-	harness->step(2);
+	pressOk(screen);
 	ASSERT_TRUE(topBox()) << "the confirmation";
 	harness->clickControl(topBox()->form()->findControl("BUTTON_YES"));
 	harness->step(3);
@@ -240,14 +250,13 @@ TEST_F(BuyAndSellTest, ASaleBeyondTheLargestBalanceIsRefused)
 // A sale to a market whose stock is near the end of int (a mod or save) fills it to the end.
 TEST_F(BuyAndSellTest, ASaleToAFullMarketHoldsItsStockAtTheEnd)
 {
-	auto screen = openOnAgentEquipment();
-	auto row = sellableRow(*screen, 2);
+	std::shared_ptr<BuyAndSellScreen> screen;
+	auto row = openOnSellableRow(screen);
 	ASSERT_TRUE(row) << "the starting base holds nothing to sell";
 	state->economy[row->itemId].currentStock = INT32_MAX - 1;
 	clickArrow(screen, row, false, 2);
 	ASSERT_EQ(row->getOrder(0, Market), 2);
-	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
-	harness->step(2);
+	pressOk(screen);
 	answerBoxes();
 	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
 	EXPECT_EQ(state->economy[row->itemId].currentStock, INT32_MAX);
@@ -290,8 +299,7 @@ TEST_F(BuyAndSellTest, AnUnresearchedItemIsNotSold)
 	// With the market on the right, the right arrow sells.
 	clickArrow(screen, row, false, 2);
 	EXPECT_EQ(row->getOrder(0, Market), 0);
-	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_OK"));
-	harness->step(2);
+	pressOk(screen);
 	answerBoxes();
 	EXPECT_FALSE(harness->topAs<BuyAndSellScreen>());
 	EXPECT_EQ(state->getPlayer()->balance, balance);

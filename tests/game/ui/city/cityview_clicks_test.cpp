@@ -19,6 +19,28 @@ constexpr CityClickModifiers shiftCtrl{true, false, true, false};
 
 constexpr unsigned Left = 1, Middle = 2, Right = 4;
 
+// A click on a building or a shot in flight: the button (right or left), the modifiers, the
+// control scheme (classic or not) and the prompt, and what the click gives.
+template <typename Action> struct ClickCase
+{
+	bool right;
+	CityClickModifiers mods;
+	bool classic;
+	S state;
+	Action action;
+	bool teleporter = false, endPrompt = false;
+};
+
+// Runs the check on each case of a table; a failure names the case's index.
+template <typename Case, size_t N, typename Check> void eachCase(const Case (&cases)[N], Check check)
+{
+	for (size_t i = 0; i < N; i++)
+	{
+		SCOPED_TRACE(::testing::Message() << "case " << i);
+		check(cases[i]);
+	}
+}
+
 TEST(CityClicks, ModifiersCountEitherKeyAndTheDebugComboOnlyTheLeftOnes)
 {
 	const CityClickModifiers right = cityClickModifiers(false, true, false, true, false, true);
@@ -52,32 +74,22 @@ TEST(CityClicks, PressesCentreIgnoreOrEnterTheClassicPrompts)
 	    {Left, shift, true, false, false, false, S::GotoBuilding},
 	    {Left, shift, false, false, false, false, std::nullopt},
 	};
-	for (size_t i = 0; i < std::size(cases); i++)
-	{
-		const Case &c = cases[i];
+	eachCase(cases, [](const Case &c) {
 		const CityPressDecision d = decideCityPress(c.mask, c.mods, c.classic);
-		EXPECT_EQ(d.centre, c.centre) << "case " << i;
-		EXPECT_EQ(d.ignore, c.ignore) << "case " << i;
+		EXPECT_EQ(d.centre, c.centre);
+		EXPECT_EQ(d.ignore, c.ignore);
 		if (!d.centre && !d.ignore)
 		{
-			EXPECT_EQ(d.rightClick, c.rightClick) << "case " << i;
-			EXPECT_EQ(d.enterState, c.enter) << "case " << i;
+			EXPECT_EQ(d.rightClick, c.rightClick);
+			EXPECT_EQ(d.enterState, c.enter);
 		}
-	}
+	});
 }
 
 TEST(CityClicks, ABuildingClickOpensAScreenOrGivesTheOrder)
 {
 	using A = BuildingClickAction;
-	struct Case
-	{
-		bool right;
-		CityClickModifiers mods;
-		bool classic;
-		S state;
-		A action;
-		bool teleporter = false, endPrompt = false;
-	};
+	using Case = ClickCase<A>;
 	const Case cases[] = {
 	    {true, none, false, S::Normal, A::OpenBuildingScreen},
 	    {false, none, false, S::Normal, A::OpenBaseOrBuildingScreen},
@@ -101,14 +113,12 @@ TEST(CityClicks, ABuildingClickOpensAScreenOrGivesTheOrder)
 	    {false, none, true, S::AttackBuilding, A::OrderAttackBuilding, false, true},
 	    {false, none, true, S::AttackVehicle, A::None},
 	};
-	for (size_t i = 0; i < std::size(cases); i++)
-	{
-		const Case &c = cases[i];
+	eachCase(cases, [](const Case &c) {
 		const BuildingClickDecision d = decideBuildingClick(c.right, c.mods, c.classic, c.state);
-		EXPECT_EQ(d.action, c.action) << "case " << i;
-		EXPECT_EQ(d.useTeleporter, c.teleporter) << "case " << i;
-		EXPECT_EQ(d.endPrompt, c.endPrompt) << "case " << i;
-	}
+		EXPECT_EQ(d.action, c.action);
+		EXPECT_EQ(d.useTeleporter, c.teleporter);
+		EXPECT_EQ(d.endPrompt, c.endPrompt);
+	});
 }
 
 TEST(CityClicks, AVehicleClickSelectsAttacksFollowsOrFires)
@@ -149,16 +159,14 @@ TEST(CityClicks, AVehicleClickSelectsAttacksFollowsOrFires)
 	    {false, none, true, S::GotoLocation, false, A::Consumed},
 	    {false, none, true, S::ManualControl, false, A::Consumed},
 	};
-	for (size_t i = 0; i < std::size(cases); i++)
-	{
-		const Case &c = cases[i];
+	eachCase(cases, [](const Case &c) {
 		const VehicleClickDecision d = decideVehicleClick(c.right, c.mods, c.classic, c.state, c.passThrough);
-		EXPECT_EQ(d.action, c.action) << "case " << i;
-		EXPECT_EQ(d.deselect, c.deselect) << "case " << i;
-		EXPECT_EQ(d.additive, c.additive) << "case " << i;
-		EXPECT_EQ(d.forced, c.forced) << "case " << i;
-		EXPECT_EQ(d.endPrompt, c.endPrompt) << "case " << i;
-	}
+		EXPECT_EQ(d.action, c.action);
+		EXPECT_EQ(d.deselect, c.deselect);
+		EXPECT_EQ(d.additive, c.additive);
+		EXPECT_EQ(d.forced, c.forced);
+		EXPECT_EQ(d.endPrompt, c.endPrompt);
+	});
 }
 
 TEST(CityClicks, APointClickMovesOrFiresByPrompt)
@@ -186,29 +194,19 @@ TEST(CityClicks, APointClickMovesOrFiresByPrompt)
 	    {true, shift, S::AttackVehicle, false, A::None},
 	    {true, shift, S::AttackBuilding, false, A::None},
 	};
-	for (size_t i = 0; i < std::size(cases); i++)
-	{
-		const Case &c = cases[i];
+	eachCase(cases, [](const Case &c) {
 		const PointClickDecision d = decidePointClick(c.right, c.mods, c.state, c.portal);
-		EXPECT_EQ(d.action, c.action) << "case " << i;
-		EXPECT_EQ(d.useTeleporter, c.teleporter) << "case " << i;
-		EXPECT_EQ(d.toPortal, c.toPortal) << "case " << i;
-		EXPECT_EQ(d.endPrompt, c.endPrompt) << "case " << i;
-	}
+		EXPECT_EQ(d.action, c.action);
+		EXPECT_EQ(d.useTeleporter, c.teleporter);
+		EXPECT_EQ(d.toPortal, c.toPortal);
+		EXPECT_EQ(d.endPrompt, c.endPrompt);
+	});
 }
 
 TEST(CityClicks, AShotInFlightOpensItsFirersOwnerOrTakesTheManualOrders)
 {
 	using A = ProjectileClickAction;
-	struct Case
-	{
-		bool right;
-		CityClickModifiers mods;
-		bool classic;
-		S state;
-		A action;
-		bool teleporter = false;
-	};
+	using Case = ClickCase<A>;
 	const Case cases[] = {
 	    {true, alt, false, S::Normal, A::OpenFirerOwnerEntry},
 	    {true, alt, false, S::ManualControl, A::OpenFirerOwnerEntry},
@@ -222,13 +220,11 @@ TEST(CityClicks, AShotInFlightOpensItsFirersOwnerOrTakesTheManualOrders)
 	    {true, alt, true, S::Normal, A::None},
 	    {false, none, true, S::ManualControl, A::None},
 	};
-	for (size_t i = 0; i < std::size(cases); i++)
-	{
-		const Case &c = cases[i];
+	eachCase(cases, [](const Case &c) {
 		const ProjectileClickDecision d = decideProjectileClick(c.right, c.mods, c.classic, c.state);
-		EXPECT_EQ(d.action, c.action) << "case " << i;
-		EXPECT_EQ(d.useTeleporter, c.teleporter) << "case " << i;
-	}
+		EXPECT_EQ(d.action, c.action);
+		EXPECT_EQ(d.useTeleporter, c.teleporter);
+	});
 }
 
 } // namespace
@@ -266,8 +262,7 @@ TEST(CityOrders, AnAttackOnAVehicleFollowsAttacksRecoversOrKeeps)
 	    {{false, true, false, true, false, false, false, true}, O::Recover},
 	    {{false, true, false, true, false, false, false, false}, O::Keep},
 	};
-	for (size_t i = 0; i < std::size(cases); i++)
-		EXPECT_EQ(decideAttackVehicleOrder(cases[i].f), cases[i].order) << "case " << i;
+	eachCase(cases, [](const Case &c) { EXPECT_EQ(decideAttackVehicleOrder(c.f), c.order); });
 }
 
 } // namespace

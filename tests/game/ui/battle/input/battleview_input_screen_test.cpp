@@ -71,6 +71,14 @@ class BattleInputScreen : public TestSupport::BattleScreenFixture<TestBattleView
 		key(EventType::KeyDown, code);
 		key(EventType::KeyUp, code);
 	}
+	// A real-time battle whose clock stands still, and the player's first unit (none without one).
+	sp<BattleUnit> startStillWithFirstUnit()
+	{
+		start(Battle::Mode::RealTime);
+		view->updateSpeed = 0;
+		auto units = playerUnits();
+		return units.empty() ? nullptr : units[0];
+	}
 };
 
 TEST_F(BattleInputScreen, EachSpeedRunsItsTicksPerFrameAndSetUpdateSpeedIgnoresOtherValues)
@@ -181,11 +189,8 @@ TEST_F(BattleInputScreen, OrdersLandInTheSelectedUnitsMissions)
 
 TEST_F(BattleInputScreen, MouseMovePicksTheTileAndClicksSelectThenTurn)
 {
-	start(Battle::Mode::RealTime);
-	view->updateSpeed = 0;
-	auto units = playerUnits();
-	ASSERT_FALSE(units.empty());
-	auto u = units[0];
+	auto u = startStillWithFirstUnit();
+	ASSERT_TRUE(u);
 	const Vec3<int> tile = u->tilePosition();
 	view->zoomAt(tile);
 	harness->step(1);
@@ -454,11 +459,8 @@ TEST_F(BattleInputScreen, EscapeOnTheNotMyTurnTabChangesNothing)
 
 TEST_F(BattleInputScreen, TeleportWithoutATeleporterIsRefusedOutsideTheDebugMode)
 {
-	start(Battle::Mode::RealTime);
-	view->updateSpeed = 0;
-	auto units = playerUnits();
-	ASSERT_FALSE(units.empty());
-	auto u = units[0];
+	auto u = startStillWithFirstUnit();
+	ASSERT_TRUE(u);
 	// Empty hands.
 	for (auto slot : {EquipmentSlotType::LeftHand, EquipmentSlotType::RightHand})
 		if (auto item = u->agent->getFirstItemInSlot(slot, false))
@@ -480,11 +482,8 @@ TEST_F(BattleInputScreen, TeleportWithoutATeleporterIsRefusedOutsideTheDebugMode
 // The player's J key at a tile a jump reaches: the selected unit jumps and lands there.
 TEST_F(BattleInputScreen, TheJumpKeyJumpsTheSelectedUnitOntoTheSelectedTile)
 {
-	start(Battle::Mode::RealTime);
-	view->updateSpeed = 0;
-	auto units = playerUnits();
-	ASSERT_FALSE(units.empty());
-	auto u = units[0];
+	auto u = startStillWithFirstUnit();
+	ASSERT_TRUE(u);
 	ASSERT_TRUE(u->agent && u->agent->type && u->agent->type->bodyType);
 	// The agents of the test data may jump.
 	u->agent->type->bodyType->allowed_body_states.insert(BodyState::Jumping);
