@@ -146,8 +146,11 @@ void Projectile::update(GameState &state, unsigned int ticks)
 			const float reach = static_cast<float>(walk) * sprite_distance;
 			const Vec3<float> saved = spritePositions.front();
 			const float far = glm::length(position - saved);
+			// The first step of the walk measures the same segment when nothing jumped.
+			bool measured = true;
 			if (far > reach && std::isfinite(far))
 			{
+				measured = false;
 				const float skipped = std::floor(far / sprite_distance) - static_cast<float>(walk);
 				const Vec3<float> jumped = saved + (position - saved) / far * (skipped * sprite_distance);
 				spritePositions.clear();
@@ -162,7 +165,7 @@ void Projectile::update(GameState &state, unsigned int ticks)
 			for (unsigned int added = 0; added <= walk; added++)
 			{
 				const Vec3<float> toShot = at - newest;
-				const float distance = glm::length(toShot);
+				const float distance = added == 0 && measured ? far : glm::length(toShot);
 				if (!(distance > spacing))
 					break;
 				// The unit direction as glm::normalize takes it, from the same length.

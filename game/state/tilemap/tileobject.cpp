@@ -170,10 +170,12 @@ void TileObject::setPosition(Vec3<float> newPosition)
 	// and stays in its owning tile (most steps of a shot or a vehicle) leaves the tiles' lists as
 	// they are: only its place in its drawn list is taken again.
 	const bool placedInside = owningTile && insideMap(newPosition, map.size);
+	Tile *insideOwner = nullptr;
 	if (placedInside)
 	{
 		coveredRange(newPosition, getCentreOffset(), bounds_div_2, map.size, minBounds, maxBounds);
-		if (map.getTile(newPosition) == owningTile && sameRange(intersectingTiles, minBounds, maxBounds))
+		insideOwner = map.getTile(newPosition);
+		if (insideOwner == owningTile && sameRange(intersectingTiles, minBounds, maxBounds))
 		{
 			fileDrawn();
 			return;
@@ -191,7 +193,7 @@ void TileObject::setPosition(Vec3<float> newPosition)
 		newPosition = clampToMap(newPosition);
 		coveredRange(newPosition, getCentreOffset(), bounds_div_2, map.size, minBounds, maxBounds);
 	}
-	Tile *newOwner = thisPtr ? map.getTile(newPosition) : nullptr;
+	Tile *newOwner = !thisPtr ? nullptr : placedInside ? insideOwner : map.getTile(newPosition);
 	const bool sameTiles = sameRange(intersectingTiles, minBounds, maxBounds);
 	// A move within the same owning tile over the same tiles (most steps of a shot or a vehicle)
 	// leaves the tiles' lists as they are; a kind that may be re-filed in place keeps its entries
