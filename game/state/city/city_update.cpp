@@ -26,23 +26,33 @@ void City::update(GameState &state, unsigned int ticks)
 {
 	const CityHooks &hooks = cityHooks();
 
-	// Flight: a shot that ended another's flight during this loop is not flown any more.
+	// Flight: a shot that ended another's flight during this loop is not flown any more. The
+	// shots are taken in one walk of the set (a copy from its range would walk it twice), and the
+	// casts below take the same list again when no flight changed the set.
+	std::vector<sp<Projectile>> flying;
+	const auto takeFlying = [this, &flying] {
+		flying.clear();
+		flying.reserve(projectiles.size());
+		for (const auto &projectile : projectiles)
+			flying.push_back(projectile);
+	};
 	if (!projectiles.empty())
 	{
-		const std::vector<sp<Projectile>> flying(projectiles.begin(), projectiles.end());
+		takeFlying();
 		for (const auto &projectile : flying)
 		{
 			if (projectiles.contains(projectile))
 				hooks.projectileUpdate(state, *projectile, ticks);
 		}
 	}
+	if (flying.size() != projectiles.size() || !std::equal(flying.begin(), flying.end(), projectiles.begin()))
+		takeFlying();
 
 	// Hits, in the order the shots were made; each shot is handled at most once a tick (the
 	// first record of it wins), so two shots meeting each other both land once.
 	CreationOrderedMap<Projectile, std::pair<bool, bool>> hits;
 	if (map && !projectiles.empty())
 	{
-		const std::vector<sp<Projectile>> flying(projectiles.begin(), projectiles.end());
 		for (const auto &projectile : flying)
 		{
 			auto collision = hooks.projectileCollision(state, *projectile, *map);

@@ -144,31 +144,39 @@ void Projectile::update(GameState &state, unsigned int ticks)
 			// which also ends the walk when float steps of a tiny spacing stop making progress.
 			const unsigned int walk = std::min(tail_length, maxTailWalk) + 1;
 			const float reach = static_cast<float>(walk) * sprite_distance;
-			const Vec3<float> newest = spritePositions.front();
-			const float far = glm::length(position - newest);
+			const Vec3<float> saved = spritePositions.front();
+			const float far = glm::length(position - saved);
+			// The first step of the walk measures the same segment when nothing jumped.
+			bool measured = true;
 			if (far > reach && std::isfinite(far))
 			{
+				measured = false;
 				const float skipped = std::floor(far / sprite_distance) - static_cast<float>(walk);
-				const Vec3<float> jumped = newest + (position - newest) / far * (skipped * sprite_distance);
+				const Vec3<float> jumped = saved + (position - saved) / far * (skipped * sprite_distance);
 				spritePositions.clear();
 				spritePositions.push_back(std::isfinite(skipped) && skipped > 0.0f ? jumped : position);
 			}
 			size_t count = spritePositions.size();
+			// Kept in locals: the trail's stores could otherwise alias them.
+			const Vec3<float> at = position;
+			const float spacing = sprite_distance;
+			const size_t length = tail_length;
+			Vec3<float> newest = spritePositions.front();
 			for (unsigned int added = 0; added <= walk; added++)
 			{
-				const Vec3<float> newest = spritePositions.front();
-				const Vec3<float> toShot = position - newest;
-				const float distance = glm::length(toShot);
-				if (!(distance > sprite_distance))
+				const Vec3<float> toShot = at - newest;
+				const float distance = added == 0 && measured ? far : glm::length(toShot);
+				if (!(distance > spacing))
 					break;
 				// The unit direction as glm::normalize takes it, from the same length.
-				const Vec3<float> point = newest + toShot * (1.0f / distance) * sprite_distance;
+				const Vec3<float> point = newest + toShot * (1.0f / distance) * spacing;
 				// A full tail (or one longer than its length, from a save) drops its oldest point.
-				if (count >= tail_length)
+				if (count >= length)
 					spritePositions.pop_back();
 				else
 					count++;
 				spritePositions.push_front(point);
+				newest = point;
 			}
 		}
 		return;
@@ -182,14 +190,15 @@ Collision Projectile::checkProjectileCollision(TileMap &map)
 		return {};
 	CollisionOptions options;
 	// The shot's own object is never what it hits: it takes the one ignored object when the firer
-	// does not (no list to allocate for most shots).
+	// does not (no list to allocate for most shots). The cast only compares it, and the shot
+	// holds it: it is named without a reference of its own.
 	if (ownerInvulnerableTicks > 0 && firerVehicle && firerVehicle->tileObject)
 	{
 		options.ignoredObject = firerVehicle->tileObject;
 		options.ignoredObjects.push_back(tileObject);
 	}
 	else
-		options.ignoredObject = tileObject;
+		options.ignoredObject = sp<TileObject>(sp<TileObject>{}, tileObject.get());
 	if (firerVehicle && firerVehicle->owner)
 		options.ignoredOwner = firerVehicle->owner.id;
 	else if (firerUnit && firerUnit->owner)

@@ -57,11 +57,23 @@ float TileObject::getDistanceTo(const sp<TileObject> &target) const
 	return getDistanceTo(target->getCenter());
 }
 
+namespace
+{
+
+// Whether a position lies in a map of this size (a coordinate that is not a number does not).
+bool insideMap(Vec3<float> position, Vec3<int> size)
+{
+	const Vec3<float> mapSize{size};
+	return !(position.x < 0 || position.y < 0 || position.z < 0) && position.x < mapSize.x &&
+	       position.y < mapSize.y && position.z < mapSize.z;
+}
+
+} // namespace
+
 Vec3<float> TileObject::clampToMap(Vec3<float> position) const
 {
 	const Vec3<float> mapSize{map.size};
-	if (position.x < 0 || position.y < 0 || position.z < 0 || !(position.x < mapSize.x) ||
-	    !(position.y < mapSize.y) || !(position.z < mapSize.z))
+	if (!insideMap(position, map.size))
 	{
 		LogWarning("Trying to place object at {0} in map of size {1}", position, map.size);
 		for (int i = 0; i < 3; i++)
@@ -77,7 +89,7 @@ namespace
 
 // Whether the tiles of the range [low, high) are those listed, which were taken from such a range
 // in x, y, z order.
-bool sameRange(const std::vector<Tile *> &listed, Vec3<int> low, Vec3<int> high)
+inline bool sameRange(const std::vector<Tile *> &listed, Vec3<int> low, Vec3<int> high)
 {
 	const Vec3<int> extent = glm::max(high - low, Vec3<int>{0, 0, 0});
 	const size_t count = static_cast<size_t>(extent.x) * static_cast<size_t>(extent.y) * static_cast<size_t>(extent.z);
@@ -87,33 +99,101 @@ bool sameRange(const std::vector<Tile *> &listed, Vec3<int> low, Vec3<int> high)
 	       listed.back()->position == high - Vec3<int>{1, 1, 1};
 }
 
+// floor(v) and ceil(v) cut to [0, limit] as whole numbers, for a v that is a number; the same as
+// std::floor and std::ceil followed by std::clamp, without their calls for limits up to 2^24.
+constexpr int exactLimit = 1 << 24;
+
+inline int floorInRange(float v, int limit)
+{
+	if (limit > exactLimit)
+		return static_cast<int>(std::clamp(std::floor(v), 0.0f, static_cast<float>(limit)));
+	if (!(v > 0.0f))
+		return 0;
+	return v >= static_cast<float>(limit) ? limit : static_cast<int>(v);
+}
+
+inline int ceilInRange(float v, int limit)
+{
+	if (limit > exactLimit)
+		return static_cast<int>(std::clamp(std::ceil(v), 0.0f, static_cast<float>(limit)));
+	if (!(v > 0.0f))
+		return 0;
+	if (v >= static_cast<float>(limit))
+		return limit;
+	const int whole = static_cast<int>(v);
+	return static_cast<float>(whole) < v ? whole + 1 : whole;
+}
+
+// The tiles [low, high) that bounds of half size `half` centred at position + offset cover, cut to
+// the map; an axis whose ends are not numbers covers nothing.
+inline void coveredRange(Vec3<float> position, Vec3<float> offset, Vec3<float> half, Vec3<int> size,
+                         Vec3<int> &low, Vec3<int> &high)
+{
+	// One axis at a time by name: indexing a vector by a variable costs a switch per access.
+	const auto axis = [](float centre, float halfSize, int limit, int &from, int &to) {
+		const float start = centre - halfSize;
+		const float end = centre + halfSize;
+		if (std::isnan(start) || std::isnan(end))
+		{
+			from = 0;
+			to = 0;
+			return;
+		}
+		from = floorInRange(start, limit);
+		to = ceilInRange(end, limit);
+	};
+	axis(offset.x + position.x, half.x, size.x, low.x, high.x);
+	axis(offset.y + position.y, half.y, size.y, low.y, high.y);
+	axis(offset.z + position.z, half.z, size.z, low.z, high.z);
+}
+
 } // namespace
 
 void TileObject::setPosition(Vec3<float> newPosition)
 {
+	// The drawn entry stays for the kind's addToDrawnTiles to move (most moves keep the tile).
+	const auto fileDrawn = [this] {
+		const PendingEntry outer = pendingEntry;
+		pendingEntry = {this, drawnTile};
+		drawnTile = nullptr;
+		addToDrawnTiles(owningTile);
+		// A kind that files nothing (its owner gone) leaves no entry behind.
+		if (pendingEntry.object == this && pendingEntry.tile)
+			eraseFromDrawnList(*pendingEntry.tile);
+		pendingEntry = outer;
+	};
+	// The covered range is cut to the map before it is turned into integers, so bounds or offsets
+	// far outside the map (or not numbers) cover nothing outside it.
+	Vec3<int> minBounds;
+	Vec3<int> maxBounds;
+	// An object on the map (held by its owning tile) that moves within the map over the same tiles
+	// and stays in its owning tile (most steps of a shot or a vehicle) leaves the tiles' lists as
+	// they are: only its place in its drawn list is taken again.
+	const bool placedInside = owningTile && insideMap(newPosition, map.size);
+	Tile *insideOwner = nullptr;
+	if (placedInside)
+	{
+		coveredRange(newPosition, getCentreOffset(), bounds_div_2, map.size, minBounds, maxBounds);
+		insideOwner = map.getTile(newPosition);
+		if (insideOwner == owningTile && sameRange(intersectingTiles, minBounds, maxBounds))
+		{
+			fileDrawn();
+			return;
+		}
+	}
 	auto thisPtr = weak_from_this().lock();
 	if (!thisPtr)
 	{
 		// Tiles hold their objects by shared pointer: one that is not held by one cannot be placed.
 		LogError("This == null");
 	}
-	newPosition = clampToMap(newPosition);
-	// The covered range is cut to the map before it is turned into integers, so bounds or offsets
-	// far outside the map (or not numbers) cover nothing outside it.
-	const Vec3<float> o = getCentreOffset();
-	Vec3<int> minBounds{0, 0, 0};
-	Vec3<int> maxBounds{0, 0, 0};
-	for (int i = 0; i < 3; i++)
+	// A position inside the map is its own clamped position: its range is the one taken above.
+	if (!placedInside)
 	{
-		const float low = std::floor(o[i] + newPosition[i] - bounds_div_2[i]);
-		const float high = std::ceil(o[i] + newPosition[i] + bounds_div_2[i]);
-		if (std::isnan(low) || std::isnan(high))
-			continue;
-		const float limit = static_cast<float>(map.size[i]);
-		minBounds[i] = static_cast<int>(std::clamp(low, 0.0f, limit));
-		maxBounds[i] = static_cast<int>(std::clamp(high, 0.0f, limit));
+		newPosition = clampToMap(newPosition);
+		coveredRange(newPosition, getCentreOffset(), bounds_div_2, map.size, minBounds, maxBounds);
 	}
-	Tile *newOwner = thisPtr ? map.getTile(newPosition) : nullptr;
+	Tile *newOwner = !thisPtr ? nullptr : placedInside ? insideOwner : map.getTile(newPosition);
 	const bool sameTiles = sameRange(intersectingTiles, minBounds, maxBounds);
 	// A move within the same owning tile over the same tiles (most steps of a shot or a vehicle)
 	// leaves the tiles' lists as they are; a kind that may be re-filed in place keeps its entries
@@ -131,10 +211,6 @@ void TileObject::setPosition(Vec3<float> newPosition)
 			return;
 		}
 	}
-	// The drawn entry stays for the kind's addToDrawnTiles to move (most moves keep the tile).
-	const PendingEntry outer = pendingEntry;
-	pendingEntry = {this, drawnTile};
-	drawnTile = nullptr;
 	if (owningTile != newOwner)
 	{
 		if (owningTile && owningTile->ownedObjects.erase(this) != 1)
@@ -184,11 +260,7 @@ void TileObject::setPosition(Vec3<float> newPosition)
 			}
 		}
 	}
-	addToDrawnTiles(owningTile);
-	// A kind that files nothing (its owner gone) leaves no entry behind.
-	if (pendingEntry.object == this && pendingEntry.tile)
-		eraseFromDrawnList(*pendingEntry.tile);
-	pendingEntry = outer;
+	fileDrawn();
 }
 
 bool TileObject::refilesInPlace() const { return true; }
@@ -241,19 +313,18 @@ void TileObject::addToDrawnTiles(Tile *tile)
 		LogError("No tile to draw from");
 		return;
 	}
-	if (weak_from_this().expired())
+	// Drawn from one tile at a time, once: the entry on the previous tile (or the one a move left
+	// for this call) is taken off, or moved within the list when the tile stays. An object drawn
+	// from a tile before was held by a shared pointer, and still is.
+	const bool pending = pendingEntry.object == this;
+	Tile *previous = pending ? pendingEntry.tile : drawnTile;
+	if (previous != tile && weak_from_this().expired())
 	{
 		LogError("This == null");
 		return;
 	}
-	// Drawn from one tile at a time, once: the entry on the previous tile (or the one a move left
-	// for this call) is taken off, or moved within the list when the tile stays.
-	Tile *previous = drawnTile;
-	if (pendingEntry.object == this)
-	{
-		previous = pendingEntry.tile;
+	if (pending)
 		pendingEntry = {};
-	}
 	drawnTile = tile;
 	// The list is in the order of the keys its objects had when they were filed (an object's key
 	// changes only when it moves, and a move files it again); the object goes after those of an

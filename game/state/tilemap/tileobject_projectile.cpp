@@ -5,6 +5,7 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tiletransform.h"
 #include <cmath>
+#include <iterator>
 
 namespace Vantorel
 {
@@ -66,13 +67,16 @@ void TileObjectProjectile::addToDrawnTiles(Tile *)
 	const auto height = [](const Vec3<float> &p) { return p.z * 1000 + p.x + p.y; };
 	Vec3<float> best = trail.empty() ? owner->position : trail.front();
 	float bestHeight = height(best);
-	for (const auto &point : trail)
+	if (!trail.empty())
 	{
-		const float h = height(point);
-		if (h > bestHeight)
+		for (auto point = std::next(trail.begin()); point != trail.end(); ++point)
 		{
-			best = point;
-			bestHeight = h;
+			const float h = height(*point);
+			if (h > bestHeight)
+			{
+				best = *point;
+				bestHeight = h;
+			}
 		}
 	}
 	Tile *tile = map.getTile(best);
