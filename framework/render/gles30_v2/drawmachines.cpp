@@ -455,6 +455,9 @@ SpriteDrawMachine::SpriteDrawMachine(int bufferSize, int bufferCount, Vec2<int> 
 	gl->Uniform1i(rgb_spritesheets_location, 0);
 	gl->Uniform1i(paletted_spritesheets_location, 1);
 	gl->Uniform1i(palette_location, 2);
+	auto flushQueued = [this]() { flush(queuedViewport, queuedFlipY); };
+	palettedSheet.beforeRebuild = flushQueued;
+	rgbSheet.beforeRebuild = flushQueued;
 }
 
 SpriteDrawMachine::~SpriteDrawMachine() { gl->DeleteProgram(program); }
@@ -482,6 +485,8 @@ SpriteBuffer &SpriteDrawMachine::bufferFor(Vec2<unsigned> viewport, bool flipY)
 void SpriteDrawMachine::draw(const std::shared_ptr<PaletteImage> &image, Vec2<float> position, Vec2<float> size,
                              Vec2<unsigned> viewport, bool flipY, Colour tint)
 {
+	queuedViewport = viewport;
+	queuedFlipY = flipY;
 	auto entry = entryFor(image, palettedSheet);
 	bufferFor(viewport, flipY).pushPalette(entry.get(), position, size, tint);
 }
@@ -489,6 +494,8 @@ void SpriteDrawMachine::draw(const std::shared_ptr<PaletteImage> &image, Vec2<fl
 void SpriteDrawMachine::draw(const std::shared_ptr<RGBImage> &image, Vec2<float> position, Vec2<float> size,
                              Vec2<unsigned> viewport, bool flipY, Colour tint)
 {
+	queuedViewport = viewport;
+	queuedFlipY = flipY;
 	auto entry = entryFor(image, rgbSheet);
 	bufferFor(viewport, flipY).pushRGB(entry.get(), position, size, tint);
 }

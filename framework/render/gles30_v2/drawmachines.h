@@ -157,6 +157,9 @@ class SpriteDrawMachine
 
   private:
 	SpriteBuffer &bufferFor(Vec2<unsigned> viewport, bool flipY);
+	// Where the queued sprites are drawn, for a flush a sheet rebuild asks for.
+	Vec2<unsigned> queuedViewport = {0, 0};
+	bool queuedFlipY = false;
 	std::shared_ptr<SpritesheetEntry> entryFor(const std::shared_ptr<Image> &image, Spritesheet &sheet);
 };
 
