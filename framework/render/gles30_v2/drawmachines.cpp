@@ -4,6 +4,7 @@
 #include "framework/palette.h"
 #include "framework/render/glreleasequeue.h"
 #include "framework/render/glshaders.h"
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -326,10 +327,12 @@ std::shared_ptr<GLESImageData> getGLESImageData(const std::shared_ptr<Image> &im
 
 // ---- sprite buffer ----
 
-SpriteBuffer::SpriteBuffer(int buffer_size)
+SpriteBuffer::SpriteBuffer(int buffer_size, std::vector<SpriteRecord> &staging)
+    : capacity(buffer_size), records(staging)
 {
 	LogAssert(buffer_size > 0);
-	records.resize(buffer_size);
+	if (records.size() < static_cast<size_t>(buffer_size))
+		records.resize(buffer_size);
 	static const float corners[8] = {0, 0, 0, 1, 1, 0, 1, 1};
 	gl->GenVertexArrays(1, &vertexArray);
 	gl->BindVertexArray(vertexArray);
@@ -340,7 +343,6 @@ SpriteBuffer::SpriteBuffer(int buffer_size)
 	gl->VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
 	gl->GenBuffers(1, &instanceBuffer);
 	gl->BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-	gl->BufferData(GL_ARRAY_BUFFER, records.size() * sizeof(SpriteRecord), nullptr, GL_STREAM_DRAW);
 	const GLsizei stride = sizeof(SpriteRecord);
 	auto offset = [](size_t bytes) { return reinterpret_cast<const void *>(bytes); };
 	gl->EnableVertexAttribArray(1);
@@ -412,6 +414,16 @@ int SpriteBuffer::draw()
 	}
 	gl->BindVertexArray(vertexArray);
 	gl->BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+	if (count > storedRecords)
+	{
+		// Grows by doubling from 256 records, never beyond the buffer size.
+		int wanted = std::max(storedRecords, 256);
+		while (wanted < count)
+			wanted *= 2;
+		storedRecords = std::min(wanted, capacity);
+		gl->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(storedRecords) * sizeof(SpriteRecord), nullptr,
+		               GL_STREAM_DRAW);
+	}
 	gl->BufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(SpriteRecord), records.data());
 	gl->DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
 	gl->BindVertexArray(0);
@@ -427,7 +439,7 @@ SpriteDrawMachine::SpriteDrawMachine(int bufferSize, int bufferCount, Vec2<int> 
 	LogAssert(bufferSize > 0);
 	LogAssert(bufferCount > 0);
 	for (int i = 0; i < bufferCount; i++)
-		buffers.push_back(std::make_unique<SpriteBuffer>(bufferSize));
+		buffers.push_back(std::make_unique<SpriteBuffer>(bufferSize, staging));
 	program = CompileProgram(vertexSource, fragmentSource);
 	viewport_size_location = uniformLocation(program, "viewport_size");
 	flip_y_location = uniformLocation(program, "flipY");
@@ -443,6 +455,9 @@ SpriteDrawMachine::SpriteDrawMachine(int bufferSize, int bufferCount, Vec2<int> 
 	gl->Uniform1i(rgb_spritesheets_location, 0);
 	gl->Uniform1i(paletted_spritesheets_location, 1);
 	gl->Uniform1i(palette_location, 2);
+	auto flushQueued = [this]() { flush(queuedViewport, queuedFlipY); };
+	palettedSheet.beforeRebuild = flushQueued;
+	rgbSheet.beforeRebuild = flushQueued;
 }
 
 SpriteDrawMachine::~SpriteDrawMachine() { gl->DeleteProgram(program); }
@@ -470,6 +485,8 @@ SpriteBuffer &SpriteDrawMachine::bufferFor(Vec2<unsigned> viewport, bool flipY)
 void SpriteDrawMachine::draw(const std::shared_ptr<PaletteImage> &image, Vec2<float> position, Vec2<float> size,
                              Vec2<unsigned> viewport, bool flipY, Colour tint)
 {
+	queuedViewport = viewport;
+	queuedFlipY = flipY;
 	auto entry = entryFor(image, palettedSheet);
 	bufferFor(viewport, flipY).pushPalette(entry.get(), position, size, tint);
 }
@@ -477,6 +494,8 @@ void SpriteDrawMachine::draw(const std::shared_ptr<PaletteImage> &image, Vec2<fl
 void SpriteDrawMachine::draw(const std::shared_ptr<RGBImage> &image, Vec2<float> position, Vec2<float> size,
                              Vec2<unsigned> viewport, bool flipY, Colour tint)
 {
+	queuedViewport = viewport;
+	queuedFlipY = flipY;
 	auto entry = entryFor(image, rgbSheet);
 	bufferFor(viewport, flipY).pushRGB(entry.get(), position, size, tint);
 }

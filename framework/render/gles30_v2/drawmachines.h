@@ -99,15 +99,18 @@ struct SpriteRecord
 #pragma pack(pop)
 static_assert(sizeof(SpriteRecord) == 44, "sprite record must be 44 packed bytes");
 
+// One buffer of the ring. Records are gathered in the machine's staging array, which only
+// the buffer being filled uses, and the GL storage grows to the largest batch it has drawn
+// (at most the buffer size), so a ring of mostly small batches keeps little memory.
 class SpriteBuffer
 {
   public:
-	SpriteBuffer(int buffer_size);
+	SpriteBuffer(int buffer_size, std::vector<SpriteRecord> &staging);
 	~SpriteBuffer();
 	SpriteBuffer(const SpriteBuffer &) = delete;
 	SpriteBuffer &operator=(const SpriteBuffer &) = delete;
 
-	bool isFull() const { return count >= static_cast<int>(records.size()); }
+	bool isFull() const { return count >= capacity; }
 	void pushPalette(const SpritesheetEntry *e, Vec2<float> screenPosition, Vec2<float> screenSize, Colour tint);
 	void pushRGB(const SpritesheetEntry *e, Vec2<float> screenPosition, Vec2<float> screenSize, Colour tint);
 	// Returns the number of draw calls made (0 or 1).
@@ -117,7 +120,10 @@ class SpriteBuffer
 	GLuint cornerBuffer = 0;
 	GLuint vertexArray = 0;
 	int count = 0;
-	std::vector<SpriteRecord> records;
+	int capacity = 0;
+	// Records the GL storage holds room for.
+	int storedRecords = 0;
+	std::vector<SpriteRecord> &records;
 
   private:
 	void push(int usesPalette, const SpritesheetEntry *e, Vec2<float> screenPosition, Vec2<float> screenSize,
@@ -137,6 +143,8 @@ class SpriteDrawMachine
 	void flush(Vec2<unsigned> viewport, bool flipY);
 
 	UString vertexSource, fragmentSource;
+	// The records of the buffer being filled; declared before the buffers that refer to it.
+	std::vector<SpriteRecord> staging;
 	std::vector<std::unique_ptr<SpriteBuffer>> buffers;
 	size_t currentBuffer = 0;
 	GLuint program = 0;
@@ -149,6 +157,9 @@ class SpriteDrawMachine
 
   private:
 	SpriteBuffer &bufferFor(Vec2<unsigned> viewport, bool flipY);
+	// Where the queued sprites are drawn, for a flush a sheet rebuild asks for.
+	Vec2<unsigned> queuedViewport = {0, 0};
+	bool queuedFlipY = false;
 	std::shared_ptr<SpritesheetEntry> entryFor(const std::shared_ptr<Image> &image, Spritesheet &sheet);
 };
 

@@ -349,4 +349,8 @@ size_t OGLES30Renderer::palettedPageCount() const { return spriteMachine->palett
 
 size_t OGLES30Renderer::rgbPageCount() const { return spriteMachine->rgbSheet.pages.size(); }
 
+int OGLES30Renderer::palettedSheetHeight() const { return spriteMachine->palettedSheet.textureHeight; }
+
+int OGLES30Renderer::rgbSheetHeight() const { return spriteMachine->rgbSheet.textureHeight; }
+
 } // namespace Vantorel

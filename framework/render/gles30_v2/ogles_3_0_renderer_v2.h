@@ -73,6 +73,9 @@ class OGLES30Renderer : public Renderer
 	// Pages of the paletted and the RGB sprite sheet.
 	size_t palettedPageCount() const;
 	size_t rgbPageCount() const;
+	// Height of the layers of the paletted and the RGB sheet's texture (0 before its first sprite).
+	int palettedSheetHeight() const;
+	int rgbSheetHeight() const;
 
   private:
 	void drawImage(std::shared_ptr<Image> image, Vec2<float> position, Vec2<float> size, Scaler scaler,

@@ -1,6 +1,7 @@
 #include "framework/render/gles30_v2/spritesheet.h"
 #include "framework/image.h"
 #include "framework/logger.h"
+#include <algorithm>
 
 namespace Vantorel
 {
@@ -60,7 +61,10 @@ void Spritesheet::addSprite(const std::shared_ptr<SpritesheetEntry> &entry)
 	{
 		if (page->addEntry(entry))
 		{
-			upload(entry);
+			if (entry->position.y + entry->size.y > textureHeight)
+				reuploadTextures();
+			else
+				upload(entry);
 			return;
 		}
 	}
@@ -115,6 +119,17 @@ void Spritesheet::upload(const std::shared_ptr<SpritesheetEntry> &entry)
 
 void Spritesheet::reuploadTextures()
 {
+	if (beforeRebuild)
+		beforeRebuild();
+	int needed = 1;
+	for (auto &page : pages)
+		for (auto &weakEntry : page->entries)
+			if (auto entry = weakEntry.lock())
+				needed = std::max(needed, entry->position.y + entry->size.y);
+	int height = 64;
+	while (height < needed && height < page_size.y)
+		height *= 2;
+	textureHeight = std::min(height, page_size.y);
 	if (texture)
 		gl->DeleteTextures(1, &texture);
 	gl->ActiveTexture(GL_TEXTURE3);
@@ -137,7 +152,7 @@ void Spritesheet::reuploadTextures()
 			LogError("Unknown GL internal format {0:x}", format);
 			break;
 	}
-	gl->TexImage3D(GL_TEXTURE_2D_ARRAY, 0, format, page_size.x, page_size.y, static_cast<GLsizei>(pages.size()), 0,
+	gl->TexImage3D(GL_TEXTURE_2D_ARRAY, 0, format, page_size.x, textureHeight, static_cast<GLsizei>(pages.size()), 0,
 	               pixelFormat, GL_UNSIGNED_BYTE, nullptr);
 	for (auto &page : pages)
 	{

@@ -3,6 +3,7 @@
 #include "framework/render/gles30_v2/gleswrap_gles3.h"
 #include "framework/renderer.h"
 #include "framework/vec.h"
+#include <functional>
 #include <memory>
 #include <stb_rect_pack.h>
 #include <vector>
@@ -38,7 +39,9 @@ class SpritesheetPage
 };
 
 // A 2-D array texture of pages holding every small image drawn through the sprite path.
-// Space is never reclaimed. Render thread only.
+// Space is never reclaimed. The layers are only as tall as the packed rows need (a power of
+// two, at most the page height): the texture is rebuilt taller when a sprite lands below
+// them, so a sheet holding a few sprites does not keep a whole page. Render thread only.
 class Spritesheet
 {
   public:
@@ -56,6 +59,11 @@ class Spritesheet
 	Vec2<int> page_size;
 	GLenum format;
 	GLuint texture = 0;
+	// The height of the texture's layers (0 before the first upload).
+	int textureHeight = 0;
+	// Called before the texture is rebuilt, so sprites queued for drawing are drawn from the
+	// texture that still holds them.
+	std::function<void()> beforeRebuild;
 };
 
 } // namespace Vantorel

@@ -1005,6 +1005,43 @@ TEST_F(RendererTest, GLESSheetsGrowPagesAndReuploadLiveSprites)
 	renderer->clear(white);
 }
 
+// A sheet's texture is only as tall as its sprites need; growing it draws what is queued first,
+// so a sprite whose image went while it waited is still drawn.
+TEST_F(RendererTest, GLESSheetLayersGrowWithTheirSprites)
+{
+	auto palette = testPalette();
+	OGLES30Renderer::Settings settings;
+	settings.spritesheetPageSize = {256, 256};
+	auto small = std::make_unique<OGLES30Renderer>(settings);
+	small->setPalette(palette);
+	auto surface = std::make_shared<Surface>(Vec2<unsigned>{256, 160});
+	small->setSurface(surface);
+	small->clear(Colour(0, 0, 0, 255));
+	EXPECT_EQ(small->palettedSheetHeight(), 0);
+	auto first = paletteImage({32, 32}, [](unsigned, unsigned) { return uint8_t(20); });
+	small->draw(first, {0, 0});
+	EXPECT_EQ(small->palettedSheetHeight(), 64);
+	EXPECT_EQ(small->rgbSheetHeight(), 0);
+	auto gone = paletteImage({16, 16}, [](unsigned, unsigned) { return uint8_t(22); });
+	small->draw(gone, {40, 0});
+	gone.reset();
+	// Too wide to sit beside the first: packed below it, past the texture's 64 rows.
+	auto wide = paletteImage({250, 60}, [](unsigned, unsigned) { return uint8_t(21); });
+	small->draw(wide, {0, 40});
+	EXPECT_EQ(small->palettedSheetHeight(), 128);
+	small->draw(rgbImage({8, 8}, [](unsigned, unsigned) { return white; }), {0, 120});
+	EXPECT_EQ(small->rgbSheetHeight(), 64);
+	small->flush();
+	auto image = std::dynamic_pointer_cast<RGBImage>(surface->rendererPrivateData->readBack());
+	EXPECT_EQ(pixelOf(image, 16, 16), palette->colours[20]);
+	EXPECT_EQ(pixelOf(image, 48, 8), palette->colours[22]);
+	EXPECT_EQ(pixelOf(image, 200, 70), palette->colours[21]);
+	EXPECT_EQ(pixelOf(image, 4, 124), white);
+	EXPECT_EQ(small->palettedPageCount(), 1u);
+	small.reset();
+	renderer->clear(white);
+}
+
 TEST_F(RendererTest, GLESClampsThePageSizeToTheTextureLimit)
 {
 	GLint limit = 0;
