@@ -323,7 +323,16 @@ Bytes cityMap(unsigned seed, unsigned sceneryCount, const std::vector<std::pair<
 	return map;
 }
 
-// Scenery records of 52 bytes.
+// The slice of the city's voxel templates that is solid across the whole tile (lofTemps: slice 15
+// reaches out to the edges).
+constexpr uint8_t solidCitySlice = 15;
+
+// Whether scenery record i is a part of a building the city maps place (from 100 on, but the
+// ground records 169 to 172 that the extractor lays around the map's border).
+bool isBuildingRecord(unsigned i) { return i >= 100 && (i < 169 || i > 172); }
+
+// Scenery records of 52 bytes. A building's record is worth more than 5 (so it is a building
+// part) and solid on every voxel level, so that a click on the building finds it.
 Bytes sceneryData(unsigned count)
 {
 	Bytes out(static_cast<size_t>(count) * 52, 0);
@@ -333,10 +342,10 @@ Bytes sceneryData(unsigned count)
 		r[0] = static_cast<uint8_t>(i < 10 ? 0 : i < 100 ? 1 : 2); // tile type
 		r[1] = static_cast<uint8_t>(i % 4);
 		r[10] = static_cast<uint8_t>(i < 100 ? 0 : 1 + i % 3);
-		r[11] = 10, r[12] = 5;
+		r[11] = 10, r[12] = isBuildingRecord(i) ? 6 : 5;
 		r[13] = i % 50 == 0 ? static_cast<uint8_t>(i / 50) : 255;
 		for (unsigned k = 0; k < 16; k++)
-			r[16 + k] = static_cast<uint8_t>(i < 100 ? 0 : 1 + (i + k) % 90);
+			r[16 + k] = static_cast<uint8_t>(isBuildingRecord(i) ? solidCitySlice : i < 100 ? 0 : 1 + (i + k) % 90);
 		r[39] = 1;
 		r[40] = 10;
 		const uint16_t damaged = static_cast<uint16_t>(i >= 100 ? i % 100 : 0);
