@@ -64,8 +64,8 @@ namespace Vantorel::TestSupport
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> knownSyntheticCdErrors = {
-};
+// None: the synthetic campaign plays through without an Error line.
+const std::vector<std::string> knownSyntheticCdErrors = {};
 
 const std::vector<std::string> knownHarnessErrors = {
     // The second framework of the process (the game started again) finds SDL's dialog set up.
