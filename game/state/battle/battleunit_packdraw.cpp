@@ -147,6 +147,12 @@ const Entry::Frame *chooseFrameAsHeld(const BattleUnitAnimationPack &pack, const
 	const auto *entry = find(pack.standart_animations,
 	                         BattleUnitAnimationPack::StandardKey{s.wield, s.currentHand, s.movement, s.currentBody},
 	                         s.facing);
+	// A raised hand the pack has no pictures of in this movement (a soldier running with his weapon
+	// raised) shows the hand at ease.
+	if (!entry && s.currentHand != HandState::AtEase)
+		entry = find(pack.standart_animations,
+		             BattleUnitAnimationPack::StandardKey{s.wield, HandState::AtEase, s.movement, s.currentBody},
+		             s.facing);
 	return entry ? &frameAt(*entry, s.steadyTicks, true) : nullptr;
 }
 

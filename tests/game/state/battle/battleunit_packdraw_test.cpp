@@ -104,8 +104,9 @@ TEST_F(UnitAnimationPackDraw, AStateThePackLacksLogsFrameMissingAndDrawsNothing)
 	EXPECT_EQ(chooseUnitFrame(pack, noFacing), nullptr) << "no facing at all";
 }
 
-// The humanoid packs have pictures of raising the weapon while standing or walking but not while
-// running: a soldier who breaks into a run as he raises it is drawn running, the weapon still low.
+// The humanoid packs have pictures of raising and holding up the weapon while standing or walking
+// but not while running: a soldier who breaks into a run as he raises it is drawn running, the
+// weapon low.
 TEST_F(UnitAnimationPackDraw, AHandChangeThePackLacksInARunShowsTheRunWithTheHandAsItIs)
 {
 	auto run = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
@@ -127,6 +128,11 @@ TEST_F(UnitAnimationPackDraw, AHandChangeThePackLacksInARunShowsTheRunWithTheHan
 	TestSupport::LogCapture log;
 	drawUnit(r, {0.0f, 0.0f}, pack, parts, raising);
 	EXPECT_EQ(chooseUnitFrame(pack, raising), &run->frames[1]);
+	// The weapon up while he still runs: the run as well.
+	UnitDrawState raised = raising;
+	raised.currentHand = HandState::Aiming;
+	drawUnit(r, {0.0f, 0.0f}, pack, parts, raised);
+	EXPECT_EQ(chooseUnitFrame(pack, raised), &run->frames[1]);
 	EXPECT_FALSE(log.containsText("Frame missing!"));
 }
 
