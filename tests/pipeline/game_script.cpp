@@ -64,15 +64,8 @@ namespace Vantorel::TestSupport
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> knownSyntheticCdErrors = {
-    // The battle shows an alien's built-in weapon in its hand, while the animation packs of the
-    // aliens of their own body (the brainsucker's, the multiworm's) hold pictures for empty hands
-    // only: such an alien cannot walk and stands still (reported once a unit).
-    "setMovementState 1 incompatible with current body states",
-    // The soldiers' packs hold no pictures of a weapon being raised while running: a soldier who
-    // starts to run while raising his weapon has no frame to draw (reported once a state and unit).
-    "Frame missing!",
-};
+// None: the synthetic campaign plays through without an Error line.
+const std::vector<std::string> knownSyntheticCdErrors = {};
 
 const std::vector<std::string> knownHarnessErrors = {
     // The second framework of the process (the game started again) finds SDL's dialog set up.

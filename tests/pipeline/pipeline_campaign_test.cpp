@@ -1,6 +1,8 @@
 // Stage "campaign" of the pipeline, on the data the extraction stage wrote: the base mod
 // loaded, a new campaign started at each difficulty, two game days of city life at the game's
 // top speed, a save and its load, and one more game hour on both worlds.
+#include "framework/format.h"
+#include "framework/strings.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
@@ -226,6 +228,30 @@ TEST_F(PipelineCampaign, ANewCampaignStartsWithoutAnErrorAndEveryBuildingHasALan
 			EXPECT_FALSE(building->landingPadLocations.empty()) << building.id;
 		}
 	EXPECT_GT(buildings, 0u);
+}
+
+// Each city's roads are one network, which its buildings' car entrances reach: the road network
+// of a new campaign warns of no tile cut off from it but the lone road pieces the fixed
+// corrections of the classic map files set (CITYMAP_83 of citymap1 and _92 of citymap3 are
+// straight road pieces of the synthetic scenery; _82 of citymap2 is a road's end, which starts
+// a network of its own unwarned; _949 of citymap5 is no road).
+TEST_F(PipelineCampaign, EachCitysRoadsAreOneNetworkButTheCorrectionsLonePieces)
+{
+	const std::vector<std::vector<Vec3<int>>> lonePieces{{{50, 109, 4}}, {}, {{95, 68, 2}, {95, 72, 2}}, {}, {}};
+	for (int difficulty = 0; difficulty <= 4; difficulty++)
+	{
+		SCOPED_TRACE("difficulty " + std::to_string(difficulty));
+		LogCapture log;
+		Campaign campaign(dataDir, difficulty);
+		ASSERT_TRUE(campaign.started);
+		std::set<std::string> expected, cutOff;
+		for (const auto &tile : lonePieces[static_cast<size_t>(difficulty)])
+			expected.insert(std::string(format("Pass 3: Tile {0} disconnected from main network!", tile)));
+		for (const auto &r : log.records())
+			if (r.level == LogLevel::Warning && r.text.find("disconnected") != std::string::npos)
+				cutOff.insert(r.text);
+		EXPECT_EQ(cutOff, expected);
+	}
 }
 
 TEST_F(PipelineCampaign, TwoDaysOfCityLifeSaveLoadAndGoOnAsTheSameWorld)

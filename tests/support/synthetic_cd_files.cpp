@@ -292,38 +292,69 @@ Bytes buildingRecord(unsigned name, unsigned x0, unsigned x1, unsigned y0, unsig
 	return r;
 }
 
-// The scenery records that are a landing pad and a car entrance (a road's end), each a part of
-// the building whose bounds cover it.
+// The slice of the city's voxel templates that is solid across the whole tile (lofTemps: slice 15
+// reaches out to the edges).
+constexpr uint8_t solidCitySlice = 15;
+
+// Whether scenery record i is a part of a building the city maps place (from 100 on, but the
+// ground records 169 to 172 that the extractor lays around the map's border).
+bool isBuildingRecord(unsigned i) { return i >= 100 && (i < 169 || i > 172); }
+
+// The scenery records that are a landing pad and a car entrance (a road's end, open to the north),
+// each a part of the building whose bounds cover it.
 constexpr unsigned landingPadRecord = 9, carEntranceRecord = 8;
+// The road pieces: straight north to south, straight east to west, and a crossing open on every
+// side.
+constexpr unsigned roadNorthSouthRecord = 12, roadEastWestRecord = 16, roadJunctionRecord = 13;
 
 // A 100 x 100 x 10 city map: u16 scenery index per cell at 2 * (level * 10000 + row * 100 + col),
 // with a landing pad on level 2 at each of `pads` (column, row) and a car entrance on the ground
 // one column west of it: one of each per building, so that every building of the synthetic
-// cities can be flown and driven to.
+// cities can be flown and driven to. The roads run along every tenth row and column, crossing
+// where they meet, and a drive runs north from each car entrance to the road of the row above,
+// so that every road of the map is one network.
 Bytes cityMap(unsigned seed, unsigned sceneryCount, const std::vector<std::pair<unsigned, unsigned>> &pads)
 {
 	Bytes map(200000, 0);
 	auto set = [&](unsigned level, unsigned row, unsigned col, unsigned value) {
 		putLE16(map, 2 * (level * 10000 + row * 100 + col), value);
 	};
+	// The building records the map places: up to 350 of them from 150 on (the records below are
+	// the city edge cases', synthetic_cd_city.cpp).
+	std::vector<unsigned> buildings;
+	for (unsigned i = 150; i < sceneryCount && buildings.size() < 350; i++)
+		if (isBuildingRecord(i))
+			buildings.push_back(i);
 	for (unsigned row = 0; row < 100; row++)
 		for (unsigned col = 0; col < 100; col++)
 		{
 			// Level 0 ground, roads every tenth row and column, buildings between them.
-			const bool road = row % 10 == 0 || col % 10 == 0;
-			set(0, row, col, road ? 2 + (seed % 3) : 10 + (row + col + seed) % 20);
-			// Buildings only where the scenery table has building records (from 100 on).
-			if (sceneryCount > 100 && !road && row % 10 >= 3 && row % 10 <= 6 && col % 10 >= 3 && col % 10 <= 6)
-				set(1, row, col, 100 + (row / 10 * 10 + col / 10 + seed) % std::min(sceneryCount - 100, 400u));
+			const bool across = row % 10 == 0, along = col % 10 == 0;
+			const bool road = across || along;
+			set(0, row, col,
+			    across && along ? roadJunctionRecord
+			    : across        ? roadEastWestRecord
+			    : along         ? roadNorthSouthRecord
+			                    : 1 + (row + col + seed) % 6);
+			// Buildings only where the scenery table has building records.
+			if (!buildings.empty() && !road && row % 10 >= 3 && row % 10 <= 6 && col % 10 >= 3 && col % 10 <= 6)
+				set(1, row, col, buildings[(row / 10 * 10 + col / 10 + seed) % buildings.size()]);
 		}
 	for (const auto &[col, row] : pads)
+	{
 		set(2, row, col, landingPadRecord), set(0, row, col - 1, carEntranceRecord);
+		unsigned drive = row - 1;
+		for (; drive % 10 != 0; drive--)
+			set(0, drive, col - 1, roadNorthSouthRecord);
+		set(0, drive, col - 1, roadJunctionRecord);
+	}
 	set(0, 0, 0, 7);
 	set(9, 99, 99, 1);
 	return map;
 }
 
-// Scenery records of 52 bytes.
+// Scenery records of 52 bytes. A building's record is worth more than 5 (so it is a building
+// part) and solid on every voxel level, so that a click on the building finds it.
 Bytes sceneryData(unsigned count)
 {
 	Bytes out(static_cast<size_t>(count) * 52, 0);
@@ -333,10 +364,10 @@ Bytes sceneryData(unsigned count)
 		r[0] = static_cast<uint8_t>(i < 10 ? 0 : i < 100 ? 1 : 2); // tile type
 		r[1] = static_cast<uint8_t>(i % 4);
 		r[10] = static_cast<uint8_t>(i < 100 ? 0 : 1 + i % 3);
-		r[11] = 10, r[12] = 5;
+		r[11] = 10, r[12] = isBuildingRecord(i) ? 6 : 5;
 		r[13] = i % 50 == 0 ? static_cast<uint8_t>(i / 50) : 255;
 		for (unsigned k = 0; k < 16; k++)
-			r[16 + k] = static_cast<uint8_t>(i < 100 ? 0 : 1 + (i + k) % 90);
+			r[16 + k] = static_cast<uint8_t>(isBuildingRecord(i) ? solidCitySlice : i < 100 ? 0 : 1 + (i + k) % 90);
 		r[39] = 1;
 		r[40] = 10;
 		const uint16_t damaged = static_cast<uint16_t>(i >= 100 ? i % 100 : 0);
@@ -353,6 +384,17 @@ Bytes sceneryData(unsigned count)
 		uint8_t *r = out.data() + static_cast<size_t>(carEntranceRecord) * 52;
 		r[0] = 1, r[1] = 2, r[2] = 1, r[10] = 0, r[12] = 6, r[15] = 1;
 	}
+	// Road links on the sides north, east, south and west (bytes 2 to 5).
+	const auto road = [&](unsigned record, unsigned type, std::array<uint8_t, 4> links) {
+		if (count <= record)
+			return;
+		uint8_t *r = out.data() + static_cast<size_t>(record) * 52;
+		r[1] = static_cast<uint8_t>(type);
+		std::copy(links.begin(), links.end(), r + 2);
+	};
+	road(roadNorthSouthRecord, 0, {1, 0, 1, 0});
+	road(roadEastWestRecord, 0, {0, 1, 0, 1});
+	road(roadJunctionRecord, 1, {1, 1, 1, 1});
 	return out;
 }
 

@@ -192,6 +192,10 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 		root << entry(id, std::to_string(count));
 	root << "</initial_facilities>";
 	good = writeDocument(dir / "gamestate.xml", "gamestate", root.str()) && good;
+	// One section document of the gamestate, named as its root element.
+	const auto section = [&](const std::string &name, const std::string &body) {
+		good = writeDocument(dir / "gamestate" / (name + ".xml"), name, body) && good;
+	};
 
 	// The access lift every base has: a fixed facility of one cell with the base picture no
 	// numbered type takes (those of entries 0 and 1), and the kinds of the CD's numbered types.
@@ -201,27 +205,23 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 	for (const auto &kind : patch.facilityKinds)
 		facilities += entry(kind.type, "<capacityType>" + kind.capacity + "</capacityType><capacityAmount>" +
 		                                   std::to_string(kind.amount) + "</capacityAmount>");
-	good = writeDocument(dir / "gamestate/facility_types.xml", "facility_types", facilities) && good;
+	section("facility_types", facilities);
 
 	// The aliens' weekly fleet, which the CD does not hold: a few small craft a week.
-	good = writeDocument(dir / "gamestate/ufo_growth_lists.xml", "ufo_growth_lists",
-	                     "<entry><key>UFO_GROWTH_DEFAULT</key><value><week>0</week><vehicleTypeList>"
-	                     "<entry><first>VEHICLETYPE_ALIEN_PROBE</first><second>2</second></entry>"
-	                     "<entry><first>VEHICLETYPE_ALIEN_SCOUT</first><second>1</second></entry>"
-	                     "</vehicleTypeList></value></entry>") &&
-	       good;
+	section("ufo_growth_lists", "<entry><key>UFO_GROWTH_DEFAULT</key><value><week>0</week><vehicleTypeList>"
+	                            "<entry><first>VEHICLETYPE_ALIEN_PROBE</first><second>2</second></entry>"
+	                            "<entry><first>VEHICLETYPE_ALIEN_SCOUT</first><second>1</second></entry>"
+	                            "</vehicleTypeList></value></entry>");
 
 	std::string buildings;
 	for (const auto &id : patch.baseBuildings)
 		buildings += entry(id, "<base_layout>" + patch.baseLayout + "</base_layout>");
-	good = writeDocument(dir / "gamestate/buildings.xml", "buildings", buildings) && good;
+	section("buildings", buildings);
 
-	good = writeDocument(dir / "gamestate/agent_generator.xml", "agent_generator",
-	                     "<first_names>"
-	                     "<entry><key>Male</key><value><entry>Adam</entry><entry>Brian</entry></value></entry>"
-	                     "<entry><key>Female</key><value><entry>Clara</entry><entry>Dana</entry></value></entry>"
-	                     "</first_names><second_names><entry>Smith</entry><entry>Jones</entry></second_names>") &&
-	       good;
+	section("agent_generator", "<first_names>"
+	                           "<entry><key>Male</key><value><entry>Adam</entry><entry>Brian</entry></value></entry>"
+	                           "<entry><key>Female</key><value><entry>Clara</entry><entry>Dana</entry></value></entry>"
+	                           "</first_names><second_names><entry>Smith</entry><entry>Jones</entry></second_names>");
 
 	std::string agentTypes;
 	int kind = 0;
@@ -236,7 +236,7 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 	                                                                              picture("agntico", patch.alienPortrait) +
 	                                                                              "</icon>")) +
 	                                                 "</portraits>");
-	good = writeDocument(dir / "gamestate/agent_types.xml", "agent_types", agentTypes) && good;
+	section("agent_types", agentTypes);
 
 	// Every organisation's guards; the civilians' people in both cities and who they offer for
 	// hire.
@@ -269,7 +269,7 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 			       listOf(patch.guardTypes) + "</guard_types_reinforcements>";
 		organisations += entry(id, body);
 	}
-	good = writeDocument(dir / "gamestate/organisations.xml", "organisations", organisations) && good;
+	section("organisations", organisations);
 
 	std::string topics;
 	int n = 0;
@@ -283,16 +283,14 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 		topics += entry(id, "<name>" + id + "</name><man_hours>1000000000</man_hours><type>Physics</type>"
 		                                    "<hidden>true</hidden><dependencies><research><entry><type>All</type>"
 		                                    "</entry></research></dependencies>");
-	good = writeDocument(dir / "gamestate/research.xml", "research", "<topics>" + topics + "</topics>") && good;
+	section("research", "<topics>" + topics + "</topics>");
 
 	std::string equipment;
 	for (const auto &id : patch.builtInWeapons)
 		equipment += entry(id, builtInWeapon(id, "Built-in " + id.substr(15)));
-	good = writeDocument(dir / "gamestate/agent_equipment.xml", "agent_equipment", equipment) && good;
+	section("agent_equipment", equipment);
 
-	good = writeDocument(dir / "gamestate/vehicle_equipment.xml", "vehicle_equipment",
-	                     entry(patch.compactEngine, "<equipscreen_size><x>1</x><y>1</y></equipscreen_size>")) &&
-	       good;
+	section("vehicle_equipment", entry(patch.compactEngine, "<equipscreen_size><x>1</x><y>1</y></equipscreen_size>"));
 
 	// Vehicle types whose record names no equipment screen the CD holds take the first one it
 	// holds.
@@ -313,7 +311,7 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 		                                               : "ordaxis3/citydata/veq" + std::to_string(v) + ".pcx")))
 			vehicles += entry(syntheticIdOf("VEHICLETYPE_", vehicleNames[v]),
 			                  "<equipment_screen>" + firstScreen + "</equipment_screen>");
-	good = writeDocument(dir / "gamestate/vehicle_types.xml", "vehicle_types", vehicles) && good;
+	section("vehicle_types", vehicles);
 	return good;
 }
 

@@ -36,7 +36,9 @@ struct PatchFacilityKind
 // The campaign stage and the whole-game script expect exactly these.
 struct StartingPatch
 {
-	std::vector<std::string> baseBuildings{"BUILDING_BUILDING_00", "BUILDING_BUILDING_01", "BUILDING_BUILDING_02"};
+	// The government's sites (00 and 25) and two commercial ones: a player can buy a second base.
+	std::vector<std::string> baseBuildings{"BUILDING_BUILDING_00", "BUILDING_BUILDING_01", "BUILDING_BUILDING_02",
+	                                       "BUILDING_BUILDING_25"};
 	std::string baseLayout = "BASELAYOUT_0";
 	// The Ordaxis soldiers: human, hybrid and android, each with its own unit pictures.
 	std::vector<std::pair<std::string, std::string>> soldierTypes{

@@ -129,7 +129,10 @@ const Entry::Frame *chooseFrameAsHeld(const BattleUnitAnimationPack &pack, const
 		    find(pack.hand_state_animations,
 		         BattleUnitAnimationPack::HandStateKey{s.wield, s.currentHand, s.targetHand, s.movement, s.currentBody},
 		         s.facing);
-		return entry ? &frameAt(*entry, s.handChangeTicks, false) : nullptr;
+		// A change the pack has no pictures of in this movement (raising the weapon as the unit
+		// breaks into a run) shows the steady pictures of the hand as it still is.
+		if (entry)
+			return &frameAt(*entry, s.handChangeTicks, false);
 	}
 	if (pack.hasAlternativeFiringAnimations && s.fireAngle != 0 &&
 	    (s.currentHand == HandState::Aiming || s.currentHand == HandState::Firing))
@@ -144,6 +147,12 @@ const Entry::Frame *chooseFrameAsHeld(const BattleUnitAnimationPack &pack, const
 	const auto *entry = find(pack.standart_animations,
 	                         BattleUnitAnimationPack::StandardKey{s.wield, s.currentHand, s.movement, s.currentBody},
 	                         s.facing);
+	// A raised hand the pack has no pictures of in this movement (a soldier running with his weapon
+	// raised) shows the hand at ease.
+	if (!entry && s.currentHand != HandState::AtEase)
+		entry = find(pack.standart_animations,
+		             BattleUnitAnimationPack::StandardKey{s.wield, HandState::AtEase, s.movement, s.currentBody},
+		             s.facing);
 	return entry ? &frameAt(*entry, s.steadyTicks, true) : nullptr;
 }
 

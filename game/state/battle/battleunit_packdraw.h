@@ -42,7 +42,9 @@ int firingAngleIndex(Vec3<float> muzzle, Vec3<float> target);
 using UnitImageParts = std::map<BattleUnitAnimationPack::AnimationEntry::Frame::UnitImagePart, const BattleUnitImagePack *>;
 
 // The frame the pack shows for the state: a body change's animation while the body changes, else a
-// hand change's, else the steady one (looping); a frame lasts 8 ticks. A steady aiming or firing
+// hand change's (the steady one of the current hand when the pack has no pictures of the change in
+// that movement), else the steady one (looping; that of the hand at ease when the pack has no
+// pictures of the raised hand in that movement); a frame lasts 8 ticks. A steady aiming or firing
 // unit with a fireAngle other than 0 takes the pack's alternative firing animation for that angle
 // when the pack has them and holds one for the state and facing, else the steady one. A pack with
 // no entry for the held-item kind is asked again for no item held; an entry without the unit's

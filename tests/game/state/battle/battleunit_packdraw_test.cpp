@@ -104,6 +104,38 @@ TEST_F(UnitAnimationPackDraw, AStateThePackLacksLogsFrameMissingAndDrawsNothing)
 	EXPECT_EQ(chooseUnitFrame(pack, noFacing), nullptr) << "no facing at all";
 }
 
+// The humanoid packs have pictures of raising and holding up the weapon while standing or walking
+// but not while running: a soldier who breaks into a run as he raises it is drawn running, the
+// weapon low.
+TEST_F(UnitAnimationPackDraw, AHandChangeThePackLacksInARunShowsTheRunWithTheHandAsItIs)
+{
+	auto run = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+	run->frames.resize(2);
+	run->frame_count = 2;
+	auto raise = std::make_shared<BattleUnitAnimationPack::AnimationEntry>();
+	raise->frames.resize(1);
+	raise->frame_count = 1;
+	pack.standart_animations[{ItemWieldMode::None, HandState::AtEase, MovementState::Running, BodyState::Standing}]
+	                        [{0, 1}] = run;
+	pack.hand_state_animations[{ItemWieldMode::None, HandState::AtEase, HandState::Aiming, MovementState::Normal,
+	                            BodyState::Standing}][{0, 1}] = raise;
+	UnitDrawState raising;
+	raising.targetHand = HandState::Aiming;
+	raising.movement = MovementState::Normal;
+	EXPECT_EQ(chooseUnitFrame(pack, raising), &raise->frames[0]) << "the change the pack has";
+	raising.movement = MovementState::Running;
+	raising.steadyTicks = 8;
+	TestSupport::LogCapture log;
+	drawUnit(r, {0.0f, 0.0f}, pack, parts, raising);
+	EXPECT_EQ(chooseUnitFrame(pack, raising), &run->frames[1]);
+	// The weapon up while he still runs: the run as well.
+	UnitDrawState raised = raising;
+	raised.currentHand = HandState::Aiming;
+	drawUnit(r, {0.0f, 0.0f}, pack, parts, raised);
+	EXPECT_EQ(chooseUnitFrame(pack, raised), &run->frames[1]);
+	EXPECT_FALSE(log.containsText("Frame missing!"));
+}
+
 // A unit facing where its pack has no pictures (the spawn may turn it so) shows the pictures of the
 // nearest facing the pack has, clockwise first when two are as near.
 TEST_F(UnitAnimationPackDraw, AFacingThePackLacksTakesTheNearestFacingItHas)

@@ -33,7 +33,6 @@
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/newgame.h"
 #include "support/screen_harness.h"
-#include "support/tilemap_voxels.h"
 #include <SDL_keycode.h>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -336,51 +335,59 @@ namespace Vantorel
 {
 namespace
 {
-// The top standing part of the building: where a click on the map finds the building. The
-// synthetic CD's building parts have empty voxel maps, which no click can hit: the part's type
-// is given solid ones, as the classic data has.
-Vec3<int> clickablePartOf(const GameState &state, const Building &building)
+// The top standing part of the building: where a click on the map finds the building.
+Vec3<int> topPartOf(const Building &building)
 {
 	Vec3<int> top{-1, -1, -1};
 	for (const auto &p : building.buildingParts)
 		if (p.z > top.z)
 			top = p;
-	if (top.z >= 0)
-		if (auto part = state.current_city->map->getTile(top)->presentScenery)
-			part->type->voxelMap = TestSupport::solidVoxels(cityVoxelMapSize());
 	return top;
 }
 
 TEST_F(CityDialogsCampaign, BuildBaseOpensThePurchaseOfAGovernmentSiteAndIgnoresACommercialOne)
 {
-	// The campaign's sites with a base layout belong to commercial organisations: outlined, but a
-	// click on them buys nothing.
-	auto site = state->buildings.at("BUILDING_BUILDING_01");
-	ASSERT_TRUE(site->base_layout);
-	ASSERT_NE(site->owner, state->getGovernment());
-	const Vec3<int> part = clickablePartOf(*state, *site);
-	ASSERT_GE(part.z, 0) << "the site has standing parts";
+	// The campaign's sites with a base layout: a commercial organisation's, outlined, but a click
+	// on it buys nothing; a government's that holds no base (the player's first base took one of
+	// the government's), whose purchase opens.
+	sp<Building> commercial, government;
+	for (const auto &[id, building] : state->buildings)
+		if (building->base_layout && !building->base && building->city == state->current_city)
+		{
+			if (building->owner == state->getGovernment())
+				government = government ? government : building;
+			else if (building->owner != state->getPlayer())
+				commercial = commercial ? commercial : building;
+		}
+	ASSERT_TRUE(commercial);
+	ASSERT_TRUE(government) << "a second base can be bought from the government";
 	city->setSelectedTab(0);
 	harness->step();
 	harness->clickControl(ScreenHarness::control<Control>(city->uiTabs[0], "BUTTON_BUILD_BASE"));
 	auto select = stepUntilTop<BaseSelectScreen>(5);
 	ASSERT_TRUE(select);
-	const auto at = select->tileToOffsetScreenCoords(Vec3<float>{part.x + 0.5f, part.y + 0.5f, 0.0f});
-	ASSERT_EQ(select->buildingAt({static_cast<int>(at.x), static_cast<int>(at.y)}),
-	          StateRef<Building>(state.get(), site));
-	harness->click(static_cast<int>(at.x), static_cast<int>(at.y));
+	const auto clickOn = [&](const sp<Building> &site) {
+		const Vec3<int> part = topPartOf(*site);
+		ASSERT_GE(part.z, 0) << "the site has standing parts";
+		select->setScreenCenterTile(Vec2<float>{part.x + 0.5f, part.y + 0.5f});
+		harness->step(2);
+		const auto at = select->tileToOffsetScreenCoords(Vec3<float>{part.x + 0.5f, part.y + 0.5f, 0.0f});
+		ASSERT_EQ(select->buildingAt({static_cast<int>(at.x), static_cast<int>(at.y)}),
+		          StateRef<Building>(state.get(), site));
+		harness->click(static_cast<int>(at.x), static_cast<int>(at.y));
+	};
+	clickOn(commercial);
 	harness->step(3);
 	EXPECT_EQ(harness->top(), select);
-	// The government's site opens the purchase screen over the map.
-	site->owner = state->getGovernment();
-	harness->click(static_cast<int>(at.x), static_cast<int>(at.y));
+	clickOn(government);
 	EXPECT_TRUE(stepUntilTop<BaseBuyScreen>(5)) << "the purchase screen opens";
 }
 
 TEST_F(CityDialogsCampaign, ARightClickOnABuildingsPartOpensTheBuildingScreen)
 {
+	// The building's parts are solid, as a person sees them: the click finds the building.
 	auto building = state->buildings.at("BUILDING_BUILDING_05");
-	const Vec3<int> part = clickablePartOf(*state, *building);
+	const Vec3<int> part = topPartOf(*building);
 	ASSERT_GE(part.z, 0);
 	city->setScreenCenterTile(Vec2<float>{part.x + 0.5f, part.y + 0.5f});
 	harness->step(2);
