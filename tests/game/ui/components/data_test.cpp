@@ -1,8 +1,8 @@
 // The project's data directory as the screens ask for it: every form of data/forms loads
 // without a warning, every id of every screen's table is in its form with its class, every
 // font a form names exists and loads, and every picture a form names is a resource string its
-// loader can take, and every text a form gives a label or a text button fits its control in its
-// font.
+// loader can take, every text a form gives a label or a text button fits its control in its
+// font, and every control lies inside its form.
 #include "forms/label.h"
 #include "forms/textbutton.h"
 #include "forms/ui.h"
@@ -152,6 +152,41 @@ TEST_F(DataDirectoryTest, EveryTextOfAFormFitsItsControlInItsFont)
 	for (const auto &fault : faults)
 		text += "  " + fault + "\n";
 	EXPECT_EQ(text, "") << "texts that do not fit their controls";
+}
+
+// Where a control (shown or not, a sub-form's too) reaches past the edges of the form it belongs
+// to, one line per control: a form clips what it draws to its own size, so the part outside is lost.
+void collectControlsOutside(const Control &control, Vec2<int> origin, Vec2<int> formSize, const std::string &path,
+                            std::vector<std::string> &faults)
+{
+	for (const auto &child : control.Controls)
+	{
+		if (!child)
+			continue;
+		const Vec2<int> at = origin + child->Location;
+		const std::string here = path + "/" + (child->Name.empty() ? std::string("?") : child->Name);
+		if (at.x < 0 || at.y < 0 || at.x + child->Size.x > formSize.x || at.y + child->Size.y > formSize.y)
+			faults.push_back(here + " spans (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") to (" +
+			                 std::to_string(at.x + child->Size.x) + ", " + std::to_string(at.y + child->Size.y) +
+			                 ") in a form of " + std::to_string(formSize.x) + " x " + std::to_string(formSize.y));
+		collectControlsOutside(*child, at, formSize, here, faults);
+	}
+}
+
+TEST_F(DataDirectoryTest, EveryControlOfAFormLiesInsideTheForm)
+{
+	for (const auto &id : projectFormIds())
+	{
+		SCOPED_TRACE(id);
+		auto form = ui().getForm(id);
+		ASSERT_TRUE(form);
+		std::vector<std::string> faults;
+		collectControlsOutside(*form, {0, 0}, form->Size, id, faults);
+		std::string text;
+		for (const auto &fault : faults)
+			text += "  " + fault + "\n";
+		EXPECT_EQ(text, "") << "controls outside their form";
+	}
 }
 
 // The rows the options screens make from their forms' lists hold their descriptions too.
