@@ -12,6 +12,9 @@
 #include "framework/resourcestring.h"
 #include "framework/sample.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/damage.h"
+#include "game/ui/components/aequipmentsheet.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/moreoptions.h"
@@ -186,6 +189,43 @@ TEST_F(DataDirectoryTest, EveryControlOfAFormLiesInsideTheForm)
 		for (const auto &fault : faults)
 			text += "  " + fault + "\n";
 		EXPECT_EQ(text, "") << "controls outside their form";
+	}
+}
+
+// The item sheets of the equipment and trading screens hold the texts the sheet writes into them
+// for a weapon that is its own ammunition: every caption, value and centred line on one line of
+// its label.
+TEST_F(DataDirectoryTest, EveryTextOfAnItemSheetFitsItsLabel)
+{
+	auto state = std::make_shared<GameState>();
+	auto damage = std::make_shared<DamageType>();
+	damage->name = "Anti-Alien";
+	state->damage_types["DAMAGETYPE_SHEET"] = damage;
+	AEquipmentType weapon;
+	weapon.type = AEquipmentType::Type::Weapon;
+	weapon.name = "Weapon 17";
+	weapon.weight = 4;
+	weapon.store_space = 2;
+	weapon.accuracy = 99;
+	weapon.fire_delay = 20;
+	weapon.range = 96;
+	weapon.damage = 40;
+	weapon.max_ammo = 37;
+	weapon.recharge = 1;
+	weapon.damage_type = StateRef<DamageType>(state.get(), "DAMAGETYPE_SHEET");
+	for (const char *id : {"aequip/agent_item", "transaction/agentitemview"})
+	{
+		SCOPED_TRACE(id);
+		auto form = ui().getForm(id);
+		ASSERT_TRUE(form);
+		AEquipmentSheet(form).display(weapon, true);
+		ASSERT_EQ(ScreenHarness::control<Label>(form, "LABEL_6_C")->getText(), "Ammo Type:");
+		std::vector<std::string> faults;
+		collectTextFaults(*form, "", faults);
+		std::string text;
+		for (const auto &fault : faults)
+			text += "  " + fault + "\n";
+		EXPECT_EQ(text, "") << "texts of the sheet that do not fit their labels";
 	}
 }
 
