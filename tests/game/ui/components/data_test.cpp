@@ -145,16 +145,22 @@ void collectTextFaults(const Control &control, const std::string &path, std::vec
 			collectTextFaults(*child, here, faults);
 }
 
+// The faults one to a line, indented, for a test's message.
+std::string faultLines(const std::vector<std::string> &faults)
+{
+	std::string text;
+	for (const auto &fault : faults)
+		text += "  " + fault + "\n";
+	return text;
+}
+
 TEST_F(DataDirectoryTest, EveryTextOfAFormFitsItsControlInItsFont)
 {
 	std::vector<std::string> faults;
 	for (const auto &id : projectFormIds())
 		if (auto form = ui().getForm(id))
 			collectTextFaults(*form, "", faults);
-	std::string text;
-	for (const auto &fault : faults)
-		text += "  " + fault + "\n";
-	EXPECT_EQ(text, "") << "texts that do not fit their controls";
+	EXPECT_EQ(faultLines(faults), "") << "texts that do not fit their controls";
 }
 
 // Where a control (shown or not, a sub-form's too) reaches past the edges of the form it belongs
@@ -185,10 +191,7 @@ TEST_F(DataDirectoryTest, EveryControlOfAFormLiesInsideTheForm)
 		ASSERT_TRUE(form);
 		std::vector<std::string> faults;
 		collectControlsOutside(*form, {0, 0}, form->Size, id, faults);
-		std::string text;
-		for (const auto &fault : faults)
-			text += "  " + fault + "\n";
-		EXPECT_EQ(text, "") << "controls outside their form";
+		EXPECT_EQ(faultLines(faults), "") << "controls outside their form";
 	}
 }
 
@@ -222,10 +225,7 @@ TEST_F(DataDirectoryTest, EveryTextOfAnItemSheetFitsItsLabel)
 		ASSERT_EQ(ScreenHarness::control<Label>(form, "LABEL_6_C")->getText(), "Ammo Type:");
 		std::vector<std::string> faults;
 		collectTextFaults(*form, "", faults);
-		std::string text;
-		for (const auto &fault : faults)
-			text += "  " + fault + "\n";
-		EXPECT_EQ(text, "") << "texts of the sheet that do not fit their labels";
+		EXPECT_EQ(faultLines(faults), "") << "texts of the sheet that do not fit their labels";
 	}
 }
 
@@ -243,10 +243,7 @@ TEST_F(DataDirectoryTest, EveryOptionRowOfTheOptionsScreensFitsItsDescription)
 		SCOPED_TRACE(screen->getForm()->Name);
 		std::vector<std::string> faults;
 		collectTextFaults(*screen->getForm(), "", faults);
-		std::string text;
-		for (const auto &fault : faults)
-			text += "  " + fault + "\n";
-		EXPECT_EQ(text, "") << "rows whose texts do not fit";
+		EXPECT_EQ(faultLines(faults), "") << "rows whose texts do not fit";
 		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
 		harness->step(2);
 	}
