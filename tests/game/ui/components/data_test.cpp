@@ -1,8 +1,8 @@
 // The project's data directory as the screens ask for it: every form of data/forms loads
 // without a warning, every id of every screen's table is in its form with its class, every
 // font a form names exists and loads, and every picture a form names is a resource string its
-// loader can take, and every text a form gives a label or a text button fits its control in its
-// font.
+// loader can take, every text a form gives a label or a text button fits its control in its
+// font, and every control lies inside its form.
 #include "forms/label.h"
 #include "forms/textbutton.h"
 #include "forms/ui.h"
@@ -12,6 +12,9 @@
 #include "framework/resourcestring.h"
 #include "framework/sample.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
+#include "game/state/shared/damage.h"
+#include "game/ui/components/aequipmentsheet.h"
 #include "game/ui/components/formids.h"
 #include "game/ui/general/ingameoptions.h"
 #include "game/ui/general/moreoptions.h"
@@ -142,16 +145,88 @@ void collectTextFaults(const Control &control, const std::string &path, std::vec
 			collectTextFaults(*child, here, faults);
 }
 
+// The faults one to a line, indented, for a test's message.
+std::string faultLines(const std::vector<std::string> &faults)
+{
+	std::string text;
+	for (const auto &fault : faults)
+		text += "  " + fault + "\n";
+	return text;
+}
+
 TEST_F(DataDirectoryTest, EveryTextOfAFormFitsItsControlInItsFont)
 {
 	std::vector<std::string> faults;
 	for (const auto &id : projectFormIds())
 		if (auto form = ui().getForm(id))
 			collectTextFaults(*form, "", faults);
-	std::string text;
-	for (const auto &fault : faults)
-		text += "  " + fault + "\n";
-	EXPECT_EQ(text, "") << "texts that do not fit their controls";
+	EXPECT_EQ(faultLines(faults), "") << "texts that do not fit their controls";
+}
+
+// Where a control (shown or not, a sub-form's too) reaches past the edges of the form it belongs
+// to, one line per control: a form clips what it draws to its own size, so the part outside is lost.
+void collectControlsOutside(const Control &control, Vec2<int> origin, Vec2<int> formSize, const std::string &path,
+                            std::vector<std::string> &faults)
+{
+	for (const auto &child : control.Controls)
+	{
+		if (!child)
+			continue;
+		const Vec2<int> at = origin + child->Location;
+		const std::string here = path + "/" + (child->Name.empty() ? std::string("?") : child->Name);
+		if (at.x < 0 || at.y < 0 || at.x + child->Size.x > formSize.x || at.y + child->Size.y > formSize.y)
+			faults.push_back(here + " spans (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") to (" +
+			                 std::to_string(at.x + child->Size.x) + ", " + std::to_string(at.y + child->Size.y) +
+			                 ") in a form of " + std::to_string(formSize.x) + " x " + std::to_string(formSize.y));
+		collectControlsOutside(*child, at, formSize, here, faults);
+	}
+}
+
+TEST_F(DataDirectoryTest, EveryControlOfAFormLiesInsideTheForm)
+{
+	for (const auto &id : projectFormIds())
+	{
+		SCOPED_TRACE(id);
+		auto form = ui().getForm(id);
+		ASSERT_TRUE(form);
+		std::vector<std::string> faults;
+		collectControlsOutside(*form, {0, 0}, form->Size, id, faults);
+		EXPECT_EQ(faultLines(faults), "") << "controls outside their form";
+	}
+}
+
+// The item sheets of the equipment and trading screens hold the texts the sheet writes into them
+// for a weapon that is its own ammunition: every caption, value and centred line on one line of
+// its label.
+TEST_F(DataDirectoryTest, EveryTextOfAnItemSheetFitsItsLabel)
+{
+	auto state = std::make_shared<GameState>();
+	auto damage = std::make_shared<DamageType>();
+	damage->name = "Anti-Alien";
+	state->damage_types["DAMAGETYPE_SHEET"] = damage;
+	AEquipmentType weapon;
+	weapon.type = AEquipmentType::Type::Weapon;
+	weapon.name = "Weapon 17";
+	weapon.weight = 4;
+	weapon.store_space = 2;
+	weapon.accuracy = 99;
+	weapon.fire_delay = 20;
+	weapon.range = 96;
+	weapon.damage = 40;
+	weapon.max_ammo = 37;
+	weapon.recharge = 1;
+	weapon.damage_type = StateRef<DamageType>(state.get(), "DAMAGETYPE_SHEET");
+	for (const char *id : {"aequip/agent_item", "transaction/agentitemview"})
+	{
+		SCOPED_TRACE(id);
+		auto form = ui().getForm(id);
+		ASSERT_TRUE(form);
+		AEquipmentSheet(form).display(weapon, true);
+		ASSERT_EQ(ScreenHarness::control<Label>(form, "LABEL_6_C")->getText(), "Ammo Type:");
+		std::vector<std::string> faults;
+		collectTextFaults(*form, "", faults);
+		EXPECT_EQ(faultLines(faults), "") << "texts of the sheet that do not fit their labels";
+	}
 }
 
 // The rows the options screens make from their forms' lists hold their descriptions too.
@@ -168,10 +243,7 @@ TEST_F(DataDirectoryTest, EveryOptionRowOfTheOptionsScreensFitsItsDescription)
 		SCOPED_TRACE(screen->getForm()->Name);
 		std::vector<std::string> faults;
 		collectTextFaults(*screen->getForm(), "", faults);
-		std::string text;
-		for (const auto &fault : faults)
-			text += "  " + fault + "\n";
-		EXPECT_EQ(text, "") << "rows whose texts do not fit";
+		EXPECT_EQ(faultLines(faults), "") << "rows whose texts do not fit";
 		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
 		harness->step(2);
 	}
