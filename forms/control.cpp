@@ -274,9 +274,11 @@ void Control::refreshSurface(Renderer &renderer)
 {
 	const Vec2<unsigned> wanted{static_cast<unsigned>(std::max(Size.x, 0)), static_cast<unsigned>(std::max(Size.y, 0))};
 	bool fresh = false;
-	if (!surface || surface->size != wanted)
+	if (!surface || surface->size != wanted || surfaceStale)
 	{
-		surface = std::make_shared<Surface>(wanted);
+		if (!surface || surface->size != wanted)
+			surface = std::make_shared<Surface>(wanted);
+		surfaceStale = false;
 		Dirty = true;
 		fresh = true;
 	}
@@ -369,7 +371,7 @@ bool Control::drawsOnlyBackgroundAndChildren() const
 
 bool Control::redrawsSomething() const
 {
-	if (!surface || surface->size != Vec2<unsigned>(static_cast<unsigned>(std::max(Size.x, 0)),
+	if (!surface || surfaceStale || surface->size != Vec2<unsigned>(static_cast<unsigned>(std::max(Size.x, 0)),
 	                                                 static_cast<unsigned>(std::max(Size.y, 0))))
 		return true;
 	if (!Dirty)
@@ -678,10 +680,23 @@ void Control::drawOnTopControls(Renderer &renderer)
 			previous = renderer.getPalette();
 			renderer.setPalette(inherited);
 		}
-		leaf->refreshSurface(renderer);
+		// A label's text drawn straight saves a pass into its surface each frame.
+		auto &drawn = *leaf;
+		const bool straight =
+		    typeid(drawn) == typeid(Label) && static_cast<Label &>(drawn).drawWithoutSurface(renderer, position);
+		if (straight)
+		{
+			leaf->surfaceStale = leaf->surfaceStale || leaf->Dirty;
+			leaf->Dirty = false;
+			leaf->ownChange = false;
+			leaf->childChange = false;
+		}
+		else
+			leaf->refreshSurface(renderer);
 		if (inherited)
 			renderer.setPalette(previous);
-		leaf->drawSurface(renderer, position);
+		if (!straight)
+			leaf->drawSurface(renderer, position);
 	}
 }
 

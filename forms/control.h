@@ -89,6 +89,9 @@ class Control : public std::enable_shared_from_this<Control>
 	// as they are while only the leaf changes. Set only by the root named here.
 	bool onTop = false;
 	const Control *onTopRoot = nullptr;
+	// The leaf's look was drawn straight onto the target, not into its surface: the surface is
+	// drawn anew before it is used again.
+	bool surfaceStale = false;
 	// Renders of the root since the leaf last changed; past OnTopIdleRenders it goes back
 	// into its parent's surface.
 	int onTopIdleRenders = 0;

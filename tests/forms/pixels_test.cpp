@@ -167,12 +167,13 @@ namespace
 // Panels of labels over opaque and see-through backgrounds, a button lying over two labels,
 // a nested panel and a control covering a corner of the first panel; and a board of labels
 // that may be drawn over the form while they change: one in half-transparent text, a disabled
-// one, and one on an opaque plate in the see-through panel.
+// one, a plain one (its text drawn straight), and one on an opaque plate in the see-through
+// panel.
 struct AreaForm
 {
 	std::shared_ptr<Form> form;
 	std::shared_ptr<Control> panel, inner, cover, board, plate;
-	std::shared_ptr<Label> clock, neighbour, nested, seeThrough, ticking, dimmed, onPlate;
+	std::shared_ptr<Label> clock, neighbour, nested, seeThrough, ticking, dimmed, onPlate, plain;
 };
 
 AreaForm areaForm(Framework &fw)
@@ -229,6 +230,9 @@ AreaForm areaForm(Framework &fw)
 	a.dimmed->Location = {4, 20};
 	a.dimmed->Size = {80, 12};
 	a.dimmed->Enabled = false;
+	a.plain = a.board->createChild<Label>("Plain", font);
+	a.plain->Location = {4, 36};
+	a.plain->Size = {80, 12};
 	a.cover = a.form->createChild<Control>();
 	a.cover->Location = {150, 90};
 	a.cover->Size = {40, 40};
@@ -268,6 +272,16 @@ TEST_F(FormPixelsTest, AFormRedrawnAfterAChangeLooksAsOneBuiltWithIt)
 	    {"ticking", [](AreaForm &a, int step) { a.ticking->setText(std::to_string(step * 7919)); }, 5},
 	    {"ticking_then_still", [](AreaForm &a, int step) { a.ticking->setText(std::to_string(step * 13)); }, 3, 70},
 	    {"dimmed", [](AreaForm &a, int step) { a.dimmed->setText("Dim " + std::to_string(step)); }, 3},
+	    {"plain", [](AreaForm &a, int step) { a.plain->setText("Plain " + std::to_string(step * 31)); }, 4},
+	    {"plain_then_still", [](AreaForm &a, int step) { a.plain->setText(std::to_string(step * 17)); }, 3, 70},
+	    {"plain_then_tinted", [](AreaForm &a, int step) {
+		     a.plain->setText(std::to_string(step + 70));
+		     if (step == 2)
+		     {
+			     a.plain->Tint = Colour(255, 255, 255, 100);
+			     a.plain->setDirty();
+		     }
+	     }, 4},
 	    {"on_plate", [](AreaForm &a, int step) { a.onPlate->setText("Plate " + std::to_string(step)); }, 3},
 	    {"ticking_then_covered", [](AreaForm &a, int step) {
 		     a.ticking->setText(std::to_string(step + 10));
