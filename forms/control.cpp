@@ -643,7 +643,9 @@ void Control::updateOnTopControls()
 	for (const auto &weak : onTopControls)
 	{
 		auto leaf = weak.lock();
-		auto parent = leaf->getParent();
+		auto parent = leaf ? leaf->getParent() : nullptr;
+		if (!parent)
+			continue;
 		const auto &drawn = parent->drawnChildren;
 		const bool held = std::any_of(drawn.begin(), drawn.end(), [&leaf](const DrawnChild &d) {
 			return d.control == leaf.get() && d.inSurface;

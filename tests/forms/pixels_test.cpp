@@ -211,28 +211,28 @@ AreaForm areaForm(Framework &fw)
 	a.seeThrough = clear->createChild<Label>("See", font);
 	a.seeThrough->Location = {4, 4};
 	a.seeThrough->Size = {60, 12};
-	a.plate = clear->createChild<Control>();
-	a.plate->Location = {4, 20};
-	a.plate->Size = {70, 16};
-	a.plate->BackgroundColour = Colour(90, 60, 30, 255);
-	a.onPlate = clear->createChild<Label>("Plate", font);
-	a.onPlate->Location = {6, 22};
-	a.onPlate->Size = {60, 12};
-	a.board = a.form->createChild<Control>();
-	a.board->Location = {10, 120};
-	a.board->Size = {140, 60};
-	a.board->BackgroundColour = Colour(60, 50, 40, 255);
-	a.ticking = a.board->createChild<Label>("0", font);
-	a.ticking->Location = {4, 4};
-	a.ticking->Size = {80, 12};
+	// A label or an opaque box made a child at a place.
+	auto label = [&font](const std::shared_ptr<Control> &parent, const char *text, Vec2<int> at, int width) {
+		auto l = parent->createChild<Label>(text, font);
+		l->Location = at;
+		l->Size = {width, 12};
+		return l;
+	};
+	auto box = [](const std::shared_ptr<Control> &parent, Vec2<int> at, Vec2<int> size, Colour colour) {
+		auto b = parent->createChild<Control>();
+		b->Location = at;
+		b->Size = size;
+		b->BackgroundColour = colour;
+		return b;
+	};
+	a.plate = box(clear, {4, 20}, {70, 16}, Colour(90, 60, 30, 255));
+	a.onPlate = label(clear, "Plate", {6, 22}, 60);
+	a.board = box(a.form, {10, 120}, {140, 60}, Colour(60, 50, 40, 255));
+	a.ticking = label(a.board, "0", {4, 4}, 80);
 	a.ticking->Tint = Colour(255, 255, 255, 160);
-	a.dimmed = a.board->createChild<Label>("Dim", font);
-	a.dimmed->Location = {4, 20};
-	a.dimmed->Size = {80, 12};
+	a.dimmed = label(a.board, "Dim", {4, 20}, 80);
 	a.dimmed->Enabled = false;
-	a.plain = a.board->createChild<Label>("Plain", font);
-	a.plain->Location = {4, 36};
-	a.plain->Size = {80, 12};
+	a.plain = label(a.board, "Plain", {4, 36}, 80);
 	a.cover = a.form->createChild<Control>();
 	a.cover->Location = {150, 90};
 	a.cover->Size = {40, 40};
