@@ -1,7 +1,8 @@
 // A frame of the city screen under Xvfb: the game advanced 6 ticks (speed 4), the tab refresh
 // and the city drawn, in isometric and in strategy mode, against the game's 6 ticks alone plus
 // the renderer drawing the same sprite list directly. Prints the ratio of each pair and the
-// draw calls of a frame. Needs $DISPLAY (Xvfb); aims: at most 1.3x the baseline and 8 ms.
+// draw calls of a frame; and the frame against the direct drawing plus one picture of the panel's
+// size (the cost of a cached panel). Needs $DISPLAY (Xvfb); aims: at most 1.3x the baseline and 8 ms.
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "framework/renderer.h"
@@ -103,7 +104,35 @@ void directFrame(benchmark::State &s, TileViewMode mode)
 	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size());
 }
 
+// The aim's baseline: the same, then one picture the size of the screen's panel (its form)
+// drawn at the panel's place, as a screen would draw its cached panel.
+void directFramePlusPanel(benchmark::State &s, TileViewMode mode)
+{
+	auto &w = world();
+	setMode(mode);
+	Rec recorded;
+	w.view->renderCity(recorded);
+	auto &r = *Framework::getInstance().renderer;
+	const auto &form = *w.view->baseForm;
+	auto panel = std::make_shared<Surface>(Vec2<unsigned>(form.Size));
+	{
+		RendererSurfaceBinding binding(r, panel);
+		r.clear(Colour(16, 16, 32, 255));
+	}
+	for (auto _ : s)
+	{
+		w.text.state->update(6);
+		r.clear(Colour(0, 0, 0, 0));
+		recorded.replay(r);
+		r.draw(panel, Vec2<float>(form.Location));
+		r.flush();
+	}
+	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size() + 1);
+}
+
 void BM_CityViewFrameIsometric(benchmark::State &s) { cityFrame(s, TileViewMode::Isometric); }
+void BM_DirectFramePlusPanelIsometric(benchmark::State &s) { directFramePlusPanel(s, TileViewMode::Isometric); }
+void BM_DirectFramePlusPanelStrategy(benchmark::State &s) { directFramePlusPanel(s, TileViewMode::Strategy); }
 // The same without drawing the forms: what the map alone costs.
 void BM_CityViewMapOnlyIsometric(benchmark::State &s) { cityFrame(s, TileViewMode::Isometric, false); }
 void BM_CityViewMapOnlyStrategy(benchmark::State &s) { cityFrame(s, TileViewMode::Strategy, false); }
@@ -115,6 +144,8 @@ BENCHMARK(BM_CityViewFrameIsometric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectFrameIsometric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityViewFrameStrategy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectFrameStrategy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectFramePlusPanelIsometric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectFramePlusPanelStrategy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityViewMapOnlyIsometric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CityViewMapOnlyStrategy)->Unit(benchmark::kMillisecond);
 
@@ -131,7 +162,9 @@ int main(int argc, char **argv)
 	    argc, argv,
 	    {{"BM_CityViewFrameIsometric", "BM_DirectFrameIsometric"}, {"BM_CityViewFrameStrategy", "BM_DirectFrameStrategy"},
 	     {"BM_CityViewMapOnlyIsometric", "BM_DirectFrameIsometric"},
-	     {"BM_CityViewMapOnlyStrategy", "BM_DirectFrameStrategy"}});
+	     {"BM_CityViewMapOnlyStrategy", "BM_DirectFrameStrategy"},
+	     {"BM_CityViewFrameIsometric", "BM_DirectFramePlusPanelIsometric"},
+	     {"BM_CityViewFrameStrategy", "BM_DirectFramePlusPanelStrategy"}});
 	std::printf("aims: each ratio at most 1.30x and each city frame at most 8 ms\n");
 	world().view.reset();
 	world().harness.reset();

@@ -98,6 +98,24 @@ void Control::setParent(std::shared_ptr<Control> parent, int position)
 		parent->setDirty();
 	}
 	owningControl = parent;
+	if (!parent)
+		return;
+	returnLeavesDrawnOnTop(*this);
+}
+
+void Control::returnLeavesDrawnOnTop(Control &moved)
+{
+	// No longer a root: what it drew on top goes back into its parents.
+	for (const auto &weak : moved.onTopControls)
+		if (auto leaf = weak.lock(); leaf && leaf->onTopRoot == &moved)
+			returnToParent(*leaf);
+	moved.onTopControls.clear();
+	moved.onTopOffers.clear();
+	// A leaf drawn on top by the old root goes into its surfaces in the new tree.
+	if (moved.onTop)
+		returnToParent(moved);
+	for (const auto &child : moved.Controls)
+		returnLeavesDrawnOnTop(*child);
 }
 
 std::shared_ptr<Control> Control::getParent() const { return owningControl.lock(); }
@@ -151,6 +169,7 @@ bool Control::replaceChild(std::shared_ptr<Control> control)
 			continue;
 		child = control;
 		control->owningControl = shared_from_this();
+		returnLeavesDrawnOnTop(*control);
 		setDirty();
 		return true;
 	}
@@ -204,11 +223,32 @@ void Control::resolveLocation()
 		resolvedLocation = Location + parent->resolvedLocation;
 	for (auto it = Controls.rbegin(); it != Controls.rend(); ++it)
 		(*it)->resolveLocation();
+	// A move of the whole changes nothing a parent's surface shows of the control.
 	if (resolvedLocation != before)
-		setDirty();
+		markDirty(false);
 }
 
 // Drawing
+
+namespace
+{
+// The root whose render is going on: its leaves drawn on top are left out of their parents.
+const Control *drawingRoot = nullptr;
+// Root renders so far: a leaf is offered to its root once between two of them.
+uint64_t rootRenders = 0;
+
+class DrawingRootScope
+{
+  public:
+	explicit DrawingRootScope(const Control *root) : previous(drawingRoot) { drawingRoot = root; }
+	~DrawingRootScope() { drawingRoot = previous; }
+	DrawingRootScope(const DrawingRootScope &) = delete;
+	DrawingRootScope &operator=(const DrawingRootScope &) = delete;
+
+  private:
+	const Control *previous;
+};
+} // namespace
 
 void Control::render()
 {
@@ -217,11 +257,28 @@ void Control::render()
 	auto *renderer = FormsServices::renderer();
 	if (!renderer)
 		return;
+	const bool root = owningControl.expired();
+	std::optional<DrawingRootScope> scope;
+	if (root)
+	{
+		updateOnTopControls();
+		scope.emplace(this);
+	}
+	refreshSurface(*renderer);
+	drawSurface(*renderer, Location);
+	if (root)
+		drawOnTopControls(*renderer);
+}
+
+void Control::refreshSurface(Renderer &renderer)
+{
 	const Vec2<unsigned> wanted{static_cast<unsigned>(std::max(Size.x, 0)), static_cast<unsigned>(std::max(Size.y, 0))};
 	bool fresh = false;
-	if (!surface || surface->size != wanted)
+	if (!surface || surface->size != wanted || surfaceStale)
 	{
-		surface = std::make_shared<Surface>(wanted);
+		if (!surface || surface->size != wanted)
+			surface = std::make_shared<Surface>(wanted);
+		surfaceStale = false;
 		Dirty = true;
 		fresh = true;
 	}
@@ -239,30 +296,38 @@ void Control::render()
 		std::shared_ptr<Palette> previousPalette;
 		if (palette)
 		{
-			previousPalette = renderer->getPalette();
-			renderer->setPalette(palette);
+			previousPalette = renderer.getPalette();
+			renderer.setPalette(palette);
 		}
 		if (!area)
 		{
-			SurfaceBinding binding(*renderer, surface);
+			SurfaceBinding binding(renderer, surface);
 			onRender();
 			postRender();
 		}
-		else if (area->width() > 0 && area->height() > 0)
-			redrawArea(*renderer, *area);
+		else
+		{
+			if (area->width() > 0 && area->height() > 0)
+				redrawArea(renderer, *area);
+			settleChildren();
+		}
 		recordDrawn();
 		if (palette)
-			renderer->setPalette(previousPalette);
+			renderer.setPalette(previousPalette);
 		rendering = false;
 	}
 	// A mark made while this control drew (a list setting the range of a bar drawn before it)
 	// is kept for the next frame.
 	Dirty = markedWhileRendering;
 	markedWhileRendering = false;
+}
+
+void Control::drawSurface(Renderer &renderer, Vec2<int> position)
+{
 	if (Enabled)
-		renderer->draw(surface, Vec2<float>(Location));
+		renderer.draw(surface, Vec2<float>(position));
 	else
-		renderer->drawTinted(surface, Vec2<float>(Location), Colour(255, 255, 255, 128));
+		renderer.drawTinted(surface, Vec2<float>(position), Colour(255, 255, 255, 128));
 }
 
 namespace
@@ -306,7 +371,7 @@ bool Control::drawsOnlyBackgroundAndChildren() const
 
 bool Control::redrawsSomething() const
 {
-	if (!surface || surface->size != Vec2<unsigned>(static_cast<unsigned>(std::max(Size.x, 0)),
+	if (!surface || surfaceStale || surface->size != Vec2<unsigned>(static_cast<unsigned>(std::max(Size.x, 0)),
 	                                                 static_cast<unsigned>(std::max(Size.y, 0))))
 		return true;
 	if (!Dirty)
@@ -319,10 +384,9 @@ bool Control::redrawsSomething() const
 
 std::optional<Rect<int>> Control::changedChildrenArea() const
 {
-	// The background fill replaces what lay below only when it is opaque; a changed own look
-	// or a changed list of children needs the whole surface.
-	if (!drawsOnlyBackgroundAndChildren() || BackgroundColour.a != 255 || BackgroundColour != drawnBackground ||
-	    showBounds != drawnBounds || palette != drawnPalette || Controls.size() != drawnChildren.size())
+	// A changed own look or a changed list of children needs the whole surface.
+	if (!drawsOnlyBackgroundAndChildren() || BackgroundColour != drawnBackground || showBounds != drawnBounds ||
+	    palette != drawnPalette || Controls.size() != drawnChildren.size())
 		return std::nullopt;
 	std::optional<Rect<int>> area;
 	for (size_t i = 0; i < Controls.size(); i++)
@@ -331,20 +395,19 @@ std::optional<Rect<int>> Control::changedChildrenArea() const
 		const auto &drawn = drawnChildren[i];
 		if (drawn.control != &child)
 			return std::nullopt;
-		const bool changed = drawn.location != child.Location || drawn.size != child.Size ||
-		                     drawn.visible != child.Visible || drawn.enabled != child.Enabled;
-		if (changed)
-		{
-			if (drawn.visible)
-				area = joined(area, placeInParent(drawn.location, drawn.size, Size));
-			if (child.Visible)
-				area = joined(area, placeInParent(child.Location, child.Size, Size));
-		}
-		else if (child.Visible && child.Dirty && child.redrawsSomething())
+		const bool inSurface = child.Visible && !drawnOverRoot(child);
+		const bool changed =
+		    drawn.location != child.Location || drawn.size != child.Size || drawn.enabled != child.Enabled;
+		if (drawn.inSurface && (changed || !inSurface))
+			area = joined(area, placeInParent(drawn.location, drawn.size, Size));
+		if (inSurface && (changed || !drawn.inSurface || (child.Dirty && child.redrawsSomething())))
 			area = joined(area, placeInParent(child.Location, child.Size, Size));
 	}
 	if (!area || isEmpty(*area))
 		return Rect<int>{};
+	// The background fill replaces what lay below only when it is opaque.
+	if (BackgroundColour.a != 255)
+		return std::nullopt;
 	// Every child drawn over the area is drawn whole: the area grows until it holds each one.
 	const int64_t half = static_cast<int64_t>(Size.x) * Size.y / 2;
 	for (bool grown = true; grown;)
@@ -352,7 +415,7 @@ std::optional<Rect<int>> Control::changedChildrenArea() const
 		grown = false;
 		for (const auto &child : Controls)
 		{
-			if (!child->Visible)
+			if (!child->Visible || drawnOverRoot(*child))
 				continue;
 			const auto place = placeInParent(child->Location, child->Size, Size);
 			if (overlaps(place, *area) && !contains(*area, place))
@@ -379,6 +442,19 @@ void Control::redrawArea(Renderer &renderer, const Rect<int> &area)
 	redrawing.reset();
 }
 
+void Control::settleChildren()
+{
+	for (const auto &child : Controls)
+		if (child->Dirty && !child->rendering && child->surface && child->Visible && !drawnOverRoot(*child) &&
+		    !child->redrawsSomething())
+		{
+			child->settleChildren();
+			child->recordDrawn();
+			child->Dirty = false;
+			child->childChange = false;
+		}
+}
+
 void Control::recordDrawn()
 {
 	if (!drawsOnlyBackgroundAndChildren())
@@ -387,7 +463,8 @@ void Control::recordDrawn()
 	for (size_t i = 0; i < Controls.size(); i++)
 	{
 		const auto &child = *Controls[i];
-		drawnChildren[i] = {&child, child.Location, child.Size, child.Visible, child.Enabled};
+		drawnChildren[i] = {&child, child.Location, child.Size, child.Visible && !drawnOverRoot(child),
+		                    child.Enabled};
 	}
 	drawnBackground = BackgroundColour;
 	drawnBounds = showBounds;
@@ -403,7 +480,7 @@ void Control::postRender()
 		auto child = Controls[i];
 		if (drawsOnlyChildrenInView && isEmpty(placeInParent(child->Location, child->Size, Size)))
 			continue;
-		if (child->Visible &&
+		if (child->Visible && !drawnOverRoot(*child) &&
 		    (!redrawing || overlaps(placeInParent(child->Location, child->Size, Size), *redrawing)))
 			child->render();
 	}
@@ -421,18 +498,207 @@ void Control::onRender()
 
 bool Control::isFocused() const { return false; }
 
-void Control::setDirty()
+void Control::setDirty() { markDirty(true); }
+
+void Control::markDirty(bool offer)
 {
 	Dirty = true;
 	ownChange = true;
 	markedWhileRendering = markedWhileRendering || rendering;
+	Control *top = this;
 	auto parent = getParent();
 	while (parent)
 	{
 		parent->Dirty = true;
 		parent->childChange = true;
 		parent->markedWhileRendering = parent->markedWhileRendering || parent->rendering;
+		top = parent.get();
 		parent = parent->getParent();
+	}
+	// Only a leaf drawn before has a surface whose change may be drawn over the root.
+	if (offer && top != this && Controls.empty() && surface)
+		top->offerOnTop(*this);
+}
+
+void Control::offerOnTop(Control &leaf)
+{
+	if ((leaf.onTop && leaf.onTopRoot == this) || leaf.offeredAt == rootRenders ||
+	    onTopOffers.size() >= MaxOnTopOffers)
+		return;
+	auto weak = leaf.weak_from_this();
+	if (weak.expired())
+		return;
+	leaf.offeredAt = rootRenders;
+	onTopOffers.push_back(std::move(weak));
+}
+
+bool Control::drawnOverRoot(const Control &child)
+{
+	return drawingRoot && child.onTop && child.onTopRoot == drawingRoot;
+}
+
+namespace
+{
+// The forms' own controls: each starts its drawing with the clear to its background colour
+// and never clears again, so with an opaque background its whole surface stays opaque (the
+// renderers' blending never lowers an opaque pixel's alpha).
+bool clearsToBackgroundFirst(const Control &c)
+{
+	const auto &type = typeid(c);
+	return type == typeid(Control) || type == typeid(Form) || type == typeid(Graphic) ||
+	       type == typeid(GraphicButton) || type == typeid(Label) || type == typeid(CheckBox) ||
+	       type == typeid(RadioButton) || type == typeid(TriStateBox) || type == typeid(TextButton) ||
+	       type == typeid(TextEdit) || type == typeid(Ticker) || type == typeid(ScrollBar);
+}
+} // namespace
+
+bool Control::canDrawOnTop(const Control &leaf) const
+{
+	if (&leaf == this || !leaf.Controls.empty() || !leaf.Visible || leaf.Size.x <= 0 || leaf.Size.y <= 0)
+		return false;
+	// The leaf's rectangle in the coordinates of the container reached on the way up.
+	Rect<int> place{leaf.Location.x, leaf.Location.y, leaf.Location.x + leaf.Size.x, leaf.Location.y + leaf.Size.y};
+	const Control *current = &leaf;
+	while (current != this)
+	{
+		auto parent = current->getParent();
+		if (!parent || !parent->drawsOnlyBackgroundAndChildren() || !parent->Visible || !parent->Enabled ||
+		    parent->showBounds || parent->Size.x <= 0 || parent->Size.y <= 0)
+			return false;
+		const auto &siblings = parent->Controls;
+		const auto at = std::find_if(siblings.begin(), siblings.end(),
+		                             [current](const std::shared_ptr<Control> &c) { return c.get() == current; });
+		if (at == siblings.end())
+			return false;
+		// Held whole: nothing of it is cut off by the container.
+		if (place.p0.x < 0 || place.p0.y < 0 || place.p1.x > parent->Size.x || place.p1.y > parent->Size.y)
+			return false;
+		// Nothing drawn after it covers any of it.
+		for (auto later = at + 1; later != siblings.end(); ++later)
+			if ((*later)->Visible && overlaps(placeInParent((*later)->Location, (*later)->Size, parent->Size), place))
+				return false;
+		// Over an opaque pixel the leaf's blend gives the same colour on any target, and that
+		// opaque result is copied unchanged into each surface above.
+		if (current == &leaf)
+		{
+			bool opaque = parent->BackgroundColour.a == 255;
+			for (auto below = siblings.begin(); below != at && !opaque; ++below)
+			{
+				const auto &c = **below;
+				opaque = c.Visible && c.Enabled && !c.onTop && c.BackgroundColour.a == 255 &&
+				         clearsToBackgroundFirst(c) && contains(placeInParent(c.Location, c.Size, parent->Size), place);
+			}
+			if (!opaque)
+				return false;
+		}
+		place = {place.p0.x + parent->Location.x, place.p0.y + parent->Location.y, place.p1.x + parent->Location.x,
+		         place.p1.y + parent->Location.y};
+		current = parent.get();
+	}
+	return true;
+}
+
+void Control::returnToParent(Control &leaf)
+{
+	leaf.onTop = false;
+	leaf.onTopRoot = nullptr;
+	// The containers up the chain draw it in again.
+	for (auto parent = leaf.getParent(); parent; parent = parent->getParent())
+	{
+		parent->Dirty = true;
+		parent->childChange = true;
+	}
+}
+
+void Control::updateOnTopControls()
+{
+	rootRenders++;
+	std::vector<std::weak_ptr<Control>> kept;
+	for (const auto &weak : onTopControls)
+	{
+		auto leaf = weak.lock();
+		if (!leaf || !leaf->onTop || leaf->onTopRoot != this)
+			continue;
+		if (leaf->onTopIdleRenders >= OnTopIdleRenders || !canDrawOnTop(*leaf))
+		{
+			returnToParent(*leaf);
+			continue;
+		}
+		kept.push_back(weak);
+	}
+	for (const auto &weak : onTopOffers)
+	{
+		auto leaf = weak.lock();
+		if (!leaf || leaf->onTop || kept.size() >= MaxOnTopControls || !canDrawOnTop(*leaf))
+			continue;
+		leaf->onTop = true;
+		leaf->onTopRoot = this;
+		leaf->onTopIdleRenders = 0;
+		kept.push_back(weak);
+	}
+	onTopOffers.clear();
+	onTopControls = std::move(kept);
+	// A parent whose surface still holds a leaf drawn on top (drawn outside this root's render)
+	// draws its area again without it.
+	for (const auto &weak : onTopControls)
+	{
+		auto leaf = weak.lock();
+		auto parent = leaf ? leaf->getParent() : nullptr;
+		if (!parent)
+			continue;
+		const auto &drawn = parent->drawnChildren;
+		const bool held = std::any_of(drawn.begin(), drawn.end(), [&leaf](const DrawnChild &d) {
+			return d.control == leaf.get() && d.inSurface;
+		});
+		if (held || parent->drawnChildren.empty())
+			for (auto p = parent; p; p = p->getParent())
+			{
+				p->Dirty = true;
+				p->childChange = true;
+			}
+	}
+}
+
+void Control::drawOnTopControls(Renderer &renderer)
+{
+	for (const auto &weak : onTopControls)
+	{
+		auto leaf = weak.lock();
+		if (!leaf)
+			continue;
+		// Its place on the target and the palette its parents would have made current.
+		Vec2<int> position = leaf->Location;
+		std::shared_ptr<Palette> inherited;
+		for (auto parent = leaf->getParent(); parent; parent = parent->getParent())
+		{
+			position += parent->Location;
+			if (!inherited)
+				inherited = parent->palette;
+		}
+		leaf->onTopIdleRenders = leaf->Dirty ? 0 : leaf->onTopIdleRenders + 1;
+		std::shared_ptr<Palette> previous;
+		if (inherited)
+		{
+			previous = renderer.getPalette();
+			renderer.setPalette(inherited);
+		}
+		// A label's text drawn straight saves a pass into its surface each frame.
+		auto &drawn = *leaf;
+		const bool straight =
+		    typeid(drawn) == typeid(Label) && static_cast<Label &>(drawn).drawWithoutSurface(renderer, position);
+		if (straight)
+		{
+			leaf->surfaceStale = leaf->surfaceStale || leaf->Dirty;
+			leaf->Dirty = false;
+			leaf->ownChange = false;
+			leaf->childChange = false;
+		}
+		else
+			leaf->refreshSurface(renderer);
+		if (inherited)
+			renderer.setPalette(previous);
+		if (!straight)
+			leaf->drawSurface(renderer, position);
 	}
 }
 

@@ -6,6 +6,7 @@
 #include "framework/rect.h"
 #include "framework/ustring.h"
 #include "framework/vec.h"
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -56,7 +57,8 @@ class Control : public std::enable_shared_from_this<Control>
 		const Control *control = nullptr;
 		Vec2<int> location;
 		Vec2<int> size;
-		bool visible = false;
+		// Drawn into this surface: visible and not drawn over the root's picture.
+		bool inSurface = false;
 		bool enabled = false;
 	};
 	std::vector<DrawnChild> drawnChildren;
@@ -78,6 +80,51 @@ class Control : public std::enable_shared_from_this<Control>
 	// Fills the area with the background, then draws the children over it.
 	void redrawArea(Renderer &renderer, const Rect<int> &area);
 	void recordDrawn();
+	// Clears the marks of the children whose surfaces show no change (only leaves drawn over
+	// the root or hidden ones changed below them), as their render would.
+	void settleChildren();
+	// Drawing over the root: a leaf whose look changes is left out of its parents' surfaces
+	// and drawn by the root of its tree straight over the root's own surface, each frame, where
+	// that gives the pixels the parents' surfaces would (canDrawOnTop). The parents then stay
+	// as they are while only the leaf changes. Set only by the root named here.
+	bool onTop = false;
+	const Control *onTopRoot = nullptr;
+	// The leaf's look was drawn straight onto the target, not into its surface: the surface is
+	// drawn anew before it is used again.
+	bool surfaceStale = false;
+	// Renders of the root since the leaf last changed; past OnTopIdleRenders it goes back
+	// into its parent's surface.
+	int onTopIdleRenders = 0;
+	// The count of root renders when the leaf was last offered to its root (once a frame).
+	uint64_t offeredAt = ~uint64_t{0};
+	// Kept by a root: the leaves marked since its last render, and those it draws on top.
+	std::vector<std::weak_ptr<Control>> onTopOffers;
+	std::vector<std::weak_ptr<Control>> onTopControls;
+	static constexpr int OnTopIdleRenders = 60;
+	static constexpr size_t MaxOnTopOffers = 64;
+	static constexpr size_t MaxOnTopControls = 32;
+	// Marks this control and its ancestors; a leaf drawn before is offered to its root.
+	void markDirty(bool offerOnTop);
+	void offerOnTop(Control &leaf);
+	// Whether the child is left out of this surface in the render going on.
+	static bool drawnOverRoot(const Control &child);
+	// Whether this root may draw the leaf over its own surface with the same pixels: every
+	// container up to the root a plain, visible, enabled one without outline holding the
+	// leaf whole, nothing drawn later over it on the way up, and an opaque surface below it
+	// in its parent.
+	bool canDrawOnTop(const Control &leaf) const;
+	// Before the root's render: drops the leaves that may not stay on top (back into their
+	// parents), takes the offered ones that may.
+	void updateOnTopControls();
+	// After the root's surface: each leaf on top at its place, redrawn when dirty.
+	void drawOnTopControls(Renderer &renderer);
+	// Puts the leaf back into its parent's surface.
+	static void returnToParent(Control &leaf);
+	// For a control given a parent: every leaf of it drawn on top goes back into its parents.
+	static void returnLeavesDrawnOnTop(Control &moved);
+	// Steps 2 to 4 of render: the surface made and redrawn when dirty.
+	void refreshSurface(Renderer &renderer);
+	void drawSurface(Renderer &renderer, Vec2<int> position);
 	// Offers the event to one child; false when the event got handled there.
 	bool offerToChild(const std::shared_ptr<Control> &child, Event *e);
 	void raisePointerEvents(Event *e, const MouseEventData &mouse, bool finger);

@@ -5,8 +5,12 @@
 #include "forms/ui.h"
 #include "framework/font.h"
 #include "framework/image.h"
+#include "framework/palette.h"
 #include "framework/renderer.h"
+#include <algorithm>
 #include <pugixml.hpp>
+#include <utility>
+#include <vector>
 
 namespace Vantorel
 {
@@ -63,6 +67,48 @@ void Label::onRender()
 			renderer->drawTinted(image, Vec2<float>(x, y), Tint);
 		y += lineHeight;
 	}
+}
+
+bool Label::drawWithoutSurface(Renderer &renderer, Vec2<int> position)
+{
+	if (!font || scroller || !Enabled || Tint.a != 255 || (BackgroundColour.a != 0 && BackgroundColour.a != 255))
+		return false;
+	// Only a texel of alpha 0 or 1 blends the same way through a surface as straight onto the target.
+	const auto used = palette ? palette : renderer.getPalette();
+	if (!used || !std::all_of(used->colours.begin(), used->colours.end(),
+	                          [](const Colour &c) { return c.a == 0 || c.a == 255; }))
+		return false;
+	const auto lines = font->wordWrapText(text, Size.x);
+	const int lineHeight = font->getFontHeight();
+	const int textHeight = static_cast<int>(lines.size()) * lineHeight;
+	int y = MultiLineMode ? 0 : alignOffset(TextVAlign, Size.y, textHeight);
+	std::vector<std::pair<std::shared_ptr<Image>, Vec2<int>>> images;
+	for (const auto &line : lines)
+	{
+		const int x = alignOffset(TextHAlign, Size.x, font->getTextWidth(line));
+		if (auto image = font->getString(line))
+		{
+			// What the surface would cut off cannot be drawn straight.
+			if (x < 0 || y < 0 || x + static_cast<int>(image->size.x) > Size.x ||
+			    y + static_cast<int>(image->size.y) > Size.y)
+				return false;
+			images.emplace_back(std::move(image), Vec2<int>{x, y});
+		}
+		y += lineHeight;
+	}
+	std::shared_ptr<Palette> previous;
+	if (palette)
+	{
+		previous = renderer.getPalette();
+		renderer.setPalette(palette);
+	}
+	if (BackgroundColour.a == 255)
+		renderer.drawFilledRect(Vec2<float>(position), Vec2<float>(Size), BackgroundColour);
+	for (const auto &[image, at] : images)
+		renderer.drawTinted(image, Vec2<float>(position + at), Tint);
+	if (palette)
+		renderer.setPalette(previous);
+	return true;
 }
 
 void Label::configureSelfFromXml(pugi::xml_node *node)

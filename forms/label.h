@@ -39,6 +39,12 @@ class Label : public Control
 	int getScrollOffset() const { return scrollOffset; }
 
 	void onRender() override;
+	// Draws the text straight onto the current target with its top-left corner at position,
+	// where that gives the pixels the label's surface drawn there over an opaque background
+	// would: enabled, no scroll bar, an untinted-alpha text of fully opaque or fully
+	// transparent palette entries inside the label, and a background either clear or opaque.
+	// False, with nothing drawn, otherwise.
+	bool drawWithoutSurface(Renderer &renderer, Vec2<int> position);
 	void configureSelfFromXml(pugi::xml_node *node) override;
 	void eventOccured(Event *e) override;
 	void update() override;

@@ -2,6 +2,7 @@
 #include "forms/form.h"
 #include "forms/graphic.h"
 #include "forms/label.h"
+#include "forms/listbox.h"
 #include "forms_test_env.h"
 #include "framework/font.h"
 #include "framework/image.h"
@@ -32,6 +33,8 @@ class ControlTest : public FormsTest
 		std::shared_ptr<Form> root;
 		std::shared_ptr<Control> panel;
 		std::shared_ptr<Label> label;
+		// The control whose look changes, when not the label.
+		std::shared_ptr<Control> changing;
 	};
 	OpaqueChain opaqueChain()
 	{
@@ -180,12 +183,14 @@ class CountingControl : public Control
 };
 } // namespace
 
-// A label changing in a panel of opaque containers: only the label is drawn anew, into the
-// area it covers of each container up the chain; no sibling is drawn again.
+// A label changing in a panel of opaque containers: its first change takes it out of the
+// panel (the panel's background over its area, up the chain) and it is drawn over the form's
+// picture; from then on a change draws only the label's own surface. No sibling is drawn again.
 TEST_F(ControlTest, AChangingLabelRedrawsOnlyItsAreaUpTheChain)
 {
 	auto &r = record();
-	auto [root, panel, label] = opaqueChain();
+	auto [root, panel, label, changing] = opaqueChain();
+	root->Location = {7, 3};
 	label->Location = {5, 6};
 	auto sibling = panel->createChild<CountingControl>();
 	sibling->Location = {5, 30};
@@ -196,27 +201,241 @@ TEST_F(ControlTest, AChangingLabelRedrawsOnlyItsAreaUpTheChain)
 	root->render();
 	r.reset();
 	const int siblingRenders = sibling->renders, otherRenders = other->renders;
+	const auto *window = r.getDefaultSurface().get();
 
 	label->setText("two");
 	root->render();
-	EXPECT_EQ(r.boundSurfaces, (std::vector<Surface *>{root->surface.get(), panel->surface.get(), label->surface.get()}));
+	EXPECT_EQ(r.boundSurfaces, (std::vector<Surface *>{root->surface.get(), panel->surface.get()}));
 	EXPECT_EQ(sibling->renders, siblingRenders) << "the label's sibling is not drawn again";
 	EXPECT_EQ(other->renders, otherRenders) << "nor the panel's";
-	// The panel: its background over the label's place, then the label.
+	// The panel: its background over the label's place, the label left out.
 	auto intoPanel = r.callsInto(panel->surface.get());
-	ASSERT_EQ(intoPanel.size(), 2u);
+	ASSERT_EQ(intoPanel.size(), 1u);
 	EXPECT_EQ(intoPanel[0].kind, Kind::FilledRect);
 	EXPECT_EQ(intoPanel[0].position, (Vec2<float>{5, 6}));
 	EXPECT_EQ(intoPanel[0].size, (Vec2<float>{50, 12}));
 	EXPECT_EQ(intoPanel[0].colour, panel->BackgroundColour);
-	EXPECT_EQ(intoPanel[1].image, label->surface);
 	// The form: its background over the panel's place, then the panel (drawn whole).
 	auto intoRoot = r.callsInto(root->surface.get());
 	ASSERT_EQ(intoRoot.size(), 2u);
 	EXPECT_EQ(intoRoot[0].kind, Kind::FilledRect);
 	EXPECT_EQ(intoRoot[0].size, (Vec2<float>{150, 100}));
 	EXPECT_EQ(intoRoot[1].image, panel->surface);
-	EXPECT_EQ(r.count(Kind::Clear), 1u) << "only the label's own surface is cleared";
+	// The window: the form, then the label's text straight at its place on the form (no pass
+	// into the label's own surface).
+	auto intoWindow = r.callsInto(window);
+	ASSERT_EQ(intoWindow.size(), 2u);
+	EXPECT_EQ(intoWindow[0].image, root->surface);
+	EXPECT_EQ(intoWindow[0].position, (Vec2<float>{7, 3}));
+	EXPECT_EQ(intoWindow[1].kind, Kind::DrawTinted);
+	EXPECT_EQ(intoWindow[1].image, ui().getFont("smallset")->getString("two"));
+	EXPECT_EQ(intoWindow[1].position, (Vec2<float>{7 + 10 + 5, 3 + 20 + 6}));
+	EXPECT_EQ(r.count(Kind::Clear), 0u) << "no surface is cleared";
+
+	// The next changes draw the label alone.
+	for (const char *text : {"three", "four"})
+	{
+		r.reset();
+		label->setText(text);
+		root->render();
+		EXPECT_TRUE(r.boundSurfaces.empty()) << text;
+		intoWindow = r.callsInto(window);
+		ASSERT_EQ(intoWindow.size(), 2u) << text;
+		EXPECT_EQ(intoWindow[1].image, ui().getFont("smallset")->getString(text)) << text;
+		EXPECT_FALSE(label->Dirty || panel->Dirty || root->Dirty) << text;
+	}
+	EXPECT_EQ(sibling->renders, siblingRenders);
+
+	// Left unchanged for a while, it goes back into the panel: its surface is drawn anew and
+	// the panel draws it over its place again; the window gets the form alone.
+	for (int i = 0; i < 100 && r.callsInto(panel->surface.get(), Kind::Draw).empty(); i++)
+	{
+		r.reset();
+		root->render();
+	}
+	auto back = r.callsInto(panel->surface.get());
+	ASSERT_EQ(back.size(), 2u);
+	EXPECT_EQ(back[0].kind, Kind::FilledRect);
+	EXPECT_EQ(back[1].image, label->surface);
+	auto labelCalls = r.callsInto(label->surface.get());
+	ASSERT_FALSE(labelCalls.empty());
+	EXPECT_EQ(labelCalls.back().image, ui().getFont("smallset")->getString("four"));
+	EXPECT_EQ(r.callsInto(window).size(), 1u);
+	r.reset();
+	root->render();
+	EXPECT_EQ(r.callsInto(window).size(), 1u);
+	EXPECT_TRUE(r.boundSurfaces.empty());
+}
+
+// Which changing leaves are drawn over their form (their containers then left as they are) and
+// which keep being drawn into their containers: only where both give the same pixels.
+TEST_F(ControlTest, OnlyLeavesOverOpaqueUncoveredPlacesAreDrawnOverTheForm)
+{
+	auto opaqueBelow = [](OpaqueChain &c, Vec2<int> size) {
+		c.panel->BackgroundColour.a = 0;
+		auto below = std::make_shared<Graphic>();
+		below->Size = size;
+		below->BackgroundColour = Colour(9, 9, 9, 255);
+		below->setParent(c.panel, 0);
+	};
+	enum Drawn
+	{
+		IntoItsContainer,
+		OverTheFormFromItsSurface,
+		OverTheFormStraight,
+	};
+	struct Case
+	{
+		const char *what;
+		std::function<void(OpaqueChain &)> arrange;
+		Drawn drawn;
+	} cases[] = {
+	    {"a label in opaque containers", [](OpaqueChain &) {}, OverTheFormStraight},
+	    {"a disabled label", [](OpaqueChain &c) { c.label->Enabled = false; }, OverTheFormFromItsSurface},
+	    {"a label in half-transparent text", [](OpaqueChain &c) { c.label->Tint.a = 128; }, OverTheFormFromItsSurface},
+	    {"a label with a half-transparent background",
+	     [](OpaqueChain &c) { c.label->BackgroundColour = Colour(1, 2, 3, 100); }, OverTheFormFromItsSurface},
+	    {"a label with an opaque background",
+	     [](OpaqueChain &c) { c.label->BackgroundColour = Colour(1, 2, 3, 255); }, OverTheFormStraight},
+	    {"a label whose text is wider than it", [](OpaqueChain &c) { c.label->Size.x = 6; }, OverTheFormFromItsSurface},
+	    {"a graphic", [](OpaqueChain &c) {
+		     c.label->setVisible(false);
+		     auto g = c.panel->createChild<Graphic>();
+		     g->Size = {10, 10};
+		     c.changing = g;
+	     }, OverTheFormFromItsSurface},
+	    {"a see-through panel", [](OpaqueChain &c) { c.panel->BackgroundColour.a = 0; }, IntoItsContainer},
+	    {"a see-through panel with an opaque control below the label",
+	     [&](OpaqueChain &c) { opaqueBelow(c, {60, 20}); }, OverTheFormStraight},
+	    {"an opaque control below that does not hold the label whole",
+	     [&](OpaqueChain &c) { opaqueBelow(c, {40, 20}); }, IntoItsContainer},
+	    {"a sibling drawn over a corner of it", [](OpaqueChain &c) {
+		     auto over = c.panel->createChild<Control>();
+		     over->Location = {45, 10};
+		     over->Size = {10, 10};
+	     }, IntoItsContainer},
+	    {"a sibling of the panel drawn over it", [](OpaqueChain &c) {
+		     auto over = c.root->createChild<Control>();
+		     over->Location = {12, 22};
+		     over->Size = {4, 4};
+	     }, IntoItsContainer},
+	    {"a hidden sibling over it", [](OpaqueChain &c) {
+		     auto over = c.panel->createChild<Control>();
+		     over->Size = {10, 10};
+		     over->Visible = false;
+	     }, OverTheFormStraight},
+	    {"an outlined panel", [](OpaqueChain &c) { c.panel->showBounds = true; }, IntoItsContainer},
+	    {"a disabled panel", [](OpaqueChain &c) { c.panel->Enabled = false; }, IntoItsContainer},
+	    {"a label cut off by the panel", [](OpaqueChain &c) { c.label->Location = {120, 0}; }, IntoItsContainer},
+	    {"a label with a child", [](OpaqueChain &c) { c.label->createChild<Control>()->Size = {2, 2}; }, IntoItsContainer},
+	    {"a label in a list", [](OpaqueChain &c) {
+		     auto list = c.panel->createChild<ListBox>();
+		     list->Location = {0, 40};
+		     list->Size = {100, 50};
+		     list->BackgroundColour = Colour(1, 1, 1, 255);
+		     c.label = std::make_shared<Label>("one", ui().getFont("smallset"));
+		     c.label->Size = {50, 12};
+		     list->addItem(c.label);
+	     }, IntoItsContainer},
+	};
+	for (const auto &c : cases)
+	{
+		auto &r = record();
+		auto chain = opaqueChain();
+		c.arrange(chain);
+		auto changing = chain.changing ? chain.changing : chain.label;
+		chain.root->update();
+		chain.root->render();
+		for (int change = 0; change < 2; change++)
+		{
+			r.reset();
+			chain.label->setText(change ? "three" : "two");
+			changing->setDirty();
+			chain.root->update();
+			chain.root->render();
+		}
+		const auto *parent = changing->getParent()->surface.get();
+		EXPECT_EQ(r.callsInto(parent).empty(), c.drawn != IntoItsContainer) << c.what;
+		const auto onWindow = r.callsInto(r.getDefaultSurface().get());
+		ASSERT_FALSE(onWindow.empty()) << c.what;
+		EXPECT_EQ(onWindow[0].image, chain.root->surface) << c.what;
+		auto drawsOnWindow = [&](const std::shared_ptr<Image> &image) {
+			return std::any_of(onWindow.begin() + 1, onWindow.end(), [&](const auto &call) { return call.image == image; });
+		};
+		const bool fromSurface = drawsOnWindow(changing->surface);
+		const bool straight = drawsOnWindow(ui().getFont("smallset")->getString("three"));
+		EXPECT_EQ(onWindow.size() == 1, c.drawn == IntoItsContainer) << c.what;
+		EXPECT_EQ(fromSurface, c.drawn == OverTheFormFromItsSurface) << c.what;
+		EXPECT_EQ(straight, c.drawn == OverTheFormStraight) << c.what;
+		EXPECT_EQ(std::find(r.boundSurfaces.begin(), r.boundSurfaces.end(), changing->surface.get()) !=
+		              r.boundSurfaces.end(),
+		          c.drawn != OverTheFormStraight)
+		    << c.what;
+	}
+}
+
+// A leaf drawn over its form goes back into its container within the frame in which that stops
+// giving the same pixels.
+TEST_F(ControlTest, ALeafDrawnOverTheFormGoesBackWhenItNoLongerMay)
+{
+	struct Case
+	{
+		const char *what;
+		std::function<void(OpaqueChain &)> change;
+	} cases[] = {
+	    {"a sibling moved over it", [](OpaqueChain &c) {
+		     auto over = c.panel->createChild<Control>();
+		     over->Location = {0, 60};
+		     over->Size = {10, 10};
+		     c.root->update();
+		     c.root->render();
+		     over->Location = {0, 0};
+	     }},
+	    {"its panel outlined", [](OpaqueChain &c) {
+		     c.panel->showBounds = true;
+		     c.panel->setDirty();
+	     }},
+	    {"its panel made see-through", [](OpaqueChain &c) {
+		     c.panel->BackgroundColour.a = 10;
+		     c.panel->setDirty();
+	     }},
+	    {"its form disabled", [](OpaqueChain &c) { c.root->Enabled = false; }},
+	    {"its panel moved into another form", [](OpaqueChain &c) {
+		     auto other = makeRoot({300, 200});
+		     other->BackgroundColour = Colour(1, 2, 3, 255);
+		     c.panel->setParent(other);
+		     c.root = other;
+	     }},
+	    {"its form made a subform", [](OpaqueChain &c) {
+		     auto outer = makeRoot({400, 300});
+		     c.root->setParent(outer);
+		     c.root = outer;
+	     }},
+	};
+	for (const auto &c : cases)
+	{
+		auto &r = record();
+		auto chain = opaqueChain();
+		chain.root->render();
+		chain.label->setText("two");
+		chain.root->render();
+		r.reset();
+		chain.label->setText("three");
+		chain.root->render();
+		ASSERT_TRUE(r.callsInto(chain.panel->surface.get()).empty()) << c.what << ": drawn over the form";
+		c.change(chain);
+		chain.root->update();
+		r.reset();
+		chain.root->render();
+		const auto intoPanel = r.callsInto(chain.panel->surface.get());
+		EXPECT_TRUE(std::any_of(intoPanel.begin(), intoPanel.end(),
+		                        [&](const auto &call) { return call.image == chain.label->surface; }))
+		    << c.what;
+		size_t onWindow = 0;
+		for (const auto &call : r.callsInto(r.getDefaultSurface().get()))
+			onWindow += call.image == chain.label->surface;
+		EXPECT_EQ(onWindow, 0u) << c.what;
+	}
 }
 
 // What makes a container draw its whole surface again, and what makes it draw nothing.
@@ -250,7 +469,7 @@ TEST_F(ControlTest, ContainersRedrawWholeForTheirOwnChangesAndNothingForHiddenOn
 	for (const auto &c : cases)
 	{
 		auto &r = record();
-		auto [root, panel, label] = opaqueChain();
+		auto [root, panel, label, changing] = opaqueChain();
 		auto hidden = child(root, "HIDDEN", {200, 0}, {50, 50});
 		hidden->createChild<Label>("one", ui().getFont("smallset"))->Size = {40, 12};
 		hidden->setVisible(false);

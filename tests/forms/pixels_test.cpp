@@ -165,12 +165,15 @@ TEST_F(FormPixelsTest, EveryControlDrawsAsItsDrawCallsSay)
 namespace
 {
 // Panels of labels over opaque and see-through backgrounds, a button lying over two labels,
-// a nested panel and a control covering a corner of the first panel.
+// a nested panel and a control covering a corner of the first panel; and a board of labels
+// that may be drawn over the form while they change: one in half-transparent text, a disabled
+// one, a plain one (its text drawn straight), and one on an opaque plate in the see-through
+// panel.
 struct AreaForm
 {
 	std::shared_ptr<Form> form;
-	std::shared_ptr<Control> panel, inner, cover;
-	std::shared_ptr<Label> clock, neighbour, nested, seeThrough;
+	std::shared_ptr<Control> panel, inner, cover, board, plate;
+	std::shared_ptr<Label> clock, neighbour, nested, seeThrough, ticking, dimmed, onPlate, plain;
 };
 
 AreaForm areaForm(Framework &fw)
@@ -208,6 +211,28 @@ AreaForm areaForm(Framework &fw)
 	a.seeThrough = clear->createChild<Label>("See", font);
 	a.seeThrough->Location = {4, 4};
 	a.seeThrough->Size = {60, 12};
+	// A label or an opaque box made a child at a place.
+	auto label = [&font](const std::shared_ptr<Control> &parent, const char *text, Vec2<int> at, int width) {
+		auto l = parent->createChild<Label>(text, font);
+		l->Location = at;
+		l->Size = {width, 12};
+		return l;
+	};
+	auto box = [](const std::shared_ptr<Control> &parent, Vec2<int> at, Vec2<int> size, Colour colour) {
+		auto b = parent->createChild<Control>();
+		b->Location = at;
+		b->Size = size;
+		b->BackgroundColour = colour;
+		return b;
+	};
+	a.plate = box(clear, {4, 20}, {70, 16}, Colour(90, 60, 30, 255));
+	a.onPlate = label(clear, "Plate", {6, 22}, 60);
+	a.board = box(a.form, {10, 120}, {140, 60}, Colour(60, 50, 40, 255));
+	a.ticking = label(a.board, "0", {4, 4}, 80);
+	a.ticking->Tint = Colour(255, 255, 255, 160);
+	a.dimmed = label(a.board, "Dim", {4, 20}, 80);
+	a.dimmed->Enabled = false;
+	a.plain = label(a.board, "Plain", {4, 36}, 80);
 	a.cover = a.form->createChild<Control>();
 	a.cover->Location = {150, 90};
 	a.cover->Size = {40, 40};
@@ -217,46 +242,109 @@ AreaForm areaForm(Framework &fw)
 }
 } // namespace
 
-// A form drawn again after one change shows exactly what the same form built with that
-// change shows, whichever part of which surface the change redraws.
+// A form drawn again after each of a few changes (a frame after each, and a number of frames
+// without a change after them) shows exactly what the same form built with those changes
+// shows, whichever part of which surface the changes redraw, and whether the changing controls
+// are drawn into their panels or over the form.
 TEST_F(FormPixelsTest, AFormRedrawnAfterAChangeLooksAsOneBuiltWithIt)
 {
 	struct Case
 	{
 		const char *name;
-		std::function<void(AreaForm &)> change;
+		std::function<void(AreaForm &, int step)> change;
+		int steps = 1;
+		int idleFrames = 0;
 	} cases[] = {
-	    {"clock", [](AreaForm &a) { a.clock->setText("1:2"); }},
-	    {"nested", [](AreaForm &a) { a.nested->setText("BB"); }},
-	    {"see_through", [](AreaForm &a) { a.seeThrough->setText("Seen"); }},
-	    {"hidden", [](AreaForm &a) { a.neighbour->setVisible(false); }},
-	    {"moved", [](AreaForm &a) { a.neighbour->Location = {4, 70}; }},
-	    {"covered", [](AreaForm &a) {
+	    {"clock", [](AreaForm &a, int) { a.clock->setText("1:2"); }},
+	    {"nested", [](AreaForm &a, int) { a.nested->setText("BB"); }},
+	    {"see_through", [](AreaForm &a, int) { a.seeThrough->setText("Seen"); }},
+	    {"hidden", [](AreaForm &a, int) { a.neighbour->setVisible(false); }},
+	    {"moved", [](AreaForm &a, int) { a.neighbour->Location = {4, 70}; }},
+	    {"covered", [](AreaForm &a, int) {
 		     a.cover->BackgroundColour = Colour(0, 200, 0, 255);
 		     a.cover->setDirty();
 	     }},
-	    {"disabled_by_hand", [](AreaForm &a) {
+	    {"disabled_by_hand", [](AreaForm &a, int) {
 		     a.clock->Enabled = false;
 		     a.nested->setText("C");
 	     }},
-	    {"panel_moved", [](AreaForm &a) { a.inner->Location = {20, 60}; }},
+	    {"panel_moved", [](AreaForm &a, int) { a.inner->Location = {20, 60}; }},
+	    {"ticking", [](AreaForm &a, int step) { a.ticking->setText(std::to_string(step * 7919)); }, 5},
+	    {"ticking_then_still", [](AreaForm &a, int step) { a.ticking->setText(std::to_string(step * 13)); }, 3, 70},
+	    {"dimmed", [](AreaForm &a, int step) { a.dimmed->setText("Dim " + std::to_string(step)); }, 3},
+	    {"plain", [](AreaForm &a, int step) { a.plain->setText("Plain " + std::to_string(step * 31)); }, 4},
+	    {"plain_then_still", [](AreaForm &a, int step) { a.plain->setText(std::to_string(step * 17)); }, 3, 70},
+	    {"plain_then_tinted", [](AreaForm &a, int step) {
+		     a.plain->setText(std::to_string(step + 70));
+		     if (step == 2)
+		     {
+			     a.plain->Tint = Colour(255, 255, 255, 100);
+			     a.plain->setDirty();
+		     }
+	     }, 4},
+	    {"on_plate", [](AreaForm &a, int step) { a.onPlate->setText("Plate " + std::to_string(step)); }, 3},
+	    {"ticking_then_covered", [](AreaForm &a, int step) {
+		     a.ticking->setText(std::to_string(step + 10));
+		     if (step == 2)
+			     a.cover->Location = {30, 118};
+	     }, 3},
+	    {"ticking_then_outlined", [](AreaForm &a, int step) {
+		     a.ticking->setText(std::to_string(step + 20));
+		     if (step == 2)
+		     {
+			     a.board->showBounds = true;
+			     a.board->setDirty();
+		     }
+	     }, 3},
+	    {"ticking_and_moving", [](AreaForm &a, int step) {
+		     a.ticking->setText(std::to_string(step + 30));
+		     a.ticking->Location = {4 + 6 * step, 4 + 3 * step};
+	     }, 4},
+	    {"ticking_then_hidden", [](AreaForm &a, int step) {
+		     a.ticking->setText(std::to_string(step + 40));
+		     if (step == 2)
+			     a.ticking->setVisible(false);
+	     }, 3},
+	    {"two_ticking_then_plate_hidden", [](AreaForm &a, int step) {
+		     a.ticking->setText(std::to_string(step + 50));
+		     a.onPlate->setText(std::to_string(step + 60));
+		     if (step == 3)
+			     a.plate->setVisible(false);
+	     }, 4},
+	};
+	// The form built with the first `steps` changes, drawn once.
+	auto built = [this](const Case &c, int steps) {
+		auto fresh = areaForm(*fw);
+		for (int step = 0; step < steps; step++)
+			c.change(fresh, step);
+		fresh.form->update();
+		return drawFrame(fresh.form);
 	};
 	for (const auto &c : cases)
 	{
 		auto live = areaForm(*fw);
 		ASSERT_TRUE(drawFrame(live.form));
 		drawFrame(live.form);
-		c.change(live);
-		live.form->update();
-		auto actual = drawFrame(live.form);
-		auto fresh = areaForm(*fw);
-		c.change(fresh);
-		fresh.form->update();
-		auto expected = drawFrame(fresh.form);
-		ASSERT_TRUE(actual && expected) << c.name;
-		EXPECT_TRUE(imagesMatch(actual, expected, 0,
-		                        std::string("forms_area_") + c.name + "_" + VANTOREL_FORMS_RENDERER))
-		    << c.name;
+		std::shared_ptr<RGBImage> actual, expected;
+		for (int step = 0; step < c.steps; step++)
+		{
+			c.change(live, step);
+			live.form->update();
+			actual = drawFrame(live.form);
+			expected = built(c, step + 1);
+			ASSERT_TRUE(actual && expected) << c.name;
+			EXPECT_TRUE(imagesMatch(actual, expected, 0,
+			                        std::string("forms_area_") + c.name + "_" + std::to_string(step) + "_" +
+			                            VANTOREL_FORMS_RENDERER))
+			    << c.name << " after change " << step;
+		}
+		for (int i = 0; i < c.idleFrames; i++)
+		{
+			live.form->update();
+			actual = drawFrame(live.form);
+		}
+		EXPECT_TRUE(imagesMatch(actual, expected, 0, std::string("forms_area_") + c.name + "_" + VANTOREL_FORMS_RENDERER))
+		    << c.name << " after the frames without a change";
 		// And the change shows: the picture differs from the unchanged form's.
 		auto unchanged = areaForm(*fw);
 		EXPECT_FALSE(imagesMatch(drawFrame(unchanged.form), expected, 0, "")) << c.name;
