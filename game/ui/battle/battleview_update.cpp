@@ -282,12 +282,12 @@ void BattleView::setUpdateSpeed(int speed)
 
 void BattleView::setActiveTab(std::shared_ptr<Form> tab)
 {
-	for (auto &t : realTimeTabs)
-		if (t)
-			t->setVisible(false);
-	for (auto &t : turnBasedTabs)
-		if (t)
-			t->setVisible(false);
+	// Each tab is set once to what it ends as: hiding the shown tab only to show it again would
+	// redraw it and the panel under it on every frame that asks for the same tab.
+	for (auto *tabs : {&realTimeTabs, &turnBasedTabs})
+		for (auto &t : *tabs)
+			if (t)
+				t->setVisible(t == tab);
 	if (tab)
 		tab->setVisible(true);
 	activeTab = std::move(tab);

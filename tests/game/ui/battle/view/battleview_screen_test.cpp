@@ -751,3 +751,47 @@ TEST_F(BattleViewScreen, HoldingShiftToFireDropsThePathPreview)
 
 } // namespace
 } // namespace Vantorel
+namespace Vantorel
+{
+namespace
+{
+TEST_F(BattleViewScreen, ProbeAliensFire)
+{
+	start(Battle::Mode::RealTime);
+	if (HasFatalFailure())
+		return;
+	auto own = playerUnits();
+	ASSERT_FALSE(own.empty());
+	std::vector<sp<BattleUnit>> aliens;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->owner == world.state->getAliens() && !u->isDead() && u->tileObject)
+			aliens.push_back(u);
+	ASSERT_FALSE(aliens.empty());
+	for (auto &a : aliens)
+	{
+		std::cerr << "ALIEN " << a->id << " " << a->agent->type.id << " at " << a->position.x << "," << a->position.y
+		          << "," << a->position.z << "\n";
+		for (auto &e : a->agent->equipment)
+			std::cerr << "  item " << e->type.id << " slot " << static_cast<int>(e->equippedSlotType) << " type "
+			          << static_cast<int>(e->type->type) << " canFire " << e->canFire(*world.state) << " range "
+			          << e->getWeaponRange() << "\n";
+	}
+	for (auto &u : own)
+		std::cerr << "OWN " << u->id << " at " << u->position.x << "," << u->position.y << "," << u->position.z << "\n";
+	view->setUpdateSpeed(1);
+	for (int i = 0; i < 600; i++)
+	{
+		harness->step(1);
+		if (i % 60 == 0)
+			for (auto &a : aliens)
+				std::cerr << "T" << i << " " << a->id << " ws " << static_cast<int>(a->weaponStatus) << " hand "
+				          << static_cast<int>(a->current_hand_state) << "/" << static_cast<int>(a->target_hand_state)
+				          << " tgt " << a->targetUnit.id << " missions " << a->missions.size() << " pos "
+				          << a->position.x << "," << a->position.y << " projectiles " << battle->projectiles.size()
+				          << "\n";
+	}
+	for (auto &u : own)
+		std::cerr << "OWN " << u->id << " health " << u->agent->modified_stats.health << "\n";
+}
+} // namespace
+} // namespace Vantorel
