@@ -18,7 +18,6 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <zlib.h>
-#include <valgrind/callgrind.h>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -79,7 +78,7 @@ void campaignFigures(const std::filesystem::path &data, const std::filesystem::p
 		// The same hour of a second campaign with every vehicle stepped every tick (the tick's
 		// skipping of settled vehicles off): the baseline the hour above is measured against.
 		TestSupport::Campaign baseline(data, 2);
-		if (!getenv("SCRATCH_LOADS") && baseline.started && baseline.based)
+		if (baseline.started && baseline.based)
 		{
 			baseline.state->skipSettledVehicles = false;
 			start = std::chrono::steady_clock::now();
@@ -116,21 +115,8 @@ void campaignFigures(const std::filesystem::path &data, const std::filesystem::p
 	const double save = secondsSince(start);
 	GameState loaded;
 	start = std::chrono::steady_clock::now();
-	CALLGRIND_START_INSTRUMENTATION;
 	const bool read = loaded.loadGame(zip);
-	CALLGRIND_STOP_INSTRUMENTATION;
 	const double load = secondsSince(start);
-	if (const char *n = getenv("SCRATCH_LOADS"))
-		for (int i = 0; i < atoi(n); i++)
-		{
-			auto again = std::make_unique<GameState>();
-			start = std::chrono::steady_clock::now();
-			again->loadGame(zip);
-			const double t = secondsSince(start);
-			start = std::chrono::steady_clock::now();
-			again.reset();
-			std::printf("load again %.3f (free %.3f)\n", t, secondsSince(start));
-		}
 	state.saveGame((scratch / "campaign").string(), reference, false, false);
 	const auto documents = documentsOf(scratch / "campaign");
 	size_t bytes = 0;
