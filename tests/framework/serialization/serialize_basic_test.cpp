@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <tuple>
 
 using namespace Vantorel;
 using namespace Vantorel::TestSupport;
@@ -197,6 +198,7 @@ TEST_F(BaseSerializersTest, ResourcesLoadByTheirStringAndWriteTheirPath)
 	EXPECT_EQ(data.voxelSlices, std::vector<UString>{"ok:d:1"});
 
 	// An empty text is an empty slot: nothing is asked of the resource manager.
+	const auto asked = std::make_tuple(data.images, data.samples, data.voxelSlices);
 	for (const char *name : {"empty", "blank"})
 	{
 		SCOPED_TRACE(name);
@@ -212,9 +214,7 @@ TEST_F(BaseSerializersTest, ResourcesLoadByTheirStringAndWriteTheirPath)
 		EXPECT_EQ(noSample, nullptr);
 		EXPECT_EQ(noSlice, nullptr);
 	}
-	EXPECT_EQ(data.images.size(), 3u);
-	EXPECT_EQ(data.samples.size(), 1u);
-	EXPECT_EQ(data.voxelSlices.size(), 1u);
+	EXPECT_EQ(std::make_tuple(data.images, data.samples, data.voxelSlices), asked);
 
 	auto *out = fresh();
 	serializeOut(out->addNode("i"), typedLazy, {});
