@@ -2,7 +2,8 @@
 // game objects (each with a dozen members of mixed shapes) written against an empty reference
 // and against a reference differing in 1% of the objects, and read back, compared with the
 // archive layer's own node operations over the same documents (the same children added, or
-// looked up and read, without the codecs).
+// looked up and read, without the codecs). Each case also prints its page faults per iteration
+// (memory the allocator gave back to the system and took again: kernel time spent in the case).
 #include "framework/serialization/serialization_provider.h"
 #include "framework/serialization/xml_serialization.h"
 #include "game/state/gamestate_serialize.h"
@@ -11,6 +12,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Vantorel
 {
@@ -132,6 +137,33 @@ Fixture &fixture()
 	return f;
 }
 
+// The minor page faults of the process so far: memory the allocator took from the system (again).
+long minorFaults()
+{
+	rusage usage{};
+	getrusage(RUSAGE_SELF, &usage);
+	return usage.ru_minflt;
+}
+
+// Reports the page faults per iteration since faultsBefore (the cost of memory returned to the
+// system and taken again, which the kernel spends on the process's behalf).
+void reportFaults(benchmark::State &st, long faultsBefore)
+{
+	st.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - faultsBefore),
+	                                           benchmark::Counter::kAvgIterations);
+}
+
+// The bytes the allocator has handed out and not taken back (0 where it cannot tell).
+double heapInUse()
+{
+#ifdef __GLIBC__
+	const auto info = mallinfo2();
+	return static_cast<double>(info.uordblks + info.hblkhd);
+#else
+	return 0.0;
+#endif
+}
+
 size_t totalBytes(const std::map<UString, UString> &documents)
 {
 	size_t bytes = 0;
@@ -143,12 +175,14 @@ size_t totalBytes(const std::map<UString, UString> &documents)
 void CodecsWriteFull(benchmark::State &st)
 {
 	Fixture &f = fixture();
+	const long faults = minorFaults();
 	for (auto _ : st)
 	{
 		XMLSerializationArchive archive(nullptr);
 		Codec<StateRefMap<BenchObject>>::write(archive.newRoot("", "objects"), f.state, f.empty);
 		benchmark::DoNotOptimize(archive);
 	}
+	reportFaults(st, faults);
 	st.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(objectCount),
 	                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -157,6 +191,7 @@ void CodecsWriteFull(benchmark::State &st)
 void NodeWriteFull(benchmark::State &st)
 {
 	Fixture &f = fixture();
+	const long faults = minorFaults();
 	for (auto _ : st)
 	{
 		XMLSerializationArchive archive(nullptr);
@@ -194,6 +229,7 @@ void NodeWriteFull(benchmark::State &st)
 		}
 		benchmark::DoNotOptimize(archive);
 	}
+	reportFaults(st, faults);
 }
 
 void CodecsWritePatch(benchmark::State &st)
@@ -225,6 +261,7 @@ std::unique_ptr<XMLSerializationArchive> openDocuments(const std::map<UString, U
 void CodecsReadFull(benchmark::State &st)
 {
 	Fixture &f = fixture();
+	const long faults = minorFaults();
 	for (auto _ : st)
 	{
 		auto archive = openDocuments(f.fullDocuments);
@@ -232,6 +269,7 @@ void CodecsReadFull(benchmark::State &st)
 		Codec<StateRefMap<BenchObject>>::read(nullptr, archive->getRoot("", "objects"), loaded);
 		benchmark::DoNotOptimize(loaded);
 	}
+	reportFaults(st, faults);
 }
 
 size_t textSize(SerializationNode *node) { return node ? node->getValue().size() : 0; }
@@ -241,6 +279,7 @@ void NodeReadFull(benchmark::State &st)
 {
 	Fixture &f = fixture();
 	static const char *const members[] = {"weight", "count", "ratio", "active", "name", "target", "kind", "created"};
+	const long faults = minorFaults();
 	for (auto _ : st)
 	{
 		auto archive = openDocuments(f.fullDocuments);
@@ -276,6 +315,7 @@ void NodeReadFull(benchmark::State &st)
 		}
 		benchmark::DoNotOptimize(seen);
 	}
+	reportFaults(st, faults);
 }
 
 } // namespace
@@ -291,6 +331,8 @@ BENCHMARK(CodecsReadFull)->Unit(benchmark::kMillisecond);
 void CodecsReadFullWithoutFreeing(benchmark::State &st)
 {
 	Fixture &f = fixture();
+	const long faults = minorFaults();
+	const double heapBefore = heapInUse();
 	for (auto _ : st)
 	{
 		auto archive = openDocuments(f.fullDocuments);
@@ -298,9 +340,12 @@ void CodecsReadFullWithoutFreeing(benchmark::State &st)
 		Codec<StateRefMap<BenchObject>>::read(nullptr, archive->getRoot("", "objects"), *loaded);
 		benchmark::DoNotOptimize(*loaded);
 		st.PauseTiming();
+		// What the read holds at its end: the archive's documents, trees and nodes, and the objects.
+		st.counters["heldMB"] = (heapInUse() - heapBefore) / 1e6;
 		loaded.reset();
 		st.ResumeTiming();
 	}
+	reportFaults(st, faults);
 }
 BENCHMARK(CodecsReadFullWithoutFreeing)->Unit(benchmark::kMillisecond);
 BENCHMARK(NodeReadFull)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace Vantorel
@@ -22,7 +23,8 @@ class SerializationException : public std::runtime_error
 };
 
 // One element of a document of an archive. Nodes are owned by their archive and live as
-// long as it does; callers hold plain pointers and never free them. Required getters throw
+// long as it does (those handed to a forEachChild visitor only during its call); callers hold
+// plain pointers and never free them. Required getters throw
 // SerializationException (with this node's path); optional getters return null and never
 // throw. A node is used by one thread at a time, like its archive.
 class SerializationNode
@@ -55,6 +57,16 @@ class SerializationNode
 	{
 		for (size_t i = 0; i < count; i++)
 			found[i] = names[i] ? getNode(names[i]) : nullptr;
+	}
+	// Calls visit(context, child) for each child of that name, in document order. Each child, and
+	// every node of this node's document reached from it, is valid only until its call returns:
+	// the archive may use their storage again for the next child, so a walk over many children
+	// holds the nodes of one at a time. An exception from visit ends the walk and goes on.
+	virtual void forEachChild(const UString &name, void (*visit)(void *context, SerializationNode *child),
+	                          void *context)
+	{
+		for (SerializationNode *child = getNode(name); child; child = child->getNextSiblingOpt(name))
+			visit(context, child);
 	}
 	// The next sibling of that name (same parent as this node); throws
 	// "Missing sibling of \"{0}\"" when there is none.
@@ -110,6 +122,15 @@ class SerializationNode
 	// The prefix of this node's document ("gamestate/" for the root "gamestate").
 	virtual UString getPrefix() const = 0;
 };
+
+// forEachChild with any callable taking the child.
+template <typename F> void forEachChild(SerializationNode *node, const UString &name, F &&visit)
+{
+	using Visit = std::remove_reference_t<F>;
+	node->forEachChild(
+	    name, [](void *context, SerializationNode *child) { (*static_cast<Visit *>(context))(child); },
+	    const_cast<void *>(static_cast<const void *>(&visit)));
+}
 
 // An archive of XML documents: files below a directory or entries of one zip file.
 // Used by one thread at a time; owns every node it hands out.

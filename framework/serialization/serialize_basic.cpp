@@ -18,6 +18,17 @@ Data *dataForLoad(const UString &path)
 	return serializationData;
 }
 
+// The resource the node's text names, loaded by load(data, path): none for an empty text (what
+// an empty resource is written as) without a look-up, none without a resource manager (logged).
+template <typename T, typename Load> std::shared_ptr<T> loadNamedResource(SerializationNode *node, Load &&load)
+{
+	const UString path = node->getValue();
+	if (path.empty())
+		return nullptr;
+	Data *data = dataForLoad(path);
+	return data ? load(*data, path) : nullptr;
+}
+
 template <typename T> void writeResourcePath(SerializationNode *node, const std::shared_ptr<T> &val)
 {
 	if (node && val)
@@ -128,18 +139,14 @@ void serializeIn(const GameState *, SerializationNode *node, std::shared_ptr<Ima
 {
 	if (!node)
 		return;
-	const UString path = node->getValue();
-	Data *data = dataForLoad(path);
-	val = data ? data->loadImage(path, false) : nullptr;
+	val = loadNamedResource<Image>(node, [](Data &data, const UString &path) { return data.loadImage(path, false); });
 }
 
 void serializeInLazyImage(const GameState *, SerializationNode *node, std::shared_ptr<Image> &val)
 {
 	if (!node)
 		return;
-	const UString path = node->getValue();
-	Data *data = dataForLoad(path);
-	val = data ? data->loadImage(path, true) : nullptr;
+	val = loadNamedResource<Image>(node, [](Data &data, const UString &path) { return data.loadImage(path, true); });
 }
 
 void serializeIn(const GameState *state, SerializationNode *node, std::shared_ptr<LazyImage> &val)
@@ -155,18 +162,14 @@ void serializeIn(const GameState *, SerializationNode *node, std::shared_ptr<Sam
 {
 	if (!node)
 		return;
-	const UString path = node->getValue();
-	Data *data = dataForLoad(path);
-	val = data ? data->loadSample(path) : nullptr;
+	val = loadNamedResource<Sample>(node, [](Data &data, const UString &path) { return data.loadSample(path); });
 }
 
 void serializeIn(const GameState *, SerializationNode *node, std::shared_ptr<VoxelSlice> &val)
 {
 	if (!node)
 		return;
-	const UString path = node->getValue();
-	Data *data = dataForLoad(path);
-	val = data ? data->loadVoxelSlice(path) : nullptr;
+	val = loadNamedResource<VoxelSlice>(node, [](Data &data, const UString &path) { return data.loadVoxelSlice(path); });
 }
 
 void serializeIn(const GameState *state, SerializationNode *node,
@@ -184,11 +187,11 @@ void serializeIn(const GameState *state, SerializationNode *node,
 		if (count != 0 && count <= maxSizeHint)
 			val.reserve(val.size() + count);
 	}
-	for (auto *entry = node->getNode("entry"); entry; entry = entry->getNextSiblingOpt("entry"))
-	{
+	static const UString entryName = "entry";
+	forEachChild(node, entryName, [&](SerializationNode *entry) {
 		val.emplace_back();
 		serializeIn(state, entry, val.back());
-	}
+	});
 }
 
 void serializeIn(const GameState *state, SerializationNode *node, VoxelMap &val)

@@ -59,8 +59,8 @@ void serializeIn(const GameState *state, SerializationNode *node, Colour &val);
 // Children "s0" and "s1" (an absent one reads as 0). Both words 0 would make the generator
 // return 0 forever: that keeps the previous state and logs a Warning.
 void serializeIn(const GameState *state, SerializationNode *node, Xorshift128Plus &val);
-// The node text is a resource string loaded through the installed Data; what does not load
-// gives an empty pointer.
+// The node text is a resource string loaded through the installed Data; an empty text (an
+// empty slot) and what does not load give an empty pointer, the empty text without asking.
 void serializeIn(const GameState *state, SerializationNode *node, std::shared_ptr<Image> &val);
 // The same with the lazy-loading flag (an image member marked lazy).
 void serializeInLazyImage(const GameState *state, SerializationNode *node,

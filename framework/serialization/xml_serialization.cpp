@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace Vantorel
 {
@@ -16,6 +17,33 @@ namespace
 // A document's first block of nodes holds this many; each next one twice as many, up to the limit.
 constexpr size_t firstNodeBlock = 16;
 constexpr size_t nodeBlockLimit = 4096;
+// The blocks below the first of the limit's size, and the nodes they hold together.
+constexpr size_t growingNodeBlocks = 8;
+constexpr size_t growingBlockNodes = firstNodeBlock * ((size_t{1} << growingNodeBlocks) - 1);
+static_assert(firstNodeBlock << growingNodeBlocks == nodeBlockLimit);
+
+constexpr size_t nodeBlockCapacity(size_t block)
+{
+	return block < growingNodeBlocks ? firstNodeBlock << block : nodeBlockLimit;
+}
+
+// The block and place in it of the count-th node of a document.
+std::pair<size_t, size_t> nodeSlot(size_t count)
+{
+	if (count >= growingBlockNodes)
+	{
+		const size_t beyond = count - growingBlockNodes;
+		return {growingNodeBlocks + beyond / nodeBlockLimit, beyond % nodeBlockLimit};
+	}
+	size_t block = 0;
+	size_t start = 0;
+	while (count - start >= nodeBlockCapacity(block))
+	{
+		start += nodeBlockCapacity(block);
+		block++;
+	}
+	return {block, count - start};
+}
 constexpr const char *xincludeNamespace = "http://www.w3.org/2001/XInclude";
 
 struct StringWriter final : pugi::xml_writer
@@ -173,6 +201,26 @@ SerializationNode *XMLSerializationNode::getNextSiblingOpt(const UString &name)
 		return nullptr;
 	// A sibling shares this node's parent, so its path does not grow with the siblings passed.
 	return document->archive->makeNode(sibling, parent, document);
+}
+
+void XMLSerializationNode::forEachChild(const UString &name, void (*visit)(void *context, SerializationNode *child),
+                                        void *context)
+{
+	XMLSerializationDocument &doc = *document;
+	// Every child takes the nodes from here up; they are given back when the walk ends, also
+	// by an exception.
+	const size_t mark = doc.nodeCount;
+	struct Release
+	{
+		XMLSerializationDocument &doc;
+		size_t mark;
+		~Release() { XMLSerializationArchive::releaseNodes(doc, mark); }
+	} release{doc, mark};
+	for (auto child = node.child(name.c_str()); child; child = child.next_sibling(name.c_str()))
+	{
+		XMLSerializationArchive::releaseNodes(doc, mark);
+		visit(context, doc.archive->makeNode(child, this, &doc));
+	}
 }
 
 SerializationNode *XMLSerializationNode::getRequiredSection(const UString &name)
@@ -352,19 +400,33 @@ XMLSerializationNode *XMLSerializationArchive::makeNode(pugi::xml_node node,
                                                         XMLSerializationNode *parent,
                                                         XMLSerializationDocument *document)
 {
-	if (document->nodeBlocks.empty() || document->usedInBlock == document->nodeBlockNodes)
+	if (document->usedInBlock == nodeBlockCapacity(document->currentBlock))
 	{
-		document->nodeBlockNodes =
-		    document->nodeBlocks.empty() ? firstNodeBlock : std::min(document->nodeBlockNodes * 2, nodeBlockLimit);
-		// Plain new aligns to at least the default new alignment, above a node's own.
-		static_assert(alignof(XMLSerializationNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-		document->nodeBlocks.push_back(
-		    std::make_unique_for_overwrite<std::byte[]>(document->nodeBlockNodes * sizeof(XMLSerializationNode)));
+		document->currentBlock++;
 		document->usedInBlock = 0;
 	}
+	if (document->currentBlock == document->nodeBlocks.size())
+	{
+		// Plain new aligns to at least the default new alignment, above a node's own.
+		static_assert(alignof(XMLSerializationNode) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+		document->nodeBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(
+		    nodeBlockCapacity(document->currentBlock) * sizeof(XMLSerializationNode)));
+	}
 	// Built in place in raw storage; nodes own nothing, so they are never destroyed one by one.
-	void *slot = document->nodeBlocks.back().get() + document->usedInBlock++ * sizeof(XMLSerializationNode);
+	void *slot = document->nodeBlocks[document->currentBlock].get() +
+	             document->usedInBlock++ * sizeof(XMLSerializationNode);
+	document->nodeCount++;
 	return new (slot) XMLSerializationNode(node, parent, document);
+}
+
+void XMLSerializationArchive::releaseNodes(XMLSerializationDocument &document, size_t count)
+{
+	if (count >= document.nodeCount)
+		return;
+	const auto [block, place] = nodeSlot(count);
+	document.nodeCount = count;
+	document.currentBlock = block;
+	document.usedInBlock = place;
 }
 
 void XMLSerializationArchive::renderSectionsWhenWritten(bool pretty)
@@ -383,7 +445,8 @@ void XMLSerializationArchive::sealDocument(XMLSerializationDocument &document)
 	document.root = nullptr;
 	document.xml.reset();
 	std::vector<std::unique_ptr<std::byte[]>>().swap(document.nodeBlocks);
-	document.nodeBlockNodes = 0;
+	document.nodeCount = 0;
+	document.currentBlock = 0;
 	document.usedInBlock = 0;
 }
 
@@ -511,7 +574,10 @@ SerializationNode *XMLSerializationArchive::getRoot(const UString &prefix, const
 		recordFailure(path);
 		return nullptr;
 	}
-	const auto result = doc->xml.load_buffer_inplace(doc->text.data(), doc->text.size());
+	// An element's text is kept in the element itself rather than in a child node of its own
+	// (the same text, attributes and rendering; half the nodes for a document of values).
+	const auto result = doc->xml.load_buffer_inplace(doc->text.data(), doc->text.size(),
+	                                                 pugi::parse_default | pugi::parse_embed_pcdata);
 	if (!result)
 	{
 		LogInfo("Failed to parse \"{0}\" : \"{1}\" at \"{2}\"", path, result.description(),

@@ -37,9 +37,12 @@ struct XMLSerializationDocument
 	bool sealedPretty = false;
 	UString rendered;
 	// The document's nodes, made in blocks of raw storage that never move and that grow from
-	// a few nodes to nodeBlockLimit, so a small document takes little room.
+	// a few nodes to nodeBlockLimit, so a small document takes little room. The nodes form a
+	// stack: nodeCount of them are in use, the last in block currentBlock (usedInBlock there);
+	// a walk over children gives the storage of one child's nodes to the next (releaseNodes).
 	std::vector<std::unique_ptr<std::byte[]>> nodeBlocks;
-	size_t nodeBlockNodes = 0;
+	size_t nodeCount = 0;
+	size_t currentBlock = 0;
 	size_t usedInBlock = 0;
 };
 
@@ -63,6 +66,8 @@ class XMLSerializationNode final : public SerializationNode
 	void getNodes(const char *const *names, size_t count, SerializationNode **found) override;
 	SerializationNode *getRequiredNextSibling(const UString &name) override;
 	SerializationNode *getNextSiblingOpt(const UString &name) override;
+	void forEachChild(const UString &name, void (*visit)(void *context, SerializationNode *child),
+	                  void *context) override;
 	SerializationNode *getRequiredSection(const UString &name) override;
 	SerializationNode *getSection(const UString &name) override;
 	UString getName() const override;
@@ -132,6 +137,9 @@ class XMLSerializationArchive final : public SerializationArchive
 	// A node owned by the document's storage.
 	XMLSerializationNode *makeNode(pugi::xml_node node, XMLSerializationNode *parent,
 	                               XMLSerializationDocument *document);
+	// Gives the storage of the document's nodes from the count-th on back for new nodes: those
+	// nodes are not used again. Nothing for a count at or above the nodes in use.
+	static void releaseNodes(XMLSerializationDocument &document, size_t count);
 
 	// The documents by path, rendered as text (tests and tools).
 	std::map<UString, UString> renderDocuments(bool pretty) const;

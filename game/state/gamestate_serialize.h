@@ -580,11 +580,11 @@ template <typename E, typename C> void writeSequence(SerializationNode *node, co
 	}
 }
 
-// Calls f(entry) for each "entry" child of node, in document order.
+// Calls f(entry) for each "entry" child of node, in document order; the nodes of each entry are
+// let go when its call returns (see SerializationNode::forEachChild).
 template <typename F> void forEachEntry(SerializationNode *node, F &&f)
 {
-	for (SerializationNode *entry = node->getNode(entryElement); entry; entry = entry->getNextSiblingOpt(entryElement))
-		f(entry);
+	forEachChild(node, entryElement, f);
 }
 
 // Reads every entry of node by appending a default element and reading into it.

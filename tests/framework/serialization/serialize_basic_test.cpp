@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <tuple>
 
 using namespace Vantorel;
 using namespace Vantorel::TestSupport;
@@ -171,7 +172,7 @@ TEST_F(BaseSerializersTest, RandomGeneratorStateIsStoredWholeButNeverAllZero)
 TEST_F(BaseSerializersTest, ResourcesLoadByTheirStringAndWriteTheirPath)
 {
 	auto *node = parse("<img>ok:a.png</img><lazy>ok:b.png</lazy><bad>nope</bad>"
-	                   "<snd>ok:c.raw</snd><slice>ok:d:1</slice>");
+	                   "<snd>ok:c.raw</snd><slice>ok:d:1</slice><empty/><blank></blank>");
 	std::shared_ptr<Image> image;
 	serializeIn(nullptr, node->getNode("img"), image);
 	ASSERT_NE(image, nullptr);
@@ -196,6 +197,25 @@ TEST_F(BaseSerializersTest, ResourcesLoadByTheirStringAndWriteTheirPath)
 	EXPECT_EQ(data.samples, std::vector<UString>{"ok:c.raw"});
 	EXPECT_EQ(data.voxelSlices, std::vector<UString>{"ok:d:1"});
 
+	// An empty text is an empty slot: nothing is asked of the resource manager.
+	const auto asked = std::make_tuple(data.images, data.samples, data.voxelSlices);
+	for (const char *name : {"empty", "blank"})
+	{
+		SCOPED_TRACE(name);
+		std::shared_ptr<Image> noImage = image, noLazy = image;
+		std::shared_ptr<Sample> noSample = sample;
+		std::shared_ptr<VoxelSlice> noSlice = slice;
+		serializeIn(nullptr, node->getNode(name), noImage);
+		serializeInLazyImage(nullptr, node->getNode(name), noLazy);
+		serializeIn(nullptr, node->getNode(name), noSample);
+		serializeIn(nullptr, node->getNode(name), noSlice);
+		EXPECT_EQ(noImage, nullptr);
+		EXPECT_EQ(noLazy, nullptr);
+		EXPECT_EQ(noSample, nullptr);
+		EXPECT_EQ(noSlice, nullptr);
+	}
+	EXPECT_EQ(std::make_tuple(data.images, data.samples, data.voxelSlices), asked);
+
 	auto *out = fresh();
 	serializeOut(out->addNode("i"), typedLazy, {});
 	serializeOut(out->addNode("s"), sample, {});
@@ -208,11 +228,14 @@ TEST_F(BaseSerializersTest, ResourcesLoadByTheirStringAndWriteTheirPath)
 	EXPECT_EQ(out->getNode("r")->getValue(), "ok:c.raw");
 	EXPECT_EQ(out->getNode("none")->getValue(), "");
 
-	// Without a resource manager nothing loads, and that is logged.
+	// Without a resource manager nothing loads, and that is logged (an empty slot needs none).
 	ScopedSerializationData none(nullptr);
 	LogCapture log;
 	serializeIn(nullptr, node->getNode("img"), image);
 	EXPECT_EQ(image, nullptr);
+	std::shared_ptr<VoxelSlice> emptySlot;
+	serializeIn(nullptr, node->getNode("empty"), emptySlot);
+	EXPECT_EQ(emptySlot, nullptr);
 	EXPECT_EQ(log.count(LogLevel::Error), 1u);
 }
 

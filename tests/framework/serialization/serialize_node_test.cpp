@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -410,4 +411,89 @@ TEST(SerializationNodeTest, ChildrenAskedForTogetherAreTheFirstOfEachNameInAnyOr
 	ASSERT_NE(found[1], nullptr);
 	EXPECT_EQ(found[1]->getValueInt(), 8);
 	EXPECT_EQ(found[0]->getValueInt(), 1);
+}
+
+TEST(SerializationNodeTest, AWalkOverChildrenSeesEachInOrderAndHoldsTheNodesOfOneAtATime)
+{
+	// Entries among other children and text, each with children of its own and a nested walk;
+	// the walk finds what a sibling walk finds, and a long walk reuses one entry's nodes.
+	std::string body = "<other>0</other>";
+	constexpr int entries = 2000;
+	for (int i = 0; i < entries; i++)
+	{
+		body += "<entry><key>K" + std::to_string(i) + "</key>text<value>" + std::to_string(i * 3) + "</value>";
+		body += "<list><entry>" + std::to_string(i) + "</entry><entry>" + std::to_string(-i) + "</entry></list></entry>";
+		if (i % 7 == 0)
+			body += "<other>1</other>";
+	}
+	MemoryDocument doc(body);
+	auto *root = doc.root();
+	ASSERT_NE(root, nullptr);
+	auto *other = root->getNode("other");
+	ASSERT_NE(other, nullptr);
+
+	std::vector<std::string> bySiblings;
+	for (auto *entry = root->getNode("entry"); entry; entry = entry->getNextSiblingOpt("entry"))
+		bySiblings.push_back(entry->getFullPath() + " " + entry->getNode("key")->getValue());
+
+	std::vector<std::string> byWalk;
+	std::set<const void *> places;
+	int sum = 0;
+	forEachChild(root, "entry", [&](SerializationNode *entry) {
+		byWalk.push_back(entry->getFullPath() + " " + entry->getRequiredNode("key")->getValue());
+		auto *value = entry->getNode("value");
+		places.insert(entry);
+		places.insert(value);
+		forEachChild(entry->getRequiredNode("list"), "entry", [&](SerializationNode *element) {
+			places.insert(element);
+			sum += element->getValueInt();
+		});
+		EXPECT_EQ(value->getValueInt(), 3 * (static_cast<int>(byWalk.size()) - 1));
+	});
+	EXPECT_EQ(byWalk, bySiblings);
+	EXPECT_EQ(sum, 0);
+	// Every entry's nodes take the place of the one before.
+	EXPECT_LE(places.size(), 8u);
+	// Nodes from before the walk stay.
+	EXPECT_EQ(other->getValueInt(), 0);
+	EXPECT_EQ(root->getNode("entry")->getNode("key")->getValue(), "K0");
+
+	// A visitor's exception ends the walk and goes on to the caller; the next walk starts again.
+	int seen = 0;
+	EXPECT_THROW(forEachChild(root, "entry",
+	                          [&](SerializationNode *entry) {
+		                          if (++seen == 3)
+			                          entry->getRequiredNode("missing");
+	                          }),
+	             SerializationException);
+	EXPECT_EQ(seen, 3);
+	seen = 0;
+	forEachChild(root, "entry", [&](SerializationNode *) { seen++; });
+	EXPECT_EQ(seen, entries);
+	forEachChild(root, "none", [&](SerializationNode *) { ADD_FAILURE() << "no such child"; });
+}
+
+TEST(SerializationNodeTest, TextsReadAndRenderTheSameWhereverTheyStandAmongChildren)
+{
+	// An element's text before, after or between child elements, escaped, in CDATA, or none; a
+	// read document patched and rendered again keeps every text in its place.
+	MemoryDocument doc("<a>first<b>x</b>second</a><c><d/>after</c><e>&lt;&amp;&gt;</e><f><![CDATA[raw<>]]></f>"
+	                   "<g/><h>  padded  </h>");
+	auto *root = doc.root();
+	ASSERT_NE(root, nullptr);
+	const std::vector<std::pair<std::string, std::string>> texts = {
+	    {"a", "first"}, {"c", "after"}, {"e", "<&>"}, {"f", "raw<>"}, {"g", ""}, {"h", "  padded  "}};
+	for (const auto &[name, text] : texts)
+	{
+		SCOPED_TRACE(name);
+		EXPECT_EQ(root->getNode(name)->getValue(), text);
+	}
+	EXPECT_EQ(root->getNode("a")->getNode("b")->getValue(), "x");
+	root->getNode("a")->setValue("changed");
+	root->getNode("g")->setValue("new");
+	const auto rendered = doc.archive->renderDocuments(false);
+	ASSERT_EQ(rendered.count("doc.xml"), 1u);
+	EXPECT_EQ(rendered.at("doc.xml"),
+	          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><doc><a>changed<b>x</b>second</a><c><d/>after</c>"
+	          "<e>&lt;&amp;&gt;</e><f><![CDATA[raw<>]]></f><g>new</g><h>  padded  </h></doc>");
 }
