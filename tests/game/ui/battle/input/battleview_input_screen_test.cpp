@@ -8,6 +8,7 @@
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battleitem_map.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_viewsupport.h"
@@ -261,6 +262,10 @@ TEST_F(BattleInputScreen, DropWithAnEmptyHandPicksUpTheFirstLyingItemForATenthOf
 		if (type && type->type == AEquipmentType::Type::Grenade)
 			lightType = type;
 	ASSERT_TRUE(lightType) << "the rules hold a grenade";
+	// The unit's tile holds the test's item alone, whatever the battle laid there at its start.
+	if (auto *tile = u->tileObject ? u->tileObject->getOwningTile() : nullptr)
+		for (auto &other : tile->getItems())
+			removeItem(*world.state, *other, false, false);
 	auto lying = std::make_shared<AEquipment>();
 	lying->type = {world.state.get(), lightType};
 	auto item = battle->addItem(lying, u->position);
