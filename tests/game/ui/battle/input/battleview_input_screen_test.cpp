@@ -72,6 +72,19 @@ class BattleInputScreen : public TestSupport::BattleScreenFixture<TestBattleView
 		key(EventType::KeyDown, code);
 		key(EventType::KeyUp, code);
 	}
+	// Centres the view on the tile and moves the pointer to the screen point whose cursor tile it
+	// is (the cursor sits 4 pixels above the tile's centre); that point.
+	Vec2<int> pointAtTile(Vec3<int> tile)
+	{
+		view->zoomAt(tile);
+		harness->step(1);
+		const Vec2<float> at =
+		    view->tileToOffsetScreenCoords(Vec3<float>{tile.x + 0.5f, tile.y + 0.5f, static_cast<float>(tile.z)});
+		const Vec2<int> point{static_cast<int>(at.x), static_cast<int>(at.y) - 4};
+		harness->moveMouse(point.x, point.y);
+		harness->step(2);
+		return point;
+	}
 	// A real-time battle whose clock stands still, and the player's first unit (none without one).
 	sp<BattleUnit> startStillWithFirstUnit()
 	{
@@ -193,14 +206,7 @@ TEST_F(BattleInputScreen, MouseMovePicksTheTileAndClicksSelectThenTurn)
 	auto u = startStillWithFirstUnit();
 	ASSERT_TRUE(u);
 	const Vec3<int> tile = u->tilePosition();
-	view->zoomAt(tile);
-	harness->step(1);
-	// The screen point whose cursor tile is the unit's (the cursor sits 4 pixels above).
-	const Vec2<float> at =
-	    view->tileToOffsetScreenCoords(Vec3<float>{tile.x + 0.5f, tile.y + 0.5f, static_cast<float>(tile.z)});
-	const Vec2<int> point{static_cast<int>(at.x), static_cast<int>(at.y) - 4};
-	harness->moveMouse(point.x, point.y);
-	harness->step(1);
+	const Vec2<int> point = pointAtTile(tile);
 	ASSERT_EQ(view->getSelectedTilePosition(), tile);
 
 	battle->battleViewSelectedUnits.clear();
@@ -258,13 +264,7 @@ TEST_F(BattleInputScreen, TheTileCursorIsDrawnOnTheTileUnderThePointer)
 	ASSERT_TRUE(battle->map);
 	const Vec3<int> size = battle->map->size;
 	const Vec3<int> tile{size.x - 1, size.y - 1, view->getZLevel() - 1};
-	view->zoomAt(tile);
-	harness->step(1);
-	const Vec2<float> centre =
-	    view->tileToOffsetScreenCoords(Vec3<float>{tile.x + 0.5f, tile.y + 0.5f, static_cast<float>(tile.z)});
-	const Vec2<int> pointer{static_cast<int>(centre.x), static_cast<int>(centre.y) - 4};
-	harness->moveMouse(pointer.x, pointer.y);
-	harness->step(2);
+	pointAtTile(tile);
 	ASSERT_EQ(view->getSelectedTilePosition(), tile);
 	const auto on = harness->screenshot();
 	harness->moveMouse(4, 4);
