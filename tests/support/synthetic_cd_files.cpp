@@ -183,6 +183,35 @@ std::vector<IndexedPicture> cityIconPictures()
 	return pictures;
 }
 
+// The battle's icons: icon placeholders, but the tile cursor's pictures (182 to 189: back and
+// front of the normal, unit, hostile and below cursors) are of the classic size, 48 x 66, which
+// the battle map draws 23 and 42 pixels up and left of the selected tile's top corner: the back
+// holds the upper two edges of the tile's diamond (its top corner at (23, 42)), the front the
+// lower two, each cursor in a colour of its own.
+std::vector<IndexedPicture> battleIconPictures()
+{
+	auto pictures = placeholders("icon", 261);
+	const uint8_t colours[4] = {255, 88, 2, 168};
+	for (unsigned kind = 0; kind < 4; kind++)
+		for (unsigned front = 0; front < 2; front++)
+		{
+			IndexedPicture p(48, 66, 0);
+			for (unsigned dx = 0; dx < 24; dx++)
+				for (unsigned t = 0; t < 2; t++)
+				{
+					const unsigned y = front ? 54 + dx / 2 : 42 + dx / 2;
+					const unsigned left = front ? dx : 23 - dx, right = front ? 47 - dx : 24 + dx;
+					if (y + t < 66)
+					{
+						p.set(left, y + t, colours[kind]);
+						p.set(right, y + t, colours[kind]);
+					}
+				}
+			pictures[182 + 2 * kind + front] = p;
+		}
+	return pictures;
+}
+
 // A shadow picture: a stippled ellipse in the shaded index.
 IndexedPicture shadowPicture(unsigned width, unsigned height, uint8_t shaded)
 {
@@ -568,7 +597,7 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 	w.shadowPack(t + "oshadow", 87, 16, 8);
 	w.pack(t + "unit/equip", placeholders("item", 8 * 87));
 	// The battle's icons: the item and arrow pictures, and the screens' up to the pause icon, 260.
-	w.pack(t + "icons", placeholders("icon", 261));
+	w.pack(t + "icons", battleIconPictures());
 	// The battle map's strategy icons: the units' rows for three sides at three levels (up to
 	// 8 × 40 + 30) and the target markers 482 and 483.
 	w.stratPack(t + "stratico", 484, 104);

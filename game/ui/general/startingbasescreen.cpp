@@ -310,6 +310,19 @@ void StartingBaseEditor::refresh()
 	setStatus(complete ? tr("Ready to start") : formatRuntime(tr("Facilities remaining: {0}"), total));
 }
 
+void StartingBaseEditor::selectRoom(const UString &id)
+{
+	selectedId = id;
+	if (!roomList)
+		return;
+	std::shared_ptr<Control> row;
+	if (!id.empty())
+		for (const auto &c : roomList->Controls)
+			if (c && c != roomList->getScroller() && c->Name == id)
+				row = c;
+	roomList->setSelected(row);
+}
+
 void StartingBaseEditor::gridClick(Vec2<int> position, int button)
 {
 	if (!grid)
@@ -322,7 +335,7 @@ void StartingBaseEditor::gridClick(Vec2<int> position, int button)
 		const UString removed = layout->remove(*cell);
 		if (!removed.empty())
 		{
-			selectedId = removed;
+			selectRoom(removed);
 			refresh();
 		}
 		return;
@@ -379,13 +392,13 @@ void StartingBaseEditor::eventOccurred(Event *e)
 	else if (button == "RESET")
 	{
 		layout->clear();
-		selectedId.clear();
+		selectRoom("");
 		refresh();
 	}
 	else if (button == "AUTO")
 	{
 		const bool placed = layout->autoPlace();
-		selectedId.clear();
+		selectRoom("");
 		refresh();
 		if (!placed)
 			setStatus(tr("Could not fit the starting facilities."));

@@ -118,6 +118,9 @@ class StartingBaseEditor : public StartingBaseScreen
 	std::vector<std::shared_ptr<Facility>> previewFacilities;
 
 	void refresh();
+	// Makes the facility type of the id the selected one (none for an empty id) and highlights its
+	// row of the room list, or no row; an id without a row highlights none.
+	void selectRoom(const UString &id);
 	void setStatus(const UString &text);
 	void start();
 	void gridClick(Vec2<int> position, int button);

@@ -8,6 +8,7 @@
 #include "forms/label.h"
 #include "forms/listbox.h"
 #include "forms/scrollbar.h"
+#include "framework/font.h"
 #include "framework/image.h"
 #include "game/ui/base/researchscreen.h"
 #include "game/ui/base/researchselect.h"
@@ -242,6 +243,34 @@ TEST_F(ResearchScreenTest, AScientistIsAssignedAndStartsATopicThroughTheSelectio
 	EXPECT_TRUE(facility->lab->assigned_agents.empty());
 	EXPECT_TRUE(first->lab_assigned.id.empty());
 	EXPECT_EQ(text(screen->getForm(), "TEXT_TOTAL_SKILL"), "Total Skill: 0");
+}
+
+// The row of an assigned scientist shows her skill beside her name, whole: the list gives its rows
+// the width they are made for, so the skill's label at the right edge is not cut off.
+TEST_F(ResearchScreenTest, TheSkillOfAnAssignedScientistShowsWhole)
+{
+	auto type = addFacilityType("FACILITYTYPE_TEST_PHYSLAB", FacilityType::Capacity::Physics, 1);
+	auto facility = buildFinished(type);
+	ASSERT_TRUE(facility && facility->lab);
+	ASSERT_TRUE(addPerson("AGENT_TEST_PHYSICIST_1", AgentType::Role::Physicist, 22));
+	open(nullptr);
+	clickRow(list("LIST_UNASSIGNED"), 0);
+	auto assigned = list("LIST_ASSIGNED");
+	ASSERT_EQ(rowCount(assigned), 1u);
+	harness->step(2);
+	std::shared_ptr<Control> row;
+	for (const auto &c : assigned->Controls)
+		if (c != assigned->getScroller())
+			row = c;
+	ASSERT_TRUE(row);
+	std::shared_ptr<Label> skill;
+	for (const auto &c : row->Controls)
+		if (auto label = std::dynamic_pointer_cast<Label>(c); label && label->getText() == "Skill 22")
+			skill = label;
+	ASSERT_TRUE(skill) << "the row shows the skill";
+	const int textWidth = skill->getFont()->getTextWidth(skill->getText());
+	EXPECT_LE(textWidth, skill->Size.x) << "the text fits its label";
+	EXPECT_LE(skill->Location.x + textWidth, row->Size.x) << "the row, as the list lays it out, holds the text";
 }
 
 TEST_F(ResearchScreenTest, AnAssignedScientistWhoIsAwayIsCountedNotListedAndNothingEnds)

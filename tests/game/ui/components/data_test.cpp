@@ -3,6 +3,7 @@
 // font a form names exists and loads, and every picture a form names is a resource string its
 // loader can take, every text a form gives a label or a text button fits its control in its
 // font, and every control lies inside its form.
+#include "forms/form.h"
 #include "forms/label.h"
 #include "forms/textbutton.h"
 #include "forms/ui.h"
@@ -165,6 +166,7 @@ TEST_F(DataDirectoryTest, EveryTextOfAFormFitsItsControlInItsFont)
 
 // Where a control (shown or not, a sub-form's too) reaches past the edges of the form it belongs
 // to, one line per control: a form clips what it draws to its own size, so the part outside is lost.
+// A sub-form's controls are measured against the sub-form, at the size its parent gives it.
 void collectControlsOutside(const Control &control, Vec2<int> origin, Vec2<int> formSize, const std::string &path,
                             std::vector<std::string> &faults)
 {
@@ -178,7 +180,10 @@ void collectControlsOutside(const Control &control, Vec2<int> origin, Vec2<int> 
 			faults.push_back(here + " spans (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") to (" +
 			                 std::to_string(at.x + child->Size.x) + ", " + std::to_string(at.y + child->Size.y) +
 			                 ") in a form of " + std::to_string(formSize.x) + " x " + std::to_string(formSize.y));
-		collectControlsOutside(*child, at, formSize, here, faults);
+		if (dynamic_cast<const Form *>(child.get()))
+			collectControlsOutside(*child, {0, 0}, child->Size, here, faults);
+		else
+			collectControlsOutside(*child, at, formSize, here, faults);
 	}
 }
 
@@ -195,37 +200,88 @@ TEST_F(DataDirectoryTest, EveryControlOfAFormLiesInsideTheForm)
 	}
 }
 
-// The item sheets of the equipment and trading screens hold the texts the sheet writes into them
-// for a weapon that is its own ammunition: every caption, value and centred line on one line of
-// its label.
+// The item sheets of the equipment and trading screens, where those screens place them, hold what
+// the sheet writes into them: every caption, value and centred line fits its label, every row
+// lies inside the sheet (the rows go 16 pixels apart from 106, or from 118 below a name of two
+// lines; the names of several ammunition types from 202 down), and the sheet covers nothing else
+// of its screen but the other sheets, which the screen shows in its place.
 TEST_F(DataDirectoryTest, EveryTextOfAnItemSheetFitsItsLabel)
 {
 	auto state = std::make_shared<GameState>();
 	auto damage = std::make_shared<DamageType>();
 	damage->name = "Anti-Alien";
 	state->damage_types["DAMAGETYPE_SHEET"] = damage;
-	AEquipmentType weapon;
-	weapon.type = AEquipmentType::Type::Weapon;
-	weapon.name = "Weapon 17";
-	weapon.weight = 4;
-	weapon.store_space = 2;
-	weapon.accuracy = 99;
-	weapon.fire_delay = 20;
-	weapon.range = 96;
-	weapon.damage = 40;
-	weapon.max_ammo = 37;
-	weapon.recharge = 1;
-	weapon.damage_type = StateRef<DamageType>(state.get(), "DAMAGETYPE_SHEET");
-	for (const char *id : {"aequip/agent_item", "transaction/agentitemview"})
+	auto weaponOf = [&](const char *name) {
+		AEquipmentType weapon;
+		weapon.type = AEquipmentType::Type::Weapon;
+		weapon.name = name;
+		weapon.weight = 4;
+		weapon.store_space = 2;
+		weapon.accuracy = 99;
+		weapon.fire_delay = 20;
+		weapon.range = 96;
+		weapon.damage = 40;
+		weapon.max_ammo = 37;
+		weapon.recharge = 1;
+		weapon.damage_type = StateRef<DamageType>(state.get(), "DAMAGETYPE_SHEET");
+		return weapon;
+	};
+	// A weapon of three kinds of ammunition, each with a name of two lines.
+	auto sorts = weaponOf("Weapon 21");
+	for (const char *id : {"AEQUIPMENTTYPE_SHEET_CLIP_1", "AEQUIPMENTTYPE_SHEET_CLIP_2", "AEQUIPMENTTYPE_SHEET_CLIP_3"})
 	{
-		SCOPED_TRACE(id);
-		auto form = ui().getForm(id);
-		ASSERT_TRUE(form);
-		AEquipmentSheet(form).display(weapon, true);
-		ASSERT_EQ(ScreenHarness::control<Label>(form, "LABEL_6_C")->getText(), "Ammo Type:");
-		std::vector<std::string> faults;
-		collectTextFaults(*form, "", faults);
-		EXPECT_EQ(faultLines(faults), "") << "texts of the sheet that do not fit their labels";
+		auto clip = std::make_shared<AEquipmentType>(weaponOf("Anti-Alien Clip Of The Seventeenth Weapon Kind"));
+		clip->type = AEquipmentType::Type::Ammo;
+		state->agent_equipment[id] = clip;
+		sorts.ammo_types.insert(StateRef<AEquipmentType>(state.get(), id));
+	}
+	struct Case
+	{
+		const char *what;
+		AEquipmentType type;
+		const char *lastCell;
+		int lastCellY;
+	};
+	const Case cases[] = {
+	    {"a weapon that is its own ammunition", weaponOf("Weapon 17"), "LABEL_10_C", 106 + 16 * 9},
+	    {"a name of two lines", weaponOf("Heavy Weapon Seventeen Of The Campaign"), "LABEL_10_C", 118 + 16 * 9},
+	    {"three kinds of ammunition", sorts, "LABEL_9_C", 202 + 30 + 30},
+	};
+	for (const auto &[screenId, sheetId] : {std::pair{"aequipscreen", "AGENT_ITEM_VIEW"},
+	                                        std::pair{"transactionscreen", "AGENT_ITEM_VIEW"}})
+	{
+		SCOPED_TRACE(screenId);
+		auto screen = ui().getForm(screenId);
+		ASSERT_TRUE(screen);
+		auto sheet = ScreenHarness::control<Form>(screen, sheetId);
+		ASSERT_TRUE(sheet);
+		for (const auto &c : cases)
+		{
+			SCOPED_TRACE(c.what);
+			AEquipmentSheet(sheet).display(c.type, true);
+			ASSERT_EQ(ScreenHarness::control<Label>(sheet, "LABEL_6_C")->getText(),
+			          c.type.ammo_types.size() > 1 ? "Ammo types:" : "Ammo Type:");
+			EXPECT_EQ(ScreenHarness::control<Label>(sheet, c.lastCell)->Location.y, c.lastCellY);
+			std::vector<std::string> faults;
+			collectTextFaults(*sheet, "", faults);
+			EXPECT_EQ(faultLines(faults), "") << "texts of the sheet that do not fit their labels";
+			faults.clear();
+			collectControlsOutside(*sheet, {0, 0}, sheet->Size, sheetId, faults);
+			EXPECT_EQ(faultLines(faults), "") << "rows of the sheet outside it";
+		}
+		std::vector<std::string> covered;
+		for (const auto &other : screen->Controls)
+		{
+			if (!other || other == sheet || dynamic_cast<const Form *>(other.get()) || other->Size == screen->Size)
+				continue;
+			const bool apart = other->Location.x >= sheet->Location.x + sheet->Size.x ||
+			                   other->Location.x + other->Size.x <= sheet->Location.x ||
+			                   other->Location.y >= sheet->Location.y + sheet->Size.y ||
+			                   other->Location.y + other->Size.y <= sheet->Location.y;
+			if (!apart)
+				covered.push_back(other->Name.empty() ? std::string("?") : other->Name);
+		}
+		EXPECT_EQ(faultLines(covered), "") << "controls of the screen under the sheet";
 	}
 }
 

@@ -220,9 +220,24 @@ TEST_F(FrontEndScreens, ACustomLayoutOnARandomSiteLeavesTheGeneratorAsTheRandomP
 	auto start = ScreenHarness::control<TextButton>(editor->getForm(), "START");
 	ASSERT_TRUE(start);
 	EXPECT_FALSE(start->Enabled);
+	// A room picked in the list, then the automatic placement: nothing is picked and no row is
+	// highlighted any more.
+	auto rooms = ScreenHarness::control<ListBox>(editor->getForm(), "ROOMS");
+	ASSERT_TRUE(rooms);
+	std::shared_ptr<Control> firstRoom;
+	for (const auto &c : rooms->Controls)
+		if (c && c != rooms->getScroller() && !firstRoom)
+			firstRoom = c;
+	ASSERT_TRUE(firstRoom);
+	harness->clickControl(firstRoom);
+	harness->step(2);
+	EXPECT_EQ(editor->getSelectedFacility(), firstRoom->Name);
+	EXPECT_EQ(rooms->getSelectedItem(), firstRoom);
 	clickButton(editor->getForm(), "AUTO");
 	harness->step(3);
 	ASSERT_TRUE(editor->getLayout().isComplete());
+	EXPECT_EQ(editor->getSelectedFacility(), "");
+	EXPECT_EQ(rooms->getSelectedItem(), nullptr) << "the room list keeps no highlight";
 	EXPECT_TRUE(start->Enabled);
 	const auto placements = editor->getLayout().getPlacements();
 	EXPECT_FALSE(placements.empty());

@@ -6,6 +6,7 @@
 #include "framework/configfile.h"
 #include "framework/event.h"
 #include "framework/framework.h"
+#include "framework/image.h"
 #include "framework/logger.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem_map.h"
@@ -71,6 +72,19 @@ class BattleInputScreen : public TestSupport::BattleScreenFixture<TestBattleView
 	{
 		key(EventType::KeyDown, code);
 		key(EventType::KeyUp, code);
+	}
+	// Centres the view on the tile and moves the pointer to the screen point whose cursor tile it
+	// is (the cursor sits 4 pixels above the tile's centre); that point.
+	Vec2<int> pointAtTile(Vec3<int> tile)
+	{
+		view->zoomAt(tile);
+		harness->step(1);
+		const Vec2<float> at =
+		    view->tileToOffsetScreenCoords(Vec3<float>{tile.x + 0.5f, tile.y + 0.5f, static_cast<float>(tile.z)});
+		const Vec2<int> point{static_cast<int>(at.x), static_cast<int>(at.y) - 4};
+		harness->moveMouse(point.x, point.y);
+		harness->step(2);
+		return point;
 	}
 	// A real-time battle whose clock stands still, and the player's first unit (none without one).
 	sp<BattleUnit> startStillWithFirstUnit()
@@ -193,14 +207,7 @@ TEST_F(BattleInputScreen, MouseMovePicksTheTileAndClicksSelectThenTurn)
 	auto u = startStillWithFirstUnit();
 	ASSERT_TRUE(u);
 	const Vec3<int> tile = u->tilePosition();
-	view->zoomAt(tile);
-	harness->step(1);
-	// The screen point whose cursor tile is the unit's (the cursor sits 4 pixels above).
-	const Vec2<float> at =
-	    view->tileToOffsetScreenCoords(Vec3<float>{tile.x + 0.5f, tile.y + 0.5f, static_cast<float>(tile.z)});
-	const Vec2<int> point{static_cast<int>(at.x), static_cast<int>(at.y) - 4};
-	harness->moveMouse(point.x, point.y);
-	harness->step(1);
+	const Vec2<int> point = pointAtTile(tile);
 	ASSERT_EQ(view->getSelectedTilePosition(), tile);
 
 	battle->battleViewSelectedUnits.clear();
@@ -244,6 +251,47 @@ TEST_F(BattleInputScreen, MouseMovePicksTheTileAndClicksSelectThenTurn)
 	EXPECT_TRUE(view->handleMouseDown(&down));
 	EXPECT_TRUE(battle->battleViewSelectedUnits.empty());
 	EXPECT_FALSE(ScreenHarness::log().containsText("Click at tile"));
+}
+
+// The tile cursor stands on the tile under the pointer: its pictures, drawn 23 and 42 pixels up
+// and left of the tile's top corner, hold the tile's diamond below that corner. What the cursor
+// changes on the screen as the pointer leaves the tile lies on that diamond, none of it above.
+// The tile is the map's front corner, which no tile in front of it covers.
+TEST_F(BattleInputScreen, TheTileCursorIsDrawnOnTheTileUnderThePointer)
+{
+	auto u = startStillWithFirstUnit();
+	ASSERT_TRUE(u);
+	battle->battleViewSelectedUnits.clear();
+	ASSERT_TRUE(battle->map);
+	const Vec3<int> size = battle->map->size;
+	const Vec3<int> tile{size.x - 1, size.y - 1, view->getZLevel() - 1};
+	pointAtTile(tile);
+	ASSERT_EQ(view->getSelectedTilePosition(), tile);
+	const auto on = harness->screenshot();
+	harness->moveMouse(4, 4);
+	harness->step(2);
+	ASSERT_NE(view->getSelectedTilePosition(), tile);
+	const auto off = harness->screenshot();
+	ASSERT_TRUE(on && off);
+	const Vec2<int> top = view->tileToOffsetScreenCoords(tile);
+	auto changed = [&](int x, int y) {
+		if (x < 0 || y < 0 || x >= static_cast<int>(on->size.x) || y >= static_cast<int>(on->size.y))
+			return false;
+		const size_t i = static_cast<size_t>(y) * on->size.x + static_cast<size_t>(x);
+		const Colour a = on->data[i], b = off->data[i];
+		return a.r != b.r || a.g != b.g || a.b != b.b;
+	};
+	int above = 0;
+	for (int y = top.y - 50; y < top.y - 1; y++)
+		for (int x = top.x - 30; x <= top.x + 30; x++)
+			above += changed(x, y) ? 1 : 0;
+	EXPECT_EQ(above, 0) << "pixels of the cursor above the tile";
+	// The lower left edge of the diamond, from its left corner down towards its bottom corner.
+	int edge = 0;
+	for (int dx = 2; dx < 12; dx++)
+		for (int dy = -1; dy <= 1; dy++)
+			edge += changed(top.x - 23 + dx, top.y + 12 + dx / 2 + dy) ? 1 : 0;
+	EXPECT_GT(edge, 0) << "the cursor's front on the tile's lower left edge";
 }
 
 TEST_F(BattleInputScreen, DropWithAnEmptyHandPicksUpTheFirstLyingItemForATenthOfTheInitialTU)
