@@ -86,27 +86,10 @@ void cityFrame(benchmark::State &s, TileViewMode mode, bool forms = true)
 	s.counters["draw_calls"] = static_cast<double>(counter.calls.size());
 }
 
-// The baseline: the game's 6 ticks and the same sprites drawn straight to the renderer.
-void directFrame(benchmark::State &s, TileViewMode mode)
-{
-	auto &w = world();
-	setMode(mode);
-	Rec recorded;
-	w.view->renderCity(recorded);
-	auto &r = *Framework::getInstance().renderer;
-	for (auto _ : s)
-	{
-		w.text.state->update(6);
-		r.clear(Colour(0, 0, 0, 0));
-		recorded.replay(r);
-		r.flush();
-	}
-	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size());
-}
-
-// The aim's baseline: the same, then one picture the size of the screen's panel (its form)
+// The baseline: the game's 6 ticks and the same sprites drawn straight to the renderer. With
+// `withPanel`, the aim's baseline: then one picture the size of the screen's panel (its form)
 // drawn at the panel's place, as a screen would draw its cached panel.
-void directFramePlusPanel(benchmark::State &s, TileViewMode mode)
+void directFrame(benchmark::State &s, TileViewMode mode, bool withPanel = false)
 {
 	auto &w = world();
 	setMode(mode);
@@ -114,8 +97,10 @@ void directFramePlusPanel(benchmark::State &s, TileViewMode mode)
 	w.view->renderCity(recorded);
 	auto &r = *Framework::getInstance().renderer;
 	const auto &form = *w.view->baseForm;
-	auto panel = std::make_shared<Surface>(Vec2<unsigned>(form.Size));
+	sp<Surface> panel;
+	if (withPanel)
 	{
+		panel = std::make_shared<Surface>(Vec2<unsigned>(form.Size));
 		RendererSurfaceBinding binding(r, panel);
 		r.clear(Colour(16, 16, 32, 255));
 	}
@@ -124,15 +109,16 @@ void directFramePlusPanel(benchmark::State &s, TileViewMode mode)
 		w.text.state->update(6);
 		r.clear(Colour(0, 0, 0, 0));
 		recorded.replay(r);
-		r.draw(panel, Vec2<float>(form.Location));
+		if (panel)
+			r.draw(panel, Vec2<float>(form.Location));
 		r.flush();
 	}
-	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size() + 1);
+	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size() + (panel ? 1 : 0));
 }
 
 void BM_CityViewFrameIsometric(benchmark::State &s) { cityFrame(s, TileViewMode::Isometric); }
-void BM_DirectFramePlusPanelIsometric(benchmark::State &s) { directFramePlusPanel(s, TileViewMode::Isometric); }
-void BM_DirectFramePlusPanelStrategy(benchmark::State &s) { directFramePlusPanel(s, TileViewMode::Strategy); }
+void BM_DirectFramePlusPanelIsometric(benchmark::State &s) { directFrame(s, TileViewMode::Isometric, true); }
+void BM_DirectFramePlusPanelStrategy(benchmark::State &s) { directFrame(s, TileViewMode::Strategy, true); }
 // The same without drawing the forms: what the map alone costs.
 void BM_CityViewMapOnlyIsometric(benchmark::State &s) { cityFrame(s, TileViewMode::Isometric, false); }
 void BM_CityViewMapOnlyStrategy(benchmark::State &s) { cityFrame(s, TileViewMode::Strategy, false); }
