@@ -45,7 +45,7 @@ float AEquipmentType::getRoundsPerSecond() const
 
 bool AEquipmentType::isBrainsucker() const
 {
-	if (type == Type::Brainsucker)
+	if (type == Type::Brainsucker || id == "AEQUIPMENTTYPE_BRAINSUCKER_WEAPON")
 		return true;
 	return type == Type::Weapon && ammo_types.empty() && damage_type &&
 	       damage_type->effectType == DamageType::EffectType::Brainsucker;

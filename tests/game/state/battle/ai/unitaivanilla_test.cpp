@@ -62,8 +62,8 @@ TEST_F(UnitAIVanillaTest, ThePlayersUnitsInterruptsAndHotseatStrangersGetNothing
 }
 
 // A brainsucker leaps, it never aims: with an item of the Brainsucker kind, or with the
-// brainsucker's built-in weapon as the game's data gives it (a weapon with its own ammunition
-// whose damage has the brainsucker effect), it runs up to a victim two tiles away and attacks
+// brainsucker's built-in weapon as the game's data gives it (a weapon, known by its id or by
+// its own ammunition's brainsucker damage), it runs up to a victim two tiles away and attacks
 // from one; the built-in weapon is never weighed as a gun.
 TEST_F(UnitAIVanillaTest, ABrainsuckerRunsUpToTwoTilesAndAttacksFromOne)
 {
@@ -71,19 +71,27 @@ TEST_F(UnitAIVanillaTest, ABrainsuckerRunsUpToTwoTilesAndAttacksFromOne)
 	sucker->modifiers[s.flesh] = 100;
 	sucker->effectType = DamageType::EffectType::Brainsucker;
 	s.w.state.damage_types["DAMAGETYPE_BRAINSUCKER"] = sucker;
-	for (const bool builtInWeapon : {false, true})
+	// 0 the Brainsucker kind, 1 a weapon of brainsucker damage, 2 the built-in weapon by its id.
+	for (const int form : {0, 1, 2})
 	{
-		SCOPED_TRACE(builtInWeapon ? "built-in weapon" : "brainsucker item");
+		SCOPED_TRACE(form);
 		alien->agent->equipment.clear();
 		sucker->modifiers[s.flesh] = 100;
-		if (builtInWeapon)
+		if (form == 0)
+			s.give(*alien, s.w.addItemType(AEquipmentType::Type::Brainsucker));
+		else
 		{
 			auto weapon = s.weaponType(20, 2);
-			weapon->damage_type = {&s.w.state, UString("DAMAGETYPE_BRAINSUCKER")};
+			if (form == 1)
+				weapon->damage_type = {&s.w.state, UString("DAMAGETYPE_BRAINSUCKER")};
+			else
+			{
+				s.w.state.agent_equipment["AEQUIPMENTTYPE_BRAINSUCKER_WEAPON"] = s.w.state.agent_equipment[weapon.id];
+				weapon = {&s.w.state, UString("AEQUIPMENTTYPE_BRAINSUCKER_WEAPON")};
+				weapon->id = "AEQUIPMENTTYPE_BRAINSUCKER_WEAPON";
+			}
 			s.giveWeapon(*alien, weapon, EquipmentSlotType::RightHand);
 		}
-		else
-			s.give(*alien, s.w.addItemType(AEquipmentType::Type::Brainsucker));
 		alien->agent->updateIsBrainsucker();
 		EXPECT_TRUE(alien->agent->isBrainsucker);
 		struct Case
