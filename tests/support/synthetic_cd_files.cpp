@@ -29,6 +29,9 @@ struct PictureKind
 	uint8_t outline;
 	// A diamond (an isometric tile) rather than a box.
 	bool diamond;
+	// A diamond standing on a box of the remaining height; else the box rows stay clear (a flat
+	// floor, behind which the people standing on the tile further back stay in sight).
+	bool raised;
 };
 
 // The palette the placeholders are drawn in: index 0 transparent black, then a hue wheel in
@@ -59,19 +62,20 @@ std::vector<Colour> asColours(const std::vector<Triple> &palette)
 	return out;
 }
 
-// The kinds, each with its own colours (fill at 8k, outline at 8k + 5).
+// The kinds, each with its own colours (fill at 8k, outline at 8k + 5). The battle map's
+// kinds are greens; the people on it stand out: humans blue, aliens magenta, civilians purple.
 const std::vector<PictureKind> &pictureKinds()
 {
 	static const std::vector<PictureKind> kinds{
-	    {"city_ground", 64, 40, 8, 13, true},     {"city_road", 64, 40, 16, 21, true},
-	    {"city_building", 64, 40, 24, 29, true},  {"city_alien", 64, 40, 32, 37, true},
-	    {"city_overlay", 64, 40, 40, 45, true},   {"vehicle_ground", 32, 32, 48, 53, false},
-	    {"vehicle_flying", 32, 32, 56, 61, false}, {"vehicle_ufo", 64, 64, 64, 69, false},
-	    {"battle_ground", 48, 40, 72, 77, true},  {"battle_left", 48, 40, 80, 85, false},
-	    {"battle_right", 48, 40, 88, 93, false},  {"battle_feature", 48, 40, 96, 101, false},
-	    {"unit_human", 32, 40, 104, 109, false},  {"unit_alien", 32, 40, 112, 117, false},
-	    {"unit_civilian", 32, 40, 120, 125, false}, {"icon", 16, 16, 128, 133, false},
-	    {"item", 16, 16, 136, 141, false},        {"facility", 32, 32, 144, 149, false},
+	    {"city_ground", 64, 40, 8, 13, true, true},     {"city_road", 64, 40, 16, 21, true, true},
+	    {"city_building", 64, 40, 24, 29, true, true},  {"city_alien", 64, 40, 32, 37, true, true},
+	    {"city_overlay", 64, 40, 40, 45, true, true},   {"vehicle_ground", 32, 32, 48, 53, false, true},
+	    {"vehicle_flying", 32, 32, 56, 61, false, true}, {"vehicle_ufo", 64, 64, 64, 69, false, true},
+	    {"battle_ground", 48, 40, 72, 77, true, false},  {"battle_left", 48, 40, 80, 85, false, true},
+	    {"battle_right", 48, 40, 88, 93, false, true},  {"battle_feature", 48, 40, 96, 101, false, true},
+	    {"unit_human", 32, 40, 176, 181, false, true},  {"unit_alien", 32, 40, 232, 237, false, true},
+	    {"unit_civilian", 32, 40, 200, 205, false, true}, {"icon", 16, 16, 128, 133, false, true},
+	    {"item", 16, 16, 136, 141, false, true},        {"facility", 32, 32, 144, 149, false, true},
 	};
 	return kinds;
 }
@@ -96,12 +100,12 @@ IndexedPicture placeholder(const PictureKind &k, unsigned frame)
 			bool inside = true, edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
 			if (k.diamond)
 			{
-				// A 2:1 diamond in the bottom part, standing on a box of the remaining height.
+				// A 2:1 diamond in the bottom part, raised on a box of the remaining height.
 				const int dh = w / 2, top = h - dh;
 				const int dy = y < top ? 0 : y - top;
 				const int half = dy <= dh / 2 ? dy * 2 : (dh - dy) * 2;
 				const int cx = w / 2;
-				inside = y < top ? (x >= 0 && x < w) : (std::abs(x - cx) <= half);
+				inside = y < top ? k.raised : (std::abs(x - cx) <= half);
 				edge = inside && (y == 0 || x == 0 || x == w - 1 || std::abs(x - cx) >= half - 1);
 			}
 			if (inside)
@@ -271,7 +275,7 @@ class Writer
 	void pcx(const std::string &path, unsigned width, unsigned height, uint8_t colour,
 	         const std::vector<Colour> &palette)
 	{
-		file(path, encodePcx(placeholder({"pcx", width, height, colour, static_cast<uint8_t>(colour + 5), false}, 0),
+		file(path, encodePcx(placeholder({"pcx", width, height, colour, static_cast<uint8_t>(colour + 5), false, true}, 0),
 		                     palette));
 	}
 	void lofTemps(const std::string &stem, unsigned count, unsigned side)

@@ -32,7 +32,7 @@ bool canSuckBrain(GameState &state, const BattleUnit &sucker, const BattleUnit &
 		return false;
 	const auto &carried = sucker.agent->equipment;
 	if (std::none_of(carried.begin(), carried.end(), [](const sp<AEquipment> &item) {
-		    return item && item->type && item->type->type == AEquipmentType::Type::Brainsucker;
+		    return item && item->type && item->type->isBrainsucker();
 	    }))
 		return false;
 	if (sucker.owner->isRelatedTo(victim.owner) != Organisation::Relation::Hostile)

@@ -9,6 +9,7 @@
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_damage.h"
 #include "game/state/shared/agent.h"
+#include "game/state/shared/damage.h"
 #include <algorithm>
 #include <limits>
 #include <glm/geometric.hpp>
@@ -40,6 +41,14 @@ float AEquipmentType::getRoundsPerSecond() const
 	if (fire_delay <= 0)
 		return 0.0f;
 	return static_cast<float>(GameClock::TICKS_PER_SECOND) / static_cast<float>(fire_delay);
+}
+
+bool AEquipmentType::isBrainsucker() const
+{
+	if (type == Type::Brainsucker || id == "AEQUIPMENTTYPE_BRAINSUCKER_WEAPON")
+		return true;
+	return type == Type::Weapon && ammo_types.empty() && damage_type &&
+	       damage_type->effectType == DamageType::EffectType::Brainsucker;
 }
 
 bool AEquipmentType::checkResearchTopic() const

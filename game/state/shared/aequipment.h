@@ -154,6 +154,11 @@ class AEquipmentType : public StateObject<AEquipmentType>, public WeaponRules
 	// this item (its item identifier equals this type's id) decides when there is one; otherwise
 	// whether the research dependency is satisfied.
 	bool checkResearchTopic() const;
+	// Whether the item is a brainsucker's means of attack: an item of the Brainsucker kind, the
+	// brainsucker's built-in weapon ("AEQUIPMENTTYPE_BRAINSUCKER_WEAPON", a weapon in the game's
+	// data), or a weapon with its own ammunition whose damage has the brainsucker effect. Its
+	// holder leaps onto a victim, it never aims.
+	bool isBrainsucker() const;
 
 	static constexpr std::string_view schemaName = "AEquipmentType";
 	static constexpr auto serializedMembers()

@@ -342,7 +342,7 @@ void Agent::updateModifiedStats()
 void Agent::updateIsBrainsucker()
 {
 	isBrainsucker = std::any_of(equipment.begin(), equipment.end(), [](const sp<AEquipment> &item) {
-		return item && item->type && item->type->type == AEquipmentType::Type::Brainsucker;
+		return item && item->type && item->type->isBrainsucker();
 	});
 }
 

@@ -330,6 +330,12 @@ AIDecisionCandidate UnitAIVanillaLogic::getAttackDecision(GameState &state, Unit
 	{
 		if (!item || !item->type)
 			continue;
+		// The brainsucker's built-in weapon is its leap, not a gun.
+		if (item->type->isBrainsucker())
+		{
+			brainsucker = true;
+			continue;
+		}
 		switch (item->type->type)
 		{
 			case AEquipmentType::Type::Weapon:

@@ -61,40 +61,68 @@ TEST_F(UnitAIVanillaTest, ThePlayersUnitsInterruptsAndHotseatStrangersGetNothing
 	EXPECT_FALSE(theirsLast);
 }
 
+// A brainsucker leaps, it never aims: with an item of the Brainsucker kind, or with the
+// brainsucker's built-in weapon as the game's data gives it (a weapon, known by its id or by
+// its own ammunition's brainsucker damage), it runs up to a victim two tiles away and attacks
+// from one; the built-in weapon is never weighed as a gun.
 TEST_F(UnitAIVanillaTest, ABrainsuckerRunsUpToTwoTilesAndAttacksFromOne)
 {
 	auto sucker = std::make_shared<DamageType>();
 	sucker->modifiers[s.flesh] = 100;
+	sucker->effectType = DamageType::EffectType::Brainsucker;
 	s.w.state.damage_types["DAMAGETYPE_BRAINSUCKER"] = sucker;
-	s.give(*alien, s.w.addItemType(AEquipmentType::Type::Brainsucker));
-	struct Case
+	// 0 the Brainsucker kind, 1 a weapon of brainsucker damage, 2 the built-in weapon by its id.
+	for (const int form : {0, 1, 2})
 	{
-		Vec3<int> at;
-		bool attacks;
-	};
-	for (const Case c : {Case{{4, 2, 0}, false}, Case{{3, 2, 0}, true}})
-	{
-		SCOPED_TRACE(c.at.x);
-		soldier->setPosition(s.w.state, s.w.tile(c.at).getRestingPosition(), false);
-		s.sees(*alien, *soldier);
-		const auto candidate = Logic::getAttackDecision(s.w.state, ai(*alien), *alien);
-		ASSERT_TRUE(candidate.decision.movement);
-		EXPECT_EQ(candidate.decision.movement->type, AIMovement::Type::GetInRange);
-		EXPECT_EQ(candidate.decision.movement->movementMode, MovementMode::Running);
-		EXPECT_EQ(candidate.decision.movement->targetLocation, c.at);
-		EXPECT_TRUE(candidate.decision.movement->subordinate);
-		EXPECT_EQ(candidate.reThinkDelay, 72u);
-		EXPECT_EQ(candidate.priority, 0.0f);
-		ASSERT_EQ(static_cast<bool>(candidate.decision.action), c.attacks);
-		if (c.attacks)
+		SCOPED_TRACE(form);
+		alien->agent->equipment.clear();
+		sucker->modifiers[s.flesh] = 100;
+		if (form == 0)
+			s.give(*alien, s.w.addItemType(AEquipmentType::Type::Brainsucker));
+		else
 		{
-			EXPECT_EQ(candidate.decision.action->type, AIAction::Type::AttackBrainsucker);
-			EXPECT_EQ(candidate.decision.action->targetUnit.id, soldier->id);
+			auto weapon = s.weaponType(20, 2);
+			if (form == 1)
+				weapon->damage_type = {&s.w.state, UString("DAMAGETYPE_BRAINSUCKER")};
+			else
+			{
+				s.w.state.agent_equipment["AEQUIPMENTTYPE_BRAINSUCKER_WEAPON"] = s.w.state.agent_equipment[weapon.id];
+				weapon = {&s.w.state, UString("AEQUIPMENTTYPE_BRAINSUCKER_WEAPON")};
+				weapon->id = "AEQUIPMENTTYPE_BRAINSUCKER_WEAPON";
+			}
+			s.giveWeapon(*alien, weapon, EquipmentSlotType::RightHand);
 		}
+		alien->agent->updateIsBrainsucker();
+		EXPECT_TRUE(alien->agent->isBrainsucker);
+		struct Case
+		{
+			Vec3<int> at;
+			bool attacks;
+		};
+		for (const Case c : {Case{{4, 2, 0}, false}, Case{{3, 2, 0}, true}})
+		{
+			SCOPED_TRACE(c.at.x);
+			soldier->setPosition(s.w.state, s.w.tile(c.at).getRestingPosition(), false);
+			s.sees(*alien, *soldier);
+			const auto candidate = Logic::getAttackDecision(s.w.state, ai(*alien), *alien);
+			ASSERT_TRUE(candidate.decision.movement);
+			EXPECT_EQ(candidate.decision.movement->type, AIMovement::Type::GetInRange);
+			EXPECT_EQ(candidate.decision.movement->movementMode, MovementMode::Running);
+			EXPECT_EQ(candidate.decision.movement->targetLocation, c.at);
+			EXPECT_TRUE(candidate.decision.movement->subordinate);
+			EXPECT_EQ(candidate.reThinkDelay, 72u);
+			EXPECT_EQ(candidate.priority, 0.0f);
+			ASSERT_EQ(static_cast<bool>(candidate.decision.action), c.attacks);
+			if (c.attacks)
+			{
+				EXPECT_EQ(candidate.decision.action->type, AIAction::Type::AttackBrainsucker);
+				EXPECT_EQ(candidate.decision.action->targetUnit.id, soldier->id);
+			}
+		}
+		// Nobody it can affect: no candidate.
+		sucker->modifiers.clear();
+		EXPECT_TRUE(Logic::getBrainsuckerDecision(s.w.state, *alien).decision.isEmpty());
 	}
-	// Nobody it can affect: no candidate.
-	sucker->modifiers.clear();
-	EXPECT_TRUE(Logic::getBrainsuckerDecision(s.w.state, *alien).decision.isEmpty());
 }
 
 TEST_F(UnitAIVanillaTest, OfTwoEqualCandidatesTheFirstMadeIsKept)

@@ -29,7 +29,10 @@
 #include "support/form_recording_renderer.h"
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <set>
 
 namespace Vantorel
 {
@@ -45,6 +48,7 @@ class ProbeBattleView : public BattleView
 	using BattleView::activeTab;
 	using BattleView::endTurnRequested;
 	using BattleView::followAgent;
+	using BattleView::hideDisplay;
 	using BattleView::lastSpeed;
 	using BattleView::leftHandThrowDelay;
 	using BattleView::mainTab;
@@ -637,47 +641,52 @@ TEST_F(BattleViewScreen, GrenadeHandButtonOpensPrimingAndOkPrimesByMode)
 	}
 }
 
-// Every unit the player sees on the screen is drawn from its agent's animation pack where it
-// stands, each part of its frame the image of the part's pack at the unit's screen position plus
-// the part's offset less the pack's, its shadow part likewise where its shadow lies; and those
-// pictures reach the window: the unit's pixels go when the unit is taken off the map.
-TEST_F(BattleViewScreen, EverySeenUnitIsDrawnWithItsShadowWhereItStands)
+// The units the player sees on the screen drawn in one frame of the battle view (into a
+// recording renderer), each with the sprites of its body parts; every part of its frame must be
+// the image of the part's pack at the unit's screen position plus the part's offset less the
+// pack's, its shadow part likewise where its shadow lies. The player's own units always count
+// as seen (a side always sees its own); `shadows` counts the shadow parts found.
+struct SeenSprite
+{
+	sp<Image> image;
+	Vec2<float> at;
+};
+using SeenUnits = std::vector<std::pair<sp<BattleUnit>, std::vector<SeenSprite>>>;
+
+SeenUnits expectSeenUnitsDrawn(BattleViewScreen &t, size_t &shadows)
 {
 	using Part = BattleUnitAnimationPack::AnimationEntry::Frame::UnitImagePart;
 	using Rec = TestSupport::FormRecordingRenderer;
-	start(Battle::Mode::RealTime);
+	auto &battle = *t.battle;
+	auto &view = *t.view;
 	Rec rec({640, 480});
-	view->renderBattle(rec);
+	view.renderBattle(rec);
 	const auto drewAt = [&](const sp<Image> &image, Vec2<float> at) {
 		for (const auto &c : rec.calls)
 			if (c.kind == Rec::Kind::Draw && c.image == image && c.position == at)
 				return true;
 		return false;
 	};
-	struct Sprite
-	{
-		sp<Image> image;
-		Vec2<float> at;
-	};
-	std::vector<std::pair<sp<BattleUnit>, std::vector<Sprite>>> seen;
-	size_t shadows = 0;
-	const auto &visible = battle->visibleUnits[battle->currentPlayer];
-	for (const auto &[id, unit] : battle->units)
+	SeenUnits seen;
+	const auto &visible = battle.visibleUnits[battle.currentPlayer];
+	for (const auto &[id, unit] : battle.units)
 	{
 		if (!unit || !unit->tileObject || !unit->shadowObject || unit->isDead())
 			continue;
-		if (unit->owner != battle->currentPlayer && !visible.count({world.state.get(), id}))
+		if (unit->owner != battle.currentPlayer && !visible.count({t.world.state.get(), id}))
 			continue;
-		const Vec2<float> at = view->tileToOffsetScreenCoords(unit->tileObject->getPosition());
+		const Vec2<float> at = view.tileToOffsetScreenCoords(unit->tileObject->getPosition());
 		if (at.x < 0 || at.y < 0 || at.x >= 640 || at.y >= 340 ||
-		    static_cast<int>(unit->position.z) > battle->battleViewZLevel - 1)
+		    static_cast<int>(unit->position.z) > battle.battleViewZLevel - 1)
 			continue;
 		const auto *pack = unitAnimationPack(*unit);
-		ASSERT_TRUE(pack) << id;
-		const auto *frame = chooseUnitFrame(*pack, TileObjectBattleUnit::drawStateOf(*unit));
-		ASSERT_TRUE(frame) << id << " has no frame for its state";
+		EXPECT_TRUE(pack) << id;
+		const auto *frame = pack ? chooseUnitFrame(*pack, TileObjectBattleUnit::drawStateOf(*unit)) : nullptr;
+		EXPECT_TRUE(frame) << id << " has no frame for its state";
+		if (!frame)
+			continue;
 		const UnitImageParts parts = unitImageParts(*unit);
-		std::vector<Sprite> sprites;
+		std::vector<SeenSprite> sprites;
 		for (const auto &[part, piece] : frame->unit_image_parts)
 		{
 			const BattleUnitImagePack *images = part == Part::Shadow ? unit->agent->type->shadow_pack.operator->()
@@ -685,9 +694,9 @@ TEST_F(BattleViewScreen, EverySeenUnitIsDrawnWithItsShadowWhereItStands)
 			if (!images || piece.index < 0 || static_cast<size_t>(piece.index) >= images->images.size())
 				continue;
 			const Vec2<float> origin =
-			    part == Part::Shadow ? view->tileToOffsetScreenCoords(unit->shadowObject->getPosition()) : at;
-			const Sprite sprite{images->images[static_cast<size_t>(piece.index)],
-			                    origin + piece.offset - images->image_offset};
+			    part == Part::Shadow ? view.tileToOffsetScreenCoords(unit->shadowObject->getPosition()) : at;
+			const SeenSprite sprite{images->images[static_cast<size_t>(piece.index)],
+			                        origin + piece.offset - images->image_offset};
 			EXPECT_TRUE(drewAt(sprite.image, sprite.at))
 			    << id << " part " << static_cast<int>(part) << " at " << sprite.at.x << "," << sprite.at.y;
 			if (part != Part::Shadow)
@@ -695,9 +704,20 @@ TEST_F(BattleViewScreen, EverySeenUnitIsDrawnWithItsShadowWhereItStands)
 			else
 				shadows++;
 		}
-		ASSERT_FALSE(sprites.empty()) << id << " has no picture";
+		EXPECT_FALSE(sprites.empty()) << id << " has no picture";
 		seen.emplace_back(unit, sprites);
 	}
+	return seen;
+}
+
+// Every unit the player sees on the screen is drawn from its agent's animation pack where it
+// stands, with its shadow; and those pictures reach the window: the unit's pixels go when the
+// unit is taken off the map.
+TEST_F(BattleViewScreen, EverySeenUnitIsDrawnWithItsShadowWhereItStands)
+{
+	start(Battle::Mode::RealTime);
+	size_t shadows = 0;
+	auto seen = expectSeenUnitsDrawn(*this, shadows);
 	ASSERT_FALSE(seen.empty()) << "the screen opens on the player's squad";
 	EXPECT_GT(shadows, 0u) << "the agents' frames hold their shadows";
 
@@ -723,6 +743,94 @@ TEST_F(BattleViewScreen, EverySeenUnitIsDrawnWithItsShadowWhereItStands)
 			}
 	EXPECT_GT(changed, covered / 10) << harness->saveScreenshot("battle_unit_drawn") << " "
 	                                 << changed << " of " << covered;
+}
+
+// The hue of a colour in degrees, none for a grey (black and white included).
+std::optional<float> hueOf(const Colour &c)
+{
+	const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f;
+	const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+	if (hi - lo < 0.1f)
+		return std::nullopt;
+	float h = hi == r ? (g - b) / (hi - lo) : hi == g ? 2.0f + (b - r) / (hi - lo) : 4.0f + (r - g) / (hi - lo);
+	h *= 60.0f;
+	return h < 0 ? h + 360.0f : h;
+}
+
+// A side always sees its own units, and the player must find them and the aliens on the map:
+// in a turn-based battle, in the first frame before any unit is selected and again once the
+// other side has played its turn, the player's squad shows on the window, and of the pixels that a seen unit
+// changes (against the same frame with every unit's body taken off the map) three in four at least
+// differ in hue by 60 degrees or more from the map behind them.
+TEST_F(BattleViewScreen, SeenUnitsStandOutFromTheMapAtTheStartAndAfterTheOtherSidesTurn)
+{
+	start(Battle::Mode::TurnBased);
+	if (HasFatalFailure())
+		return;
+	battle->battleViewSelectedUnits.clear();
+	const auto standOut = [&](const char *when) {
+		SCOPED_TRACE(when);
+		size_t shadows = 0;
+		const auto seen = expectSeenUnitsDrawn(*this, shadows);
+		size_t own = 0;
+		for (const auto &[unit, sprites] : seen)
+			own += unit->owner == battle->currentPlayer ? 1 : 0;
+		ASSERT_GT(own, 0u) << "the player's squad stands on the view's level";
+		harness->step(1);
+		const auto with = harness->screenshot();
+		std::vector<sp<BattleUnit>> lifted;
+		for (const auto &[id, unit] : battle->units)
+			if (unit && unit->tileObject)
+			{
+				// The shadows stay: what changes is the units' bodies.
+				unit->tileObject->removeFromMap();
+				lifted.push_back(unit);
+			}
+		harness->step(1);
+		const auto without = harness->screenshot();
+		ASSERT_TRUE(with && without);
+		size_t ownShown = 0;
+		for (const auto &[unit, sprites] : seen)
+		{
+			std::set<std::pair<int, int>> pixels;
+			for (const auto &sprite : sprites)
+				for (unsigned y = 0; y < sprite.image->size.y; y++)
+					for (unsigned x = 0; x < sprite.image->size.x; x++)
+						pixels.emplace(static_cast<int>(sprite.at.x) + static_cast<int>(x),
+						               static_cast<int>(sprite.at.y) + static_cast<int>(y));
+			size_t changed = 0, standing = 0;
+			for (const auto &[px, py] : pixels)
+			{
+				const Colour ca = ScreenHarness::pixelOf(with, px, py), cb = ScreenHarness::pixelOf(without, px, py);
+				if (ca.r == cb.r && ca.g == cb.g && ca.b == cb.b)
+					continue;
+				changed++;
+				const auto a = hueOf(ca), b = hueOf(cb);
+				const float d = a && b ? std::abs(*a - *b) : 180.0f;
+				standing += a && std::min(d, 360.0f - d) >= 60.0f ? 1 : 0;
+			}
+			if (unit->owner == battle->currentPlayer)
+				ownShown += changed;
+			EXPECT_GE(standing * 4, changed * 3) << unit->id << " (" << unit->owner.id << "): " << standing << " of "
+			                                     << changed << " pixels shown stand out " << harness->saveScreenshot(when);
+		}
+		EXPECT_GT(ownShown, 0u) << "the player's squad shows " << harness->saveScreenshot(when);
+		// Back on the map where they stood.
+		for (const auto &unit : lifted)
+			unit->setPosition(*world.state, unit->position, false);
+		harness->step(1);
+	};
+	standOut("first frame");
+	click(view->getBaseForm(), "BUTTON_ENDTURN");
+	ASSERT_TRUE(harness->stepUntil([&] { return battle->currentActiveOrganisation != battle->currentPlayer; }, 20.0))
+	    << "the other side's turn begins";
+	// The other side acts out of sight behind the hidden screen; then the player's next turn.
+	ASSERT_TRUE(harness->stepUntil([&] { return battle->currentActiveOrganisation == battle->currentPlayer; }, 120.0))
+	    << "the player's next turn begins";
+	harness->step(2);
+	battle->battleViewSelectedUnits.clear();
+	ASSERT_FALSE(view->hideDisplay);
+	standOut("the next turn");
 }
 
 // In turns the path preview waits a few frames on the selected tile, then shows; while the
