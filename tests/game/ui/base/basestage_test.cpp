@@ -7,6 +7,7 @@
 #include "framework/image.h"
 #include "game/ui/base/basestage.h"
 #include "base_campaign.h"
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -89,6 +90,12 @@ TEST_F(BaseStageTest, ButtonsFollowTheIdentifierOrderAndHoverShowsTheName)
 
 	auto name = ScreenHarness::control<Label>(stage->getForm(), "TEXT_BUTTON_BASE");
 	ASSERT_TRUE(name);
+	// The display's real pointer may lie over the buttons when the window appears (other tests
+	// move it): it is put away from them, with the screen's own pointer.
+	if (SDL_Window *window = SDL_GL_GetCurrentWindow())
+		SDL_WarpMouseInWindow(window, 600, 300);
+	harness->moveMouse(600, 300);
+	harness->step(2);
 	EXPECT_FALSE(name->Visible);
 	const auto centre = ScreenHarness::centreOf(stage->getBaseButtons()[2]);
 	harness->moveMouse(centre.x, centre.y);
