@@ -937,8 +937,8 @@ TEST_F(BattleInputScreen, ASoldierFiresAtAnAlienMoreThanTenTilesAwayByARightClic
 	soldier->facing = {0, 1};
 	soldier->goalFacing = soldier->facing;
 	soldier->setPosition(*world.state, soldier->position, true);
-	battle->visibleUnits[battle->currentPlayer].insert(ref(alien));
-	battle->visibleEnemies[battle->currentPlayer].insert(ref(alien));
+	harness->step(1);
+	ASSERT_TRUE(battle->visibleEnemies[battle->currentPlayer].count(ref(alien))) << "the soldier sees the alien";
 
 	battle->battleViewSelectedUnits.clear();
 	const Vec2<int> own = pointAtTile(soldier->tilePosition());
