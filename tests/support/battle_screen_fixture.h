@@ -35,6 +35,8 @@ template <typename View> class BattleScreenFixture : public ::testing::Test
 	bool stopForEvents = false;
 	// More "--Key=value" options of the harness (a window size).
 	std::vector<std::string> harnessOptions;
+	// The world's options besides the mode and the agents, which start() sets (armed agents).
+	BattleScreenWorldOptions worldOptions;
 
 	// Skips without an X display; fails when the battle could not be made.
 	void start(Battle::Mode mode, int agents = 4)
@@ -52,7 +54,7 @@ template <typename View> class BattleScreenFixture : public ::testing::Test
 			if (key && key->rfind("Notifications.Battle.", 0) == 0)
 				config().set(*key, stopForEvents);
 		}
-		BattleScreenWorldOptions options;
+		BattleScreenWorldOptions options = worldOptions;
 		options.mode = mode;
 		options.agents = agents;
 		world = makeBattleScreenWorld(options);

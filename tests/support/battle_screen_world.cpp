@@ -4,6 +4,7 @@
 #include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/vehicletype.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/general/framework_gamehost.h"
 #include <algorithm>
@@ -35,12 +36,12 @@ StateRef<Building> raidBuilding(GameState &state)
 	return {};
 }
 
-std::list<StateRef<Agent>> newPlayerAgents(GameState &state, int count)
+std::list<StateRef<Agent>> newPlayerAgents(GameState &state, int count, bool soldiers)
 {
 	std::list<StateRef<Agent>> list;
 	StateRef<AgentType> type;
 	for (const auto &[id, t] : state.agent_types)
-		if (t && t->allowsDirectControl)
+		if (t && t->allowsDirectControl && (!soldiers || (t->playable && t->role == AgentType::Role::Soldier)))
 		{
 			type = StateRef<AgentType>(&state, id);
 			break;
@@ -55,6 +56,25 @@ std::list<StateRef<Agent>> newPlayerAgents(GameState &state, int count)
 			list.push_back(agent);
 		}
 	return list;
+}
+
+StateRef<AEquipmentType> clipWeaponType(GameState &state)
+{
+	for (const auto &[id, type] : state.agent_equipment)
+		if (type && type->type == AEquipmentType::Type::Weapon && !type->ammo_types.empty())
+			return {&state, id};
+	return {};
+}
+
+bool armAgent(GameState &state, Agent &agent, const StateRef<AEquipmentType> &weapon)
+{
+	if (!weapon || weapon->ammo_types.empty())
+		return false;
+	auto held = agent.addEquipmentByType(state, weapon, EquipmentSlotType::RightHand, true);
+	if (!held)
+		return false;
+	StateRef<AEquipmentType> clip = *weapon->ammo_types.begin();
+	return agent.addEquipmentAsAmmoByType(clip) == held && held->ammo > 0;
 }
 
 BattleScreenWorld makeBattleScreenWorld(const BattleScreenWorldOptions &options)
@@ -94,11 +114,21 @@ BattleScreenWorld makeBattleScreenWorld(const BattleScreenWorldOptions &options)
 		}
 		crew = craftType->crew_downed;
 	}
-	world.agents = newPlayerAgents(state, options.agents);
+	world.agents = newPlayerAgents(state, options.agents, options.armed);
 	if (static_cast<int>(world.agents.size()) != options.agents)
 	{
 		world.failure = "the player's agents were not made";
 		return world;
+	}
+	if (options.armed)
+	{
+		const auto weapon = clipWeaponType(state);
+		for (auto &agent : world.agents)
+			if (!agent || !armAgent(state, *agent, weapon))
+			{
+				world.failure = "an agent could not be armed with " + weapon.id;
+				return world;
+			}
 	}
 	auto agents = world.agents;
 	const int none = 0;

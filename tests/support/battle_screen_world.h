@@ -15,6 +15,7 @@
 namespace Vantorel
 {
 class Agent;
+class AEquipmentType;
 class Building;
 class VehicleType;
 }
@@ -29,6 +30,10 @@ struct BattleScreenWorldOptions
 	int agents = 4;
 	// The aliens at most (the craft type's downed crew is cut to this many units by the map).
 	bool aliens = true;
+	// The agents are soldiers (of the first playable soldier type, identifier order), each with
+	// the first weapon that fires clips (identifier order) in the right hand, loaded with one of
+	// its clips, as a player equips his soldiers before the battle.
+	bool armed = false;
 };
 
 struct BattleScreenWorld
@@ -53,7 +58,14 @@ StateRef<VehicleType> alienCraftType(GameState &state);
 StateRef<Building> raidBuilding(GameState &state);
 
 // New agents of the player in its first base, of the first directly controlled agent type
-// (identifier order).
-std::list<StateRef<Agent>> newPlayerAgents(GameState &state, int count);
+// (identifier order), or with `soldiers` of the first playable soldier type.
+std::list<StateRef<Agent>> newPlayerAgents(GameState &state, int count, bool soldiers = false);
+
+// The first weapon type that fires clips (identifier order); empty when there is none.
+StateRef<AEquipmentType> clipWeaponType(GameState &state);
+
+// Puts a new item of the weapon type in the agent's right hand and loads one of its clips into
+// it; false when the hand or the clip is refused (or the type takes no clips).
+bool armAgent(GameState &state, Agent &agent, const StateRef<AEquipmentType> &weapon);
 
 } // namespace Vantorel::TestSupport

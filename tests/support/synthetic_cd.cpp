@@ -324,6 +324,7 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 		exe.put16(r + 8, 0xFFFF);
 		exe.put16(r + 10, clip ? 0 : 1 + (g - 30) % 12);
 	}
+	// Payload ranges (24 a tile) of 20 to 27 tiles: a soldier's gun reaches across a battle map.
 	for (uint32_t p = 0; p < 44; p++)
 	{
 		const size_t r = at("agent_payload_data", p);
@@ -334,7 +335,7 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 		exe.put16(r + 8, 4 + p % 8);
 		exe.put16(r + 12, p % 7 == 0 ? 1 : 0);
 		exe.put16(r + 14, p % 7 == 0 ? 10 : 0);
-		exe.put16(r + 16, 100 + p);
+		exe.put16(r + 16, 480 + 4 * p);
 		exe.put16(r + 18, 200);
 		exe.put16(r + 24, 21 + p % 8);
 		exe.put16(r + 28, p % 24);

@@ -7,6 +7,7 @@
 #include "support/synthetic_cd.h"
 #include <array>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -256,15 +257,25 @@ class Writer
 		file(stem + ".tab", p.tab);
 		manifest["frames." + stem] = std::to_string(count);
 	}
-	void stratPack(const std::string &stem, unsigned count, uint8_t colour)
+	// A strategy pack of 8 x 8 pictures filled in colour (+ the frame's number modulo 4) inside a
+	// clear edge; a frame to which markOf gives a colour is filled in it inside a dark outline.
+	void stratPack(const std::string &stem, unsigned count, uint8_t colour,
+	               const std::function<uint8_t(unsigned)> &markOf = {})
 	{
 		std::vector<Bytes> records;
 		for (unsigned i = 0; i < count; i++)
 		{
 			IndexedPicture p(8, 8, 0);
-			for (unsigned y = 1; y < 7; y++)
-				for (unsigned x = 1; x < 7; x++)
-					p.set(x, y, static_cast<uint8_t>(colour + (i % 4)));
+			const uint8_t mark = markOf ? markOf(i) : 0;
+			for (unsigned y = 0; y < 8; y++)
+				for (unsigned x = 0; x < 8; x++)
+				{
+					const bool edge = x == 0 || y == 0 || x == 7 || y == 7;
+					if (mark != 0)
+						p.set(x, y, static_cast<uint8_t>(edge ? mark + 6 : mark));
+					else if (!edge)
+						p.set(x, y, static_cast<uint8_t>(colour + (i % 4)));
+				}
 			records.push_back(encodeStrategy(p));
 		}
 		const PckPack p = joinByteOffsetRecords(records);
@@ -602,9 +613,14 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 	w.pack(t + "unit/equip", placeholders("item", 8 * 87));
 	// The battle's icons: the item and arrow pictures, and the screens' up to the pause icon, 260.
 	w.pack(t + "icons", battleIconPictures());
-	// The battle map's strategy icons: the units' rows for three sides at three levels (up to
-	// 8 × 40 + 30) and the target markers 482 and 483.
-	w.stratPack(t + "stratico", 484, 104);
+	// The battle map's strategy icons: the units' rows of 40 for three sides at three levels
+	// (the player's side first, then its enemies, then the others: up to 8 × 40 + 39) in the
+	// colours of the people on the map (humans blue, aliens magenta, civilians purple), and the
+	// target markers 482 and 483.
+	w.stratPack(t + "stratico", 484, 104, [](unsigned frame) -> uint8_t {
+		const unsigned side = frame / 120;
+		return side == 0 ? 176 : side == 1 ? 232 : side == 2 ? 200 : 0;
+	});
 	w.pack(t + "ptang", placeholders("icon", 192));
 	for (const char *p : {"generic", "scien", "mwormegg", "sucker", "mworm", "hyperwm", "chrysali", "anthropd", "skelly",
 	                      "spitter", "popper", "megatron", "psi_m", "queen", "agregate"})

@@ -14,6 +14,7 @@
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_viewsupport.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/projectile.h"
 #include "game/state/gameevent.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/gamestate.h"
@@ -50,6 +51,7 @@ class TestBattleView : public BattleView
 	using BattleView::BattleView;
 	using BattleView::actionImpossibleDelay;
 	using BattleView::activeTab;
+	using BattleView::attackCost;
 	using BattleView::mainTab;
 	using BattleView::notMyTurnTab;
 	using BattleView::endTurnRequested;
@@ -891,6 +893,80 @@ TEST_F(BattleInputScreen, RandomKeysAndClicksKeepASelectionOfAtMostSixOfThePlaye
 		}
 	}
 	EXPECT_GT(largest, 0u) << "the clicks selected units at all";
+}
+
+
+// A player's soldier with a rifle of the synthetic CD fires across the battle map: in turns he is
+// picked by a left click, the pointer on an alien more than 10 tiles away across open ground shows
+// the shot's cost (not "Out of range"), and a right click on it fires.
+TEST_F(BattleInputScreen, ASoldierFiresAtAnAlienMoreThanTenTilesAwayByARightClick)
+{
+	worldOptions.armed = true;
+	start(Battle::Mode::TurnBased);
+	if (IsSkipped() || HasFatalFailure())
+		return;
+	battle->currentActiveOrganisation = battle->currentPlayer;
+	view->updateSpeed = 0;
+	auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	auto soldier = units[0];
+	auto rifle = soldier->agent->getFirstItemInSlot(EquipmentSlotType::RightHand, false);
+	ASSERT_TRUE(rifle && rifle->ammo > 0) << "the soldier holds a loaded rifle";
+	sp<BattleUnit> alien;
+	for (const auto &[id, u] : battle->units)
+		if (u && u->tileObject && !u->isDead() && u->owner == world.state->getAliens())
+			alien = u;
+	ASSERT_TRUE(alien);
+	// The soldier and the alien at the two ends of the map's length on a column with a clear
+	// line of fire, everybody else out of the way at the map's side.
+	const Vec3<int> size = battle->map->size;
+	ASSERT_GE(size.y, 11) << "the map is too short for the shot";
+	for (const auto &[id, u] : battle->units)
+		if (u && u->tileObject && u != soldier && u != alien)
+			u->setPosition(*world.state, {size.x - (u->isLarge() ? 1.0f : 0.5f), size.y * 0.5f, 0.0f}, false);
+	bool placed = false;
+	for (int x = 0; x < size.x - 2 && !placed; x++)
+	{
+		soldier->setPosition(*world.state, {x + 0.5f, 0.5f, 0.0f}, false);
+		alien->setPosition(*world.state, {x + 0.5f, size.y - 0.5f, 0.0f}, false);
+		placed = hasLineOfFireTo(*soldier, *alien);
+	}
+	ASSERT_TRUE(placed) << "no column of open ground along the map";
+	const float distance = glm::length(alien->position - soldier->position);
+	ASSERT_GE(distance, 10.0f);
+	soldier->facing = {0, 1};
+	soldier->goalFacing = soldier->facing;
+	soldier->setPosition(*world.state, soldier->position, true);
+	harness->step(1);
+	ASSERT_TRUE(battle->visibleEnemies[battle->currentPlayer].count(ref(alien))) << "the soldier sees the alien";
+
+	battle->battleViewSelectedUnits.clear();
+	const Vec2<int> own = pointAtTile(soldier->tilePosition());
+	harness->click(own.x, own.y, 1);
+	harness->step(1);
+	ASSERT_EQ(battle->battleViewSelectedUnits.size(), 1u);
+	ASSERT_EQ(battle->battleViewSelectedUnits.front().id, soldier->id);
+
+	const Vec2<int> at = pointAtTile(alien->tilePosition());
+	ASSERT_EQ(view->getSelectedTilePosition(), alien->tilePosition());
+	harness->step(30);
+	EXPECT_GE(view->attackCost, 0) << "the pointer on the alien " << distance << " tiles away shows "
+	                               << (view->attackCost == -2 ? "\"Out of range\"" : "no cost");
+
+	const int rounds = rifle->ammo;
+	harness->click(at.x, at.y, 3);
+	harness->step(1);
+	EXPECT_EQ(soldier->targetUnit.id, alien->id) << "the right click aims the soldier at the alien";
+	view->updateSpeed = 1;
+	bool fired = false;
+	for (int i = 0; i < 400 && !fired; i++)
+	{
+		harness->step(1);
+		for (const auto &projectile : battle->projectiles)
+			fired = fired || (projectile && projectile->firerUnit.id == soldier->id);
+	}
+	EXPECT_TRUE(fired) << "no shot of the soldier's";
+	EXPECT_LT(rifle->ammo, rounds);
 }
 
 } // namespace

@@ -757,6 +757,15 @@ std::optional<float> hueOf(const Colour &c)
 	return h < 0 ? h + 360.0f : h;
 }
 
+// Whether a shown pixel stands out from the one behind it: it has a hue, 60 degrees or more from
+// the hue behind (any hue stands out from a grey).
+bool standsOut(const Colour &shown, const Colour &behind)
+{
+	const auto a = hueOf(shown), b = hueOf(behind);
+	const float d = a && b ? std::abs(*a - *b) : 180.0f;
+	return a && std::min(d, 360.0f - d) >= 60.0f;
+}
+
 // A side always sees its own units, and the player must find them and the aliens on the map:
 // in a turn-based battle, in the first frame before any unit is selected and again once the
 // other side has played its turn, the player's squad shows on the window, and of the pixels that a seen unit
@@ -805,9 +814,7 @@ TEST_F(BattleViewScreen, SeenUnitsStandOutFromTheMapAtTheStartAndAfterTheOtherSi
 				if (ca.r == cb.r && ca.g == cb.g && ca.b == cb.b)
 					continue;
 				changed++;
-				const auto a = hueOf(ca), b = hueOf(cb);
-				const float d = a && b ? std::abs(*a - *b) : 180.0f;
-				standing += a && std::min(d, 360.0f - d) >= 60.0f ? 1 : 0;
+				standing += standsOut(ca, cb) ? 1 : 0;
 			}
 			if (unit->owner == battle->currentPlayer)
 				ownShown += changed;
@@ -854,6 +861,54 @@ TEST_F(BattleViewScreen, HoldingShiftToFireDropsThePathPreview)
 		EXPECT_EQ(view->pathPreviewCost, -1) << "frame " << frame;
 		EXPECT_TRUE(view->pathPreview.empty()) << "frame " << frame;
 		harness->step(1);
+	}
+}
+
+
+// The strategy view (the map from above, toggled on the panel) marks every unit the player sees
+// with its strategy icon where it stands: of the 8 x 8 pixels round each of the player's units,
+// half at least change when the units leave the map, and three in four of those differ in hue by
+// 60 degrees or more from the map behind them.
+TEST_F(BattleViewScreen, TheStrategyViewMarksThePlayersUnitsWhereTheyStand)
+{
+	start(Battle::Mode::RealTime);
+	if (IsSkipped() || HasFatalFailure())
+		return;
+	battle->battleViewSelectedUnits.clear();
+	click(view->getBaseForm(), "BUTTON_TOGGLE_STRATMAP");
+	ASSERT_EQ(view->getViewMode(), TileViewMode::Strategy);
+	const auto units = playerUnits();
+	ASSERT_FALSE(units.empty());
+	view->setScreenCenterTile(Vec2<float>{units[0]->position.x, units[0]->position.y});
+	harness->step(2);
+	const auto with = harness->screenshot();
+	std::vector<Vec2<int>> points;
+	for (const auto &u : units)
+	{
+		points.push_back(view->tileToOffsetScreenCoords(u->position));
+		u->tileObject->removeFromMap();
+		if (u->shadowObject)
+			u->shadowObject->removeFromMap();
+	}
+	harness->step(2);
+	const auto without = harness->screenshot();
+	ASSERT_TRUE(with && without);
+	for (size_t i = 0; i < points.size(); i++)
+	{
+		int changed = 0, standingOut = 0;
+		for (int y = points[i].y - 4; y < points[i].y + 4; y++)
+			for (int x = points[i].x - 4; x < points[i].x + 4; x++)
+			{
+				const Colour a = ScreenHarness::pixelOf(with, x, y), b = ScreenHarness::pixelOf(without, x, y);
+				if (a.r == b.r && a.g == b.g && a.b == b.b)
+					continue;
+				changed++;
+				standingOut += standsOut(a, b) ? 1 : 0;
+			}
+		EXPECT_GE(changed, 32) << units[i]->id << " at " << points[i].x << "," << points[i].y << ": "
+		                       << harness->saveScreenshot("battle_strategy_units");
+		EXPECT_GE(standingOut * 4, changed * 3) << units[i]->id << ": " << standingOut << " of " << changed
+		                                        << " pixels stand out from the map";
 	}
 }
 
