@@ -2,7 +2,9 @@
 // and the city drawn, in isometric and in strategy mode, against the game's 6 ticks alone plus
 // the renderer drawing the same sprite list directly. Prints the ratio of each pair and the
 // draw calls of a frame; and the frame against the direct drawing plus one picture of the panel's
-// size (the cost of a cached panel). Needs $DISPLAY (Xvfb); aims: at most 1.3x the baseline and 8 ms.
+// size (the cost of a cached panel). Every timed frame ends when its picture is complete (as the
+// buffer swap waits for it), so that no case leaves the software rasteriser's work to a later
+// one. Needs $DISPLAY (Xvfb); aims: at most 1.3x the baseline and 8 ms of the main thread's CPU.
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "framework/renderer.h"
@@ -14,6 +16,7 @@
 #include "support/city_text.h"
 #include "support/form_recording_renderer.h"
 #include "support/screen_harness.h"
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -59,18 +62,30 @@ World &world()
 
 void setMode(TileViewMode mode) { world().view->setViewMode(mode); }
 
+// The end of a frame: everything handed to the renderer drawn, and the driver done with it.
+void endFrame(Renderer &r)
+{
+	r.flush();
+	using FinishFn = void (*)();
+	static const auto finish = reinterpret_cast<FinishFn>(SDL_GL_GetProcAddress("glFinish"));
+	if (finish)
+		finish();
+}
+
+// Untimed frames of a mode first: they upload its images.
+constexpr int WarmUpFrames = 5;
+
 // The screen's frame: update (6 ticks, tab refresh) and render (the map and the forms), flushed.
 void cityFrame(benchmark::State &s, TileViewMode mode, bool forms = true)
 {
 	auto &w = world();
 	setMode(mode);
 	auto &r = *Framework::getInstance().renderer;
-	// The first frames of a mode upload its images; they are not timed.
-	for (int i = 0; i < 5; i++)
+	for (int i = 0; i < WarmUpFrames; i++)
 	{
 		w.view->update();
 		w.view->render();
-		r.flush();
+		endFrame(r);
 	}
 	for (auto _ : s)
 	{
@@ -79,7 +94,7 @@ void cityFrame(benchmark::State &s, TileViewMode mode, bool forms = true)
 			w.view->render();
 		else
 			w.view->renderCity(r);
-		r.flush();
+		endFrame(r);
 	}
 	Rec counter;
 	w.view->renderCity(counter);
@@ -104,15 +119,18 @@ void directFrame(benchmark::State &s, TileViewMode mode, bool withPanel = false)
 		RendererSurfaceBinding binding(r, panel);
 		r.clear(Colour(16, 16, 32, 255));
 	}
-	for (auto _ : s)
-	{
+	const auto frame = [&] {
 		w.text.state->update(6);
 		r.clear(Colour(0, 0, 0, 0));
 		recorded.replay(r);
 		if (panel)
 			r.draw(panel, Vec2<float>(form.Location));
-		r.flush();
-	}
+		endFrame(r);
+	};
+	for (int i = 0; i < WarmUpFrames; i++)
+		frame();
+	for (auto _ : s)
+		frame();
 	s.counters["draw_calls"] = static_cast<double>(recorded.calls.size() + (panel ? 1 : 0));
 }
 
@@ -150,8 +168,22 @@ int main(int argc, char **argv)
 	     {"BM_CityViewMapOnlyIsometric", "BM_DirectFrameIsometric"},
 	     {"BM_CityViewMapOnlyStrategy", "BM_DirectFrameStrategy"},
 	     {"BM_CityViewFrameIsometric", "BM_DirectFramePlusPanelIsometric"},
-	     {"BM_CityViewFrameStrategy", "BM_DirectFramePlusPanelStrategy"}});
-	std::printf("aims: each ratio at most 1.30x and each city frame at most 8 ms\n");
+	     {"BM_CityViewFrameStrategy", "BM_DirectFramePlusPanelStrategy"}},
+	    [](const Vantorel::Bench::RatioReporter &figures) {
+		    for (const char *mode : {"Isometric", "Strategy"})
+		    {
+			    const auto frame = figures.timePerIteration.find(std::string("BM_CityViewFrame") + mode);
+			    const auto cpu = figures.cpuPerIteration.find(std::string("BM_CityViewFrame") + mode);
+			    const auto base = figures.timePerIteration.find(std::string("BM_DirectFramePlusPanel") + mode);
+			    if (frame == figures.timePerIteration.end() || cpu == figures.cpuPerIteration.end() ||
+			        base == figures.timePerIteration.end() || base->second <= 0)
+				    continue;
+			    std::printf("whole frame vs direct draw + one panel blit, %s: %.2fx (%.2f ms against %.2f ms), "
+			                "main-thread CPU %.2f ms\n",
+			                mode, frame->second / base->second, frame->second, base->second, cpu->second);
+		    }
+	    });
+	std::printf("aims: each ratio at most 1.30x and each city frame at most 8 ms of main-thread CPU\n");
 	world().view.reset();
 	world().harness.reset();
 	return rc;
