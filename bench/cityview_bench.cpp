@@ -4,7 +4,8 @@
 // draw calls of a frame; and the frame against the direct drawing plus one picture of the panel's
 // size (the cost of a cached panel). Every timed frame ends when its picture is complete (as the
 // buffer swap waits for it), so that no case leaves the software rasteriser's work to a later
-// one. Needs $DISPLAY (Xvfb); aims: at most 1.3x the baseline and 8 ms of the main thread's CPU.
+// one. Options "--Framework.…" choose the renderer and window size (640 x 480 by default).
+// Needs $DISPLAY (Xvfb); aims: at most 1.3x the baseline and 8 ms of the main thread's CPU.
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "framework/renderer.h"
@@ -20,6 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -33,11 +36,19 @@ struct World
 	std::shared_ptr<CityView> view;
 };
 
+// Options of the screen given on the command line ("--Framework.Renderers=GL_2_0",
+// "--Framework.Screen.Width=1280", …), taken out before the benchmark library reads the rest.
+std::vector<std::string> &screenOptions()
+{
+	static std::vector<std::string> options;
+	return options;
+}
+
 World &world()
 {
 	static World w = [] {
 		World made;
-		made.harness = std::make_unique<TestSupport::ScreenHarness>();
+		made.harness = std::make_unique<TestSupport::ScreenHarness>(TestSupport::ScreenHarnessOptions{{}, {}, screenOptions()});
 		made.text = TestSupport::proceduralCity({100, 100, 8}, 8, 7);
 		auto &state = *made.text.state;
 		state.current_city = StateRef<City>(&state, made.text.city->id);
@@ -162,6 +173,13 @@ int main(int argc, char **argv)
 		std::printf("cityview_bench needs an X display (Xvfb): skipped\n");
 		return 0;
 	}
+	int kept = 1;
+	for (int i = 1; i < argc; i++)
+		if (std::string(argv[i]).rfind("--Framework.", 0) == 0)
+			screenOptions().push_back(argv[i]);
+		else
+			argv[kept++] = argv[i];
+	argc = kept;
 	const int rc = Vantorel::Bench::runWithRatios(
 	    argc, argv,
 	    {{"BM_CityViewFrameIsometric", "BM_DirectFrameIsometric"}, {"BM_CityViewFrameStrategy", "BM_DirectFrameStrategy"},
