@@ -264,6 +264,7 @@ class CityView : public CityTileView
 	bool modifierLShift = false, modifierRShift = false, modifierLAlt = false, modifierRAlt = false,
 	     modifierLCtrl = false, modifierRCtrl = false;
 	bool classicControls = false;
+	// The picture kept while another stage lies over the screen, and whether it must be drawn anew.
 	bool redrawSurface = true;
 	std::shared_ptr<Surface> surface;
 	std::vector<std::shared_ptr<Image>> intactSegmentLabels;
@@ -292,6 +293,8 @@ class CityView : public CityTileView
 	std::shared_ptr<Vehicle> shownOwnVehicle() const;
 	void rebuildLabStaffSelection();
 	void renderDebugDisplays();
+	// The whole picture (map, debug displays, forms, the current base's frame) onto r's target.
+	void renderPicture(Renderer &r);
 	// Whether the view leaves this city this frame; the city change itself.
 	bool changeCityIfDue(unsigned dayBefore);
 	void followSelection();

@@ -1,6 +1,7 @@
-// The city screen's picture: the map and the forms drawn into a kept surface only when
-// something changed, the debug displays of paths, targets and the road network, the frame
-// around the current base's button, and the copy to the screen (greyed under another stage).
+// The city screen's picture: the map, the debug displays of paths, targets and the road
+// network, the forms and the frame around the current base's button, drawn straight to the
+// target while the screen is on top; under another stage drawn once into a kept surface and
+// shown greyed from there.
 #include "forms/form.h"
 #include "forms/graphicbutton.h"
 #include "framework/framework.h"
@@ -106,12 +107,41 @@ void CityView::renderDebugDisplays()
 	}
 }
 
+void CityView::renderPicture(Renderer &r)
+{
+	renderCity(r);
+	renderDebugDisplays();
+	if (baseForm)
+		baseForm->render();
+	if (overlayTab && overlayTab->Visible)
+		overlayTab->render();
+	if (debugOverlay && debugOverlay->Visible)
+		debugOverlay->render();
+	if (!uiTabs.empty() && activeTab == uiTabs[0])
+		for (const auto &button : miniViews)
+			if (button && state->current_base && button->getRawData() == state->current_base.getSp())
+			{
+				r.drawRect(Vec2<float>{button->resolvedLocation - Vec2<int>{1, 1}},
+				           Vec2<float>{button->Size + Vec2<int>{2, 2}}, CurrentBaseFrameColour);
+				break;
+			}
+}
+
 void CityView::render()
 {
 	if (!Framework::hasInstance() || !Framework::getInstance().renderer)
 		return;
 	auto &fw = Framework::getInstance();
 	auto &r = *fw.renderer;
+	// On top the picture goes straight to the target; the kept picture no longer matches it.
+	if (fw.currentStage().get() == this)
+	{
+		renderPicture(r);
+		redrawSurface = true;
+		return;
+	}
+	// Under another stage the screen neither updates nor hears events: its picture is drawn once
+	// into the kept surface and shown greyed from there.
 	if (!surface)
 	{
 		const auto size = fw.windowSize();
@@ -123,27 +153,9 @@ void CityView::render()
 	{
 		redrawSurface = false;
 		RendererSurfaceBinding binding(r, surface);
-		renderCity(r);
-		renderDebugDisplays();
-		if (baseForm)
-			baseForm->render();
-		if (overlayTab && overlayTab->Visible)
-			overlayTab->render();
-		if (debugOverlay && debugOverlay->Visible)
-			debugOverlay->render();
-		if (!uiTabs.empty() && activeTab == uiTabs[0])
-			for (const auto &button : miniViews)
-				if (button && state->current_base && button->getRawData() == state->current_base.getSp())
-				{
-					r.drawRect(Vec2<float>{button->resolvedLocation - Vec2<int>{1, 1}},
-					           Vec2<float>{button->Size + Vec2<int>{2, 2}}, CurrentBaseFrameColour);
-					break;
-				}
+		renderPicture(r);
 	}
-	if (fw.currentStage().get() == this)
-		r.draw(surface, {0, 0});
-	else
-		r.drawTinted(surface, {0, 0}, UnderAnotherStageTint);
+	r.drawTinted(surface, {0, 0}, UnderAnotherStageTint);
 }
 
 } // namespace Vantorel

@@ -10,6 +10,7 @@
 #include "framework/event.h"
 #include "framework/framework.h"
 #include "framework/image.h"
+#include "framework/renderer.h"
 #include "game/state/city/city.h"
 #include "game/state/city/citycommonlists.h"
 #include "game/state/city/organisation.h"
@@ -46,7 +47,7 @@ class CityViewTest : public ::testing::Test
 	{
 		if (!ScreenHarness::displayAvailable())
 			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>();
+		harness = std::make_unique<ScreenHarness>(TestSupport::ScreenHarnessOptions{{}, {}, harnessOptions()});
 		// Ground on level 0 and one block on level 1 in the middle of a 9 x 9 city.
 		std::string ground, upper;
 		for (int y = 0; y < 9; y++)
@@ -73,6 +74,8 @@ class CityViewTest : public ::testing::Test
 		text.city->cityViewScreenCenter = {4.5f, 4.5f, 1.0f};
 	}
 	void TearDown() override { harness.reset(); }
+	// The options of the screen (renderer, window size): the harness's own by default.
+	virtual std::vector<std::string> harnessOptions() const { return {}; }
 
 	void addOrganisation(const UString &id)
 	{
@@ -561,7 +564,45 @@ TEST_F(CityViewTest, HomeAndTheZoomButtonCentreOnTheLastLocatedMessageOnceTheTic
 	EXPECT_EQ(view->getScreenCenterTile(), (Vec3<float>{2, 3, 1}));
 }
 
-TEST_F(CityViewTest, TheCityIsDrawnInBothModes)
+// The city's picture on each renderer at the harness's size and at a wide one.
+struct PictureCase
+{
+	const char *renderer;
+	const char *rendererName;
+	int width, height;
+};
+
+class CityPictureTest : public CityViewTest, public ::testing::WithParamInterface<PictureCase>
+{
+  protected:
+	std::vector<std::string> harnessOptions() const override
+	{
+		return {std::string("--Framework.Renderers=") + GetParam().renderer,
+		        "--Framework.Screen.Width=" + std::to_string(GetParam().width),
+		        "--Framework.Screen.Height=" + std::to_string(GetParam().height)};
+	}
+	void SetUp() override
+	{
+		CityViewTest::SetUp();
+		if (IsSkipped())
+			return;
+		ASSERT_TRUE(harness->framework().renderer);
+		ASSERT_EQ(harness->framework().renderer->getName(), UString(GetParam().rendererName));
+		ASSERT_EQ(harness->framework().windowSize(), (Vec2<int>{GetParam().width, GetParam().height}));
+	}
+};
+
+INSTANTIATE_TEST_SUITE_P(RenderersAndSizes, CityPictureTest,
+                         ::testing::Values(PictureCase{"GLES_3_0", "GLES30 Renderer", 640, 480},
+                                           PictureCase{"GLES_3_0", "GLES30 Renderer", 1280, 720},
+                                           PictureCase{"GL_2_0", "OGL2.0 Renderer", 640, 480},
+                                           PictureCase{"GL_2_0", "OGL2.0 Renderer", 1280, 720}),
+                         [](const ::testing::TestParamInfo<PictureCase> &info) {
+	                         return std::string(info.param.renderer) + "_" + std::to_string(info.param.width) + "x" +
+	                                std::to_string(info.param.height);
+                         });
+
+TEST_P(CityPictureTest, TheCityIsDrawnInBothModes)
 {
 	auto view = makeView();
 	harness->push(view);
@@ -573,7 +614,9 @@ TEST_F(CityViewTest, TheCityIsDrawnInBothModes)
 	const Colour isoGround = harness->pixel(block.x - 100, block.y + 40);
 	EXPECT_EQ(isoBlock, BlockColour) << harness->saveScreenshot("city_iso").string();
 	EXPECT_EQ(isoGround, GroundColour);
-	EXPECT_EQ(harness->pixel(600, 420).r, 30) << "the tab panel";
+	// The form lies at the bottom of the window, centred; the tab panel 80 pixels below its top.
+	const Vec2<int> panel = view->baseForm->resolvedLocation + Vec2<int>{600, 80};
+	EXPECT_EQ(harness->pixel(panel.x, panel.y).r, 30) << "the tab panel at " << panel.x << "," << panel.y;
 	// Strategy: the stratmap box switches the view; the block's 8 x 8 icon at its tile.
 	harness->clickControl(control<CheckBox>(view->baseForm, "BUTTON_TOGGLE_STRATMAP"));
 	harness->step(3);
@@ -585,6 +628,41 @@ TEST_F(CityViewTest, TheCityIsDrawnInBothModes)
 	const Colour outside = harness->pixel(icon.x - 200, icon.y);
 	EXPECT_NE(outside, GroundColour);
 	EXPECT_NE(outside, BlockColour);
+}
+
+// On top, each frame is drawn straight to the screen: no window-sized picture is kept. Under a
+// box the screen shows the picture of its last frame greyed (each colour times 128/255), and
+// it stays so while the box is up; after the box the screen is drawn straight again.
+TEST_P(CityPictureTest, OnTopTheFrameGoesStraightToTheScreenAndUnderABoxItsLastPictureStaysGreyed)
+{
+	auto view = makeView();
+	harness->push(view);
+	view->setUpdateSpeed(1);
+	harness->step(3);
+	EXPECT_FALSE(view->surface) << "a picture of the whole window was kept while the screen was on top";
+	// A ground tile at the map's left corner lies outside the box in the middle of the screen.
+	const Vec2<int> corner = view->tileToOffsetScreenCoords(Vec3<int>{0, 8, 0});
+	const Vec2<int> at{corner.x, corner.y + 16};
+	ASSERT_EQ(harness->pixel(at.x, at.y), GroundColour) << harness->saveScreenshot("city_on_top").string();
+	const auto greyed = [](uint8_t c) { return static_cast<int>(c) * 128 / 255; };
+	const auto expectGreyed = [&](const Colour &seen) {
+		EXPECT_NEAR(seen.r, greyed(GroundColour.r), 1) << harness->saveScreenshot("city_under_box").string();
+		EXPECT_NEAR(seen.g, greyed(GroundColour.g), 1);
+		EXPECT_NEAR(seen.b, greyed(GroundColour.b), 1);
+	};
+	harness->push(makeMessageBox("TITLE", "TEXT", MessageBox::ButtonOptions::Ok));
+	harness->step();
+	ASSERT_TRUE(harness->topAs<MessageBox>());
+	expectGreyed(harness->pixel(at.x, at.y));
+	EXPECT_TRUE(view->surface);
+	const auto ticks = state->gameTime.getTicks();
+	harness->step(3);
+	expectGreyed(harness->pixel(at.x, at.y));
+	EXPECT_EQ(state->gameTime.getTicks(), ticks) << "the screen under the box ran on";
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	ASSERT_EQ(harness->top(), view);
+	EXPECT_EQ(harness->pixel(at.x, at.y), GroundColour);
 }
 
 TEST_F(CityViewTest, AMainFormWithoutItsControlsIsLoggedAndTheScreenStillRuns)
