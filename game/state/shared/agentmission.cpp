@@ -430,7 +430,10 @@ bool Agent::popFinishedMissions(GameState &state)
 			return true;
 		}
 		auto &front = missions.front();
-		const bool callUpdate = front.type != AgentMission::MissionType::InvestigateBuilding;
+		// An investigation's arrival is counted by the tick's update, which ran before this for
+		// the front the agent had then. One that became the front here (after a ride or a walk's
+		// last step) and is over at once has had no such update: it gets it now, once.
+		const bool callUpdate = front.type != AgentMission::MissionType::InvestigateBuilding || round > 0;
 		if (!front.isFinished(state, *this, callUpdate))
 			break;
 		LogWarning("Agent {0} mission \"{1}\" finished", name, front.getName());

@@ -278,8 +278,23 @@ void VEquipScreen::begin()
 		{
 			if (!vehicle || vehicle->owner != state->getPlayer())
 				continue;
-			auto icon = std::make_shared<Graphic>(vehicle->type ? vehicle->type->equip_icon_big : nullptr);
-			icon->AutoSize = true;
+			std::shared_ptr<Control> icon;
+			if (vehicle->type && vehicle->type->equip_icon_big)
+			{
+				auto picture = std::make_shared<Graphic>(vehicle->type->equip_icon_big);
+				picture->AutoSize = true;
+				icon = picture;
+			}
+			else
+			{
+				// A type without a picture for this list (the Airtaxi has none) is listed by
+				// the vehicle's name, so that it can still be found and picked.
+				auto name = std::make_shared<Label>(vehicle->name, ui().getFont("smalfont"));
+				name->Size = vehicleSelectBox->itemArea();
+				name->TextHAlign = HorizontalAlignment::Centre;
+				name->TextVAlign = VerticalAlignment::Centre;
+				icon = name;
+			}
 			std::weak_ptr<Vehicle> weak = vehicle;
 			icon->addCallback(FormEventType::MouseEnter, [this, weak](FormsEvent *) {
 				if (auto shown = weak.lock())

@@ -2,6 +2,7 @@
 // weapon to a craft by dragging it from the base's stock and lifting it back.
 #include "forms/form.h"
 #include "forms/label.h"
+#include "forms/listbox.h"
 #include "framework/image.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
@@ -268,6 +269,49 @@ TEST_F(VEquipScreenTest, FitsAWeaponToACraftByDraggingAndLiftsItBack)
 	harness->clickControl(ScreenHarness::control<Control>(screen->getForm(), "BUTTON_OK"));
 	harness->step(2);
 	EXPECT_NE(harness->top(), screen);
+}
+
+// A second vehicle whose type has no picture for the vehicle list (the Airtaxi's case) is
+// listed by its name, shown, and picked by a click on it.
+TEST_F(VEquipScreenTest, AVehicleWithoutAListPictureIsListedByNameAndCanBePicked)
+{
+	auto taxiType = std::make_shared<VehicleType>();
+	taxiType->name = "Airtaxi";
+	taxiType->type = VehicleType::Type::Flying;
+	taxiType->equipment_layout_slots = {slot(S::VehicleEngine, 0, 0, 2, 2)};
+	state->vehicle_types["VEHICLETYPE_AIRTAXI"] = taxiType;
+	auto taxi = std::make_shared<Vehicle>();
+	taxi->name = "Airtaxi 1";
+	taxi->type = StateRef<VehicleType>(state.get(), "VEHICLETYPE_AIRTAXI");
+	taxi->owner = state->player;
+	taxi->currentBuilding = StateRef<Building>(state.get(), "BUILDING_BASE");
+	state->vehicles["VEHICLE_2"] = taxi;
+
+	auto screen = std::dynamic_pointer_cast<VEquipScreen>(makeVEquipScreen(state, craft));
+	harness->push(screen);
+	harness->step(2);
+	auto list = ScreenHarness::control<ListBox>(screen->getForm(), "VEHICLE_SELECT_BOX");
+	ASSERT_TRUE(list);
+	std::shared_ptr<Label> row;
+	for (const auto &c : list->Controls)
+		if (auto label = std::dynamic_pointer_cast<Label>(c); label && label->getText() == "Airtaxi 1")
+			row = label;
+	ASSERT_TRUE(row) << "the taxi is listed by its name";
+	EXPECT_GT(row->Size.x, 0);
+	EXPECT_GT(row->Size.y, 0);
+	// Along the row's middle line some pixel differs from the list's back colour: the name,
+	// centred in the row, is drawn.
+	const Colour back = harness->pixel(row->resolvedLocation.x + 1, row->resolvedLocation.y + 1);
+	const int middle = row->resolvedLocation.y + row->Size.y / 2;
+	bool drawn = false;
+	for (int dy = -2; dy <= 2 && !drawn; dy++)
+		for (int x = 0; x < row->Size.x && !drawn; x++)
+			drawn = harness->pixel(row->resolvedLocation.x + x, middle + dy) != back;
+	EXPECT_TRUE(drawn) << "the taxi's row shows its name";
+
+	harness->click(row->resolvedLocation.x + row->Size.x / 2, row->resolvedLocation.y + row->Size.y / 2);
+	harness->step(2);
+	EXPECT_EQ(screen->getSelectedVehicle(), taxi);
 }
 
 } // namespace

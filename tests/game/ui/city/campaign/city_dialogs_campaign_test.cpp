@@ -328,6 +328,49 @@ TEST_F(CityDialogPanesCampaign, TheAlertsPaneSpansTheCityAndSendsThePickedSoldie
 	EXPECT_EQ(soldier->missions.back().targetBuilding, StateRef<Building>(state.get(), target));
 }
 
+// The soldier sent from the alert waits for a ride (the campaign lets soldiers take taxis); the
+// taxi sets him down in the building, and with the city running the screen asks whether to
+// commence the investigation there. The investigation only starts its turn after the ride's
+// order, so it must count his arrival when it finds him already inside.
+TEST_F(CityDialogPanesCampaign, TheSoldierCarriedToTheAlertsBuildingBringsTheInvestigationPrompt)
+{
+	// The aliens seen in the building: spotted a moment ago, still inside.
+	sp<AgentType> alien;
+	for (const auto &[id, type] : state->agent_types)
+		if (type && type->role != AgentType::Role::Soldier)
+		{
+			alien = type;
+			break;
+		}
+	ASSERT_TRUE(alien);
+	target->current_crew[StateRef<AgentType>(state.get(), alien)] = 3;
+	target->detected = true;
+	target->ticksDetectionTimeOut = 3110400;
+
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Push, makeAlertScreen(state, target, {})));
+	auto alert = stepUntilTop<AlertScreen>(5);
+	ASSERT_TRUE(alert);
+	auto row = rowOf(alert->getAgentAssignment(), soldier);
+	ASSERT_TRUE(row);
+	harness->clickControl(row);
+	harness->step(2);
+	harness->clickControl(ScreenHarness::control<Control>(alert->getForm(), "BUTTON_EXTERMINATE"));
+	harness->step(2);
+	ASSERT_EQ(harness->top(), city);
+	ASSERT_EQ(target->pendingInvestigatorCount, 1);
+	ASSERT_EQ(soldier->missions.size(), 2u) << "a ride first, then the investigation";
+	EXPECT_EQ(soldier->missions.front().type, AgentMission::MissionType::AwaitPickup);
+
+	// What the taxi does on landing at the building.
+	soldier->enterBuilding(*state, StateRef<Building>(state.get(), target));
+	harness->clickControl(ScreenHarness::control<RadioButton>(city->baseForm, "BUTTON_SPEED1"));
+	auto prompt = stepUntilTop<MessageBox>(10);
+	ASSERT_TRUE(prompt) << "no prompt to commence the investigation";
+	EXPECT_EQ(target->pendingInvestigatorCount, 0);
+	EXPECT_TRUE(soldier->missions.empty());
+	EXPECT_EQ(text(prompt->form(), "TITLE"), "COMMENCE INVESTIGATION");
+}
+
 } // namespace
 } // namespace Vantorel
 
