@@ -24,6 +24,7 @@
 #include "framework/ustring.h"
 #include "framework/vec.h"
 #include "framework/voxel.h"
+#include "game/state/creationorder.h"
 #include "game/state/enumtable.h"
 #include "game/state/memberlist.h"
 #include "game/state/ring_deque.h"
@@ -672,10 +673,10 @@ template <typename E> struct Codec<std::vector<E>>
 };
 
 // Sets: each "entry" is read into a fresh element, then inserted (an equal element already there
-// stays) or, with op="delete" on the entry, the equal element erased.
-template <typename E, typename Compare> struct Codec<std::set<E, Compare>>
+// stays) or, with op="delete" on the entry, the equal element erased. A creation-ordered flat set
+// is stored as the set it stands for (the same form and text).
+template <typename S, typename E> struct SetCodec
 {
-	using S = std::set<E, Compare>;
 	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, S &value)
 	{
 		if (!node)
@@ -720,6 +721,14 @@ template <typename E, typename Compare> struct Codec<std::set<E, Compare>>
 	}
 	static std::string form() { return "set of " + Codec<E>::form(); }
 	template <typename W> static void visitChildren(W &w) { w.template visit<E>(); }
+};
+
+template <typename E, typename Compare> struct Codec<std::set<E, Compare>> : SetCodec<std::set<E, Compare>, E>
+{
+};
+
+template <typename T> struct Codec<CreationOrderedFlatSet<T>> : SetCodec<CreationOrderedFlatSet<T>, sp<T>>
+{
 };
 
 // Maps: each "entry" has a required "key" (read over a value-initialised key) and an optional

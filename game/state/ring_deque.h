@@ -107,6 +107,18 @@ template <typename T> class RingDeque
 		count = 0;
 	}
 
+	// Calls f(element) for each element, front to back, over the ring's one or two runs of slots.
+	template <typename F> void forEach(F &&f) const
+	{
+		const size_t firstRun = std::min(count, slots.size() - head);
+		const T *run = slots.data() + head;
+		for (size_t i = 0; i < firstRun; i++)
+			f(run[i]);
+		const size_t secondRun = count - firstRun;
+		for (size_t i = 0; i < secondRun; i++)
+			f(slots[i]);
+	}
+
 	friend bool operator==(const RingDeque &a, const RingDeque &b)
 	{
 		return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
@@ -122,6 +134,10 @@ template <typename T> class RingDeque
 	{
 		if (count < slots.size())
 			return;
+		grow();
+	}
+	[[gnu::noinline]] void grow()
+	{
 		std::vector<T> bigger;
 		bigger.reserve(std::max<size_t>(4, slots.size() * 2));
 		for (size_t i = 0; i < count; i++)

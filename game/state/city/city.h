@@ -58,7 +58,7 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	std::vector<sp<Scenery>> scenery;
 	std::list<sp<Doodad>> doodads;
 	std::vector<sp<Doodad>> portals;
-	CreationOrderedSet<Projectile> projectiles;
+	CreationOrderedFlatSet<Projectile> projectiles;
 	std::list<Vec3<int>> initial_portals;
 	// Road segment index of each tile.
 	std::vector<int> tileToRoadSegmentMap;

@@ -27,26 +27,18 @@ void City::update(GameState &state, unsigned int ticks)
 	const CityHooks &hooks = cityHooks();
 
 	// Flight: a shot that ended another's flight during this loop is not flown any more. The
-	// shots are taken in one walk of the set (a copy from its range would walk it twice), and the
-	// casts below take the same list again when no flight changed the set.
-	std::vector<sp<Projectile>> flying;
-	const auto takeFlying = [this, &flying] {
-		flying.clear();
-		flying.reserve(projectiles.size());
-		for (const auto &projectile : projectiles)
-			flying.push_back(projectile);
-	};
-	if (!projectiles.empty())
+	// shots are flown from a copy of the set; while nothing has left the set since the copy, each
+	// of them is still in it without a look-up. The casts below take the same list again when no
+	// flight changed the set.
+	std::vector<sp<Projectile>> flying(projectiles.begin(), projectiles.end());
+	const uint64_t removalsBefore = projectiles.removals();
+	for (const auto &projectile : flying)
 	{
-		takeFlying();
-		for (const auto &projectile : flying)
-		{
-			if (projectiles.contains(projectile))
-				hooks.projectileUpdate(state, *projectile, ticks);
-		}
+		if (projectiles.removals() == removalsBefore || projectiles.contains(projectile))
+			hooks.projectileUpdate(state, *projectile, ticks);
 	}
-	if (flying.size() != projectiles.size() || !std::equal(flying.begin(), flying.end(), projectiles.begin()))
-		takeFlying();
+	if (projectiles.removals() != removalsBefore || flying.size() != projectiles.size())
+		flying.assign(projectiles.begin(), projectiles.end());
 
 	// Hits, in the order the shots were made; each shot is handled at most once a tick (the
 	// first record of it wins), so two shots meeting each other both land once.

@@ -5,7 +5,6 @@
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tiletransform.h"
 #include <cmath>
-#include <iterator>
 
 namespace Vantorel
 {
@@ -67,18 +66,15 @@ void TileObjectProjectile::addToDrawnTiles(Tile *)
 	const auto height = [](const Vec3<float> &p) { return p.z * 1000 + p.x + p.y; };
 	Vec3<float> best = trail.empty() ? owner->position : trail.front();
 	float bestHeight = height(best);
-	if (!trail.empty())
-	{
-		for (auto point = std::next(trail.begin()); point != trail.end(); ++point)
+	// The front is compared with itself, which never replaces it.
+	trail.forEach([&](const Vec3<float> &point) {
+		const float h = height(point);
+		if (h > bestHeight)
 		{
-			const float h = height(*point);
-			if (h > bestHeight)
-			{
-				best = *point;
-				bestHeight = h;
-			}
+			best = point;
+			bestHeight = h;
 		}
-	}
+	});
 	Tile *tile = map.getTile(best);
 	if (!tile)
 		return;

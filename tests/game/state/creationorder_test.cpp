@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -69,7 +70,8 @@ template <typename T> std::vector<sp<T>> makeTagged(DownwardArena *arena)
 	return made;
 }
 
-template <typename T> std::vector<int> tagsOf(const CreationOrderedSet<T> &set)
+// The tags of a creation-ordered set (either kind) in its walking order.
+template <typename S> std::vector<int> tagsOf(const S &set)
 {
 	std::vector<int> tags;
 	for (const auto &object : set)
@@ -77,7 +79,7 @@ template <typename T> std::vector<int> tagsOf(const CreationOrderedSet<T> &set)
 	return tags;
 }
 
-template <typename T> void fill(CreationOrderedSet<T> &set, const std::vector<sp<T>> &made)
+template <typename S, typename T> void fill(S &set, const std::vector<sp<T>> &made)
 {
 	for (int i : insertOrder)
 		set.insert(made[static_cast<size_t>(i)]);
@@ -151,6 +153,41 @@ TEST(CreationOrder, ABattleAndACityReadBackWalkTheirObjectsInTheOrderTheyWereSto
 	auto readCity = TestSupport::roundTrip(city, "v");
 	ASSERT_TRUE(readCity);
 	EXPECT_EQ(tagsOf(readCity->projectiles), makingOrder);
+}
+
+TEST(CreationOrder, TheCitysFlatSetOfShotsHoldsWhatTheOrderedSetWouldInItsOrder)
+{
+	DownwardArena arena;
+	const auto made = makeTagged<Projectile>(&arena);
+	CreationOrderedFlatSet<Projectile> flat;
+	CreationOrderedSet<Projectile> ordered;
+	fill(flat, made);
+	fill(ordered, made);
+	EXPECT_EQ(tagsOf(flat), makingOrder);
+	EXPECT_EQ(std::vector<sp<Projectile>>(flat.begin(), flat.end()),
+	          std::vector<sp<Projectile>>(ordered.begin(), ordered.end()));
+	EXPECT_FALSE(flat.insert(made[2]).second) << "a shot is held once";
+	EXPECT_EQ(flat.size(), made.size());
+
+	// Only what may take a shot out of the set counts as a removal.
+	const uint64_t before = flat.removals();
+	flat.insert(std::make_shared<Projectile>());
+	EXPECT_EQ(flat.removals(), before);
+	EXPECT_EQ(flat.erase(made[4]), 1u);
+	EXPECT_FALSE(flat.contains(made[4]));
+	EXPECT_EQ(flat.removals(), before + 1);
+	EXPECT_EQ(flat.erase(made[4]), 0u);
+	EXPECT_EQ(flat.erase(sp<Projectile>()), 0u);
+	EXPECT_EQ(flat.removals(), before + 1) << "nothing was erased";
+	EXPECT_EQ(flat.find(made[3]), std::next(flat.begin(), 3));
+	flat.erase(flat.find(made[0]));
+	EXPECT_EQ(flat.removals(), before + 2);
+	EXPECT_EQ(tagsOf(CreationOrderedFlatSet<Projectile>(flat)).front(), 1);
+	flat = CreationOrderedFlatSet<Projectile>{};
+	EXPECT_EQ(flat.removals(), before + 3) << "an assignment may drop every shot";
+	flat.clear();
+	EXPECT_EQ(flat.removals(), before + 3) << "an empty set loses nothing";
+	EXPECT_TRUE(flat.empty());
 }
 
 TEST(CreationOrder, TileObjectSetsWalkTheirObjectsInTheOrderTheyWereMade)

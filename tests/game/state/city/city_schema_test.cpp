@@ -19,7 +19,9 @@
 #include "game/state/support/schema_text.h"
 #include "game/state/support/stored_codecs.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Vantorel
 {
@@ -253,6 +255,65 @@ TEST(CitySchemaEdgeTest, MarketEntriesPatchOnlyTheirChangedPrices)
 	ASSERT_EQ(economy.size(), 1u) << text;
 	EXPECT_EQ(economy["AEQUIPMENTTYPE_B"].basePrice, 200);
 	EXPECT_EQ(economy["AEQUIPMENTTYPE_B"].currentPrice, 150);
+}
+
+// The city keeps its shots in flight in a flat vector in the order they were made; their stored
+// form is that of the ordered set they were kept in before, byte for byte, and reads back in the
+// same order.
+TEST(CitySchemaEdgeTest, ShotsInFlightAreStoredAsTheirOrderedSetWasByteForByte)
+{
+	std::vector<sp<Projectile>> made;
+	for (int i = 0; i < 5; i++)
+	{
+		auto shot = std::make_shared<Projectile>();
+		shot->position = {1.0f + static_cast<float>(i), 2.5f, 3.0f};
+		shot->damage = 10 * i;
+		shot->spritePositions = {shot->position, shot->position - Vec3<float>{0.25f, 0, 0}};
+		made.push_back(shot);
+	}
+	CreationOrderedSet<Projectile> ordered;
+	City city;
+	// Inserted out of the order they were made.
+	for (int i : {3, 0, 4, 1, 2})
+	{
+		ordered.insert(made[i]);
+		city.projectiles.insert(made[i]);
+	}
+	ASSERT_TRUE(std::equal(city.projectiles.begin(), city.projectiles.end(), made.begin(), made.end()));
+
+	const std::string fromSet = writeAgainst(ordered, CreationOrderedSet<Projectile>{});
+	EXPECT_EQ(writeAgainst(city.projectiles, CreationOrderedFlatSet<Projectile>{}), fromSet);
+	CreationOrderedSet<Projectile> oneBefore{made[0]};
+	CreationOrderedFlatSet<Projectile> flatOneBefore;
+	flatOneBefore.insert(made[0]);
+	EXPECT_EQ(writeAgainst(city.projectiles, flatOneBefore), writeAgainst(ordered, oneBefore));
+
+	// The city's own document of its shots holds the same entries.
+	MemoryArchive archive;
+	serializeOut(archive.newRoot("", "city"), city, City{});
+	ASSERT_NE(archive.document("city/projectiles.xml"), nullptr) << archive.print("city.xml");
+	const std::string section = archive.print("city/projectiles.xml");
+	const std::string entries = fromSet.substr(fromSet.find("<entry>"), fromSet.rfind("</entry>") + 8 - fromSet.find("<entry>"));
+	EXPECT_NE(section.find(entries), std::string::npos) << section << "\n" << fromSet;
+
+	// Read back, both keep the shots in the order of the text, and write it again unchanged.
+	City readBack;
+	serializeIn(nullptr, archive.getRoot("", "city"), readBack);
+	CreationOrderedSet<Projectile> orderedBack;
+	readOver(fromSet, orderedBack);
+	ASSERT_EQ(readBack.projectiles.size(), made.size());
+	ASSERT_EQ(orderedBack.size(), made.size());
+	auto other = orderedBack.begin();
+	int i = 0;
+	for (const auto &shot : readBack.projectiles)
+	{
+		EXPECT_EQ(shot->damage, 10 * i) << i;
+		EXPECT_EQ((*other)->damage, 10 * i) << i;
+		++other;
+		i++;
+	}
+	EXPECT_EQ(writeAgainst(readBack.projectiles, CreationOrderedFlatSet<Projectile>{}), fromSet);
+	EXPECT_EQ(writeAgainst(orderedBack, CreationOrderedSet<Projectile>{}), fromSet);
 }
 
 } // namespace

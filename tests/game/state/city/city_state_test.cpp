@@ -357,6 +357,49 @@ TEST_F(CityUpdate, HitsAreHandledInTheOrderTheShotsWereMadeAndEachShotOnce)
 	vehicle->removeFromMap(*c.state);
 }
 
+// A flight that takes a later shot out of the city and puts a new one in (as a hook may).
+struct FlightChanges
+{
+	City *city = nullptr;
+	sp<Projectile> ended;
+	sp<Projectile> made;
+};
+FlightChanges flightChanges;
+void flightEndsAnother(GameState &, Projectile &p, unsigned int)
+{
+	recorded.flown.push_back(&p);
+	if (!flightChanges.ended)
+		return;
+	flightChanges.city->projectiles.erase(flightChanges.ended);
+	flightChanges.city->projectiles.insert(flightChanges.made);
+	flightChanges.ended.reset();
+}
+
+TEST_F(CityUpdate, AShotEndedByAnotherFlightIsNotFlownAndOneMadeDuringTheFlightsIsCastAtOnce)
+{
+	auto first = addShot({1.5f, 1.5f, 1.5f});
+	auto second = addShot({2.5f, 1.5f, 1.5f});
+	auto third = addShot({3.5f, 1.5f, 1.5f});
+	auto made = std::make_shared<Projectile>();
+	made->position = {0.5f, 0.5f, 1.5f};
+	c.city->map->addObjectToMap(made);
+	flightChanges = {c.city.get(), second, made};
+	cityHooks().projectileUpdate = flightEndsAnother;
+	recorded.collisions[made.get()] = hit(c.partAt({0, 0, 1})->tileObject, made->position, made);
+	c.city->update(*c.state, 1);
+	EXPECT_EQ(recorded.flown, (std::vector<Projectile *>{first.get(), third.get()}));
+	ASSERT_EQ(recorded.hits.size(), 1u);
+	EXPECT_EQ(std::get<0>(recorded.hits[0]), made.get());
+	EXPECT_EQ(std::vector<sp<Projectile>>(c.city->projectiles.begin(), c.city->projectiles.end()),
+	          (std::vector<sp<Projectile>>{first, third}));
+	// Without a change, every shot flies again.
+	recorded = {};
+	c.city->update(*c.state, 1);
+	EXPECT_EQ(recorded.flown, (std::vector<Projectile *>{first.get(), third.get()}));
+	flightChanges = {};
+	second->tileObject->removeFromMap();
+}
+
 TEST_F(CityUpdate, ACollisionWhoseShotIsGoneIsSkippedWithALog)
 {
 	auto a = addShot({1.5f, 1.5f, 1.5f});

@@ -251,15 +251,21 @@ template <typename E> struct Perturb<std::vector<E>, std::enable_if_t<!std::is_s
 		return PerturbResult::Changed;
 	}
 };
-template <typename E, typename C> struct Perturb<std::set<E, C>>
+template <typename S, typename E> struct PerturbSet
 {
-	static PerturbResult apply(std::set<E, C> &value)
+	static PerturbResult apply(S &value)
 	{
 		E element = SomeValue<E>::make();
 		if (value.count(element) && Perturb<E>::apply(element) == PerturbResult::Unchanged)
 			return PerturbResult::Unchanged;
 		return value.insert(std::move(element)).second ? PerturbResult::Changed : PerturbResult::Unchanged;
 	}
+};
+template <typename E, typename C> struct Perturb<std::set<E, C>> : PerturbSet<std::set<E, C>, E>
+{
+};
+template <typename T> struct Perturb<CreationOrderedFlatSet<T>> : PerturbSet<CreationOrderedFlatSet<T>, sp<T>>
+{
 };
 template <typename K, typename V, typename C> struct Perturb<std::map<K, V, C>>
 {

@@ -189,9 +189,9 @@ template <typename E> struct RandomValue<std::vector<E>, std::enable_if_t<!std::
 		}
 	}
 };
-template <typename E, typename C> struct RandomValue<std::set<E, C>>
+template <typename S, typename E> struct RandomSet
 {
-	static void fill(std::set<E, C> &value, RoundTripRng &rng, int depth)
+	static void fill(S &value, RoundTripRng &rng, int depth)
 	{
 		value.clear();
 		for (int n = randomCount(rng, depth); n > 0; n--)
@@ -201,6 +201,12 @@ template <typename E, typename C> struct RandomValue<std::set<E, C>>
 			value.insert(std::move(element));
 		}
 	}
+};
+template <typename E, typename C> struct RandomValue<std::set<E, C>> : RandomSet<std::set<E, C>, E>
+{
+};
+template <typename T> struct RandomValue<CreationOrderedFlatSet<T>> : RandomSet<CreationOrderedFlatSet<T>, sp<T>>
+{
 };
 template <typename K, typename V, typename C> struct RandomValue<std::map<K, V, C>>
 {
