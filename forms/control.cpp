@@ -252,6 +252,7 @@ class DrawingRootScope
 
 void Control::render()
 {
+	beforeDrawing();
 	if (!Visible || Size.x == 0 || Size.y == 0)
 		return;
 	auto *renderer = FormsServices::renderer();
@@ -473,21 +474,32 @@ void Control::recordDrawn()
 
 void Control::postRender()
 {
-	// By index, holding each child while it works: a change of the list on the way cannot
-	// leave a dangling child (the walk just sees the list as it is then).
+	// Every child's surface brought up to date first, then all drawn here in their order (the
+	// same pixels as one child after the other): a renderer that must finish drawing into a
+	// surface before it draws that surface elsewhere then finishes them together, not each on
+	// its own. By index, holding each child while it works: a change of the list on the way
+	// cannot leave a dangling child (the walk just sees the list as it is then).
+	auto *renderer = FormsServices::renderer();
+	std::vector<std::shared_ptr<Control>> toDraw;
 	for (size_t i = 0; i < Controls.size(); i++)
 	{
 		auto child = Controls[i];
 		if (drawsOnlyChildrenInView && isEmpty(placeInParent(child->Location, child->Size, Size)))
 			continue;
-		if (child->Visible && !drawnOverRoot(*child) &&
-		    (!redrawing || overlaps(placeInParent(child->Location, child->Size, Size), *redrawing)))
-			child->render();
+		if (!child->Visible || drawnOverRoot(*child) ||
+		    (redrawing && !overlaps(placeInParent(child->Location, child->Size, Size), *redrawing)))
+			continue;
+		child->beforeDrawing();
+		if (!renderer || !child->Visible || child->Size.x == 0 || child->Size.y == 0)
+			continue;
+		child->refreshSurface(*renderer);
+		toDraw.push_back(std::move(child));
 	}
+	for (const auto &child : toDraw)
+		child->drawSurface(*renderer, child->Location);
 	// Opaque, the outline drawn again over itself leaves its pixels as they were.
-	if (showBounds)
-		if (auto *renderer = FormsServices::renderer())
-			renderer->drawRect({0, 0}, Vec2<float>(Size), Colour(255, 0, 0, 255), 1.0f);
+	if (showBounds && renderer)
+		renderer->drawRect({0, 0}, Vec2<float>(Size), Colour(255, 0, 0, 255), 1.0f);
 }
 
 void Control::onRender()

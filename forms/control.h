@@ -131,6 +131,10 @@ class Control : public std::enable_shared_from_this<Control>
 	void showToolTip(FormsEvent *e);
 
   protected:
+	// Each time its parent (or, for a root, render) is about to draw it, before its size is
+	// looked at: a control whose size follows what it shows takes that size (nothing for a
+	// plain control).
+	virtual void beforeDrawing() {}
 	// Set by a container whose children often lie outside it (a scrolled list): a child wholly
 	// outside the surface is not drawn, nor its surface made, until it comes into view.
 	bool drawsOnlyChildrenInView = false;

@@ -64,11 +64,7 @@ void GraphicButton::takeImageSize()
 		Size.y = static_cast<int>(std::min<unsigned>(image->size.y, MaxFormSize));
 }
 
-void GraphicButton::render()
-{
-	takeImageSize();
-	Control::render();
-}
+void GraphicButton::beforeDrawing() { takeImageSize(); }
 
 void GraphicButton::onRender()
 {

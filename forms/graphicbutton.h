@@ -21,6 +21,10 @@ class GraphicButton : public Control
 	// A width or height of 0 becomes the normal image's.
 	void takeImageSize();
 
+  protected:
+	// A side of 0 takes the normal image's size, so a button without a size shows its image.
+	void beforeDrawing() override;
+
   public:
 	// Stepped by the bar's own step (Prev, Next) or by 1 (PrevOne, NextOne) on every click.
 	std::shared_ptr<ScrollBar> ScrollBarPrev;
@@ -38,8 +42,6 @@ class GraphicButton : public Control
 	// An empty sample silences the button.
 	void setClickSound(std::shared_ptr<Sample> sample);
 
-	// A side of 0 first takes the normal image's size, so a button without a size shows its image.
-	void render() override;
 	void onRender() override;
 	void configureSelfFromXml(pugi::xml_node *node) override;
 	void eventOccured(Event *e) override;

@@ -8,6 +8,7 @@
 #include "framework/image.h"
 #include "framework/palette.h"
 #include <SDL_keycode.h>
+#include <algorithm>
 #include <functional>
 
 namespace Vantorel
@@ -175,11 +176,9 @@ class CountingControl : public Control
 {
   public:
 	int renders = 0;
-	void render() override
-	{
-		renders++;
-		Control::render();
-	}
+
+  protected:
+	void beforeDrawing() override { renders++; }
 };
 } // namespace
 
@@ -482,6 +481,39 @@ TEST_F(ControlTest, ContainersRedrawWholeForTheirOwnChangesAndNothingForHiddenOn
 		EXPECT_EQ(!r.callsInto(root->surface.get()).empty(), c.rootDrawn) << c.what;
 		EXPECT_FALSE(root->Dirty) << c.what;
 	}
+}
+
+// A container brings every child's surface up to date before it draws any of them, in the
+// children's order: a GL driver then finishes the children's drawing together, not once a child.
+TEST_F(ControlTest, AContainerDrawsItsChildrenAfterAllTheirSurfacesAreUpToDate)
+{
+	auto &r = record();
+	auto root = makeRoot();
+	auto panel = child(root, "PANEL", {0, 0}, {150, 50});
+	auto one = panel->createChild<Label>("one", ui().getFont("smallset"));
+	one->Size = {50, 12};
+	auto two = panel->createChild<Label>("two", ui().getFont("smallset"));
+	two->Location = {60, 0};
+	two->Size = {50, 12};
+	auto plain = child(panel, "PLAIN", {0, 20}, {10, 10});
+	root->render();
+	// Where each leaf's surface was last drawn into and where the panel first drew a child.
+	std::vector<Surface *> leaves{one->surface.get(), two->surface.get(), plain->surface.get()};
+	size_t lastIntoLeaf = 0, firstChildDrawn = r.calls.size();
+	std::vector<Surface *> drawnIntoPanel;
+	for (size_t i = 0; i < r.calls.size(); i++)
+	{
+		const auto &call = r.calls[i];
+		if (std::find(leaves.begin(), leaves.end(), call.target) != leaves.end())
+			lastIntoLeaf = i;
+		if (call.target == panel->surface.get() && call.kind == Kind::Draw)
+		{
+			firstChildDrawn = std::min(firstChildDrawn, i);
+			drawnIntoPanel.push_back(static_cast<Surface *>(call.image.get()));
+		}
+	}
+	EXPECT_LT(lastIntoLeaf, firstChildDrawn) << "a child drawn into the panel before its siblings' surfaces were done";
+	EXPECT_EQ(drawnIntoPanel, leaves);
 }
 
 TEST_F(ControlTest, DisabledControlsDrawHalfTransparentAndEmptyOnesNotAtAll)

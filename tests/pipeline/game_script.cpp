@@ -224,16 +224,20 @@ bool GameScript::frames(int n)
 {
 	for (int i = 0; i < n; i++)
 	{
-		const auto top = harness->top();
-		// Turbo frames run five minutes of the game each: counted apart.
+		const auto drawnBefore = harness->top();
+		const double before = threadMilliseconds();
+		const bool running = harness->step(1);
+		const double spent = threadMilliseconds() - before;
+		// A frame belongs to the screen it drew: the stage commands of a frame (a screen pushed
+		// by a click, say) are applied before it draws, so the frame that opens a screen is that
+		// screen's first (the last frame, that leaves no stage, the one before's). Turbo frames
+		// run five minutes of the game each: counted apart.
+		const auto top = harness->top() ? harness->top() : drawnBefore;
 		const std::string screen =
 		    stageName(top) + (city && top == city && city->getUpdateSpeed() == 5 ? " (turbo)" : "");
 		// The first two frames of a screen on top build what it shows; the rest are steady.
 		framesOnTop = top.get() == lastTop ? framesOnTop + 1 : 0;
 		lastTop = top.get();
-		const double before = threadMilliseconds();
-		const bool running = harness->step(1);
-		const double spent = threadMilliseconds() - before;
 		frameTimes[screen].push_back(spent);
 		if (framesOnTop >= 2)
 			steadyFrameTimes[screen].push_back(spent);
