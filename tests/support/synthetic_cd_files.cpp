@@ -632,8 +632,11 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 	for (unsigned i = 0; i < packs; i++)
 	{
 		const std::string &path = paths[i];
-		const char *k = path.rfind("unit/", 0) == 0 ? "unit_human" : path.rfind("alien/", 0) == 0 ? "unit_alien"
-		                                                                                             : "unit_civilian";
+		// The anthropods' and skeletoids' packs lie among the humans' but they are aliens.
+		const bool alienInUnits = path.rfind("unit/antrp", 0) == 0 || path.rfind("unit/skel", 0) == 0;
+		const char *k = path.rfind("alien/", 0) == 0 || alienInUnits ? "unit_alien"
+		                : path.rfind("unit/", 0) == 0               ? "unit_human"
+		                                                            : "unit_civilian";
 		w.pack(t + path, placeholders(k, w.full ? 200 : 20));
 	}
 	w.manifest["unit_image_packs"] = std::to_string(packs);
