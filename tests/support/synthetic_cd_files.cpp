@@ -117,6 +117,34 @@ IndexedPicture placeholder(const PictureKind &k, unsigned frame)
 	return p;
 }
 
+// The paper doll's picture: each slot of the agents' full equipment layout (x, y, width, height
+// in cells) filled and outlined on a transparent 256 x 256 grid.
+IndexedPicture equipmentBodyPicture()
+{
+	struct Slot
+	{
+		unsigned x, y, w, h;
+	};
+	std::vector<Slot> slots{{1, 6, 3, 5},  {12, 6, 3, 5}, {7, 3, 2, 2},  {4, 5, 2, 6},  {6, 5, 4, 4},
+	                        {10, 5, 2, 6}, {6, 9, 4, 7},  {1, 12, 1, 1}, {2, 12, 1, 1}, {3, 12, 1, 1},
+	                        {1, 13, 1, 1}, {3, 14, 2, 2}, {11, 14, 2, 2}, {12, 12, 1, 1}, {13, 12, 1, 1},
+	                        {14, 12, 1, 1}, {14, 13, 1, 1}, {5, 2, 1, 1}, {10, 2, 1, 1}};
+	for (unsigned y = 0; y <= 4; y++)
+		for (unsigned x = 12; x <= 15; x++)
+			slots.push_back({x, y, 1, 1});
+	constexpr unsigned cell = 16;
+	IndexedPicture p(16 * cell, 16 * cell, 0);
+	for (const auto &slot : slots)
+		for (unsigned y = slot.y * cell; y < (slot.y + slot.h) * cell; y++)
+			for (unsigned x = slot.x * cell; x < (slot.x + slot.w) * cell; x++)
+			{
+				const bool edge = x % cell == 0 || y % cell == 0 || x + 1 == (slot.x + slot.w) * cell ||
+				                  y + 1 == (slot.y + slot.h) * cell;
+				p.set(x, y, edge ? 173 : 168);
+			}
+	return p;
+}
+
 std::vector<IndexedPicture> placeholders(const std::string &kindName, unsigned count)
 {
 	std::vector<IndexedPicture> out;
@@ -622,9 +650,12 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 		return side == 0 ? 176 : side == 1 ? 232 : side == 2 ? 200 : 0;
 	});
 	w.pack(t + "ptang", placeholders("icon", 192));
+	// The equipment screen's body pictures: the paper doll's 16 x 16 grid of 16-pixel cells with
+	// the full layout's slots drawn in (the hands, the armour, the belt and the backpack), so a
+	// player sees where an item can go.
 	for (const char *p : {"generic", "scien", "mwormegg", "sucker", "mworm", "hyperwm", "chrysali", "anthropd", "skelly",
 	                      "spitter", "popper", "megatron", "psi_m", "queen", "agregate"})
-		w.pcx(t + "equippic/" + p + ".pcx", 64, 48, 168, colours);
+		w.file(t + "equippic/" + p + ".pcx", encodePcx(equipmentBodyPicture(), colours));
 
 	// Unit image packs: humans, aliens and civilians each in their own colours.
 	const auto paths = unitPackPaths();
