@@ -392,7 +392,7 @@ void AgentAssignment::buildVehicleRow(const std::shared_ptr<Control> &row, int i
 		if (!shownVehicle || !icon)
 			return;
 		const auto shown = icon->getData<int>();
-		if (!shown || *shown != std::min(shownVehicle->getPassengers(), 13))
+		if (!shown || *shown != std::min(shownVehicle->getPassengers(), ControlGenerator::MaxPassengerBadge))
 			r->replaceChild(ControlGenerator::createVehicleControl(*self->state, shownVehicle));
 	};
 	indentRow(*row, indent);
