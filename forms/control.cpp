@@ -615,6 +615,11 @@ void Control::returnToParent(Control &leaf)
 	leaf.onTop = false;
 	leaf.onTopRoot = nullptr;
 	// The containers up the chain draw it in again.
+	markAncestorsChanged(leaf);
+}
+
+void Control::markAncestorsChanged(const Control &leaf)
+{
 	for (auto parent = leaf.getParent(); parent; parent = parent->getParent())
 	{
 		parent->Dirty = true;
@@ -663,11 +668,7 @@ void Control::updateOnTopControls()
 			return d.control == leaf.get() && d.inSurface;
 		});
 		if (held || parent->drawnChildren.empty())
-			for (auto p = parent; p; p = p->getParent())
-			{
-				p->Dirty = true;
-				p->childChange = true;
-			}
+			markAncestorsChanged(*leaf);
 	}
 }
 

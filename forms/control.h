@@ -120,6 +120,8 @@ class Control : public std::enable_shared_from_this<Control>
 	void drawOnTopControls(Renderer &renderer);
 	// Puts the leaf back into its parent's surface.
 	static void returnToParent(Control &leaf);
+	// Marks every container above the leaf as changed below (they draw their children again).
+	static void markAncestorsChanged(const Control &leaf);
 	// For a control given a parent: every leaf of it drawn on top goes back into its parents.
 	static void returnLeavesDrawnOnTop(Control &moved);
 	// Steps 2 to 4 of render: the surface made and redrawn when dirty.

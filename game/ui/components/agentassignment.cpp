@@ -89,6 +89,12 @@ void addBareRows(const std::shared_ptr<MultilistBox> &list, const std::list<std:
 	}
 }
 
+// The object of a bare row (data only, nothing built yet); none for no row or a built one.
+template <typename T> std::shared_ptr<T> bareRowObject(const std::shared_ptr<Control> &row)
+{
+	return row && row->Controls.empty() ? row->getData<T>() : nullptr;
+}
+
 Vec2<int> pointerOf(Event *e)
 {
 	if (auto *mouse = dynamic_cast<MouseEvent *>(e))
@@ -296,9 +302,9 @@ std::shared_ptr<MultilistBox> AgentAssignment::makeAgentList(const std::shared_p
 	list->Name = "AGENT_LIST";
 	list->Location = {ListIndent, spacing + row->Size.y};
 	list->ItemSpacing = spacing;
-	std::weak_ptr<AgentAssignment> weakSelf = std::static_pointer_cast<AgentAssignment>(shared_from_this());
-	const auto build = [weakSelf, indent](const std::shared_ptr<Control> &item) {
-		if (auto self = weakSelf.lock())
+	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
+	const auto build = [weak, indent](const std::shared_ptr<Control> &item) {
+		if (auto self = weak.lock())
 			self->buildAgentRow(item, indent);
 	};
 	if (inVehicle)
@@ -317,7 +323,6 @@ std::shared_ptr<MultilistBox> AgentAssignment::makeAgentList(const std::shared_p
 			    return a && place && !a->currentVehicle && a->currentBuilding && a->currentBuilding.getSp() == place;
 		    },
 		    build));
-	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
 	bindSelection(list, false);
 	std::weak_ptr<MultilistBox> weakList = list;
 	list->addCallback(FormEventType::MouseDown, [weak, weakList](FormsEvent *e) {
@@ -341,10 +346,8 @@ void AgentAssignment::addAgentsToList(const std::shared_ptr<MultilistBox> &list,
 
 void AgentAssignment::buildAgentRow(const std::shared_ptr<Control> &row, int indent)
 {
-	if (!row || !row->Controls.empty() || !state)
-		return;
-	auto who = row->getData<Agent>();
-	if (!who)
+	auto who = bareRowObject<Agent>(row);
+	if (!who || !state)
 		return;
 	ControlGenerator::fillAgentAssignmentControl(*state, row, who);
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
@@ -375,10 +378,8 @@ void AgentAssignment::addVehiclesToList(const std::shared_ptr<MultilistBox> &lis
 
 void AgentAssignment::buildVehicleRow(const std::shared_ptr<Control> &row, int indent, int spacing)
 {
-	if (!row || !row->Controls.empty() || !state)
-		return;
-	auto which = row->getData<Vehicle>();
-	if (!which)
+	auto which = bareRowObject<Vehicle>(row);
+	if (!which || !state)
 		return;
 	ControlGenerator::fillVehicleAssignmentControl(*state, row, which);
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
@@ -391,7 +392,7 @@ void AgentAssignment::buildVehicleRow(const std::shared_ptr<Control> &row, int i
 		if (!shownVehicle || !icon)
 			return;
 		const auto shown = icon->getData<int>();
-		if (!shown || *shown != std::min(shownVehicle->getPassengers(), 13))
+		if (!shown || *shown != std::min(shownVehicle->getPassengers(), ControlGenerator::MaxPassengerBadge))
 			r->replaceChild(ControlGenerator::createVehicleControl(*self->state, shownVehicle));
 	};
 	indentRow(*row, indent);
@@ -555,8 +556,6 @@ void AgentAssignment::eventOccured(Event *e)
 		}
 	}
 }
-
-void AgentAssignment::update() { Form::update(); }
 
 std::vector<std::shared_ptr<Agent>> AgentAssignment::takeDrop(Event *e)
 {

@@ -48,7 +48,6 @@ class AgentAssignment : public Form
 	std::list<StateRef<Vehicle>> getSelectedVehicles() const;
 
 	void eventOccured(Event *e) override;
-	void update() override;
 
 	// What the player handled last; the hosts' equipment buttons use them.
 	std::shared_ptr<Agent> currentAgent;

@@ -157,6 +157,15 @@ void assignmentRow(GameState &state, const std::shared_ptr<Control> &row, const 
 	rowLabel(row, name, ControlGenerator::resources(state).labelFont, ControlGenerator::getFontHeight(state));
 }
 
+// Gives a bare row its object; false (nothing done) for no row or a row built already.
+template <typename T> bool takeBareRow(const std::shared_ptr<Control> &row, const std::shared_ptr<T> &object)
+{
+	if (!row || !row->Controls.empty())
+		return false;
+	row->setData(object);
+	return true;
+}
+
 } // namespace
 
 UString tacticalButtonImage(int index)
@@ -449,9 +458,8 @@ std::shared_ptr<Control> ControlGenerator::createAgentAssignmentControl(GameStat
 void ControlGenerator::fillAgentAssignmentControl(GameState &state, const std::shared_ptr<Control> &row,
                                                   const std::shared_ptr<Agent> &agent)
 {
-	if (!row || !row->Controls.empty())
+	if (!takeBareRow(row, agent))
 		return;
-	row->setData(agent);
 	row->Name = "AGENT_PORTRAIT";
 	auto icon = createAgentIconForUnitState(state, agent, static_cast<int>(SelectionState::NotSelected), false);
 	assignmentRow(state, row, icon, agent ? agent->name : "");
@@ -549,9 +557,8 @@ std::shared_ptr<Control> ControlGenerator::createVehicleAssignmentControl(GameSt
 void ControlGenerator::fillVehicleAssignmentControl(GameState &state, const std::shared_ptr<Control> &row,
                                                     const std::shared_ptr<Vehicle> &vehicle)
 {
-	if (!row || !row->Controls.empty())
+	if (!takeBareRow(row, vehicle))
 		return;
-	row->setData(vehicle);
 	assignmentRow(state, row, createVehicleControl(state, vehicle), vehicle ? vehicle->name : "");
 }
 
