@@ -57,11 +57,7 @@ template <typename T> class CreationOrderedFlatSet
 {
   public:
 	using value_type = sp<T>;
-	using key_type = sp<T>;
-	using key_compare = CreationOrder;
-	using size_type = size_t;
 	using const_iterator = typename std::vector<sp<T>>::const_iterator;
-	using iterator = const_iterator;
 
 	CreationOrderedFlatSet() = default;
 	CreationOrderedFlatSet(const CreationOrderedFlatSet &) = default;

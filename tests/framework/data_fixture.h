@@ -23,24 +23,6 @@ inline const UString LofTemps = "LOFTEMPS:ordaxis3/tacdata/loftemps.dat:ordaxis3
 inline const UString RawPalettePath = "ordaxis3/citydata/pal_01.dat";
 inline const UString PcxPath = "ordaxis3/citydata/base.pcx";
 
-// The colours the readers make of the fixture palettes.
-inline std::vector<Colour> rawPaletteColours(const TestSupport::ClassicCdTree &cd)
-{
-	std::vector<Colour> colours;
-	auto scale = [](uint8_t v) { return static_cast<uint8_t>(((v * 4) & 0xFF) | ((v / 16) & 3)); };
-	for (auto &entry : cd.rawPalette)
-		colours.push_back(Colour(scale(entry[0]), scale(entry[1]), scale(entry[2]), 255));
-	colours[0] = Colour(0, 0, 0, 0);
-	return colours;
-}
-
-inline std::vector<Colour> pcxPaletteColours(const TestSupport::ClassicCdTree &cd)
-{
-	auto colours = cd.pcxPalette;
-	colours[0] = Colour(0, 0, 0, 0);
-	return colours;
-}
-
 inline void expectIndexed(const std::shared_ptr<Image> &image, const TestSupport::IndexedPicture &expected)
 {
 	auto indexed = std::dynamic_pointer_cast<PaletteImage>(image);

@@ -477,7 +477,7 @@ TEST_F(DataTest, WriteImage)
 	EXPECT_TRUE(capture.contains(LogLevel::Info, "Loading default palette \"ordaxis3/citydata/pal_01.dat\""));
 	decoded = decodePng(paletteTarget);
 	ASSERT_EQ(decoded.error, 0u);
-	const auto colours = rawPaletteColours(cd);
+	const auto colours = cd.rawPaletteColours();
 	const Colour expected = colours[cd.rawPicture.at(2, 1)];
 	const size_t offset = 4 * (1 * 16 + 2);
 	EXPECT_EQ(decoded.rgba[offset + 0], expected.r);

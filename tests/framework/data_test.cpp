@@ -25,8 +25,8 @@ using namespace std::string_literals;
 TEST_F(DataTest, EveryImageFormResolvesToItsPicture)
 {
 	auto &d = makeData();
-	const auto rawColours = rawPaletteColours(cd);
-	const auto pcxColours = pcxPaletteColours(cd);
+	const auto rawColours = cd.rawPaletteColours();
+	const auto pcxColours = cd.pcxSpriteColours();
 	struct Case
 	{
 		UString resource;
@@ -489,10 +489,10 @@ TEST_F(DataTest, PaletteReadersInTurn)
 	std::vector<Colour> pngColours(dataDir.palettePicture.pixels.begin(), dataDir.palettePicture.pixels.end());
 	std::vector<Colour> bigColours(dataDir.bigPalettePicture.pixels.begin(), dataDir.bigPalettePicture.pixels.end());
 	const Case cases[] = {
-	    {PcxPath, "as PCX palette", pcxPaletteColours(cd)},
+	    {PcxPath, "as PCX palette", cd.pcxSpriteColours()},
 	    {"palettes/pal.png", "as PNG palette", pngColours},
 	    {"palettes/big.png", "as Image palette", bigColours},
-	    {RawPalettePath, "as RAW palette", rawPaletteColours(cd)},
+	    {RawPalettePath, "as RAW palette", cd.rawPaletteColours()},
 	};
 	for (const auto &c : cases)
 	{

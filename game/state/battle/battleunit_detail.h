@@ -8,10 +8,9 @@ namespace Vantorel::BattleUnitDetail
 {
 
 // A unit in the air (falling, launched, jumping) moves in physics steps: each lowers its vertical
-// velocity by this much (scaled units per 36 ticks), then moves it by the velocity / 36 / unitVoxelScale.
+// velocity by this much (scaled units per 36 ticks), then moves it by the velocity / 36 / the
+// battle map's battleVelocityScale().
 constexpr float unitGravityPerStep = 1.0f / 6.0f;
-// Scaled units per tile of a unit's velocity along x, y and z.
-constexpr Vec3<float> unitVoxelScale{24.0f, 24.0f, 20.0f};
 
 // Whether the battle runs in real time (also without a battle).
 bool realTime(const GameState &state);

@@ -26,7 +26,8 @@ namespace
 {
 
 using BattleUnitDetail::unitGravityPerStep;
-constexpr Vec3<float> voxelScale = BattleUnitDetail::unitVoxelScale;
+// Scaled units per tile of a unit's velocity along x, y and z.
+const Vec3<float> voxelScale = battleVelocityScale();
 // Ticks of one panic period and of the cloak clock.
 constexpr unsigned int panicPeriod = 576;
 constexpr unsigned int cloakTicks = 288;

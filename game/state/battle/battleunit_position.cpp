@@ -165,7 +165,8 @@ namespace
 {
 
 using BattleUnitDetail::unitGravityPerStep;
-constexpr Vec3<float> voxelScale = BattleUnitDetail::unitVoxelScale;
+// Scaled units per tile of a unit's velocity along x, y and z.
+const Vec3<float> voxelScale = battleVelocityScale();
 // The feet's path is followed this high above them, clear of the floor they stand on.
 constexpr float jumpClearance = 0.1f;
 

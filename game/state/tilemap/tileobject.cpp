@@ -171,11 +171,13 @@ void TileObject::setPosition(Vec3<float> newPosition)
 	// they are: only its place in its drawn list is taken again.
 	const bool placedInside = owningTile && insideMap(newPosition, map.size);
 	Tile *insideOwner = nullptr;
+	bool sameTiles = false;
 	if (placedInside)
 	{
 		coveredRange(newPosition, getCentreOffset(), bounds_div_2, map.size, minBounds, maxBounds);
 		insideOwner = map.getTile(newPosition);
-		if (insideOwner == owningTile && sameRange(intersectingTiles, minBounds, maxBounds))
+		sameTiles = sameRange(intersectingTiles, minBounds, maxBounds);
+		if (insideOwner == owningTile && sameTiles)
 		{
 			fileDrawn();
 			return;
@@ -192,9 +194,9 @@ void TileObject::setPosition(Vec3<float> newPosition)
 	{
 		newPosition = clampToMap(newPosition);
 		coveredRange(newPosition, getCentreOffset(), bounds_div_2, map.size, minBounds, maxBounds);
+		sameTiles = sameRange(intersectingTiles, minBounds, maxBounds);
 	}
 	Tile *newOwner = !thisPtr ? nullptr : placedInside ? insideOwner : map.getTile(newPosition);
-	const bool sameTiles = sameRange(intersectingTiles, minBounds, maxBounds);
 	// A move within the same owning tile over the same tiles (most steps of a shot or a vehicle)
 	// leaves the tiles' lists as they are; a kind that may be re-filed in place keeps its entries
 	// on the tiles it still covers and only leaves and enters the others. Either way only the
