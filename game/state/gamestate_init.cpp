@@ -360,6 +360,10 @@ void GameState::initState()
 			continue;
 		agent->leftHandItem = agent->getFirstItemInSlot(EquipmentSlotType::LeftHand, false);
 		agent->rightHandItem = agent->getFirstItemInSlot(EquipmentSlotType::RightHand, false);
+		// What an agent carries is its own, whatever the save named as the item's owner.
+		for (const auto &item : agent->equipment)
+			if (item)
+				item->ownerAgent = StateRef<Agent>(this, id);
 	}
 
 	if (agent_salary.empty())

@@ -177,8 +177,9 @@ class Battle : public std::enable_shared_from_this<Battle>
 	std::map<StateRef<AgentType>, std::list<Vec3<int>>> spawnLocations;
 	// Tiles holding an undestroyed exit map part.
 	std::set<Vec3<int>> exits;
-	// Each block index repeated by its patrol priority: a uniform pick is a patrol-weighted block.
-	std::vector<int> losBlockRandomizer;
+	// The running sums of the blocks' patrol priorities (patrolPrioritySums): a patrol-weighted
+	// block is pickPatrolBlock over them, with no list as long as the priorities' total.
+	std::vector<int64_t> losBlockPatrolSums;
 	// Whether this turn's search for a low-morale unit that acts on its own has run.
 	bool lowMoraleSearchDone = false;
 	// The battle's tile map; null before the map is set up.

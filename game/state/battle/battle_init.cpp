@@ -172,11 +172,7 @@ void Battle::initBattle(GameState &state, bool first)
 
 	initMap();
 
-	losBlockRandomizer.clear();
-	for (int i = 0; i < static_cast<int>(losBlocks.size()); i++)
-		if (losBlocks[i])
-			losBlockRandomizer.insert(losBlockRandomizer.end(),
-			                          static_cast<size_t>(std::max(losBlocks[i]->ai_patrol_priority, 0)), i);
+	losBlockPatrolSums = patrolPrioritySums(losBlocks);
 
 	tileToLosBlock = buildTileToLosBlock(losBlocks, size);
 

@@ -1,4 +1,5 @@
 #include "framework/logger.h"
+#include "framework/rng.h"
 #include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlelimits.h"
@@ -189,6 +190,29 @@ void capLosBlocks(std::vector<sp<BattleMapSector::LineOfSightBlock>> &blocks)
 	LogError("Battle has {0} line-of-sight blocks, more than {1}: the rest are dropped", blocks.size(),
 	         BattleLimits::maxLosBlocks);
 	blocks.resize(BattleLimits::maxLosBlocks);
+}
+
+std::vector<int64_t> patrolPrioritySums(const std::vector<sp<BattleMapSector::LineOfSightBlock>> &blocks)
+{
+	std::vector<int64_t> sums;
+	sums.reserve(blocks.size());
+	int64_t total = 0;
+	for (const auto &block : blocks)
+	{
+		if (block)
+			total += std::max(block->ai_patrol_priority, 0);
+		sums.push_back(total);
+	}
+	return sums;
+}
+
+int pickPatrolBlock(Xorshift128Plus &rng, const std::vector<int64_t> &sums)
+{
+	if (sums.empty() || sums.back() < 1)
+		return -1;
+	const int64_t total = sums.back();
+	const int64_t value = total == 1 ? 0 : static_cast<int64_t>(randomBelow64(rng, static_cast<uint64_t>(total)));
+	return static_cast<int>(std::upper_bound(sums.begin(), sums.end(), value) - sums.begin());
 }
 
 void Battle::buildLosBlockTable()

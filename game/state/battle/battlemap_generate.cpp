@@ -423,6 +423,31 @@ namespace
 // logged once and its cells outside are left out.
 using FacilityCells = std::array<std::array<bool, 8>, 8>;
 
+// The part of a facility's square [pos, pos + size) inside the 8 × 8 grid, as the half-open
+// ranges [begin, end) of x and y (empty when it lies wholly outside, or its size is below 1);
+// worked out in 64 bits, so no position or size from data overflows or costs a loop over it.
+struct FacilityFootprint
+{
+	Vec2<int> begin, end;
+	// Whether some of the square lies outside the grid.
+	bool outside;
+};
+
+FacilityFootprint facilityFootprint(const Facility &f)
+{
+	const int64_t edge = std::max(f.size(), 0);
+	const auto axis = [edge](int64_t pos, int &begin, int &end) {
+		begin = static_cast<int>(std::clamp<int64_t>(pos, 0, 8));
+		end = static_cast<int>(std::clamp<int64_t>(pos + edge, 0, 8));
+		return edge > 0 && (pos < 0 || pos + edge > 8);
+	};
+	FacilityFootprint footprint{};
+	const bool outsideX = axis(f.pos.x, footprint.begin.x, footprint.end.x);
+	const bool outsideY = axis(f.pos.y, footprint.begin.y, footprint.end.y);
+	footprint.outside = outsideX || outsideY;
+	return footprint;
+}
+
 FacilityCells facilityCells(const Base &base)
 {
 	FacilityCells cells{};
@@ -430,19 +455,11 @@ FacilityCells facilityCells(const Base &base)
 	{
 		if (!f || f->buildTime >= 1)
 			continue;
-		const int64_t edge = f->size();
-		bool outside = false;
-		for (int64_t x = f->pos.x; x < f->pos.x + edge; x++)
-			for (int64_t y = f->pos.y; y < f->pos.y + edge; y++)
-			{
-				if (x < 0 || x > 7 || y < 0 || y > 7)
-				{
-					outside = true;
-					continue;
-				}
+		const FacilityFootprint footprint = facilityFootprint(*f);
+		for (int x = footprint.begin.x; x < footprint.end.x; x++)
+			for (int y = footprint.begin.y; y < footprint.end.y; y++)
 				cells[static_cast<size_t>(x)][static_cast<size_t>(y)] = true;
-			}
-		if (outside)
+		if (footprint.outside)
 			LogError("Facility at \"{0}\" out of bounds", format("{{{0},{1}}}", f->pos.x, f->pos.y));
 	}
 	return cells;
@@ -518,11 +535,10 @@ bool BattleMap::generateBase(SectorGrid &sec_map, Vec3<int> &size, GameState &st
 	{
 		if (!f || f->buildTime >= 1)
 			continue;
-		const int edge = f->size();
-		for (int x = f->pos.x; x < f->pos.x + edge; x++)
-			for (int y = f->pos.y; y < f->pos.y + edge; y++)
-				if (x >= 0 && x < 8 && y >= 0 && y < 8)
-					sec_map[cellIndex(size, x, y, 0)] = nullptr;
+		const FacilityFootprint footprint = facilityFootprint(*f);
+		for (int x = footprint.begin.x; x < footprint.end.x; x++)
+			for (int y = footprint.begin.y; y < footprint.end.y; y++)
+				sec_map[cellIndex(size, x, y, 0)] = nullptr;
 		if (f->pos.x >= 0 && f->pos.x < 8 && f->pos.y >= 0 && f->pos.y < 8)
 			sec_map[cellIndex(size, f->pos.x, f->pos.y, 0)] = sectorAt(f->type ? f->type->sector : -1);
 	}

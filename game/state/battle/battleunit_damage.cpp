@@ -229,9 +229,11 @@ bool handleCollision(GameState &state, BattleUnit &u, Collision &collision)
 	// shot without a firer has none to beat).
 	if (!BattleUnitDetail::realTime(state))
 	{
+		// The unit reacting is focused on the firer (on nothing for a shot without one), never on
+		// itself.
 		const StateRef<BattleUnit> self(&state, u.id);
 		const int firerReaction = firerUnit && firerUnit->agent ? firerUnit->agent->getReactionValue() : 0;
-		state.current_battle->giveInterruptChanceToUnit(state, self, self, firerReaction);
+		state.current_battle->giveInterruptChanceToUnit(state, firer, self, firerReaction);
 	}
 	const Vec3<float> v = projectile->velocity;
 	const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -483,11 +485,11 @@ void applyEnzymeEffect(GameState &state, BattleUnit &u)
 			item->armor -= u.enzymeDebuffIntensity / 2;
 			if (item->armor < 1)
 			{
-				// A corroded grenade goes off where the unit stands; anything else is gone.
+				// A corroded grenade goes off where the unit stands; anything else is gone. Either
+				// way it leaves the unit that carries it, whoever the item names as its owner.
+				u.agent->removeEquipment(state, item);
 				if (item->type && item->type->type == AEquipmentType::Type::Grenade)
 					explodeEquipment(state, item, u.tilePosition());
-				else
-					u.agent->removeEquipment(state, item);
 			}
 		}
 	}

@@ -15,6 +15,17 @@ constexpr float unitGravityPerStep = 1.0f / 6.0f;
 // Whether the battle runs in real time (also without a battle).
 bool realTime(const GameState &state);
 
+// The stun a unit sheds at the start of each of its side's turns in a turn-based battle (in real
+// time it sheds 1 a second). A stun grenade leaves a unit at most its power above its health (61
+// to shed for a grenade of power 60); 16 a turn has it up within four turns, after one or two
+// from an ordinary hit. The real-time rate over the 576 ticks a turn counts as elsewhere (4)
+// would keep it down for up to 16 turns: most of a battle.
+constexpr int stunRecoveryPerTurn = 16;
+
+// Lowers the unit's stun by `amount` (not below 0; nothing for an amount below 1) and lets an
+// unconscious unit whose stun is now below its health get up.
+void recoverFromStun(GameState &state, BattleUnit &u, int amount);
+
 // Removes the unit from what every other side, and each of their units, sees.
 void leaveOthersSight(GameState &state, BattleUnit &u);
 // Takes the unit's object and shadow off the tile map and lets go of them.

@@ -150,10 +150,17 @@ void BattleUnit::updateMovementFalling(GameState &state, unsigned int &moveTicks
 	// Below height 0 the unit would leave the world: a floor there stops it even while its
 	// collisions are still ignored (a unit launched along a floor of height 0 lands on it).
 	const bool belowWorld = next.z < 0.0f;
-	if (next.z < start.z && (collisionIgnoredTicks == 0 || reachedGoal || belowWorld) && inside)
+	// A launched unit sinks from the first step, so it is under the floors of its own level by
+	// the time it is over the next tile: it comes down on the first floor it passes under that is
+	// no higher than its goal (never above where it was launched from), also on entering a
+	// column while its other collisions are still ignored.
+	const bool enteredColumn = launched && (tileOf(next).x != tileOf(start).x || tileOf(next).y != tileOf(start).y);
+	const float goalHeight = std::isfinite(launchGoal.z) ? std::clamp(launchGoal.z, 0.0f, mapSize.z) : 0.0f;
+	const float from = launched ? std::max(start.z, goalHeight) : start.z;
+	if (next.z < start.z && (collisionIgnoredTicks == 0 || reachedGoal || belowWorld || enteredColumn) && inside)
 	{
 		const bool large = isLarge();
-		const int top = std::min(map.size.z - 1, static_cast<int>(start.z));
+		const int top = std::min(map.size.z - 1, static_cast<int>(from));
 		const int bottom = std::max(0, static_cast<int>(std::floor(next.z)));
 		for (int z = top; z >= bottom; z--)
 		{
@@ -161,7 +168,7 @@ void BattleUnit::updateMovementFalling(GameState &state, unsigned int &moveTicks
 			if (!tile || !tile->getCanStand(large))
 				continue;
 			const float rest = tile->getRestingPosition(large).z;
-			if (rest <= start.z && rest > next.z)
+			if (rest <= from && rest > next.z)
 			{
 				next.z = rest;
 				landed = true;

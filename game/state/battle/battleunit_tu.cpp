@@ -1,6 +1,7 @@
 // A battle unit's time units, turns and the experience it turns into stat gains.
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_detail.h"
 #include "game/state/battle/battleunit_wounds.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -81,11 +82,14 @@ void BattleUnit::beginTurn()
 		missions.front()->allowContinue = true;
 }
 
-// A turn's start bleeds the unit's open wounds once (the real-time wound clock does not run).
+// A turn's start bleeds the unit's open wounds once and lowers its stun (the real-time clocks of
+// both do not run in turns), so a stunned unit gets up after a few of its side's turns.
 void BattleUnit::updatePeriodicEffects(GameState &state)
 {
-	if (state.current_battle && state.current_battle->mode == Battle::Mode::TurnBased)
-		woundStep(state, *this);
+	if (!state.current_battle || state.current_battle->mode != Battle::Mode::TurnBased)
+		return;
+	woundStep(state, *this);
+	BattleUnitDetail::recoverFromStun(state, *this, BattleUnitDetail::stunRecoveryPerTurn);
 }
 
 void BattleUnit::beginTurnReset(GameState &state, bool giveInterrupt)

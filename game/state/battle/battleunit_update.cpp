@@ -523,9 +523,7 @@ void BattleUnit::updateRegen(GameState &state, unsigned int ticks)
 	while (regenTicksAccumulated >= 144)
 	{
 		regenTicksAccumulated -= 144;
-		if (stunDamage > 0)
-			stunDamage--;
-		tryToRise(state, *this);
+		BattleUnitDetail::recoverFromStun(state, *this, 1);
 		if (!agent || !BattleUnitDetail::realTime(state) || !isStatic())
 			continue;
 		const int max = agent->current_stats.stamina;
@@ -574,6 +572,13 @@ void BattleUnitDetail::leaveOthersSight(GameState &state, BattleUnit &u)
 		other->visibleUnits.erase(self);
 		other->visibleEnemies.erase(self);
 	}
+}
+
+void BattleUnitDetail::recoverFromStun(GameState &state, BattleUnit &u, int amount)
+{
+	if (amount > 0)
+		u.stunDamage -= std::min(std::max(u.stunDamage, 0), amount);
+	tryToRise(state, u);
 }
 
 bool BattleUnitDetail::realTime(const GameState &state)

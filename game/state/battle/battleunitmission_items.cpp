@@ -234,10 +234,13 @@ void startJump(M &m, GameState &, BattleUnit &u)
 			m.cancelled = true;
 		return;
 	}
-	// A launch needs a way to go: a target tile beside the unit's own column.
+	// A launch needs a way to go: a target tile beside the unit's own column, no higher than its
+	// feet (a launch never rises).
 	const Vec3<int> here = u.tilePosition();
-	if (!u.tileObject || (static_cast<int>(std::floor(m.jumpTarget.x)) == here.x &&
-	                      static_cast<int>(std::floor(m.jumpTarget.y)) == here.y))
+	if (!u.tileObject ||
+	    (static_cast<int>(std::floor(m.jumpTarget.x)) == here.x &&
+	     static_cast<int>(std::floor(m.jumpTarget.y)) == here.y) ||
+	    !(m.jumpTarget.z <= u.position.z))
 		m.cancelled = true;
 }
 

@@ -11,6 +11,8 @@
 namespace Vantorel
 {
 
+class Xorshift128Plus;
+
 // The box of tiles around two line-of-sight blocks (one block given twice: its own box).
 struct LosBlockBox
 {
@@ -48,5 +50,15 @@ void capLosBlocks(std::vector<std::shared_ptr<BattleMapSector::LineOfSightBlock>
 // with an error.
 std::vector<int> buildTileToLosBlock(std::vector<std::shared_ptr<BattleMapSector::LineOfSightBlock>> &blocks,
                                      Vec3<int> mapSize);
+
+// The running sums of the blocks' patrol priorities in block order (a missing block or a priority
+// below 0 adds nothing, so no sum overflows): block i is the pick for a value in
+// [sums[i - 1], sums[i]).
+std::vector<int64_t> patrolPrioritySums(const std::vector<std::shared_ptr<BattleMapSector::LineOfSightBlock>> &blocks);
+
+// A block index drawn by patrol priority from such sums: a uniform value below their total
+// (`randomBelow64`; no draw when the total is 1), the same pick as a uniform one from a list
+// holding each block as many times as its priority. -1, without a draw, when no block has any.
+int pickPatrolBlock(Xorshift128Plus &rng, const std::vector<int64_t> &sums);
 
 } // namespace Vantorel

@@ -5,6 +5,7 @@
 #include "game/state/battle/battleitem.h"
 #include "game/state/battle/battlelimits.h"
 #include "game/state/battle/battlemappart.h"
+#include "game/state/battle/losblockbox.h"
 #include "game/state/city/organisation.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -16,6 +17,10 @@
 #include "support/tilemap_voxels.h"
 #include "tests/game/state/battle/support/spawn_world.h"
 #include <gtest/gtest.h>
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <set>
 
 namespace Vantorel
 {
@@ -294,7 +299,7 @@ TEST(InitBattle, ALoadedBattleRebuildsItsTablesButNeitherSpawnsNorLinksNorStarts
 		EXPECT_TRUE(squads[s].empty());
 	EXPECT_EQ(loose->squadNumber, -1);
 
-	EXPECT_EQ(b.losBlockRandomizer, (std::vector<int>{0, 0, 2, 2, 2}));
+	EXPECT_EQ(b.losBlockPatrolSums, (std::vector<int64_t>{2, 2, 5}));
 	ASSERT_EQ(b.tileToLosBlock.size(), 200u);
 	EXPECT_EQ(b.tileToLosBlock[4 + 9 * 10], 0);
 	EXPECT_EQ(b.tileToLosBlock[5 + 0 * 10], 1);
@@ -319,9 +324,84 @@ TEST(InitBattle, ALoadedBattleRebuildsItsTablesButNeitherSpawnsNorLinksNorStarts
 
 	// Set up again (another load of the same battle): the patrol weights are not doubled.
 	b.initBattle(w.state, false);
-	EXPECT_EQ(b.losBlockRandomizer, (std::vector<int>{0, 0, 2, 2, 2}));
+	EXPECT_EQ(b.losBlockPatrolSums, (std::vector<int64_t>{2, 2, 5}));
 	EXPECT_EQ(b.messagesKeptForCity.size(), 2u);
 	EXPECT_EQ(squads[2].size(), 2u);
+}
+
+TEST(InitBattle, APatrolBlockIsDrawnAsFromAListOfEachBlockRepeatedByItsPriority)
+{
+	// Each case's blocks by patrol priority (a missing block as nullopt); the pick from the
+	// battle's sums is, seed for seed, the uniform pick from the list of each block index
+	// repeated its priority times, and costs the same draws.
+	const std::vector<std::vector<std::optional<int>>> cases{
+	    {2, 0, 3}, {1}, {0, 1, 0}, {5, std::nullopt, -4, 7, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, -1}, {}};
+	for (const auto &priorities : cases)
+	{
+		std::vector<sp<BattleMapSector::LineOfSightBlock>> blocks;
+		std::vector<int> list;
+		for (const auto &priority : priorities)
+		{
+			if (!priority)
+			{
+				blocks.push_back(nullptr);
+				continue;
+			}
+			blocks.push_back(std::make_shared<BattleMapSector::LineOfSightBlock>());
+			blocks.back()->ai_patrol_priority = *priority;
+			list.insert(list.end(), static_cast<size_t>(std::max(*priority, 0)), static_cast<int>(blocks.size()) - 1);
+		}
+		const auto sums = patrolPrioritySums(blocks);
+		ASSERT_EQ(sums.size(), blocks.size());
+		for (uint64_t seed = 0; seed < 100; seed++)
+		{
+			Xorshift128Plus fromSums(seed), fromList(seed);
+			const int picked = pickPatrolBlock(fromSums, sums);
+			if (list.empty())
+				EXPECT_EQ(picked, -1);
+			else
+				EXPECT_EQ(picked, pickRandom(fromList, list)) << seed;
+			EXPECT_EQ(fromSums, fromList) << seed;
+		}
+	}
+}
+
+TEST(InitBattle, PatrolPrioritiesAtTheEndOfTheIntRangeAreDrawnWithoutAListOfThem)
+{
+	// A save's priorities of 2^31 - 1 over as many blocks as a battle keeps: the set-up neither
+	// holds a list of the priorities' total (some 8.8 · 10^12 entries) nor takes long, and the
+	// draws follow the priorities.
+	constexpr int most = std::numeric_limits<int>::max();
+	GameState state;
+	auto battle = std::make_shared<Battle>();
+	state.current_battle = battle;
+	battle->size = {4, 4, 1};
+	for (size_t i = 0; i < BattleLimits::maxLosBlocks; i++)
+	{
+		auto block = std::make_shared<BattleMapSector::LineOfSightBlock>();
+		block->start = {0, 0, 0};
+		block->end = {4, 4, 1};
+		// Every other block has no priority.
+		block->ai_patrol_priority = i % 2 == 0 ? most : 0;
+		battle->losBlocks.push_back(block);
+	}
+	LogCapture log;
+	const auto start = std::chrono::steady_clock::now();
+	battle->initBattle(state, false);
+	EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+	ASSERT_EQ(battle->losBlockPatrolSums.size(), BattleLimits::maxLosBlocks);
+	EXPECT_EQ(battle->losBlockPatrolSums.back(), int64_t{most} * static_cast<int64_t>(BattleLimits::maxLosBlocks / 2));
+	std::set<int> picked;
+	for (int draw = 0; draw < 2000; draw++)
+	{
+		const int block = pickPatrolBlock(state.rng, battle->losBlockPatrolSums);
+		ASSERT_GE(block, 0);
+		ASSERT_LT(block, static_cast<int>(BattleLimits::maxLosBlocks));
+		EXPECT_EQ(block % 2, 0) << block;
+		picked.insert(block);
+	}
+	// Two thousand draws over 2048 blocks of equal weight reach many of them.
+	EXPECT_GT(picked.size(), 500u);
 }
 
 TEST(InitBattle, ALoadedBattleOfASizeNoMapCanHaveIsLeftWithoutTiles)

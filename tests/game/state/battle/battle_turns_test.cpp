@@ -2,6 +2,7 @@
 // the turn's start and end, interrupts and units whose morale broke.
 #include "game/state/battle/ai/tacticalai.h"
 #include "game/state/battle/ai/unitai.h"
+#include "game/state/battle/battleunit_damage.h"
 #include "game/state/city/organisation.h"
 #include "support/battleunit_world.h"
 #include "support/logcapture.h"
@@ -387,6 +388,39 @@ TEST_F(BattleTurnsTest, TwoSidesTakeTurnsThroughTheBattlesUpdate)
 	EXPECT_EQ(w.battle->currentTurn, 2u);
 	EXPECT_EQ(ours->agent->modified_stats.time_units, 30);
 	EXPECT_EQ(theirs->agent->modified_stats.time_units, 40);
+}
+
+TEST_F(BattleTurnsTest, AStunnedUnitGetsUpAfterAFewOfItsSidesTurns)
+{
+	w.battle->participants = {w.us, w.them};
+	auto stunned = addUnit({2, 2, 0}, w.us);
+	addUnit({7, 7, 0}, w.them);
+	// The most a stun grenade of power 60 leaves: 60 above the unit's health of 50.
+	applyDamageDirect(w.state, *stunned, 1000, false, BodyPart::Body, 60);
+	ASSERT_EQ(stunned->stunDamage, 110);
+	ASSERT_FALSE(stunned->isConscious());
+	const auto step = [&] {
+		for (int t = 0; t < 100; t++)
+			w.battle->update(w.state, 1);
+	};
+	step();
+	ASSERT_EQ(stunned->current_body_state, BodyState::Downed);
+	int turns = 0;
+	while (turns < 20 && (!stunned->isConscious() || stunned->current_body_state == BodyState::Downed))
+	{
+		w.battle->endTurn(w.state);
+		step();
+		// Only a turn of its own side lowers the stun.
+		EXPECT_EQ(w.battle->currentActiveOrganisation, w.them);
+		EXPECT_EQ(stunned->current_body_state, BodyState::Downed);
+		w.battle->endTurn(w.state);
+		step();
+		turns++;
+	}
+	EXPECT_TRUE(stunned->isConscious());
+	EXPECT_NE(stunned->current_body_state, BodyState::Downed);
+	EXPECT_LE(turns, 4) << "a grenade's stun lasts a few turns";
+	EXPECT_GE(turns, 2) << "and more than one";
 }
 
 } // namespace

@@ -333,23 +333,58 @@ TEST_F(BattleUnitDamageTest, EnzymeCorrodesOneItemAndWeakens)
 
 TEST_F(BattleUnitDamageTest, AGrenadeCorrodedByEnzymeGoesOffWhereTheUnitStands)
 {
-	auto grenade = equip(EquipmentSlotType::RightHand, AEquipmentType::Type::Grenade, 2);
-	grenade->ownerAgent = unit->agent;
-	grenade->ownerOrganisation = w.them;
-	auto type = grenade->type.getSp();
-	type->damage = 70;
-	type->explosion_depletion_rate = 12;
-	type->damage_type = damage(DamageType::EffectType::None);
-	unit->enzymeDebuffIntensity = 8;
-	applyEnzymeEffect(w.state, *unit);
-	EXPECT_TRUE(unit->agent->equipment.empty());
-	EXPECT_FALSE(unit->agent->rightHandItem) << "taken from the agent";
-	ASSERT_EQ(w.battle->explosions.size(), 1u);
-	const auto &blast = **w.battle->explosions.begin();
-	EXPECT_EQ(blast.position, (Vec3<int>{2, 2, 0}));
-	EXPECT_EQ(blast.power, 70);
-	EXPECT_EQ(blast.depletionRate, 12);
-	EXPECT_EQ(blast.ownerOrganisation, w.them);
+	// The grenade is the carrier's whatever it names as its owner: the carrier, no one (a save
+	// without the entry) or another agent.
+	auto other = w.addUnit({7, 7, 0}, w.them);
+	const StateRef<Agent> carrier = unit->agent;
+	for (const auto &owner : {carrier, StateRef<Agent>{}, other->agent})
+	{
+		SCOPED_TRACE(owner.id);
+		w.battle->explosions.clear();
+		auto grenade = equip(EquipmentSlotType::RightHand, AEquipmentType::Type::Grenade, 2);
+		grenade->ownerAgent = owner;
+		grenade->ownerOrganisation = w.them;
+		auto type = grenade->type.getSp();
+		type->damage = 70;
+		type->explosion_depletion_rate = 12;
+		type->damage_type = damage(DamageType::EffectType::None);
+		const auto otherCarries = other->agent->equipment;
+		// Four steps of the enzyme: the grenade goes off once.
+		unit->enzymeDebuffIntensity = 8;
+		for (int step = 0; step < 4; step++)
+			applyEnzymeEffect(w.state, *unit);
+		EXPECT_TRUE(unit->agent->equipment.empty());
+		EXPECT_FALSE(unit->agent->rightHandItem) << "taken from the agent";
+		EXPECT_FALSE(grenade->ownerAgent);
+		EXPECT_EQ(other->agent->equipment, otherCarries);
+		ASSERT_EQ(w.battle->explosions.size(), 1u);
+		const auto &blast = **w.battle->explosions.begin();
+		EXPECT_EQ(blast.position, (Vec3<int>{2, 2, 0}));
+		EXPECT_EQ(blast.power, 70);
+		EXPECT_EQ(blast.depletionRate, 12);
+		EXPECT_EQ(blast.ownerOrganisation, w.them);
+	}
+}
+
+TEST(LoadedAgentEquipment, WhatAnAgentCarriesIsItsOwnAfterTheSetUpOfALoad)
+{
+	// As read from a save: one item naming no owner (the entry left out), one naming another
+	// agent, one naming its carrier.
+	GameState state;
+	for (const char *id : {"AGENT_1", "AGENT_2"})
+		state.agents[id] = std::make_shared<Agent>();
+	auto &carrier = state.agents["AGENT_1"];
+	for (const char *named : {"", "AGENT_2", "AGENT_1"})
+	{
+		auto item = std::make_shared<AEquipment>();
+		if (*named)
+			item->ownerAgent = StateRef<Agent>(&state, UString(named));
+		carrier->equipment.push_back(item);
+	}
+	state.initState();
+	for (const auto &item : carrier->equipment)
+		EXPECT_EQ(item->ownerAgent.id, "AGENT_1");
+	EXPECT_TRUE(state.agents["AGENT_2"]->equipment.empty());
 }
 
 TEST(PsiCalculations, CostTable)
@@ -560,6 +595,21 @@ TEST_F(BattleUnitDamageTest, InTurnsAHitUnitMayReactToTheShot)
 		handleCollision(w.state, *unit, collision);
 		EXPECT_EQ(w.battle->interruptQueue.count({&w.state, unit->id}), turns ? 1u : 0u) << turns;
 	}
+	// The unit reacting is focused on the firer, never on itself.
+	const StateRef<BattleUnit> self{&w.state, unit->id};
+	EXPECT_EQ(unit->focusUnit, (StateRef<BattleUnit>{&w.state, firer->id}));
+	EXPECT_EQ(firer->focusedByUnits, std::list<StateRef<BattleUnit>>{self});
+	EXPECT_TRUE(unit->focusedByUnits.empty());
+	// A shot without a firer leaves it focused on nothing.
+	shot->firerUnit.clear();
+	w.battle->interruptQueue.clear();
+	unit->aiList.aiList = {std::make_shared<TestSupport::ActingAI>()};
+	unit->aiList.ticksUntilReThink = 0;
+	handleCollision(w.state, *unit, collision);
+	EXPECT_EQ(w.battle->interruptQueue.count(self), 1u);
+	EXPECT_FALSE(unit->focusUnit);
+	EXPECT_TRUE(unit->focusedByUnits.empty());
+	EXPECT_TRUE(firer->focusedByUnits.empty());
 }
 
 TEST_F(BattleUnitDamageTest, AHeadShotOnABrainsuckedUnitHitsTheBrainsucker)

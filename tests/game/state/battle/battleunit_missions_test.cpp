@@ -323,6 +323,43 @@ TEST_F(BattleUnitMissions, AJumpMissionLandsTheUnitOnItsTarget)
 	}
 }
 
+// A launch (a Jump mission of another body state, as a saved one may be) along a floor above
+// level 0: the unit sinks as it goes and comes down on the first floor of its level that it
+// passes under; a launch towards a target above its feet is refused.
+TEST_F(BattleUnitMissions, ALaunchAlongAnUpperFloorComesDownOnThatFloor)
+{
+	for (const Vec3<int> floor : {Vec3<int>{3, 6, 1}, {4, 6, 1}, {5, 6, 1}, {4, 7, 1}, {4, 6, 2}})
+		world.tile(floor).solidGround = world.tile(floor).canStand = true;
+	struct Case
+	{
+		const char *what;
+		Vec3<int> to, landsOn;
+	} cases[] = {
+	    {"to the next tile", {4, 6, 1}, {4, 6, 1}},
+	    {"diagonally", {4, 7, 1}, {4, 7, 1}},
+	    {"two tiles on: the first floor passed", {5, 6, 1}, {4, 6, 1}},
+	    {"up to the floor above: refused", {4, 6, 2}, {3, 6, 1}},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		auto unit = world.addUnit({3, 6, 1});
+		const bool refused = c.landsOn == Vec3<int>{3, 6, 1};
+		EXPECT_EQ(unit->addMission(state, BattleUnitMission::jump(*unit, world.tile(c.to).getRestingPosition(),
+		                                                          BodyState::Standing, false)),
+		          !refused);
+		for (int t = 0; t < 2000 && !unit->missions.empty(); t++)
+			runBattle(1);
+		EXPECT_TRUE(unit->missions.empty());
+		EXPECT_FALSE(unit->falling);
+		EXPECT_FALSE(unit->destroyed);
+		EXPECT_EQ(unit->position, world.tile(c.landsOn).getRestingPosition());
+		EXPECT_EQ(unit->current_body_state, BodyState::Standing);
+		// Out of the way of the next case.
+		unit->setPosition(state, world.tile({1, 1, 0}).getRestingPosition());
+	}
+}
+
 TEST_F(BattleUnitMissions, AUnitThatCannotMoveIsSetAtItsGoalWithItsTileObject)
 {
 	auto unit = world.addUnit({3, 3, 0});

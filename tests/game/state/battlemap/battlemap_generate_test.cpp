@@ -336,6 +336,79 @@ TEST(BattleMapGenerateTest, CorridorSectorsOfABase)
 }
 
 
+TEST(BattleMapGenerateTest, AFacilityOfAnySizeOrPlaceEmptiesOnlyItsCellsInsideTheGrid)
+{
+	// Sizes and places from data at the ends of the int range: the footprint [pos, pos + size)
+	// is emptied where it lies in the 8 × 8 grid, the facility is reported once when some of it
+	// lies outside, and the layout takes no longer than for any other facility.
+	constexpr int most = std::numeric_limits<int>::max();
+	struct Case
+	{
+		const char *name;
+		Vec2<int> pos;
+		int size;
+		Vec2<int> begin, end; // the emptied cells, [begin, end)
+		bool reported;
+	};
+	const std::vector<Case> cases{
+	    {"inside", {2, 3}, 2, {2, 3}, {4, 5}, false},
+	    {"at the corner", {6, 6}, 2, {6, 6}, {8, 8}, false},
+	    {"over the corner", {7, 7}, 2, {7, 7}, {8, 8}, true},
+	    {"the whole grid and far past it", {0, 0}, 1 << 16, {0, 0}, {8, 8}, true},
+	    {"the largest size", {0, 0}, most, {0, 0}, {8, 8}, true},
+	    {"from far before the grid", {-1000, 2}, 1003, {0, 2}, {3, 8}, true},
+	    {"the largest place and size", {most, most}, most, {0, 0}, {0, 0}, true},
+	    {"the smallest place", {-most - 1, 0}, most, {0, 0}, {0, 0}, true},
+	    {"no size", {3, 3}, 0, {0, 0}, {0, 0}, false},
+	    {"a negative size", {3, 3}, -most, {0, 0}, {0, 0}, false},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		GameState state;
+		auto base = std::make_shared<Base>();
+		base->corridors.assign(8, std::vector<bool>(8, false));
+		StateRef<Building> building(&state, UString{"BUILDING_BASE"});
+		base->building = building;
+		state.player_bases["BASE_1"] = base;
+		auto type = std::make_shared<FacilityType>();
+		type->size = c.size;
+		type->sector = 1;
+		state.facility_types["FACILITYTYPE_TEST"] = type;
+		auto facility = std::make_shared<Facility>(StateRef<FacilityType>(&state, UString{"FACILITYTYPE_TEST"}));
+		facility->pos = c.pos;
+		base->facilities.push_back(facility);
+		BattleMap map;
+		map.id = "BATTLEMAP_37base";
+		for (int i = 0; i < 31; i++)
+			map.sectors["SEC_" + std::string(i < 10 ? "0" : "") + std::to_string(i)] = sector({1, 1, 1}, 0, 64);
+		BattleMap::SectorGrid grid;
+		Vec3<int> size;
+		LogCapture log;
+		const auto start = std::chrono::steady_clock::now();
+		ASSERT_TRUE(map.generateBase(grid, size, state, building));
+		EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+		ASSERT_EQ(grid.size(), 64u);
+		const bool originInside = c.pos.x >= 0 && c.pos.x < 8 && c.pos.y >= 0 && c.pos.y < 8;
+		for (int x = 0; x < 8; x++)
+			for (int y = 0; y < 8; y++)
+			{
+				const bool emptied = x >= c.begin.x && x < c.end.x && y >= c.begin.y && y < c.end.y;
+				if (originInside && x == c.pos.x && y == c.pos.y)
+					EXPECT_EQ(grid[x + 8 * y], map.sectors.at("SEC_01"));
+				else if (emptied)
+					EXPECT_EQ(grid[x + 8 * y], nullptr) << x << "," << y;
+				else
+					EXPECT_NE(grid[x + 8 * y], nullptr) << x << "," << y;
+			}
+		const auto records = log.records();
+		EXPECT_EQ(std::count_if(records.begin(), records.end(),
+		                        [](const auto &r) { return r.text.find("out of bounds") != std::string::npos; }),
+		          c.reported ? 1 : 0);
+	}
+}
+
+
 struct FillWorld
 {
 	TestSupport::TempDir dir;
