@@ -370,6 +370,7 @@ TEST(LoadedAgentEquipment, WhatAnAgentCarriesIsItsOwnAfterTheSetUpOfALoad)
 {
 	// As read from a save: one item naming no owner (the entry left out), one naming another
 	// agent, one naming its carrier.
+	TestSupport::parseTestOptions();
 	GameState state;
 	for (const char *id : {"AGENT_1", "AGENT_2"})
 		state.agents[id] = std::make_shared<Agent>();
@@ -381,7 +382,11 @@ TEST(LoadedAgentEquipment, WhatAnAgentCarriesIsItsOwnAfterTheSetUpOfALoad)
 			item->ownerAgent = StateRef<Agent>(&state, UString(named));
 		carrier->equipment.push_back(item);
 	}
-	state.initState();
+	{
+		// The agents have no type: the check of the loaded world reports them.
+		TestSupport::LogCapture log;
+		state.initState();
+	}
 	for (const auto &item : carrier->equipment)
 		EXPECT_EQ(item->ownerAgent.id, "AGENT_1");
 	EXPECT_TRUE(state.agents["AGENT_2"]->equipment.empty());
