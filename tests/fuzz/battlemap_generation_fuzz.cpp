@@ -2,15 +2,20 @@
 // sectors (sizes of 0 or below, small ones, ones at the largest grid's side, past any grid or
 // map and at the ends of the int range, occurrence bounds reversed, huge counts) arranged at a
 // fuzzed size step, the placed grid checked; a fuzzed sector document loaded and filled into a
-// battle with its doors and visibility tables; the block search over the battle's blocks.
+// battle with its doors and visibility tables; the block search over the battle's blocks; a
+// base's layout from fuzzed corridors and facilities (sizes and places at the ends of the int
+// range, outside the grid, unfinished, of unknown types or sectors).
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
+#include "game/state/city/base.h"
+#include "game/state/city/facility.h"
 #include "game/state/gamehost.h"
 #include "game/state/gamestate.h"
 #include "support/fuzzing.h"
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <unistd.h>
 
 using namespace Vantorel;
@@ -53,6 +58,59 @@ int axis(TestSupport::FuzzReader &r, int m)
 	return wide[b - 0xF0];
 }
 
+// One byte as a base facility's size or grid place: below 0xF0 a small value (-9 … 9), else one
+// at a limit: about the 8 × 8 grid's edges, far past it and the ends of the int range.
+int basePlace(TestSupport::FuzzReader &r)
+{
+	static constexpr int limits[16] = {-1,         0,          7,           8,           9,      16,
+	                                   1 << 16,    1 << 24,    1 << 30,     0x7ffffffe,  0x7fffffff,
+	                                   -(1 << 30), -0x7fffffff, -0x7fffffff - 1, 4, 65};
+	const uint8_t b = r.byte();
+	if (b < 0xF0)
+		return static_cast<int>(static_cast<int8_t>(b)) % 10;
+	return limits[b - 0xF0];
+}
+
+// The base layout of the map's sectors from the third part: corridor rows (a byte a row), then up
+// to seven facilities, each a type (size, sector) or none, a place and whether it is finished.
+void layOutBase(GameState &state, const BattleMap &map, std::span<const uint8_t> part)
+{
+	TestSupport::FuzzReader r(part.data(), part.size());
+	auto base = std::make_shared<Base>();
+	base->corridors.assign(8, std::vector<bool>(8, false));
+	for (int y = 0; y < 8; y++)
+	{
+		const uint8_t row = r.byte();
+		for (int x = 0; x < 8; x++)
+			base->corridors[x][y] = (row >> x) & 1;
+	}
+	const StateRef<Building> building(&state, UString{"BUILDING_BASE"});
+	base->building = building;
+	const int facilities = r.below(8);
+	for (int i = 0; i < facilities; i++)
+	{
+		const UString typeId = "FACILITYTYPE_" + std::to_string(i);
+		const uint8_t kind = r.byte();
+		if (kind % 4 != 0)
+		{
+			auto type = std::make_shared<FacilityType>();
+			type->size = basePlace(r);
+			type->sector = kind % 4 == 3 ? basePlace(r) : r.below(40);
+			state.facility_types[typeId] = type;
+		}
+		auto facility = std::make_shared<Facility>(StateRef<FacilityType>(&state, typeId));
+		facility->pos = {basePlace(r), basePlace(r)};
+		facility->buildTime = r.byte() & 1 ? 0 : 3;
+		base->facilities.push_back(facility);
+	}
+	state.player_bases["BASE_FUZZ"] = base;
+	BattleMap::SectorGrid grid;
+	Vec3<int> size{0, 0, 0};
+	if (map.generateBase(grid, size, state, building))
+		TestSupport::fuzzCheck(grid.size() == 64 && size == (Vec3<int>{8, 8, 1}), "a base layout of 8 × 8 cells");
+	(void)BattleMap::getCorridorSectorID(*base, {basePlace(r), basePlace(r)});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -60,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	static const bool quiet = (TestSupport::silenceOutput(), true);
 	(void)quiet;
 	static ScratchHost host;
-	auto parts = TestSupport::splitFuzzParts(data, size, 2);
+	auto parts = TestSupport::splitFuzzParts(data, size, 3);
 	TestSupport::FuzzReader r(parts[0].data(), parts[0].size());
 	GameState state;
 	state.host = &host;
@@ -80,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		s->sectorTilesName = i == 0 ? "SECTOR" : (r.byte() & 1 ? "../SECTOR" : "MISSING");
 		map.sectors["SEC_" + std::to_string(i)] = s;
 	}
+	layOutBase(state, map, parts[2]);
 	BattleMap::SectorGrid grid;
 	Vec3<int> gridSize{0, 0, 0};
 	const auto genSize = static_cast<BattleMap::GenerationSize>(r.below(4));

@@ -31,14 +31,27 @@ int main(int argc, char **argv)
 	const std::vector<uint8_t> largest{5, 0xF1, 0xF1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 255, 1};
 	const std::vector<uint8_t> huge{4, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 4, 0xF7, 0xF7, 2, 0, 0, 1, 0, 1};
 	const std::vector<uint8_t> chunks{6, 2, 2, 1, 0xF9, 0xF9, 0xF3, 0, 1, 1, 1, 0, 0, 4, 1};
+	// Bases: corridor rows, the facility count, then per facility its kind (0 no type, 3 a sector
+	// from the limits), size, sector, place x and y, finished (odd) or not. A byte from 0xF0 on is
+	// a value at a limit (0xFA 2^31 - 1, 0xFD -2^31, 0xF6 2^16, 0xF3 8, 0xF0 -1).
+	const std::vector<uint8_t> plainBase{0x08, 0x08, 0xFF, 0x08, 0, 0, 0, 0, 3, 1, 2, 5, 1, 4, 1,
+	                                     2, 1, 20, 6, 6, 1, 0, 3, 3, 1};
+	const std::vector<uint8_t> hugeBase{0, 0, 0, 0, 0, 0, 0, 0, 7,
+	                                    1, 0xF6, 5, 0, 0, 1,          // 2^16 at (0, 0)
+	                                    1, 0xFA, 5, 0, 0, 1,          // 2^31 - 1 at (0, 0)
+	                                    1, 0xFA, 5, 0xFA, 0xFA, 1,    // 2^31 - 1 at (2^31 - 1, 2^31 - 1)
+	                                    1, 0xFA, 5, 0xFD, 0xFD, 1,    // 2^31 - 1 at (-2^31, -2^31)
+	                                    1, 0xFD, 5, 3, 3, 1,          // -2^31 at (3, 3)
+	                                    3, 0xF3, 0xFA, 0xF0, 7, 1,    // 8 at (-1, 7), sector 2^31 - 1
+	                                    0, 0xF3, 0xFD, 0};            // no type at (8, -2^31), unfinished
 	return writeSeedCorpus(argc, argv,
 	                       std::vector<std::pair<std::string, std::vector<uint8_t>>>{
-	                           {"flat", joinFuzzParts({flat, sectorDocument()})},
-	                           {"stacked", joinFuzzParts({stacked, sectorDocument()})},
-	                           {"negative", joinFuzzParts({negative, bytes("<mapsector><losBlocks>")})},
-	                           {"reversed", joinFuzzParts({reversed, {}})},
-	                           {"largest", joinFuzzParts({largest, sectorDocument()})},
-	                           {"huge", joinFuzzParts({huge, sectorDocument()})},
-	                           {"chunks", joinFuzzParts({chunks, sectorDocument()})},
+	                           {"flat", joinFuzzParts({flat, sectorDocument(), plainBase})},
+	                           {"stacked", joinFuzzParts({stacked, sectorDocument(), plainBase})},
+	                           {"negative", joinFuzzParts({negative, bytes("<mapsector><losBlocks>"), {}})},
+	                           {"reversed", joinFuzzParts({reversed, {}, hugeBase})},
+	                           {"largest", joinFuzzParts({largest, sectorDocument(), plainBase})},
+	                           {"huge", joinFuzzParts({huge, sectorDocument(), hugeBase})},
+	                           {"chunks", joinFuzzParts({chunks, sectorDocument(), plainBase})},
 	                       });
 }
