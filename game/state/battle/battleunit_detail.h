@@ -16,10 +16,11 @@ constexpr float unitGravityPerStep = 1.0f / 6.0f;
 bool realTime(const GameState &state);
 
 // The stun a unit sheds at the start of each of its side's turns in a turn-based battle (in real
-// time it sheds 1 a second). A stun grenade leaves a unit at most its power above its health (61
-// to shed for a grenade of power 60); 16 a turn has it up within four turns, after one or two
-// from an ordinary hit. The real-time rate over the 576 ticks a turn counts as elsewhere (4)
-// would keep it down for up to 16 turns: most of a battle.
+// time it sheds 1 a second). A stun leaves a unit at most the hit's power above its health, so
+// at power 45 (46 to shed) 16 a turn has it up after three of its side's turns, and a gas that
+// stuns by 1 to 3 a pulse up to 2 above health after one, even while the unit lies in it. The
+// real-time rate over the 576 ticks a turn counts as elsewhere (4) would keep the first down for
+// 12 turns: most of a battle.
 constexpr int stunRecoveryPerTurn = 16;
 
 // Lowers the unit's stun by `amount` (not below 0; nothing for an amount below 1) and lets an

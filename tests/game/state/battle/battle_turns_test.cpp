@@ -395,9 +395,10 @@ TEST_F(BattleTurnsTest, AStunnedUnitGetsUpAfterAFewOfItsSidesTurns)
 	w.battle->participants = {w.us, w.them};
 	auto stunned = addUnit({2, 2, 0}, w.us);
 	addUnit({7, 7, 0}, w.them);
-	// The most a stun grenade of power 60 leaves: 60 above the unit's health of 50.
-	applyDamageDirect(w.state, *stunned, 1000, false, BodyPart::Body, 60);
-	ASSERT_EQ(stunned->stunDamage, 110);
+	// The most a stun of power 45 (the strongest stunning clip of the synthetic CD) leaves: 45 above
+	// the unit's health of 50.
+	applyDamageDirect(w.state, *stunned, 1000, false, BodyPart::Body, 45);
+	ASSERT_EQ(stunned->stunDamage, 95);
 	ASSERT_FALSE(stunned->isConscious());
 	const auto step = [&] {
 		for (int t = 0; t < 100; t++)
@@ -419,7 +420,7 @@ TEST_F(BattleTurnsTest, AStunnedUnitGetsUpAfterAFewOfItsSidesTurns)
 	}
 	EXPECT_TRUE(stunned->isConscious());
 	EXPECT_NE(stunned->current_body_state, BodyState::Downed);
-	EXPECT_LE(turns, 4) << "a grenade's stun lasts a few turns";
+	EXPECT_LE(turns, 4) << "the strongest stun lasts a few turns";
 	EXPECT_GE(turns, 2) << "and more than one";
 }
 
