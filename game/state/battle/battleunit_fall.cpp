@@ -152,8 +152,8 @@ void BattleUnit::updateMovementFalling(GameState &state, unsigned int &moveTicks
 	const bool belowWorld = next.z < 0.0f;
 	// A launched unit sinks from the first step, so it is under the floors of its own level by
 	// the time it is over the next tile: it comes down on the first floor it passes under that is
-	// no higher than its goal (never above where it was launched from), also on entering a
-	// column while its other collisions are still ignored.
+	// no higher than its goal (the Jump mission refuses a launch aimed above the unit's feet),
+	// also on entering a column while its other collisions are still ignored.
 	const bool enteredColumn = launched && (tileOf(next).x != tileOf(start).x || tileOf(next).y != tileOf(start).y);
 	const float goalHeight = std::isfinite(launchGoal.z) ? std::clamp(launchGoal.z, 0.0f, mapSize.z) : 0.0f;
 	const float from = launched ? std::max(start.z, goalHeight) : start.z;
