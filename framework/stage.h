@@ -48,11 +48,20 @@ class StageCmd
 	};
 
 	Command cmd;
+	// The stage Replace, ReplaceAll and Push put on the stack.
 	std::shared_ptr<Stage> nextStage;
+	// The stage a Pop closes, kept without holding it: a Pop is a stage's own close, so a
+	// second one of the same stage (two close keys before one frame) finds it gone and does
+	// nothing instead of closing the stage below. Unset, the Pop closes whatever is on top.
+	std::weak_ptr<Stage> closing;
+	bool closesNamedStage = false;
 
-	// Replace, ReplaceAll and Push need a stage; the others must have none. Either mistake
-	// is a fatal assertion.
-	StageCmd(Command cmd = Command::Continue, std::shared_ptr<Stage> nextStage = nullptr);
+	// Replace, ReplaceAll and Push need a stage; Pop may name the stage it closes (without one
+	// the framework names the stage on top when the command is queued); Continue and Quit must
+	// have none. A mistake is a fatal assertion.
+	StageCmd(Command cmd = Command::Continue, std::shared_ptr<Stage> stage = nullptr);
+	// Makes a Pop close the stage; any other command is left as it is.
+	void name(const std::shared_ptr<Stage> &stage);
 };
 
 // The stack of stages, bottom first.
@@ -67,6 +76,9 @@ class ScreenStack
 	void clear();
 	std::shared_ptr<Stage> current() const;
 	bool isEmpty() const;
+	// Pops down to the stage and then the stage itself; false (and nothing popped) when it is
+	// not on the stack.
+	bool close(const std::shared_ptr<Stage> &stage);
 	// The stage directly below the given one (by identity); null when there is none.
 	std::shared_ptr<Stage> getPrevious(std::shared_ptr<Stage> stage) const;
 	size_t size() const { return stack.size(); }
@@ -76,6 +88,8 @@ class ScreenStack
 };
 
 // Applies a frame's pending commands to the stack in order, stopping as soon as `quit` is set.
+// A Pop naming a stage that is no longer on the stack (it closed earlier this frame) is dropped;
+// one naming a stage below the top closes the stages above it too.
 // Commands queued while they are applied (from begin, pause, resume or finish) are left in the
 // list for the next frame, unless the program quits; then the list is emptied.
 void applyStageCommands(ScreenStack &stack, std::list<StageCmd> &pending, bool &quit);

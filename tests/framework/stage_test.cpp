@@ -1,6 +1,7 @@
 #include "framework/stage.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,56 @@ TEST_F(StageStackTest, EveryCommandCallsTheStagesInOrder)
 	}
 }
 
+// A Pop is a stage's own close: closing a stage that has gone already (a second close key of the
+// same frame) leaves the stage below alone, and closing a stage below the top takes the stages
+// above it with it.
+TEST_F(StageStackTest, APopClosesTheStageItNamesOnce)
+{
+	struct Case
+	{
+		const char *name;
+		std::vector<std::string> closes; // stages named by the frame's Pops, in order
+		Journal calls;
+		size_t sizeAfter;
+	};
+	const std::vector<Case> cases = {
+	    {"the top twice", {"C", "C"}, {"C.finish", "B.resume"}, 2},
+	    {"the top three times", {"C", "C", "C"}, {"C.finish", "B.resume"}, 2},
+	    {"the top, then the one below", {"C", "B"}, {"C.finish", "B.resume", "B.finish", "A.resume"}, 1},
+	    {"one below the top", {"B"}, {"C.finish", "B.resume", "B.finish", "A.resume"}, 1},
+	    {"one below, then the top it took", {"B", "C"}, {"C.finish", "B.resume", "B.finish", "A.resume"}, 1},
+	    {"a stage never on the stack", {"X"}, {}, 3},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		stack.clear();
+		std::map<std::string, std::shared_ptr<RecordingStage>> byName;
+		for (const auto *name : {"A", "B", "C", "X"})
+			byName[name] = stage(name);
+		for (const auto *name : {"A", "B", "C"})
+			stack.push(byName[name]);
+		journal.clear();
+		for (const auto &name : c.closes)
+			pending.emplace_back(Cmd::Pop, byName[name]);
+		applyStageCommands(stack, pending, quit);
+		EXPECT_EQ(journal, c.calls);
+		EXPECT_EQ(stack.size(), c.sizeAfter);
+	}
+}
+
+// A Pop of a stage that has been destroyed meanwhile does nothing.
+TEST_F(StageStackTest, APopOfAStageThatIsGoneDoesNothing)
+{
+	fill({"A"});
+	auto gone = stage("G");
+	pending.emplace_back(Cmd::Pop, gone);
+	gone.reset();
+	applyStageCommands(stack, pending, quit);
+	EXPECT_TRUE(journal.empty());
+	EXPECT_EQ(stack.size(), 1u);
+}
+
 TEST_F(StageStackTest, CommandsAfterQuitAreNotApplied)
 {
 	fill({"A"});
@@ -219,11 +270,14 @@ TEST(StageCmdDeathTest, StageMustMatchTheCommand)
 		EXPECT_EXIT(StageCmd(cmd, nullptr), ::testing::ExitedWithCode(1), "nextStage != nullptr");
 		EXPECT_NO_FATAL_FAILURE(StageCmd(cmd, some));
 	}
-	for (auto cmd : {Cmd::Continue, Cmd::Pop, Cmd::Quit})
+	for (auto cmd : {Cmd::Continue, Cmd::Quit})
 	{
-		EXPECT_EXIT(StageCmd(cmd, some), ::testing::ExitedWithCode(1), "nextStage == nullptr");
+		EXPECT_EXIT(StageCmd(cmd, some), ::testing::ExitedWithCode(1), "stage == nullptr");
 		EXPECT_NO_FATAL_FAILURE(StageCmd(cmd, nullptr));
 	}
+	// A Pop may name the stage it closes, and holds no stage to put on the stack.
+	EXPECT_EQ(StageCmd(Cmd::Pop, some).nextStage, nullptr);
+	EXPECT_NO_FATAL_FAILURE(StageCmd(Cmd::Pop, nullptr));
 }
 
 } // namespace Vantorel

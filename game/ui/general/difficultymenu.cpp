@@ -127,7 +127,7 @@ void DifficultyMenu::eventOccurred(Event *e)
 	if (isKeyDown(e, 27))
 	{
 		locked = true;
-		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		return;
 	}
 	const UString id = clickedButtonId(e);
