@@ -447,7 +447,8 @@ void Framework::processEvents()
 			p->eventQueue.clear();
 			return;
 		}
-		p->stageStack.current()->eventOccurred(event.get());
+		if (p->clickGate.admit(*event, p->stageStack.current()))
+			p->stageStack.current()->eventOccurred(event.get());
 		event.reset();
 	}
 	p->eventQueue.clear();

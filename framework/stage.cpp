@@ -1,6 +1,8 @@
 #include "framework/stage.h"
+#include "framework/event.h"
 #include "framework/logger.h"
 #include <algorithm>
+#include <utility>
 
 namespace Vantorel
 {
@@ -104,6 +106,32 @@ std::shared_ptr<Stage> ScreenStack::getPrevious(std::shared_ptr<Stage> stage) co
 		}
 	}
 	return nullptr;
+}
+
+bool ClickGate::admit(const Event &event, const std::shared_ptr<Stage> &top)
+{
+	if (event.type() != EventType::MouseDown && event.type() != EventType::MouseUp)
+		return true;
+	const auto &mouse = static_cast<const MouseEvent &>(event).mouse();
+	int index = 0;
+	while (index < Buttons && !Event::isPressed(mouse.button, index + 1))
+		index++;
+	if (index == Buttons)
+		return true;
+	auto &press = presses[index];
+	if (event.type() == EventType::MouseDown)
+	{
+		const bool followsAnotherStage = mouse.clicks > 1 && lastPressed.lock() != top;
+		press = Press{top, followsAnotherStage, true};
+		if (followsAnotherStage)
+			return false;
+		lastPressed = top;
+		return true;
+	}
+	const Press released = std::exchange(press, Press{});
+	if (!released.pending)
+		return true;
+	return !released.held && released.stage.lock() == top;
 }
 
 void applyStageCommands(ScreenStack &stack, std::list<StageCmd> &pending, bool &quit)

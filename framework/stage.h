@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <list>
 #include <memory>
 #include <vector>
@@ -85,6 +86,31 @@ class ScreenStack
 
   private:
 	std::vector<std::shared_ptr<Stage>> stack;
+};
+
+// Where the mouse's presses and releases may go. A click belongs to the stage its press reached:
+// its release goes to no other stage. The later clicks of a run of quick clicks at one place (a
+// double click's second) go only to the stage that took the click before them, so that a double
+// click on a button that closes a screen or opens one does not also click the screen uncovered
+// or brought up. Keys, text and every other event are not held back.
+class ClickGate
+{
+  public:
+	// Whether the event goes to the stage on top now; a press or release it holds back reaches
+	// no stage at all.
+	bool admit(const Event &event, const std::shared_ptr<Stage> &top);
+
+  private:
+	static constexpr int Buttons = 8;
+	struct Press
+	{
+		std::weak_ptr<Stage> stage;
+		bool held = false;    // the press was held back: so is its release
+		bool pending = false; // pressed and not yet released
+	};
+	std::array<Press, Buttons> presses{};
+	// The stage the last press went to.
+	std::weak_ptr<Stage> lastPressed;
 };
 
 // Applies a frame's pending commands to the stack in order, stopping as soon as `quit` is set.

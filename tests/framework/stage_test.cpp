@@ -1,4 +1,5 @@
 #include "framework/stage.h"
+#include "framework/event.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
@@ -259,6 +260,58 @@ TEST_F(StageStackTest, StepsAStageLeavesOutDoNothing)
 	applyStageCommands(stack, pending, quit);
 	EXPECT_EQ(journal, (Journal{"A.begin", "A.pause", "A.resume"}));
 	EXPECT_EQ(stack.size(), 1u);
+}
+
+// Which mouse presses and releases reach the stage on top: a click belongs to the stage its press
+// reached, and the later clicks of a double click to the stage that took the first.
+TEST(ClickGateTest, AClickReachesOnlyTheStageItsPressReached)
+{
+	auto a = std::make_shared<Stage>();
+	auto b = std::make_shared<Stage>();
+	struct Step
+	{
+		EventType type;
+		int clicks;
+		const std::shared_ptr<Stage> *top;
+		bool admitted;
+	};
+	const auto down = EventType::MouseDown, up = EventType::MouseUp;
+	struct Case
+	{
+		const char *name;
+		std::vector<Step> steps;
+	};
+	const std::vector<Case> cases = {
+	    {"a click", {{down, 1, &a, true}, {up, 1, &a, true}}},
+	    {"a double click on one stage", {{down, 1, &a, true}, {up, 1, &a, true}, {down, 2, &a, true}, {up, 2, &a, true}}},
+	    {"a double click whose first click changed the stage on top",
+	     {{down, 1, &a, true}, {up, 1, &a, true}, {down, 2, &b, false}, {up, 2, &b, false}}},
+	    {"a triple click after the change",
+	     {{down, 1, &a, true}, {up, 1, &a, true}, {down, 2, &b, false}, {up, 2, &b, false}, {down, 3, &b, false},
+	      {up, 3, &b, false}}},
+	    {"a release after the stage changed, then a click of its own",
+	     {{down, 1, &a, true}, {up, 1, &b, false}, {down, 1, &b, true}, {up, 1, &b, true}}},
+	    {"a release of a press before any", {{up, 1, &a, true}}},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ClickGate gate;
+		int index = 0;
+		for (const auto &step : c.steps)
+		{
+			MouseEvent e(step.type);
+			e.mouse().button = 1;
+			e.mouse().clicks = step.clicks;
+			EXPECT_EQ(gate.admit(e, *step.top), step.admitted) << "step " << index;
+			index++;
+		}
+		// Keys and moves always go to the stage on top.
+		KeyboardEvent key(EventType::KeyDown);
+		EXPECT_TRUE(gate.admit(key, b));
+		MouseEvent move(EventType::MouseMove);
+		EXPECT_TRUE(gate.admit(move, b));
+	}
 }
 
 TEST(StageCmdDeathTest, StageMustMatchTheCommand)

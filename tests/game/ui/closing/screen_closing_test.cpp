@@ -55,6 +55,7 @@
 #include "game/ui/skirmish/mapselector.h"
 #include "game/ui/skirmish/selectforces.h"
 #include "game/ui/skirmish/skirmish.h"
+#include "../general/menu_screen_fixture.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
 #include <functional>
@@ -109,10 +110,9 @@ ClosingCase screen(const char *name, std::function<std::shared_ptr<Stage>(Screen
 	return ClosingCase{name, std::move(open), key, button, &formOfScreen<T>};
 }
 
-class ScreenClosing : public ::testing::Test
+class ScreenClosing : public TestSupport::MenuScreenTest
 {
   public:
-	std::unique_ptr<ScreenHarness> harness;
 	std::shared_ptr<GameState> state = std::make_shared<GameState>();
 	std::shared_ptr<CityView> city;
 	// What the skirmish screens keep their choices in.
@@ -123,27 +123,25 @@ class ScreenClosing : public ::testing::Test
 
 	void SetUp() override
 	{
-		if (!ScreenHarness::displayAvailable())
-			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>(TestSupport::extractedDataOptions(
-		    {"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		     "--Vantorel.NewFeature.SeedRng=0"}));
-		harness->framework().setupModDataPaths();
+		MenuScreenTest::SetUp();
+		if (IsSkipped())
+			return;
+		startHarness({});
 		harness->push(std::make_shared<MainMenu>());
 		harness->framework().queueStageCommand(
 		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
-		city = harness->stepUntilTop<CityView>(120);
+		city = stepUntilTop<CityView>(120);
 		ASSERT_TRUE(city) << "the campaign did not reach its city screen";
 		harness->step(2);
 	}
 	void TearDown() override
 	{
-		if (HasFailure() && harness)
-			harness->printFailureContext();
 		skirmish.reset();
 		city.reset();
-		harness.reset();
+		MenuScreenTest::TearDown();
 	}
+	// Closes the screen on top as a screen's own close does.
+	void closeTop() { harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop)); }
 
 	std::shared_ptr<Base> base() const { return state->player_bases.begin()->second; }
 	std::shared_ptr<Agent> soldier() const
@@ -193,7 +191,7 @@ class ScreenClosing : public ::testing::Test
 	{
 		for (int i = 0; i < 8 && harness->top() != city && harness->stages().size() > 1; i++)
 		{
-			harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			closeTop();
 			harness->step(2);
 		}
 		if (harness->top() != city)
@@ -291,6 +289,8 @@ std::vector<ClosingCase> closingCases()
 	        "BUTTON_CANCEL"),
 	    screen<DifficultyMenu>("difficulty menu", [](S &) { return std::make_shared<DifficultyMenu>(); }, SDLK_ESCAPE,
 	                           ""),
+	    screen<CampaignOptions>("campaign options", [](S &) { return std::make_shared<CampaignOptions>(); },
+	                            SDLK_ESCAPE, "OK"),
 	    screen<StartingBaseLocationScreen>(
 	        "starting base location",
 	        [](S &s) { return std::make_shared<StartingBaseLocationScreen>(s.state, false); }, SDLK_ESCAPE, "BACK"),
@@ -351,9 +351,7 @@ std::vector<ClosingCase> closingCases()
 	                                       },
 	                                       SDLK_ESCAPE, "");
 	// Its map choice is closed first (as a pick of a map does).
-	skirmishItself.prepare = [](S &s) {
-		s.harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
-	};
+	skirmishItself.prepare = [](S &s) { s.closeTop(); };
 	cases.push_back(skirmishItself);
 	auto funding = screen<WeeklyFundingScreen>("weekly funding", [](S &s) { return makeWeeklyFundingScreen(s.state); },
 	                                           SDLK_ESCAPE, "BUTTON_OK");

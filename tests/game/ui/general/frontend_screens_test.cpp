@@ -123,6 +123,37 @@ TEST_F(FrontEndScreens, EscapeInTheMainMenuQuits)
 	EXPECT_FALSE(harness->step(3));
 }
 
+// The campaign options' OK lies over the Veteran button of the menu below. A double click on it
+// goes back to the menu with its first click; its second click starts no Veteran campaign.
+TEST_F(FrontEndScreens, ADoubleClickOnTheCampaignOptionsOkStartsNoCampaign)
+{
+	start();
+	auto menu = openDifficultyMenu();
+	ASSERT_TRUE(menu);
+	clickButton(menu->getForm(), "BUTTON_CAMPAIGN_OPTIONS");
+	auto options = stepUntilTop<CampaignOptions>(10);
+	ASSERT_TRUE(options);
+	harness->step(2);
+	auto ok = ScreenHarness::control<TextButton>(options->getForm(), "OK");
+	ASSERT_TRUE(ok);
+	const auto at = ScreenHarness::centreOf(ok);
+	harness->click(at.x, at.y);
+	harness->step(2);
+	ASSERT_EQ(harness->top(), menu) << "the first click goes back to the menu";
+	// The double click's second click, some frames after the first.
+	harness->mouseDown(at.x, at.y, 1, 2);
+	harness->mouseUp(at.x, at.y, 1, 2);
+	harness->step(4);
+	EXPECT_EQ(harness->top(), menu);
+	EXPECT_FALSE(menu->isLocked()) << "a difficulty was chosen";
+	EXPECT_EQ(harness->stages().size(), 2u);
+	// A click of its own there is the Veteran button's.
+	harness->click(at.x, at.y);
+	harness->step(2);
+	EXPECT_TRUE(menu->isLocked());
+	EXPECT_TRUE(stepUntilTop<LoadingScreen>(10));
+}
+
 TEST_F(FrontEndScreens, TheThirdDifficultyStartsACampaignAtDifficultyTwoInTheCity)
 {
 	start();
