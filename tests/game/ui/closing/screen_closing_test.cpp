@@ -127,10 +127,7 @@ class ScreenClosing : public TestSupport::MenuScreenTest
 		if (IsSkipped())
 			return;
 		startHarness({});
-		harness->push(std::make_shared<MainMenu>());
-		harness->framework().queueStageCommand(
-		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
-		city = stepUntilTop<CityView>(120);
+		city = startStandardCampaign(state);
 		ASSERT_TRUE(city) << "the campaign did not reach its city screen";
 		harness->step(2);
 	}

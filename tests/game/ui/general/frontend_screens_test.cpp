@@ -54,15 +54,6 @@ class FrontEndScreens : public TestSupport::MenuScreenTest
 		harness->clickControl(ScreenHarness::control<TextButton>(form, id));
 	}
 
-	// A campaign with both options off, started over the main menu, up to its city screen.
-	bool startStandardCampaign(const std::shared_ptr<GameState> &state)
-	{
-		harness->push(std::make_shared<MainMenu>());
-		harness->framework().queueStageCommand(
-		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
-		return stepUntilTop<CityView>(120) != nullptr;
-	}
-
 	// The main menu, then the difficulty menu over it.
 	std::shared_ptr<DifficultyMenu> openDifficultyMenu()
 	{
