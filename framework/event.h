@@ -61,6 +61,9 @@ struct MouseEventData
 	int deltaY = 0;
 	// Bit (b - 1) is set for each pressed button b.
 	int button = 0;
+	// For a press or release: the platform's count of the quick clicks at one place that it
+	// belongs to (1 for a single click, 2 for the second click of a double click); 0 otherwise.
+	int clicks = 0;
 };
 
 struct FingerEventData
@@ -124,6 +127,7 @@ class MouseEvent : public Event
   public:
 	explicit MouseEvent(EventType type);
 	MouseEventData &mouse() { return data; }
+	const MouseEventData &mouse() const { return data; }
 
   private:
 	MouseEventData data;

@@ -99,6 +99,7 @@ std::unique_ptr<Event> translateSdlEvent(const SDL_Event &sdlEvent, const EventT
 			m.x = pos.x;
 			m.y = pos.y;
 			m.button = static_cast<int>(SDL_BUTTON(sdlEvent.button.button));
+			m.clicks = sdlEvent.button.clicks;
 			return e;
 		}
 		case SDL_MOUSEWHEEL:

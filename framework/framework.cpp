@@ -447,7 +447,8 @@ void Framework::processEvents()
 			p->eventQueue.clear();
 			return;
 		}
-		p->stageStack.current()->eventOccurred(event.get());
+		if (p->clickGate.admit(*event, p->stageStack.current()))
+			p->stageStack.current()->eventOccurred(event.get());
 		event.reset();
 	}
 	p->eventQueue.clear();
@@ -484,7 +485,14 @@ void Framework::takeScreenshot()
 
 void Framework::queueEvent(std::unique_ptr<Event> e) { p->eventQueue.push(std::move(e)); }
 
-void Framework::queueStageCommand(StageCmd cmd) { stageCommands.push_back(std::move(cmd)); }
+void Framework::queueStageCommand(StageCmd cmd)
+{
+	// Stages only change between frames, so the stage on top is the one whose events and update
+	// run now: an unnamed Pop is its close.
+	if (cmd.cmd == StageCmd::Command::Pop && !cmd.closesNamedStage)
+		cmd.name(p->stageStack.current());
+	stageCommands.push_back(std::move(cmd));
+}
 
 std::shared_ptr<Stage> Framework::currentStage() { return p->stageStack.current(); }
 

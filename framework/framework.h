@@ -65,7 +65,8 @@ class Framework
 
 	// Takes ownership of the event; any thread.
 	void queueEvent(std::unique_ptr<Event> e);
-	// Main thread only; applied after the current stage's update.
+	// Main thread only; applied after the current stage's update. A Pop that names no stage
+	// closes the stage on top now, and only that stage (see applyStageCommands).
 	void queueStageCommand(StageCmd cmd);
 	std::shared_ptr<Stage> currentStage();
 	std::shared_ptr<Stage> previousStage(std::shared_ptr<Stage> stage);

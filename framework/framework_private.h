@@ -38,6 +38,7 @@ class FrameworkPrivate
 	EventQueue eventQueue;
 
 	ScreenStack stageStack;
+	ClickGate clickGate;
 
 	std::shared_ptr<Surface> defaultSurface;
 	Vec2<int> displaySize = {0, 0};

@@ -458,6 +458,33 @@ TEST_F(FrameworkTest, AStallIsCaughtUpWithOneWarning)
 	EXPECT_EQ(warnings, 1u);
 }
 
+// A Pop that names no stage is the close of the stage on top when it is queued: two of them in
+// one frame close that stage once, and the stage below stays (the loop goes on until it closes).
+TEST_F(FrameworkTest, TwoClosesOfTheTopInOneFrameCloseItOnce)
+{
+	parse();
+	Framework fw("Vantorel", true);
+	auto bottom = std::make_shared<ScriptStage>();
+	auto top = std::make_shared<ScriptStage>();
+	bottom->script = [&](int frame)
+	{
+		if (frame == 1)
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Push, top));
+		if (frame == 3)
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	};
+	top->script = [&](int)
+	{
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	};
+	fw.run(bottom);
+	EXPECT_EQ(top->journal, (std::vector<std::string>{"begin", "finish"}));
+	EXPECT_EQ(bottom->journal, (std::vector<std::string>{"begin", "pause", "resume", "finish"}));
+	// Frames: bottom pushes, top closes itself twice, bottom closes itself.
+	EXPECT_EQ(bottom->updates, 3);
+}
+
 TEST_F(FrameworkTest, QueuedEventsAndANullEntryReachTheStage)
 {
 	parse({"--Framework.FrameLimit=2"});

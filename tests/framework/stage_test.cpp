@@ -1,6 +1,8 @@
 #include "framework/stage.h"
+#include "framework/event.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,56 @@ TEST_F(StageStackTest, EveryCommandCallsTheStagesInOrder)
 	}
 }
 
+// A Pop is a stage's own close: closing a stage that has gone already (a second close key of the
+// same frame) leaves the stage below alone, and closing a stage below the top takes the stages
+// above it with it.
+TEST_F(StageStackTest, APopClosesTheStageItNamesOnce)
+{
+	struct Case
+	{
+		const char *name;
+		std::vector<std::string> closes; // stages named by the frame's Pops, in order
+		Journal calls;
+		size_t sizeAfter;
+	};
+	const std::vector<Case> cases = {
+	    {"the top twice", {"C", "C"}, {"C.finish", "B.resume"}, 2},
+	    {"the top three times", {"C", "C", "C"}, {"C.finish", "B.resume"}, 2},
+	    {"the top, then the one below", {"C", "B"}, {"C.finish", "B.resume", "B.finish", "A.resume"}, 1},
+	    {"one below the top", {"B"}, {"C.finish", "B.resume", "B.finish", "A.resume"}, 1},
+	    {"one below, then the top it took", {"B", "C"}, {"C.finish", "B.resume", "B.finish", "A.resume"}, 1},
+	    {"a stage never on the stack", {"X"}, {}, 3},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		stack.clear();
+		std::map<std::string, std::shared_ptr<RecordingStage>> byName;
+		for (const auto *name : {"A", "B", "C", "X"})
+			byName[name] = stage(name);
+		for (const auto *name : {"A", "B", "C"})
+			stack.push(byName[name]);
+		journal.clear();
+		for (const auto &name : c.closes)
+			pending.emplace_back(Cmd::Pop, byName[name]);
+		applyStageCommands(stack, pending, quit);
+		EXPECT_EQ(journal, c.calls);
+		EXPECT_EQ(stack.size(), c.sizeAfter);
+	}
+}
+
+// A Pop of a stage that has been destroyed meanwhile does nothing.
+TEST_F(StageStackTest, APopOfAStageThatIsGoneDoesNothing)
+{
+	fill({"A"});
+	auto gone = stage("G");
+	pending.emplace_back(Cmd::Pop, gone);
+	gone.reset();
+	applyStageCommands(stack, pending, quit);
+	EXPECT_TRUE(journal.empty());
+	EXPECT_EQ(stack.size(), 1u);
+}
+
 TEST_F(StageStackTest, CommandsAfterQuitAreNotApplied)
 {
 	fill({"A"});
@@ -210,6 +262,58 @@ TEST_F(StageStackTest, StepsAStageLeavesOutDoNothing)
 	EXPECT_EQ(stack.size(), 1u);
 }
 
+// Which mouse presses and releases reach the stage on top: a click belongs to the stage its press
+// reached, and the later clicks of a double click to the stage that took the first.
+TEST(ClickGateTest, AClickReachesOnlyTheStageItsPressReached)
+{
+	auto a = std::make_shared<Stage>();
+	auto b = std::make_shared<Stage>();
+	struct Step
+	{
+		EventType type;
+		int clicks;
+		const std::shared_ptr<Stage> *top;
+		bool admitted;
+	};
+	const auto down = EventType::MouseDown, up = EventType::MouseUp;
+	struct Case
+	{
+		const char *name;
+		std::vector<Step> steps;
+	};
+	const std::vector<Case> cases = {
+	    {"a click", {{down, 1, &a, true}, {up, 1, &a, true}}},
+	    {"a double click on one stage", {{down, 1, &a, true}, {up, 1, &a, true}, {down, 2, &a, true}, {up, 2, &a, true}}},
+	    {"a double click whose first click changed the stage on top",
+	     {{down, 1, &a, true}, {up, 1, &a, true}, {down, 2, &b, false}, {up, 2, &b, false}}},
+	    {"a triple click after the change",
+	     {{down, 1, &a, true}, {up, 1, &a, true}, {down, 2, &b, false}, {up, 2, &b, false}, {down, 3, &b, false},
+	      {up, 3, &b, false}}},
+	    {"a release after the stage changed, then a click of its own",
+	     {{down, 1, &a, true}, {up, 1, &b, false}, {down, 1, &b, true}, {up, 1, &b, true}}},
+	    {"a release of a press before any", {{up, 1, &a, true}}},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		ClickGate gate;
+		int index = 0;
+		for (const auto &step : c.steps)
+		{
+			MouseEvent e(step.type);
+			e.mouse().button = 1;
+			e.mouse().clicks = step.clicks;
+			EXPECT_EQ(gate.admit(e, *step.top), step.admitted) << "step " << index;
+			index++;
+		}
+		// Keys and moves always go to the stage on top.
+		KeyboardEvent key(EventType::KeyDown);
+		EXPECT_TRUE(gate.admit(key, b));
+		MouseEvent move(EventType::MouseMove);
+		EXPECT_TRUE(gate.admit(move, b));
+	}
+}
+
 TEST(StageCmdDeathTest, StageMustMatchTheCommand)
 {
 	Journal journal;
@@ -219,11 +323,14 @@ TEST(StageCmdDeathTest, StageMustMatchTheCommand)
 		EXPECT_EXIT(StageCmd(cmd, nullptr), ::testing::ExitedWithCode(1), "nextStage != nullptr");
 		EXPECT_NO_FATAL_FAILURE(StageCmd(cmd, some));
 	}
-	for (auto cmd : {Cmd::Continue, Cmd::Pop, Cmd::Quit})
+	for (auto cmd : {Cmd::Continue, Cmd::Quit})
 	{
-		EXPECT_EXIT(StageCmd(cmd, some), ::testing::ExitedWithCode(1), "nextStage == nullptr");
+		EXPECT_EXIT(StageCmd(cmd, some), ::testing::ExitedWithCode(1), "stage == nullptr");
 		EXPECT_NO_FATAL_FAILURE(StageCmd(cmd, nullptr));
 	}
+	// A Pop may name the stage it closes, and holds no stage to put on the stack.
+	EXPECT_EQ(StageCmd(Cmd::Pop, some).nextStage, nullptr);
+	EXPECT_NO_FATAL_FAILURE(StageCmd(Cmd::Pop, nullptr));
 }
 
 } // namespace Vantorel

@@ -283,11 +283,11 @@ void GameScript::drag(Vec2<int> from, Vec2<int> to)
 	frames(3);
 }
 
-void GameScript::clickOptionsButton(const std::shared_ptr<DifficultyMenu> &menu, const UString &id)
+void GameScript::clickOptionsButton(const UString &id)
 {
-	auto form = menu->getOptionsForm();
-	ASSERT_TRUE(form) << "the campaign options are not shown";
-	SCRIPT_DO(clickId(form, id));
+	auto options = harness->topAs<CampaignOptions>();
+	ASSERT_TRUE(options) << "the campaign options are not shown";
+	SCRIPT_DO(clickId(options->getForm(), id));
 }
 
 void GameScript::dismissBoxes()

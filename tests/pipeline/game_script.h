@@ -35,7 +35,6 @@ namespace Vantorel
 class Agent;
 class Building;
 class CityView;
-class DifficultyMenu;
 class Form;
 class GameState;
 class RGBImage;
@@ -99,8 +98,8 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	void clickAt(Vec2<int> at, int button = 1);
 	void clickId(const std::shared_ptr<Form> &form, const UString &id);
 	void drag(Vec2<int> from, Vec2<int> to);
-	// Clicks the button of the difficulty menu's options box.
-	void clickOptionsButton(const std::shared_ptr<DifficultyMenu> &menu, const UString &id);
+	// Clicks the button of the campaign options over the difficulty menu.
+	void clickOptionsButton(const UString &id);
 	// OK (or Yes) on every message box on top, Resume on every notification (their texts kept).
 	void dismissBoxes();
 

@@ -96,12 +96,11 @@ void WholeGame::play(bool battle)
 		auto menu = harness->topAs<DifficultyMenu>();
 		SCRIPT_DO(clickId(menu->getForm(), "BUTTON_CAMPAIGN_OPTIONS"));
 		frames(2);
-		auto options = ui().getForm("startingbaseoptions");
-		ASSERT_TRUE(options);
-		// The options box is the menu's own: its buttons are found on screen by their ids.
-		SCRIPT_DO(clickOptionsButton(menu, "LOCATION"));
-		SCRIPT_DO(clickOptionsButton(menu, "LAYOUT"));
-		SCRIPT_DO(clickOptionsButton(menu, "OK"));
+		// The options are a screen over the menu: their buttons are found on screen by their ids.
+		SCRIPT_DO(clickOptionsButton("LOCATION"));
+		SCRIPT_DO(clickOptionsButton("LAYOUT"));
+		SCRIPT_DO(clickOptionsButton("OK"));
+		ASSERT_TRUE(until<DifficultyMenu>(10));
 		expectDrawn();
 	});
 

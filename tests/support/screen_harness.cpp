@@ -182,7 +182,7 @@ void ScreenHarness::moveMouse(int x, int y)
 
 namespace
 {
-void pushButton(Uint32 type, unsigned window, int x, int y, int button)
+void pushButton(Uint32 type, unsigned window, int x, int y, int button, int clicks)
 {
 	SDL_Event e = {};
 	e.type = type;
@@ -190,7 +190,7 @@ void pushButton(Uint32 type, unsigned window, int x, int y, int button)
 	e.button.y = y;
 	e.button.button = static_cast<Uint8>(button);
 	e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-	e.button.clicks = 1;
+	e.button.clicks = static_cast<Uint8>(clicks);
 	e.button.windowID = window;
 	SDL_PushEvent(&e);
 }
@@ -207,14 +207,27 @@ void pushKey(Uint32 type, unsigned window, SDL_Keycode key, int modifiers)
 }
 } // namespace
 
-void ScreenHarness::mouseDown(int x, int y, int button) { pushButton(SDL_MOUSEBUTTONDOWN, windowId(), x, y, button); }
-void ScreenHarness::mouseUp(int x, int y, int button) { pushButton(SDL_MOUSEBUTTONUP, windowId(), x, y, button); }
+void ScreenHarness::mouseDown(int x, int y, int button, int clicks)
+{
+	pushButton(SDL_MOUSEBUTTONDOWN, windowId(), x, y, button, clicks);
+}
+void ScreenHarness::mouseUp(int x, int y, int button, int clicks)
+{
+	pushButton(SDL_MOUSEBUTTONUP, windowId(), x, y, button, clicks);
+}
 
 void ScreenHarness::click(int x, int y, int button)
 {
 	moveMouse(x, y);
 	mouseDown(x, y, button);
 	mouseUp(x, y, button);
+}
+
+void ScreenHarness::doubleClick(int x, int y, int button)
+{
+	click(x, y, button);
+	mouseDown(x, y, button, 2);
+	mouseUp(x, y, button, 2);
 }
 
 void ScreenHarness::drag(Vec2<int> from, Vec2<int> to, int button)

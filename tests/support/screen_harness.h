@@ -123,11 +123,16 @@ class ScreenHarness
 	void moveMouse(int x, int y);
 	// A press and release of the button at the position (the mouse moved there first).
 	void click(int x, int y, int button = 1);
+	// Two clicks there as the platform reports a double click: the second press and release
+	// counted as the run's second click.
+	void doubleClick(int x, int y, int button = 1);
 	// A press at `from` (the mouse moved there first), a move to `to` and the release there, a
 	// frame apart, then two frames.
 	void drag(Vec2<int> from, Vec2<int> to, int button = 1);
-	void mouseDown(int x, int y, int button = 1);
-	void mouseUp(int x, int y, int button = 1);
+	// A press or a release; `clicks` counts it in a run of quick clicks at one place as the
+	// platform does (2 for a double click's second).
+	void mouseDown(int x, int y, int button = 1, int clicks = 1);
+	void mouseUp(int x, int y, int button = 1, int clicks = 1);
 	// A key press and release with the modifiers (KMOD_…).
 	void press(SDL_Keycode key, int modifiers = 0);
 	// A key pressed (held until keyUp), and released.

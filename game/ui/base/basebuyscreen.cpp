@@ -187,7 +187,7 @@ void BaseBuyScreen::eventOccurred(Event *e)
 	if (data.RaisedBy->Name == "BUTTON_OK" && !bought)
 	{
 		bought = true;
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 	}
 	else if (data.RaisedBy->Name == "BUTTON_BUY_BASE")
 		buy();

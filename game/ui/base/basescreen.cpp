@@ -177,10 +177,7 @@ void BaseScreen::bindControls()
 				action(*self);
 		});
 	};
-	on("BUTTON_OK", [](BaseScreen &self) {
-		if (self.admitClose())
-			self.popScreen();
-	});
+	on("BUTTON_OK", [](BaseScreen &self) { self.popScreen(); });
 	on("BUTTON_BASE_BUYSELL", [](BaseScreen &self) { self.openLinked(self.links.buyAndSell, "buy and sell"); });
 	on("BUTTON_BASE_HIREFIRESTAFF", [](BaseScreen &self) {
 		Framework::getInstance().queueStageCommand(

@@ -261,6 +261,9 @@ void BaseStage::render()
 
 void BaseStage::renderPreviousStage() { renderStageBelow(shared_from_this()); }
 
-void BaseStage::popScreen() { Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop)); }
+void BaseStage::popScreen()
+{
+	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
+}
 
 } // namespace Vantorel

@@ -58,10 +58,10 @@ void pushNotice(const UString &title, const UString &text);
 // be negative or would not fit the balance's int (the orders are refused then).
 bool balanceCovers(int64_t balance, int64_t change);
 
-// The closing of a screen, taken once a frame: every event of a frame reaches the same stage
-// before its stage commands are applied, so a second close key or OK click in the frame of the
-// first would pop the stage below too (or push a second confirmation box). Every screen that
-// closes itself asks one of these before it closes or asks.
+// The asking before a screen closes, taken once a frame: every event of a frame reaches the same
+// stage before its stage commands are applied, so a second close key or OK click in the frame of
+// the first would push a second confirmation box. (A second close itself does nothing: the
+// stage stack closes a stage once.) A screen that asks before closing asks one of these first.
 class StageCloseGuard
 {
   public:
@@ -155,7 +155,7 @@ class BaseStage : public Stage
 	void refreshFunds();
 	// The stage command that closes this screen.
 	void popScreen();
-	// Whether a close key or OK click may close (or ask before closing) now: once a frame.
+	// Whether a close key or OK click may ask before closing now: once a frame.
 	bool admitClose() { return closeGuard.admit(); }
 
   private:

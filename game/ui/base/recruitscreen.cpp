@@ -489,7 +489,7 @@ void RecruitScreen::closeScreen(bool confirmed)
 		if (!closing)
 		{
 			closing = true;
-			fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			fw.queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		}
 		return;
 	}
@@ -532,7 +532,7 @@ void RecruitScreen::closeScreen(bool confirmed)
 	if (!closing)
 	{
 		closing = true;
-		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 	}
 }
 

@@ -504,8 +504,7 @@ void ResearchScreen::eventOccurred(Event *e)
 		auto &fw = Framework::getInstance();
 		if (raisedBy == "BUTTON_OK")
 		{
-			if (admitClose())
-				popScreen();
+			popScreen();
 		}
 		else if (raisedBy == "BUTTON_RESEARCH_NEWPROJECT")
 		{

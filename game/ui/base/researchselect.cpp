@@ -347,20 +347,19 @@ void ResearchSelect::eventOccurred(Event *e)
 		form->eventOccured(e);
 	if (isCloseKey(e))
 	{
-		if (!clickOkButton(form) && closeGuard.admit())
+		if (!clickOkButton(form))
 		{
 			apply();
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		}
 		return;
 	}
 	if (e->type() == EventType::FormInteraction)
 	{
 		auto &data = static_cast<FormsEvent *>(e)->forms();
-		if (data.EventFlag == FormEventType::ButtonClick && data.RaisedBy && data.RaisedBy->Name == "BUTTON_OK" &&
-		    closeGuard.admit())
+		if (data.EventFlag == FormEventType::ButtonClick && data.RaisedBy && data.RaisedBy->Name == "BUTTON_OK")
 		{
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		}
 	}
 }

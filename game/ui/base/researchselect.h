@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/stage.h"
-#include "game/ui/base/basestage.h"
 #include <map>
 #include <memory>
 
@@ -62,7 +61,6 @@ class ResearchSelect : public Stage
 	std::shared_ptr<Image> progressBarImage;
 	std::map<std::shared_ptr<ResearchTopic>, std::shared_ptr<Control>> topicRows;
 	bool applied = false;
-	StageCloseGuard closeGuard;
 
 	void selectionChanged();
 	void hoverChanged();

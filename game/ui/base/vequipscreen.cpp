@@ -1,4 +1,5 @@
 #include "game/ui/base/vequipscreen.h"
+#include "game/ui/base/basestage.h"
 #include "forms/form.h"
 #include "forms/graphic.h"
 #include "forms/label.h"
@@ -380,8 +381,7 @@ void VEquipScreen::eventOccurred(Event *e)
 		}
 		if (forms.EventFlag == FormEventType::ButtonClick && forms.RaisedBy && forms.RaisedBy->Name == "BUTTON_OK")
 		{
-			if (closeGuard.admit())
-				Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 			return;
 		}
 		if (forms.EventFlag == FormEventType::CheckBoxChange)

@@ -5,7 +5,6 @@
 #include "framework/rect.h"
 #include "framework/stage.h"
 #include "framework/vec.h"
-#include "game/ui/base/basestage.h"
 #include "game/state/city/vequipment.h"
 #include "game/state/shared/equipmentlayout.h"
 #include "game/state/stateobject.h"
@@ -108,7 +107,6 @@ class VEquipScreen : public Stage
 	std::shared_ptr<EquipmentPaperDoll> getPaperDoll() const { return paperDoll; }
 
   private:
-	StageCloseGuard closeGuard;
 	std::shared_ptr<Form> form;
 	std::shared_ptr<Form> statsView;
 	std::shared_ptr<ListBox> vehicleSelectBox;

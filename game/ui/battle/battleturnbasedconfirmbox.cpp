@@ -56,7 +56,7 @@ void BattleTurnBasedConfirmBox::eventOccurred(Event *e)
 		callback = &callbackNo;
 	else
 		return;
-	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 	if (*callback)
 		(*callback)();
 }

@@ -35,6 +35,9 @@ void BaseDefenseScreen::begin() { setLabel("BASE_NAME", base ? base->name : UStr
 
 void BaseDefenseScreen::startBaseDefense()
 {
+	if (started)
+		return;
+	started = true;
 	if (!base || !base->building)
 	{
 		// Nothing is left to defend: the notice closes and the box says why over the city.

@@ -26,10 +26,12 @@ class BaseDefenseScreen : public CityDialog
 	void begin() override;
 
 	// Starts the battle in the base's building against the attacker, the defenders chosen by
-	// the battle; a base whose building is gone is reported instead.
+	// the battle; a base whose building is gone is reported instead. Only the first call of the
+	// screen does anything (a second click in the frame of the first starts no second battle).
 	void startBaseDefense();
 
   private:
+	bool started = false;
 	StateRef<Base> base;
 	StateRef<Organisation> attacker;
 	CityDialogHooks hooks;

@@ -71,8 +71,8 @@ BaseSelectScreen::BaseSelectScreen(std::shared_ptr<GameState> state, Vec3<float>
 	setScreenCenterTile(centerPos);
 	if (!menuform)
 		LogError("Failed to load the form \"city/baseselect\"");
-	connectControl<Control>(menuform, "BUTTON_OK", FormEventType::ButtonClick, [](FormsEvent *) {
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	connectControl<Control>(menuform, "BUTTON_OK", FormEventType::ButtonClick, [this](FormsEvent *) {
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 	});
 }
 
@@ -100,7 +100,7 @@ void BaseSelectScreen::eventOccurred(Event *e)
 		if (auto ok = menuform ? menuform->findControl("BUTTON_OK") : nullptr)
 			ok->click();
 		else
-			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		return;
 	}
 	if (e->type() != EventType::MouseDown)

@@ -91,7 +91,10 @@ void CityDialog::showMessage(const UString &title, const UString &text)
 	    StageCmd(StageCmd::Command::Push, makeMessageBox(tr(title), tr(text), MessageBox::Ok)));
 }
 
-void CityDialog::pop() { Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop)); }
+void CityDialog::pop()
+{
+	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
+}
 
 CityUnitSelection CityDialog::selectionAt(const CityDialogHooks &hooks, const CityUnitPlace &place) const
 {

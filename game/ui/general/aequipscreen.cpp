@@ -810,7 +810,7 @@ void AEquipScreen::closeScreen()
 		if (agent->unit->squadNumber != -1)
 			battle.battleViewSquadIndex = agent->unit->squadNumber;
 	}
-	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 }
 
 // --- Drawing ---

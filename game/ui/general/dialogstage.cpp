@@ -42,7 +42,7 @@ bool DialogStage::clickOnConfirmKeys(Event *e, const UString &buttonId)
 		return false;
 	auto button = menuform ? menuform->findControl(buttonId) : nullptr;
 	if (!button || !button->click())
-		popStage();
+		popStage(shared_from_this());
 	return true;
 }
 
@@ -56,11 +56,14 @@ bool DialogStage::dialogEventDone(Event *e, const UString &closeButtonId)
 		return true;
 	if (clickedButtonId(e) != closeButtonId)
 		return false;
-	popStage();
+	popStage(shared_from_this());
 	return true;
 }
 
-void popStage() { Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop)); }
+void popStage(std::shared_ptr<Stage> stage)
+{
+	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, std::move(stage)));
+}
 
 void pushStage(std::shared_ptr<Stage> stage)
 {

@@ -43,8 +43,9 @@ class DialogStage : public Stage
 	std::shared_ptr<Form> menuform;
 };
 
-// Queues the closing of the top screen.
-void popStage();
+// Queues the closing of the stage, or of the stage on top now when none is given; a stage closed
+// already when the command is applied stays closed and nothing else goes.
+void popStage(std::shared_ptr<Stage> stage = nullptr);
 // Queues the stage on top of the stack; nothing without a stage or a framework.
 void pushStage(std::shared_ptr<Stage> stage);
 

@@ -77,57 +77,76 @@ DifficultyMenu::~DifficultyMenu() = default;
 
 void DifficultyMenu::resume() { locked = false; }
 
-void DifficultyMenu::refreshOptionTexts()
+CampaignOptions::CampaignOptions() : form(ui().getForm("startingbaseoptions"))
 {
-	if (!optionsForm)
+	if (!form)
+	{
+		LogError("Failed to load the form \"startingbaseoptions\"");
 		return;
-	if (auto location = optionsForm->findControlTyped<TextButton>("LOCATION"))
+	}
+	if (auto ok = form->findControlTyped<TextButton>("OK"))
+		ok->setText(tr("OK"));
+	refreshTexts();
+}
+
+CampaignOptions::~CampaignOptions() = default;
+
+void CampaignOptions::refreshTexts()
+{
+	if (!form)
+		return;
+	if (auto location = form->findControlTyped<TextButton>("LOCATION"))
 		location->setText(formatRuntime(tr("Choose Starting Base Location: {0}"),
 		                                onOff(Options::chooseStartingBaseLocationOption.get())));
-	if (auto layout = optionsForm->findControlTyped<TextButton>("LAYOUT"))
+	if (auto layout = form->findControlTyped<TextButton>("LAYOUT"))
 		layout->setText(formatRuntime(tr("Custom Starting Base Layout: {0}"),
 		                              onOff(Options::customStartingBaseLayoutOption.get())));
 }
 
-void DifficultyMenu::optionsEvent(Event *e)
+void CampaignOptions::eventOccurred(Event *e)
 {
-	optionsForm->eventOccured(e);
-	if (isKeyDown(e, 27))
+	if (!e)
+		return;
+	if (form)
+		form->eventOccured(e);
+	const UString id = clickedButtonId(e);
+	if (isKeyDown(e, 27) || id == "OK")
 	{
-		optionsForm.reset();
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		return;
 	}
-	const UString id = clickedButtonId(e);
 	if (id.empty())
 		return;
-	if (id == "OK")
-	{
-		optionsForm.reset();
-		return;
-	}
 	if (id == "LOCATION")
 		Options::chooseStartingBaseLocationOption.set(!Options::chooseStartingBaseLocationOption.get());
 	else if (id == "LAYOUT")
 		Options::customStartingBaseLayoutOption.set(!Options::customStartingBaseLayoutOption.get());
-	refreshOptionTexts();
+	refreshTexts();
+}
+
+void CampaignOptions::update()
+{
+	if (form)
+		form->update();
+}
+
+void CampaignOptions::render()
+{
+	if (form)
+		form->render();
 }
 
 void DifficultyMenu::eventOccurred(Event *e)
 {
 	if (locked || !e)
 		return;
-	if (optionsForm)
-	{
-		optionsEvent(e);
-		return;
-	}
 	if (menuform)
 		menuform->eventOccured(e);
 	auto &fw = Framework::getInstance();
 	if (isKeyDown(e, 27))
 	{
 		locked = true;
-		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		return;
 	}
 	const UString id = clickedButtonId(e);
@@ -135,15 +154,7 @@ void DifficultyMenu::eventOccurred(Event *e)
 		return;
 	if (id == "BUTTON_CAMPAIGN_OPTIONS")
 	{
-		optionsForm = ui().getForm("startingbaseoptions");
-		if (!optionsForm)
-		{
-			LogError("Failed to load the form \"startingbaseoptions\"");
-			return;
-		}
-		if (auto ok = optionsForm->findControlTyped<TextButton>("OK"))
-			ok->setText(tr("OK"));
-		refreshOptionTexts();
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Push, std::make_shared<CampaignOptions>()));
 		return;
 	}
 	if (const auto difficulty = difficultyOfButton(id))
@@ -163,15 +174,11 @@ void DifficultyMenu::update()
 {
 	if (menuform)
 		menuform->update();
-	if (optionsForm)
-		optionsForm->update();
 }
 
 void DifficultyMenu::render()
 {
-	if (optionsForm)
-		optionsForm->render();
-	else if (menuform)
+	if (menuform)
 		menuform->render();
 }
 

@@ -23,8 +23,8 @@ class Form;
 std::optional<int> difficultyOfButton(const UString &buttonId);
 
 // The new campaign's first choice: five difficulties and the campaign options (choose the
-// starting building, lay out the starting base). A difficulty starts the new game; while it
-// is being set up the menu ignores every event, until it is on top again.
+// starting building, lay out the starting base), which open over the menu. A difficulty starts
+// the new game; while it is being set up the menu ignores every event, until it is on top again.
 class DifficultyMenu : public Stage
 {
   public:
@@ -39,17 +39,33 @@ class DifficultyMenu : public Stage
 	void render() override;
 
 	std::shared_ptr<Form> getForm() const { return menuform; }
-	// The campaign options while they are open, else empty.
-	std::shared_ptr<Form> getOptionsForm() const { return optionsForm; }
 	bool isLocked() const { return locked; }
 
   private:
 	std::shared_ptr<Form> menuform;
-	std::shared_ptr<Form> optionsForm;
 	bool locked = false;
+};
 
-	void refreshOptionTexts();
-	void optionsEvent(Event *e);
+// The campaign options, a screen of their own over the difficulty menu (so that the second click
+// of a double click on their "OK" does not reach the menu): "LOCATION" and "LAYOUT" flip their
+// option, "OK" and Escape go back to the menu. Only its own form is drawn.
+class CampaignOptions : public Stage
+{
+  public:
+	// A missing form "startingbaseoptions" is logged; the screen then only closes on Escape.
+	CampaignOptions();
+	~CampaignOptions() override;
+
+	void eventOccurred(Event *e) override;
+	void update() override;
+	void render() override;
+
+	std::shared_ptr<Form> getForm() const { return form; }
+
+  private:
+	std::shared_ptr<Form> form;
+
+	void refreshTexts();
 };
 
 } // namespace Vantorel

@@ -61,7 +61,7 @@ void LoadingScreen::update()
 	if (next)
 		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Replace, std::move(next)));
 	else
-		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 }
 
 void LoadingScreen::render()

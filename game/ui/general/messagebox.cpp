@@ -166,7 +166,7 @@ void MessageBox::eventOccurred(Event *e)
 		return;
 	answer = true;
 	// The box goes first, so a stage the action pushes lands on the opener.
-	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 	if (*action)
 		(*action)();
 }

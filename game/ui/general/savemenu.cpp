@@ -189,7 +189,7 @@ void SaveMenu::eventOccurred(Event *e)
 		const auto &raisedBy = click->forms().RaisedBy;
 		if (raisedBy->Name == "BUTTON_QUIT")
 		{
-			queue(StageCmd(StageCmd::Command::Pop));
+			queue(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 			return;
 		}
 		rowClicked(raisedBy->getParent());
@@ -378,7 +378,7 @@ void SaveMenu::saveInBackground(std::function<bool(const SaveManager &, std::sha
 	                   [self, saved]() -> std::shared_ptr<Stage> {
 		                   // The loading screen leaves by itself; written, the menu goes after it.
 		                   if (*saved)
-			                   queue(StageCmd(StageCmd::Command::Pop));
+			                   queue(StageCmd(StageCmd::Command::Pop, self));
 		                   else
 			                   self->stopNameEdit(self->activeTextEdit);
 		                   return nullptr;

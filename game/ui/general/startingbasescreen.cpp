@@ -88,7 +88,7 @@ void StartingBaseScreen::render()
 void StartingBaseScreen::close()
 {
 	locked = true;
-	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+	Framework::getInstance().queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 }
 
 void StartingBaseScreen::showScrollButtons(const std::shared_ptr<ListBox> &list, const UString &upId,
@@ -357,7 +357,7 @@ void StartingBaseEditor::start()
 	auto next = finishNewGame(state, site, &layout->getPlacements());
 	auto &fw = Framework::getInstance();
 	if (cameFromLocationScreen)
-		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		fw.queueStageCommand(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 	fw.queueStageCommand(StageCmd(StageCmd::Command::Replace, next));
 }
 

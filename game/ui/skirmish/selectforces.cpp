@@ -192,7 +192,7 @@ SelectForces::SelectForces(std::shared_ptr<GameState> stateIn, Skirmish &skirmis
 
 SelectForces::~SelectForces() = default;
 
-void SelectForces::resume() { queue(StageCmd(StageCmd::Command::Pop)); }
+void SelectForces::resume() { queue(StageCmd(StageCmd::Command::Pop, shared_from_this())); }
 
 void SelectForces::eventOccurred(Event *e)
 {
@@ -202,7 +202,7 @@ void SelectForces::eventOccurred(Event *e)
 		menuform->eventOccured(e);
 	if (isKeyDown(e, SDLK_ESCAPE))
 	{
-		queue(StageCmd(StageCmd::Command::Pop));
+		queue(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		return;
 	}
 	if (menuform && clickedButtonId(e) == "BUTTON_OK")

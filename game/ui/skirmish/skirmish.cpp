@@ -184,7 +184,7 @@ void Skirmish::eventOccurred(Event *e)
 		menuform->eventOccured(e);
 	if (isKeyDown(e, SDLK_ESCAPE))
 	{
-		queue(StageCmd(StageCmd::Command::Pop));
+		queue(StageCmd(StageCmd::Command::Pop, shared_from_this()));
 		return;
 	}
 	if (isKeyDown(e, SDLK_RETURN) || isKeyDown(e, SDLK_KP_ENTER))

@@ -54,15 +54,6 @@ class FrontEndScreens : public TestSupport::MenuScreenTest
 		harness->clickControl(ScreenHarness::control<TextButton>(form, id));
 	}
 
-	// A campaign with both options off, started over the main menu, up to its city screen.
-	bool startStandardCampaign(const std::shared_ptr<GameState> &state)
-	{
-		harness->push(std::make_shared<MainMenu>());
-		harness->framework().queueStageCommand(
-		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
-		return stepUntilTop<CityView>(120) != nullptr;
-	}
-
 	// The main menu, then the difficulty menu over it.
 	std::shared_ptr<DifficultyMenu> openDifficultyMenu()
 	{
@@ -121,6 +112,37 @@ TEST_F(FrontEndScreens, EscapeInTheMainMenuQuits)
 	harness->step(2);
 	harness->press(SDLK_ESCAPE);
 	EXPECT_FALSE(harness->step(3));
+}
+
+// The campaign options' OK lies over the Veteran button of the menu below. A double click on it
+// goes back to the menu with its first click; its second click starts no Veteran campaign.
+TEST_F(FrontEndScreens, ADoubleClickOnTheCampaignOptionsOkStartsNoCampaign)
+{
+	start();
+	auto menu = openDifficultyMenu();
+	ASSERT_TRUE(menu);
+	clickButton(menu->getForm(), "BUTTON_CAMPAIGN_OPTIONS");
+	auto options = stepUntilTop<CampaignOptions>(10);
+	ASSERT_TRUE(options);
+	harness->step(2);
+	auto ok = ScreenHarness::control<TextButton>(options->getForm(), "OK");
+	ASSERT_TRUE(ok);
+	const auto at = ScreenHarness::centreOf(ok);
+	harness->click(at.x, at.y);
+	harness->step(2);
+	ASSERT_EQ(harness->top(), menu) << "the first click goes back to the menu";
+	// The double click's second click, some frames after the first.
+	harness->mouseDown(at.x, at.y, 1, 2);
+	harness->mouseUp(at.x, at.y, 1, 2);
+	harness->step(4);
+	EXPECT_EQ(harness->top(), menu);
+	EXPECT_FALSE(menu->isLocked()) << "a difficulty was chosen";
+	EXPECT_EQ(harness->stages().size(), 2u);
+	// A click of its own there is the Veteran button's.
+	harness->click(at.x, at.y);
+	harness->step(2);
+	EXPECT_TRUE(menu->isLocked());
+	EXPECT_TRUE(stepUntilTop<LoadingScreen>(10));
 }
 
 TEST_F(FrontEndScreens, TheThirdDifficultyStartsACampaignAtDifficultyTwoInTheCity)

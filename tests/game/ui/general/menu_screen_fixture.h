@@ -2,6 +2,10 @@
 
 #include "framework/framework.h"
 #include "framework/logger.h"
+#include "game/state/gamestate.h"
+#include "game/ui/city/cityview.h"
+#include "game/ui/general/mainmenu.h"
+#include "game/ui/general/newgame.h"
 #include "support/screen_harness.h"
 #include <chrono>
 #include <gtest/gtest.h>
@@ -52,6 +56,16 @@ class MenuScreenTest : public ::testing::Test
 		all.insert(all.end(), options.begin(), options.end());
 		harness = std::make_unique<ScreenHarness>(extractedDataOptions(all));
 		harness->framework().setupModDataPaths();
+	}
+
+	// A campaign with both options off, started over the main menu, up to its city screen: the
+	// city screen, or empty when it did not come.
+	std::shared_ptr<CityView> startStandardCampaign(const std::shared_ptr<GameState> &state)
+	{
+		harness->push(std::make_shared<MainMenu>());
+		harness->framework().queueStageCommand(
+		    StageCmd(StageCmd::Command::Push, makeNewGameLoadingScreen(state, false, false)));
+		return stepUntilTop<CityView>(120);
 	}
 
 	// Steps frames until the top stage is a T (at most `seconds` of wall time).

@@ -2,6 +2,7 @@
 // shown for real over another screen, answered by synthetic clicks and keys through the
 // main loop.
 #include "forms/label.h"
+#include "forms/listbox.h"
 #include "forms/textbutton.h"
 #include "framework/font.h"
 #include "framework/framework.h"
@@ -11,6 +12,7 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 
 namespace Vantorel
 {
@@ -129,6 +131,53 @@ TEST_F(MessageBoxScreenTest, EachKindClickedAnswersItsCallbackOnceAndGoes)
 		EXPECT_EQ(harness->top(), below) << "the box is gone, the opener on top";
 		EXPECT_EQ(harness->stages().size(), 1u);
 	}
+}
+
+// The second click of a double click on OK answers nothing more and picks no row of the list the
+// box lay over, whether it comes in the frame of the first click or frames later; a click of its
+// own there picks the row.
+TEST_F(MessageBoxScreenTest, ADoubleClickOnOkPicksNoRowOfTheListBeneath)
+{
+	auto list = below->form->createChild<ListBox>();
+	list->Location = {0, 0};
+	list->Size = {640, 480};
+	list->ItemSize = 20;
+	list->AutoSelect = false;
+	for (int i = 0; i < 24; i++)
+	{
+		auto row = std::make_shared<Control>();
+		row->Name = "ROW" + std::to_string(i);
+		row->Size = {600, 20};
+		list->addItem(row);
+	}
+	harness->step(2);
+	Vec2<int> at;
+	for (bool oneFrame : {true, false})
+	{
+		SCOPED_TRACE(oneFrame ? "in one frame" : "frames apart");
+		yes = 0;
+		auto box = show(MessageBox::Ok);
+		auto ok = ScreenHarness::control<TextButton>(box->form(), "BUTTON_OK");
+		ASSERT_TRUE(ok);
+		at = ScreenHarness::centreOf(ok);
+		if (oneFrame)
+			harness->doubleClick(at.x, at.y);
+		else
+		{
+			harness->click(at.x, at.y);
+			harness->step(2);
+			ASSERT_EQ(harness->top(), below) << "the first click answers the box";
+			harness->mouseDown(at.x, at.y, 1, 2);
+			harness->mouseUp(at.x, at.y, 1, 2);
+		}
+		harness->step(3);
+		EXPECT_EQ(yes, 1);
+		EXPECT_EQ(harness->top(), below);
+		EXPECT_EQ(list->getSelectedItem(), nullptr) << "a row beneath was picked";
+	}
+	harness->click(at.x, at.y);
+	harness->step(2);
+	EXPECT_NE(list->getSelectedItem(), nullptr);
 }
 
 TEST_F(MessageBoxScreenTest, KeysAnswerAsTheirButtons)
