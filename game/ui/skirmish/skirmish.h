@@ -125,8 +125,8 @@ void beginSkirmishInBuilding(GameState &state, bool hotseat, StateRef<Building> 
                              bool raid, const std::map<StateRef<AgentType>, int> *aliens, const int *guards,
                              const int *civilians, int score);
 // The skirmish's battle at a new UFO of the type: a craft of the base takes its soldiers there and
-// the battle is begun and marked. Without a type, a base, a craft or a battle it logs an Error
-// and leaves nothing it made.
+// the battle is begun and marked. Without a type, a base or a craft it logs an Error; when no
+// battle is made, the craft and the UFO made for it leave and the soldiers go home.
 void beginSkirmishAtUfo(GameState &state, bool hotseat, StateRef<VehicleType> vehicleType, StateRef<Base> playerBase,
                         const std::map<StateRef<AgentType>, int> *aliens, int score);
 // Marks the current battle as a skirmish and keeps the campaign score and the organisations'
