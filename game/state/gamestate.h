@@ -153,6 +153,8 @@ class GameState : public std::enable_shared_from_this<GameState>
 	StateRefMap<BattleUnitImagePack> battle_unit_image_packs;
 	StateRefMap<BattleUnitAnimationPack> battle_unit_animation_packs;
 	StateRefMap<BattleMapPartType> battle_map_part_types;
+	// The tileset names battle_map_part_types was read from (not saved).
+	std::list<UString> loaded_tilesets;
 	std::list<EventMessage> messages;
 	// Messages raised but not yet shown (not saved).
 	std::list<EventMessage> pendingMessages;

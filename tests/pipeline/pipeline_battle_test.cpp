@@ -7,17 +7,21 @@
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_packdraw.h"
+#include "game/state/battle/battleunitimagepack.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/gamestate.h"
+#include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "campaign.h"
 #include "support/battle_world.h"
 #include "support/config.h"
 #include "support/logcapture.h"
+#include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <array>
@@ -352,6 +356,61 @@ TEST_F(PipelineBattle, ABaseDefenceIsBegunOnTheBaseMapAndTheDefenderSeesItAll)
 	const auto &tiles = battle->visibleTiles.at(state().getPlayer());
 	EXPECT_EQ(static_cast<size_t>(std::count(tiles.begin(), tiles.end(), true)), tiles.size());
 	expectPlaced(*battle, state().getPlayer());
+}
+
+// A soldier in armour goes into battle; the battle, saved with him, loads into a fresh state. He
+// is drawn in the armour's own pack both times, and nothing on the way logs an Error.
+TEST_F(PipelineBattle, AnArmouredSoldierIsDrawnInTheArmoursPackAlsoAfterTheBattleIsLoaded)
+{
+	StateRef<AEquipmentType> armour;
+	for (const auto &[id, type] : state().agent_equipment)
+		if (type && type->type == AEquipmentType::Type::Armor && type->body_part == BodyPart::Body &&
+		    !type->body_image_pack.id.empty())
+		{
+			armour = {&state(), id};
+			break;
+		}
+	ASSERT_TRUE(armour) << "stage battle: the data has no body armour with a pack of its own";
+	const UString pack = armour->body_image_pack.id;
+	auto building = raidBuilding();
+	auto craftType = alienCraftType();
+	ASSERT_TRUE(building && craftType);
+	auto agents = squad(3);
+	ASSERT_EQ(agents.size(), 3u);
+	const auto soldier = agents.front();
+	ASSERT_TRUE(soldier->addEquipmentByType(state(), armour, false));
+	ASSERT_TRUE(soldier->getArmor(BodyPart::Body)) << "the armour is worn";
+
+	LogCapture log;
+	const auto crew = craftType->crew_downed;
+	const int none = 0;
+	Battle::beginBattle(state(), false, state().getAliens(), agents, &crew, &none, &none, {}, building);
+	ASSERT_TRUE(state().current_battle) << "stage battle: no battle in " << building.id;
+	state().current_battle->setMode(Battle::Mode::RealTime);
+	Battle::enterBattle(state());
+	using Part = BattleUnitAnimationPack::AnimationEntry::Frame::UnitImagePart;
+	const auto drawnIn = [&](const GameState &s) -> const BattleUnitImagePack * {
+		auto unit = s.current_battle ? s.current_battle->units.findObject(soldier->unit.id) : nullptr;
+		return unit ? unitImageParts(*unit)[Part::Body] : nullptr;
+	};
+	ASSERT_TRUE(state().battle_unit_image_packs.count(pack)) << pack;
+	EXPECT_EQ(drawnIn(state()), state().battle_unit_image_packs.at(pack).get());
+
+	TempDir dir;
+	const GameState reference;
+	ASSERT_TRUE(state().saveGame((dir / "battle.zip").string(), reference, true, false));
+	PipelineHost loadedHost(dataDir);
+	GameState loaded;
+	loaded.host = &loadedHost;
+	ASSERT_TRUE(loaded.loadGame((dir / "battle.zip").string()));
+	ASSERT_TRUE(loaded.current_battle);
+	loaded.initState();
+	ASSERT_TRUE(loaded.battle_unit_image_packs.count(pack)) << pack;
+	EXPECT_EQ(drawnIn(loaded), loaded.battle_unit_image_packs.at(pack).get());
+	// Without a window the stage reads no pictures: those refusals are the only Errors allowed.
+	for (const auto &record : log.records())
+		if (record.level == LogLevel::Error && record.text.find("No resource manager to load") == std::string::npos)
+			ADD_FAILURE() << record.text;
 }
 
 } // namespace

@@ -289,7 +289,8 @@ void writePort(Writer &w)
 void writeBase(Writer &w)
 {
 	const std::string m = "ordaxis3/maps/37base/";
-	w.file(m + "building.dat", mapHeader({4, 4, 2}, {3, 3, 2}, 0x0F, 0x0F, {0, 3, 0, 3}, 0));
+	// A base is one chunk high: the chunk holds the sectors' four levels.
+	w.file(m + "building.dat", mapHeader({4, 4, 4}, {3, 3, 2}, 0x0F, 0x0F, {0, 3, 0, 3}, 0));
 	w.removeSectors("37base");
 	// The first file: ground 1 on the floor, feature 7 on the floor cells with x + y even,
 	// left walls on level 1, every part on levels 2 and 3, and a gun emplacement (233) in this
@@ -307,7 +308,7 @@ void writeBase(Writer &w)
 			tiles.push_back({x, y, 2, {2, 3, 4, 9}});
 			tiles.push_back({x, y, 3, {2, 3, 4, 9}});
 		}
-	w.sector(m + "base_05", sectorDefinition(1, 1, 2, 1, 1),
+	w.sector(m + "base_05", sectorDefinition(1, 1, 1, 1, 1),
 	         join({cellBlock(0, 3), cellBlock(2, 4), cellBlock(2, 3), cellBlock(1, 2)}), tileRecords(4, 4, 4, tiles));
 	w.note("37base.first_file", "base_05");
 	w.note("37base.extent", "4 4 4");
@@ -318,12 +319,37 @@ void writeBase(Writer &w)
 	w.note("37base.misplaced_gun", "2 2 1 233 05");
 	w.note("37base.blocks", "Enemy 2;Civilian 4;Player 3;Player 0");
 	const std::vector<Tile> laser{{1, 1, 0, {0, 0, 0, 230}}, {2, 1, 0, {0, 0, 0, 237}}, {0, 0, 0, {0, 0, 0, 5}}};
-	w.sector(m + "base_23", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 2, laser));
+	w.sector(m + "base_23", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 4, laser));
 	const std::vector<Tile> disruptor{{3, 3, 1, {0, 0, 0, 233}}};
-	w.sector(m + "base_24", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 2, disruptor));
+	w.sector(m + "base_24", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 4, disruptor));
 	w.note("37base.turrets.laser", "1 1 0;2 1 0");
 	w.note("37base.turrets.disruptor", "3 3 1");
 	w.note("37base.sector23_feature", "0 0 0 5");
+}
+
+// The base map's sectors past the turret files, so that every sector a base asks for is one of
+// the map's: corridors up to 30 (15 + the four sides) and a room of each facility type (its
+// sector is 29 + its index, the last index 19), the map numbering each file by its listing
+// position (k + 15). Each has a floor of ground 1 under one block: Player blocks in the
+// corridors, Enemy blocks (code 0) in the rooms. Files sort after "base_24" and no number text is
+// a turret's ("23", "24").
+void writeBaseRoomSectors(Writer &w)
+{
+	const std::string m = "ordaxis3/maps/37base/";
+	constexpr unsigned lastSector = 29 + 19;
+	constexpr unsigned firstListed = 18; // after base_05 (sectors 0 to 15), base_23 (16), base_24 (17)
+	std::vector<Tile> floor;
+	for (unsigned y = 0; y < 4; y++)
+		for (unsigned x = 0; x < 4; x++)
+			floor.push_back({x, y, 0, {1, 0, 0, 0}});
+	for (unsigned sector = firstListed; sector <= lastSector; sector++)
+	{
+		const bool room = sector > 30;
+		const Bytes block = losRecord({0, 0, 0, 3, 3, 0}, 1, 1, room ? 0 : 2, room ? 1 : 3, 0, 0);
+		w.sector(m + "base_" + std::to_string(sector - firstListed + 25), sectorDefinition(1, 1, 1, 0, 1), block,
+		         tileRecords(4, 4, 4, floor));
+	}
+	w.note("37base.sector_count", std::to_string(lastSector + 1));
 }
 
 // The humanoid animation tables, laid out so that every value follows from its index: AD
@@ -373,6 +399,7 @@ void writeSyntheticCdBattleMaps(const std::filesystem::path &cd, const Synthetic
 	const std::string maps = "ordaxis3/maps/";
 	writePort(w);
 	writeBase(w);
+	writeBaseRoomSectors(w);
 	writeUnitAnimationTables(w);
 
 	// Spawn priorities by directory: an alien building turns a code 0 priority 0 block into a

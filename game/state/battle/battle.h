@@ -332,7 +332,8 @@ class Battle : public std::enable_shared_from_this<Battle>
 	static void abortMission(GameState &state);
 	// The tilesets, then each unit image and animation pack the units need (once per battle).
 	void loadResources(GameState &state);
-	// The tilesets and every unit pack are let go again (by exitBattle: a destructor has no state).
+	// The tilesets and every unit pack are let go again, the types' references to them dropped
+	// (by exitBattle: a destructor has no state).
 	void unloadResources(GameState &state);
 	// A unit for the agent (its owner, no squad, off the map at (-1, -1, -1)) added to `units`,
 	// the agent pointing back at it; an agent that is missing or already has a unit gets none.

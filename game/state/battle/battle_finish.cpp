@@ -50,9 +50,9 @@
 //    there and its UFO; totalScore's tactical missions and the relations towards the player go
 //    back to what they were before it. Nothing is handed to a campaign.
 //  - The battle's objects: every unit lets go of its references and its agent of the unit; the
-//    agents made for the battle (destroyAfterBattle) leave the game; current_battle is cleared and
-//    the battle is freed with its map. The next GameState::update restores the clock
-//    (updateAfterBattle) and the city goes on.
+//    agents made for the battle (destroyAfterBattle) leave the game; current_battle is cleared,
+//    the battle's tilesets and unit packs are unloaded and the battle is freed with its map. The
+//    next GameState::update restores the clock (updateAfterBattle) and the city goes on.
 #include "game/state/battle/battle_finish.h"
 #include "framework/logger.h"
 #include "framework/options.h"
@@ -653,6 +653,8 @@ void Battle::exitBattle(GameState &state)
 		state.agents.erase(id);
 	}
 	state.current_battle.reset();
+	// Its tilesets and unit packs go with it: the next battle loads its own.
+	battle->unloadResources(state);
 
 	// Once no battle runs, the dead leave the game the city's way.
 	for (auto &agent : fallen)

@@ -208,6 +208,25 @@ void Battle::unloadResources(GameState &state)
 	BattleMap::unloadTilesets(state);
 	state.battle_unit_image_packs.clear();
 	state.battle_unit_animation_packs.clear();
+	// The types' references hold the packs they resolved to: dropped, so that the packs go now
+	// and the next battle's load gives the ones they name.
+	for (const auto &[id, type] : state.agent_types)
+	{
+		if (!type)
+			continue;
+		type->shadow_pack.obj.reset();
+		for (auto &packs : type->image_packs)
+			for (auto &[part, pack] : packs)
+				pack.obj.reset();
+		for (auto &pack : type->animation_packs)
+			pack.obj.reset();
+	}
+	for (const auto &[id, type] : state.agent_equipment)
+		if (type)
+		{
+			type->held_image_pack.obj.reset();
+			type->body_image_pack.obj.reset();
+		}
 	LogInfo("Unloaded all unit packs.");
 }
 

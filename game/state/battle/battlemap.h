@@ -108,9 +108,10 @@ class BattleMap : public StateObject<BattleMap>
 	static void linkDoors(const sp<Battle> &battle, DoorCandidates &doors, GameState &state);
 	// Sizes each participant's visibility tables and the block tables for the battle's blocks.
 	static void initVisibility(const sp<Battle> &battle);
-	// Reads this map's tilesets into the state's map part types (once).
+	// Reads this map's tilesets into the state's map part types (once: part types of other
+	// tilesets, left by another map's battle, are unloaded first).
 	void loadTilesets(GameState &state) const;
-	// Forgets every map part type.
+	// Forgets every map part type, and what the maps' references to them had resolved.
 	static void unloadTilesets(GameState &state);
 	// The directory of the sector archives in the data ("maps").
 	static UString getMapPath();

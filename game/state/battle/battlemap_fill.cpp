@@ -462,9 +462,15 @@ void BattleMap::loadTilesets(GameState &state) const
 {
 	if (!state.battle_map_part_types.empty())
 	{
-		LogInfo("Tilesets are already loaded.");
-		return;
+		if (state.loaded_tilesets == tilesets)
+		{
+			LogInfo("Tilesets are already loaded.");
+			return;
+		}
+		// What is loaded came from other tilesets (another map's battle): this map's replace them.
+		unloadTilesets(state);
 	}
+	state.loaded_tilesets = tilesets;
 	for (const auto &name : tilesets)
 	{
 		const UString virtualPath = UString{"tilesets/"} + name;
@@ -545,6 +551,18 @@ void BattleMap::unloadTilesets(GameState &state)
 			type->destroy();
 	}
 	state.battle_map_part_types.clear();
+	state.loaded_tilesets.clear();
+	// The maps' own references hold what they resolved to: dropped, so that the next load's
+	// part types are the ones they name.
+	for (const auto &[id, map] : state.battle_maps)
+	{
+		if (!map)
+			continue;
+		map->destroyed_ground_tile.obj.reset();
+		for (auto *list : {&map->rubble_left_wall, &map->rubble_right_wall, &map->rubble_feature, &map->exit_grounds})
+			for (auto &ref : *list)
+				ref.obj.reset();
+	}
 	LogInfo("Unloaded all tilesets.");
 }
 

@@ -141,7 +141,9 @@ StateRef<BattleUnitAnimationPack> Agent::getAnimationPack() const
 
 StateRef<BattleUnitImagePack> Agent::getImagePack(BodyPart bodyPart) const
 {
-	if (auto armor = getArmor(bodyPart); armor && armor->type && armor->type->body_image_pack)
+	// Only whether the armour names a pack: the pack may not be loaded yet (this names what the
+	// battle loads).
+	if (auto armor = getArmor(bodyPart); armor && armor->type && !armor->type->body_image_pack.id.empty())
 		return armor->type->body_image_pack;
 	if (!type)
 		return {};

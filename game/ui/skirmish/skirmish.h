@@ -117,6 +117,18 @@ void rollBackSkirmish(GameState &state, SkirmishRecord &record);
 // none when the building is the base's own (its defenders are already there).
 std::list<StateRef<Agent>> skirmishParticipants(GameState &state, StateRef<Base> playerBase,
                                                 StateRef<Building> battleBuilding);
+// The skirmish's battle in the building (a base's own building: its defence, by the soldiers
+// already there): the base's soldiers go to it, the battle is begun against the building's owner
+// when raid, else against the aliens, with the counts given (null: the building's own) and
+// marked as the skirmish's. A missing building logs an Error; no battle made marks nothing.
+void beginSkirmishInBuilding(GameState &state, bool hotseat, StateRef<Building> where, StateRef<Base> playerBase,
+                             bool raid, const std::map<StateRef<AgentType>, int> *aliens, const int *guards,
+                             const int *civilians, int score);
+// The skirmish's battle at a new UFO of the type: a craft of the base takes its soldiers there and
+// the battle is begun and marked. Without a type, a base or a craft it logs an Error; when no
+// battle is made, the craft and the UFO made for it leave and the soldiers go home.
+void beginSkirmishAtUfo(GameState &state, bool hotseat, StateRef<VehicleType> vehicleType, StateRef<Base> playerBase,
+                        const std::map<StateRef<AgentType>, int> *aliens, int score);
 // Marks the current battle as a skirmish and keeps the campaign score and the organisations'
 // relations to the player for its end; the score counts as the battle's. No battle: nothing.
 void markSkirmishBattle(GameState &state, int score);

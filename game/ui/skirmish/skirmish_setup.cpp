@@ -161,16 +161,9 @@ std::shared_future<void> loadBattleBuilding(bool hotseat, std::shared_ptr<Buildi
 {
 	return Framework::getInstance().threadPoolEnqueue([=]() mutable {
 		gate.wait();
-		const StateRef<Building> where(state, building);
-		auto participants = skirmishParticipants(*state, playerBase, where);
-		for (auto &agent : participants)
-			agent->enterBuilding(*state, where);
-		const auto opponent = raid ? building->owner : state->getAliens();
-		const auto before = state->current_battle;
-		Battle::beginBattle(*state, hotseat, opponent, participants, customAliens ? &aliens : nullptr,
-		                    customGuards ? &guards : nullptr, customCivilians ? &civilians : nullptr, {}, where);
-		if (state->current_battle != before)
-			markSkirmishBattle(*state, score);
+		beginSkirmishInBuilding(*state, hotseat, StateRef<Building>(state, building), playerBase, raid,
+		                        customAliens ? &aliens : nullptr, customGuards ? &guards : nullptr,
+		                        customCivilians ? &civilians : nullptr, score);
 	});
 }
 
@@ -181,48 +174,8 @@ std::shared_future<void> loadBattleVehicle(bool hotseat, std::shared_ptr<Vehicle
 {
 	return Framework::getInstance().threadPoolEnqueue([=]() mutable {
 		gate.wait();
-		auto participants = skirmishParticipants(*state, playerBase, {});
-		const auto home = playerBase->building;
-
-		// The craft first: without one no UFO is made either.
-		auto city = state->current_city;
-		const StateRef<VehicleType> craftType(state, UString("VEHICLETYPE_BIOTRANS"));
-		auto craft = city ? city->placeVehicle(*state, craftType, state->getPlayer(), home) : nullptr;
-		if (!craft)
-		{
-			LogError("The skirmish has no craft to bring its soldiers to the UFO: no battle");
-			return;
-		}
-		const UString ufoId = Vehicle::generateObjectID(*state);
-		auto ufo = std::make_shared<Vehicle>();
-		ufo->type = StateRef<VehicleType>(state, vehicleType);
-		vehicleType->numCreated++;
-		ufo->name = format("{0} {1}", vehicleType->name, vehicleType->numCreated);
-		state->vehicles[ufoId] = ufo;
-		ufo->owner = state->getAliens();
-		ufo->city = home->city;
-
-		craft->homeBuilding = home;
-		craft->leaveBuilding(*state, {20, 20, 11}, 0);
-		const StateRef<Vehicle> craftRef(state, craft);
-		for (auto &agent : participants)
-			agent->enterVehicle(*state, craftRef);
-		const auto before = state->current_battle;
-		Battle::beginBattle(*state, hotseat, StateRef<Organisation>(state, UString("ORG_ALIEN")), participants,
-		                    customAliens ? &aliens : nullptr, craftRef, StateRef<Vehicle>(state, ufoId));
-		if (state->current_battle != before)
-		{
-			markSkirmishBattle(*state, score);
-			return;
-		}
-		// No battle: the soldiers go home, and the craft and the UFO made for it leave the game.
-		for (auto &agent : participants)
-			agent->enterBuilding(*state, home);
-		craft->die(*state, true);
-		ufo->die(*state, true);
-		state->cleanUp();
-		vehicleType->numCreated--;
-		craftType->numCreated--;
+		beginSkirmishAtUfo(*state, hotseat, StateRef<VehicleType>(state, vehicleType), playerBase,
+		                   customAliens ? &aliens : nullptr, score);
 	});
 }
 } // namespace
@@ -417,6 +370,77 @@ std::list<StateRef<Agent>> skirmishParticipants(GameState &state, StateRef<Base>
 		if (agent && agent->type && agent->type->role == AgentType::Role::Soldier && agent->homeBuilding.id == home.id)
 			participants.emplace_back(&state, id);
 	return participants;
+}
+
+void beginSkirmishInBuilding(GameState &state, bool hotseat, StateRef<Building> where, StateRef<Base> playerBase,
+                             bool raid, const std::map<StateRef<AgentType>, int> *aliens, const int *guards,
+                             const int *civilians, int score)
+{
+	if (!where)
+	{
+		LogError("The skirmish's building \"{0}\" is missing: no battle", where.id);
+		return;
+	}
+	auto participants = skirmishParticipants(state, playerBase, where);
+	for (auto &agent : participants)
+		agent->enterBuilding(state, where);
+	const auto opponent = raid ? where->owner : state.getAliens();
+	const auto before = state.current_battle;
+	Battle::beginBattle(state, hotseat, opponent, participants, aliens, guards, civilians, {}, where);
+	if (state.current_battle != before)
+		markSkirmishBattle(state, score);
+}
+
+void beginSkirmishAtUfo(GameState &state, bool hotseat, StateRef<VehicleType> vehicleType, StateRef<Base> playerBase,
+                        const std::map<StateRef<AgentType>, int> *aliens, int score)
+{
+	if (!vehicleType || !playerBase || !playerBase->building)
+	{
+		LogError("The skirmish's base or UFO type is missing: no battle");
+		return;
+	}
+	auto participants = skirmishParticipants(state, playerBase, {});
+	const auto home = playerBase->building;
+
+	// The craft first: without one no UFO is made either.
+	auto city = state.current_city;
+	const StateRef<VehicleType> craftType(&state, UString("VEHICLETYPE_BIOTRANS"));
+	auto craft = city ? city->placeVehicle(state, craftType, state.getPlayer(), home) : nullptr;
+	if (!craft)
+	{
+		LogError("The skirmish has no craft to bring its soldiers to the UFO: no battle");
+		return;
+	}
+	const UString ufoId = Vehicle::generateObjectID(state);
+	auto ufo = std::make_shared<Vehicle>();
+	ufo->type = vehicleType;
+	vehicleType->numCreated++;
+	ufo->name = format("{0} {1}", vehicleType->name, vehicleType->numCreated);
+	state.vehicles[ufoId] = ufo;
+	ufo->owner = state.getAliens();
+	ufo->city = home->city;
+
+	craft->homeBuilding = home;
+	craft->leaveBuilding(state, {20, 20, 11}, 0);
+	const StateRef<Vehicle> craftRef(&state, craft);
+	for (auto &agent : participants)
+		agent->enterVehicle(state, craftRef);
+	const auto before = state.current_battle;
+	Battle::beginBattle(state, hotseat, StateRef<Organisation>(&state, UString("ORG_ALIEN")), participants, aliens,
+	                    craftRef, StateRef<Vehicle>(&state, ufoId));
+	if (state.current_battle != before)
+	{
+		markSkirmishBattle(state, score);
+		return;
+	}
+	// No battle: the soldiers go home, and the craft and the UFO made for it leave the game.
+	for (auto &agent : participants)
+		agent->enterBuilding(state, home);
+	craft->die(state, true);
+	ufo->die(state, true);
+	state.cleanUp();
+	vehicleType->numCreated--;
+	craftType->numCreated--;
 }
 
 void markSkirmishBattle(GameState &state, int score)

@@ -8,6 +8,7 @@
 #include "tools/extractors/battle_map_records.h"
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 
 namespace Vantorel
 {
@@ -213,8 +214,9 @@ TEST(BattleMaps, SectorsByTheNumberThatEndsTheStem)
 TEST(BattleMaps, BaseSectorsNumberedByListingPosition)
 {
 	const auto &m = mapOf("37base");
-	ASSERT_EQ(m.sectors.size(), 18u);
-	for (int a = 0; a < 18; a++)
+	const int count = std::stoi(battleCase("37base.sector_count"));
+	ASSERT_EQ(m.sectors.size(), static_cast<size_t>(count));
+	for (int a = 0; a < count; a++)
 	{
 		const std::string n = (a < 10 ? "0" : "") + std::to_string(a);
 		ASSERT_EQ(m.sectors.count("SEC" + n), 1u) << n;
@@ -344,7 +346,7 @@ TEST(BattleMapSectors, SpawnRulesByDirectory)
 TEST(BattleMapSectors, BaseCorridorVariantsWallUpTheClosedSides)
 {
 	const auto &s = sectorsOf("37base");
-	ASSERT_EQ(s.tiles.size(), 18u);
+	ASSERT_EQ(s.tiles.size(), static_cast<size_t>(std::stoi(battleCase("37base.sector_count"))));
 	const auto extent = vec(manifestGroups(battleCase("37base.extent"))[0]);
 	const int W = extent.x, L = extent.y, H = extent.z;
 	const auto upper = manifestGroups(battleCase("37base.upper_parts"))[0];

@@ -4,6 +4,9 @@
 #include "framework/configfile.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleitem.h"
+#include "game/state/battle/battlemapparttype.h"
+#include "game/state/battle/battleunitanimationpack.h"
+#include "game/state/battle/battleunitimagepack.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/cargo.h"
@@ -274,6 +277,30 @@ TEST_F(BattleFinishTest, LeavingAWonBattleSendsTheLivingHomeRemovesTheDeadAndCar
 	gameStateHooks() = saved;
 	EXPECT_EQ(w.state.gameTime.getTicks(), 1010u);
 	EXPECT_FALSE(w.state.agents.count("AGENT_3")) << "the clean-up removed the dead";
+}
+
+// What the battle loaded for its screen goes when it is left: its tilesets and unit packs, also
+// the packs that the types' references had resolved to.
+TEST_F(BattleFinishTest, LeavingLetsGoOfTheBattlesTilesetsAndUnitPacks)
+{
+	auto &state = w.state;
+	state.battle_map_part_types["BATTLEMAPPART_FLOOR_OF_THIS_MAP"] = std::make_shared<BattleMapPartType>();
+	state.loaded_tilesets = {"thismap"};
+	state.battle_unit_animation_packs["BATTLEUNITANIMATIONPACK_WALKER"] = std::make_shared<BattleUnitAnimationPack>();
+	auto held = std::make_shared<BattleUnitImagePack>();
+	state.battle_unit_image_packs["BATTLEUNITIMAGEPACK_GUN"] = held;
+	gun->held_image_pack = {&state, UString("BATTLEUNITIMAGEPACK_GUN")};
+	ASSERT_EQ(gun->held_image_pack.getSp(), held) << "drawn in the battle";
+	const std::weak_ptr<BattleUnitImagePack> pack = held;
+	held.reset();
+
+	Battle::exitBattle(state);
+	EXPECT_TRUE(state.battle_map_part_types.empty());
+	EXPECT_TRUE(state.loaded_tilesets.empty());
+	EXPECT_TRUE(state.battle_unit_image_packs.empty());
+	EXPECT_TRUE(state.battle_unit_animation_packs.empty());
+	EXPECT_TRUE(pack.expired()) << "the item type still holds the pack";
+	EXPECT_EQ(gun->held_image_pack.id, "BATTLEUNITIMAGEPACK_GUN") << "the type still names it";
 }
 
 TEST_F(BattleFinishTest, ADownedAlienWithoutRoomInContainmentIsLost)

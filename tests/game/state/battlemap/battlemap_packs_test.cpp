@@ -12,6 +12,7 @@
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <string>
 
 namespace Vantorel
@@ -195,6 +196,60 @@ TEST(BattleMapPacksTest, LoadedTilesetsGiveTheirPartsTheMapsRubbleAndTheTerrainM
 	EXPECT_TRUE(types.at("BATTLEMAPPART_WALL")->destroyedGroundType.id.empty());
 	for (const auto &[id, type] : types)
 		EXPECT_EQ(type->damageModifier.id, "DAMAGEMODIFIER_TERRAIN_1_") << id;
+}
+
+// A battle loads the tilesets its own map names, whatever part types another map's battle left;
+// the same map's second load reads nothing, and the map's rubble names the part types of the
+// load that is current, not those an earlier load gave it.
+TEST(BattleMapPacksTest, AMapLoadsItsOwnTilesetsWhateverAnotherMapLeft)
+{
+	TempDir dir;
+	dir.write("tilesets/port/tileset.xml",
+	          TestSupport::tilesetDocument({{"BATTLEMAPPART_PORT_FLOOR", "Ground", std::nullopt, 10, ""},
+	                                        {"BATTLEMAPPART_PORT_RUBBLE", "Feature", std::nullopt, 5, ""}}));
+	dir.write("tilesets/ufo/tileset.xml",
+	          TestSupport::tilesetDocument({{"BATTLEMAPPART_UFO_FLOOR", "Ground", std::nullopt, 10, ""}}));
+	TestSupport::DataDirectoryHost host(dir.path());
+	GameState state;
+	state.host = &host;
+	auto port = std::make_shared<BattleMap>();
+	port->tilesets = {"port"};
+	port->rubble_feature = {StateRef<BattleMapPartType>(&state, UString{"BATTLEMAPPART_PORT_RUBBLE"})};
+	auto ufo = std::make_shared<BattleMap>();
+	ufo->tilesets = {"ufo"};
+	state.battle_maps["BATTLEMAP_PORT"] = port;
+	state.battle_maps["BATTLEMAP_UFO"] = ufo;
+	const auto loaded = [&] {
+		std::vector<std::string> ids;
+		for (const auto &[id, type] : state.battle_map_part_types)
+			ids.push_back(id);
+		return ids;
+	};
+
+	port->loadTilesets(state);
+	ASSERT_EQ(loaded(), (std::vector<std::string>{"BATTLEMAPPART_PORT_FLOOR", "BATTLEMAPPART_PORT_RUBBLE"}));
+	// The map's rubble as a battle on it resolves it.
+	ASSERT_TRUE(port->rubble_feature.front());
+
+	LogCapture log;
+	ufo->loadTilesets(state);
+	EXPECT_EQ(loaded(), (std::vector<std::string>{"BATTLEMAPPART_UFO_FLOOR"}));
+	port->loadTilesets(state);
+	ASSERT_EQ(loaded(), (std::vector<std::string>{"BATTLEMAPPART_PORT_FLOOR", "BATTLEMAPPART_PORT_RUBBLE"}));
+	const auto &types = state.battle_map_part_types;
+	ASSERT_EQ(types.at("BATTLEMAPPART_PORT_FLOOR")->rubbleTypes.size(), 1u);
+	EXPECT_EQ(types.at("BATTLEMAPPART_PORT_FLOOR")->rubbleTypes.front().getSp(), types.at("BATTLEMAPPART_PORT_RUBBLE"))
+	    << "the floor's rubble is the part type of an earlier load";
+	EXPECT_EQ(port->rubble_feature.front().getSp(), types.at("BATTLEMAPPART_PORT_RUBBLE"));
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+
+	// Loaded once: the same map's next load reads no file.
+	std::filesystem::remove_all(dir.path() / "tilesets");
+	const auto floor = types.at("BATTLEMAPPART_PORT_FLOOR");
+	port->loadTilesets(state);
+	EXPECT_TRUE(log.contains(LogLevel::Info, "Tilesets are already loaded."));
+	EXPECT_EQ(state.battle_map_part_types.at("BATTLEMAPPART_PORT_FLOOR"), floor);
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 // A part type's sound index names an entry of the common walking and drop sound lists; one past
