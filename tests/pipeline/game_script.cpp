@@ -24,6 +24,8 @@
 #include "game/state/city/vehiclemission.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/gamestate.h"
+#include "game/state/savemanager.h"
+#include "game/state/savemetadata.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/base/basescreen.h"
@@ -48,7 +50,10 @@
 #include "game/ui/components/equipmentpaperdoll.h"
 #include "saved_world.h"
 #include "support/render_reference.h"
+#include "support/synthetic_cd_patch.h"
 #include <SDL_keycode.h>
+#include <SDL_video.h>
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +72,33 @@ namespace fs = std::filesystem;
 // None: the synthetic campaign plays through without an Error line.
 const std::vector<std::string> knownSyntheticCdErrors = {};
 
+const std::vector<ExpectedBox> expectedBoxes = {
+    {"CONFIRM ORDERS", "the recruit screen's OK asks to confirm the hires"},
+    {"CONFIRM SALES/PURCHASES", "the buy and sell screen's OK asks to confirm the purchase"},
+    {"New recruit arrived", "the hired soldier and physicist come to the base"},
+    {"Cargo arrived", "the bought item comes to the base"},
+    {"COMMENCE INVESTIGATION", "the craft and its squad reached the aliens' building"},
+    {"Transferred goods have arrived", "the craft brings the battle's loot home"},
+    // The battle's notices of what the squad meets.
+    {"Hostile unit spotted", "a soldier sees an alien"},
+    {"Hostile unit has died", "an alien killed"},
+    {"Hostile unit has lost consciousness", "an alien knocked down"},
+    {"Unit under fire", "the aliens fire back"},
+    {"Unit injured", "the aliens fire back"},
+    {"Unit badly injured", "the aliens fire back"},
+    {"Unit critically wounded", "the aliens fire back"},
+    {"Unit has lost consciousness", "the aliens fire back"},
+    {"Unit brainsucked", "a brainsucker took a soldier"},
+    {"Unit has died", "a soldier killed"},
+    {"Unit has panicked", "a soldier's morale broke under fire"},
+    {"Unit has stopped panicking", "a soldier's morale came back"},
+    {"Unit has frozen", "a soldier's morale broke under fire"},
+    {"Unit has gone berserk", "a soldier's morale broke under fire"},
+    // The end of the battle by fire; that it was won or lost by fire is checked where it ends.
+    {"All hostile units are dead or unconscious. You win.", "the squad killed the aliens"},
+    {"All your units are unconscious or dead. You lose.", "the aliens killed the squad"},
+};
+
 const std::vector<std::string> knownHarnessErrors = {
     // The second framework of the process (the game started again) finds SDL's dialog set up.
     "SDL Dialog already enabled",
@@ -76,6 +108,23 @@ const std::vector<std::string> knownHarnessErrors = {
 
 namespace
 {
+// With the frame report on: waits until the frame's drawing is done (the GL driver may draw on
+// threads of its own after the frame's calls returned), so that wall time is a finished frame.
+void finishDrawing()
+{
+	using Finish = void (*)();
+	static const auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+	if (finish && SDL_GL_GetCurrentContext())
+		finish();
+}
+
+double wallMilliseconds()
+{
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool frameReportWanted() { return getenv("VANTOREL_GAME_FRAME_TIMES") != nullptr; }
+
 // The CPU time of this thread in milliseconds.
 double threadMilliseconds()
 {
@@ -145,6 +194,9 @@ void GameScript::SetUp()
 
 void GameScript::TearDown()
 {
+	for (const auto &box : boxesMet)
+		std::printf("%s met in \"%s\": \"%s\": \"%s\"\n", box.kind.c_str(), box.step.c_str(), box.title.c_str(),
+		            box.text.c_str());
 	if (HasFailure() && harness)
 		harness->printFailureContext();
 	if (HasFailure())
@@ -226,8 +278,12 @@ bool GameScript::frames(int n)
 	{
 		const auto drawnBefore = harness->top();
 		const double before = threadMilliseconds();
+		const double wallBefore = wallMilliseconds();
 		const bool running = harness->step(1);
+		if (frameReportWanted())
+			finishDrawing();
 		const double spent = threadMilliseconds() - before;
+		const double wall = wallMilliseconds() - wallBefore;
 		// A frame belongs to the screen it drew: the stage commands of a frame (a screen pushed
 		// by a click, say) are applied before it draws, so the frame that opens a screen is that
 		// screen's first (the last frame, that leaves no stage, the one before's). Turbo frames
@@ -238,12 +294,19 @@ bool GameScript::frames(int n)
 		// The first two frames of a screen on top build what it shows; the rest are steady.
 		framesOnTop = top.get() == lastTop ? framesOnTop + 1 : 0;
 		lastTop = top.get();
-		frameTimes[screen].push_back(spent);
+		auto &times = frameTimes[screen];
+		times.cpu.push_back(spent);
+		times.wall.push_back(wall);
 		if (framesOnTop >= 2)
-			steadyFrameTimes[screen].push_back(spent);
-		if (spent > worstFrame)
 		{
-			worstFrame = spent;
+			times.steadyCpu.push_back(spent);
+			times.steadyWall.push_back(wall);
+		}
+		else
+			times.opening.push_back(wall);
+		if (wall > worstFrame)
+		{
+			worstFrame = wall;
 			worstScreen = screen;
 		}
 		if (!running)
@@ -252,8 +315,19 @@ bool GameScript::frames(int n)
 	return true;
 }
 
+bool GameScript::insideTheWindow(Vec2<int> at) const
+{
+	const auto size = harness->framework().windowSize();
+	const bool inside = at.x >= 0 && at.y >= 0 && at.x < size.x && at.y < size.y;
+	EXPECT_TRUE(inside) << "a click at " << at.x << "," << at.y << " outside the " << size.x << " x " << size.y
+	                    << " window";
+	return inside;
+}
+
 void GameScript::clickAt(Vec2<int> at, int button)
 {
+	if (!insideTheWindow(at))
+		return;
 	harness->moveMouse(at.x, at.y);
 	frames(1);
 	harness->click(at.x, at.y, button);
@@ -267,8 +341,30 @@ void GameScript::clickId(const std::shared_ptr<Form> &form, const UString &id)
 	clickAt(ScreenHarness::centreOf(control));
 }
 
+void GameScript::scrollIntoView(const std::shared_ptr<Control> &list, const std::shared_ptr<ScrollBar> &bar,
+                                const std::shared_ptr<Control> &row)
+{
+	ASSERT_TRUE(list && row);
+	const auto shown = [&] {
+		return row->resolvedLocation.y >= list->resolvedLocation.y &&
+		       row->resolvedLocation.y + row->Size.y <= list->resolvedLocation.y + list->Size.y;
+	};
+	for (int i = 0; i < 64 && !shown(); i++)
+	{
+		ASSERT_TRUE(bar && bar->Visible) << "a row out of view and no scroll bar";
+		// A click on the bar's track past the gripper moves it a page that way.
+		const bool below = row->resolvedLocation.y > list->resolvedLocation.y;
+		const Vec2<int> at{bar->resolvedLocation.x + bar->Size.x / 2,
+		                   below ? bar->resolvedLocation.y + bar->Size.y - 2 : bar->resolvedLocation.y + 1};
+		clickAt(at);
+	}
+	ASSERT_TRUE(shown()) << "the row did not scroll into view";
+}
+
 void GameScript::drag(Vec2<int> from, Vec2<int> to)
 {
+	if (!insideTheWindow(from) || !insideTheWindow(to))
+		return;
 	harness->moveMouse(from.x, from.y);
 	frames(2);
 	harness->mouseDown(from.x, from.y);
@@ -290,6 +386,28 @@ void GameScript::clickOptionsButton(const UString &id)
 	SCRIPT_DO(clickId(options->getForm(), id));
 }
 
+std::pair<UString, UString> GameScript::boxTexts(const std::shared_ptr<MessageBox> &box)
+{
+	if (!box || !box->form())
+		return {};
+	auto title = box->form()->findControlTyped<Label>("TITLE");
+	auto text = box->form()->findControlTyped<Label>("TEXT");
+	return {title ? title->getText() : UString(), text ? text->getText() : UString()};
+}
+
+void GameScript::recordBox(const std::string &kind, const UString &title, const UString &text)
+{
+	// A box answered twice (seen again before its frame closed it) is one box.
+	if (!boxesMet.empty() && boxesMet.back().kind == kind && boxesMet.back().title == title &&
+	    boxesMet.back().text == text && boxesMet.back().step == errorStep)
+		return;
+	boxesMet.push_back({errorStep, kind, title, text});
+	const bool expected = std::any_of(expectedBoxes.begin(), expectedBoxes.end(), [&](const ExpectedBox &e) {
+		return title.find(e.part) != std::string::npos || text.find(e.part) != std::string::npos;
+	});
+	EXPECT_TRUE(expected) << "a " << kind << " the script does not expect: \"" << title << "\": \"" << text << "\"";
+}
+
 void GameScript::dismissBoxes()
 {
 	for (int i = 0; i < 8; i++)
@@ -297,14 +415,19 @@ void GameScript::dismissBoxes()
 		std::shared_ptr<Control> button;
 		if (auto box = harness->topAs<MessageBox>())
 		{
+			const auto [title, text] = boxTexts(box);
+			recordBox("box", title, text);
 			button = box->form()->findControl("BUTTON_OK");
 			if (!button)
 				button = box->form()->findControl("BUTTON_YES");
 		}
 		else if (auto notice = harness->topAs<EventNotificationScreen>())
 		{
-			if (auto text = notice->getForm()->findControlTyped<Label>("TEXT_NOTIFICATION"))
-				notices.push_back(text->getText());
+			UString text;
+			if (auto label = notice->getForm()->findControlTyped<Label>("TEXT_NOTIFICATION"))
+				text = label->getText();
+			notices.push_back(text);
+			recordBox("notice", "", text);
 			button = notice->getForm()->findControl("BUTTON_RESUME");
 		}
 		else
@@ -390,11 +513,7 @@ void GameScript::layOutByHand(StartingBaseEditor &editor)
 			if (c->Name == next)
 				row = c;
 		ASSERT_TRUE(row) << "no row for " << next;
-		if (auto scroller = rooms->getScroller())
-		{
-			scroller->setValue(row->Location.y);
-			frames(1);
-		}
+		SCRIPT_DO(scrollIntoView(rooms, rooms->getScroller(), row));
 		clickAt(ScreenHarness::centreOf(row));
 		ASSERT_EQ(editor.getSelectedFacility(), next);
 		// The first cell where the room goes, by the layout's own rule; the click places it.
@@ -416,7 +535,7 @@ void GameScript::openBaseFromCity()
 {
 	SCRIPT_DO(dismissBoxes());
 	ASSERT_EQ(harness->top(), city) << "not the city but " << stageName(harness->top());
-	city->setSelectedTab(0);
+	SCRIPT_DO(clickId(city->baseForm, "BUTTON_TAB_1"));
 	frames(2);
 	ASSERT_FALSE(city->uiTabs.empty());
 	SCRIPT_DO(clickId(city->uiTabs[0], "BUTTON_SHOW_BASE"));
@@ -524,6 +643,10 @@ void GameScript::hireStaff()
 	SCRIPT_DO(clickId(screen->getForm(), "BUTTON_OK"));
 	auto confirm = until<MessageBox>(5);
 	ASSERT_TRUE(confirm) << "no confirmation of the orders";
+	{
+		const auto [title, text] = boxTexts(confirm);
+		recordBox("box", title, text);
+	}
 	frames(2);
 	SCRIPT_DO(clickId(confirm->form(), "BUTTON_YES"));
 	ASSERT_TRUE(until<BaseScreen>(5)) << "the recruit screen stayed: " << stageName(harness->top());
@@ -580,15 +703,21 @@ void GameScript::startResearch()
 	auto select = openWith<ResearchSelect>(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT", 5);
 	ASSERT_TRUE(select);
 	frames(2);
+	// A topic of the CD's own, as the extraction gave it (not one the starting patch adds).
+	std::set<std::string> patchTopics;
+	for (const auto &[id, type] : StartingPatch{}.researchTopics)
+		patchTopics.insert(id);
 	std::shared_ptr<ResearchTopic> topic;
 	std::shared_ptr<Control> topicRow;
 	for (const auto &[id, t] : state->research.topics)
-		if (t && t->type == ResearchTopic::Type::Physics && (topicRow = select->rowOf(t)))
+		if (t && t->type == ResearchTopic::Type::Physics && !patchTopics.count(id) && (topicRow = select->rowOf(t)))
 		{
 			topic = t;
+			researchedTopic = id;
 			break;
 		}
-	ASSERT_TRUE(topicRow) << "no topic listed";
+	ASSERT_TRUE(topicRow) << "no topic of the CD listed";
+	EXPECT_EQ(topic->man_hours_progress, 0u) << "the topic was begun before";
 	clickAt(ScreenHarness::centreOf(topicRow));
 	EXPECT_EQ(select->getSelectedTopic(), topic);
 	expectDrawn();
@@ -633,7 +762,7 @@ void GameScript::buyAnItem()
 	const int balance = state->getPlayer()->balance;
 	auto scroll = ScreenHarness::control<ScrollBar>(screen->getForm(), "LIST_SCROLL");
 	ASSERT_TRUE(scroll);
-	scroll->setValue(row->Location.y + scroll->getValue());
+	SCRIPT_DO(scrollIntoView(row->getParent(), scroll, row));
 	frames(2);
 	clickAt(row->resolvedLocation + Vec2<int>{94, 34});
 	EXPECT_EQ(row->getOrder(0, TransactionStockLedger::MarketIndex), -1);
@@ -670,6 +799,7 @@ void GameScript::runTheSpeeds()
 	SCRIPT_DO(turboUntil([&] { return base->inventoryAgentEquipment[boughtItem] > 0; }, 2000));
 	EXPECT_GT(state->gameTime.getTicks(), before + 60 * 60ull);
 	EXPECT_GT(base->inventoryAgentEquipment[boughtItem], 0u) << "the bought " << boughtItem << " never arrived";
+
 	harness->press(SDLK_0);
 	frames(2);
 	EXPECT_EQ(city->getUpdateSpeed(), 0);
@@ -734,20 +864,26 @@ void GameScript::equipAnAgent()
 	const auto from = (entry->bounds.p0 + entry->bounds.p1) / 2;
 	const size_t before = agent->equipment.size();
 	const UString item = boughtItem;
-	// The item onto the first free slot of the paper doll where it goes (the soldier's rifle is
-	// in his right hand).
-	bool equipped = false;
-	for (int y = 0; y < 16 && !equipped; y++)
-		for (int x = 0; x < 16 && !equipped; x++)
-		{
-			drag(from, screen->getPaperDoll()->getScreenPositionFromSlotPosition({x, y}) + Vec2<int>{8, 8});
-			equipped = agent->equipment.size() > before;
-		}
-	ASSERT_TRUE(equipped) << "the item was not equipped";
-	bool holds = false;
+	// The item dropped once on the slot of the paper doll where it goes: a weapon in the free
+	// left hand (the soldier's rifle is in his right), anything else in the backpack.
+	const auto itemType = state->agent_equipment.findObject(item);
+	ASSERT_TRUE(itemType);
+	const EquipmentSlotType slotType =
+	    itemType->type == AEquipmentType::Type::Weapon ? EquipmentSlotType::LeftHand : EquipmentSlotType::General;
+	std::optional<Rect<int>> slot;
+	for (const auto &cell : agent->listLayoutSlots())
+		if (cell.type == slotType && !slot)
+			slot = cell.bounds;
+	ASSERT_TRUE(slot) << "the soldier's layout has no such slot";
+	drag(from, screen->getPaperDoll()->getScreenPositionFromSlotPosition(slot->p0) + Vec2<int>{8, 8});
+	ASSERT_EQ(agent->equipment.size(), before + 1) << "the item dropped on its slot was not equipped";
+	std::shared_ptr<AEquipment> held;
 	for (const auto &e : agent->equipment)
-		holds = holds || (e && e->type.id == item);
-	EXPECT_TRUE(holds);
+		if (e && e->type.id == item)
+			held = e;
+	ASSERT_TRUE(held);
+	EXPECT_EQ(held->equippedSlotType, slotType) << "the item went into another slot";
+	EXPECT_EQ(held->equippedPosition, slot->p0) << "the item is not where it was dropped";
 	expectDrawn();
 	harness->press(SDLK_ESCAPE);
 	frames(3);
@@ -828,7 +964,11 @@ void GameScript::awaitTheInvestigation()
 		auto top = harness->topAs<MessageBox>();
 		auto title = top ? top->form()->findControlTyped<Label>("TITLE") : nullptr;
 		if (title && title->getText().find("INVESTIGATION") != std::string::npos)
+		{
 			box = top;
+			const auto [boxTitle, text] = boxTexts(box);
+			recordBox("box", boxTitle, text);
+		}
 		else
 		{
 			// Whatever else the city tells the player on the way.
@@ -860,6 +1000,10 @@ void GameScript::saveThroughTheMenu()
 {
 	peakBeforeSaveMegabytes = peakResidentMegabytes();
 	ASSERT_EQ(harness->top(), city);
+	harness->press(SDLK_0);
+	frames(2);
+	viewBeforeSave = playerView();
+	cityBeforeSave = harness->screenshot();
 	harness->press(SDLK_ESCAPE);
 	auto options = until<InGameOptions>(5);
 	ASSERT_TRUE(options) << "no in-game options";
@@ -880,12 +1024,19 @@ void GameScript::saveThroughTheMenu()
 	harness->press(SDLK_RETURN);
 	frames(1);
 	// The save runs on a pool thread behind the loading screen; the frames go on meanwhile.
-	harness->stepUntil([this] { return !harness->topAs<LoadingScreen>(); }, 120.0);
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+	while (harness->topAs<LoadingScreen>() && std::chrono::steady_clock::now() < deadline)
+		if (!frames(1))
+			break;
+	ASSERT_FALSE(harness->topAs<LoadingScreen>()) << "the save was still behind the loading screen after two minutes";
 	frames(2);
 	ASSERT_NE(harness->top(), menu) << "the save did not close the menu";
-	for (const auto &entry : fs::directory_iterator(scratch / "saves"))
-		saveFile = entry.path();
-	ASSERT_FALSE(saveFile.empty()) << "no save written";
+	// The save is listed under the name typed.
+	saveFile.clear();
+	for (const auto &listed : SaveManager((scratch / "saves").string()).getSaveList())
+		if (listed.getName() == "Script")
+			saveFile = listed.getFile();
+	ASSERT_FALSE(saveFile.empty()) << "no save listed under the typed name";
 	// The game's peak so far; the test's own copy of the save below is not the game's.
 	gamePeakMegabytes = peakResidentMegabytes();
 	savedDocumentsDir = savedDocuments(*state, scratch / "compare", "saved");
@@ -938,6 +1089,93 @@ void GameScript::loadAgainAndCompare()
 	expectDrawn();
 	const auto loaded = savedDocuments(*state, scratch / "compare", "loaded");
 	EXPECT_EQ(firstDifference(savedDocumentsDir, loaded), "");
+	// What the player saw before the save is what he sees after the load.
+	const auto view = playerView();
+	for (size_t i = 0; i < std::max(view.size(), viewBeforeSave.size()); i++)
+	{
+		const std::string before = i < viewBeforeSave.size() ? viewBeforeSave[i] : "(nothing)";
+		const std::string after = i < view.size() ? view[i] : "(nothing)";
+		EXPECT_EQ(after, before) << "line " << i << " of what the player sees";
+		if (after != before)
+			break;
+	}
+	// The city looks as it did: the same place, the same things (a blinking light or a flight
+	// path's dash may differ).
+	ASSERT_TRUE(city);
+	harness->press(SDLK_0);
+	frames(2);
+	const auto picture = harness->screenshot();
+	ASSERT_TRUE(picture && cityBeforeSave);
+	ASSERT_EQ(picture->size, cityBeforeSave->size);
+	const size_t all = static_cast<size_t>(picture->size.x) * picture->size.y;
+	EXPECT_LT(differingPixels(cityBeforeSave, picture), all / 20) << "the loaded city looks unlike the saved one";
+}
+
+void GameScript::researchGoesOn()
+{
+	ASSERT_FALSE(researchedTopic.empty());
+	auto topic = state->research.topics.findObject(researchedTopic);
+	ASSERT_TRUE(topic);
+	EXPECT_EQ(topic->man_hours_progress, 0u) << "the lab worked before a full hour";
+	// Labs advance at each full hour of the game.
+	SCRIPT_DO(turboUntil([&] { return topic->man_hours_progress > 0; }, 20));
+	EXPECT_GT(topic->man_hours_progress, 0u) << topic->name << " made no progress in the lab by "
+	                                         << state->gameTime.getTimeString();
+	harness->press(SDLK_0);
+	frames(2);
+}
+
+std::vector<std::string> GameScript::playerView() const
+{
+	std::vector<std::string> lines;
+	if (!state)
+		return lines;
+	const auto player = state->getPlayer();
+	lines.push_back("balance " + std::to_string(player ? player->balance : 0));
+	lines.push_back("time " + std::to_string(state->gameTime.getTicks()) + " " + state->gameTime.getTimeString());
+	for (const auto &[id, base] : state->player_bases)
+	{
+		if (!base)
+			continue;
+		lines.push_back("base " + id + " in " + base->building.id);
+		std::vector<std::string> rooms;
+		for (const auto &f : base->facilities)
+			if (f)
+				rooms.push_back("  facility " + f->type.id + " at " + std::to_string(f->pos.x) + "," +
+				                std::to_string(f->pos.y) + " building for " + std::to_string(f->buildTime) +
+				                (f->lab ? " lab on " + f->lab->current_project.id + " with " +
+				                              std::to_string(f->lab->assigned_agents.size()) + " assigned" :
+				                          std::string()));
+		std::sort(rooms.begin(), rooms.end());
+		lines.insert(lines.end(), rooms.begin(), rooms.end());
+		std::string cells = "  cells ";
+		for (const auto &row : base->corridors)
+		{
+			for (bool corridor : row)
+				cells += corridor ? '#' : '.';
+			cells += '/';
+		}
+		lines.push_back(cells);
+		for (const auto &[item, count] : base->inventoryAgentEquipment)
+			if (count > 0)
+				lines.push_back("  agent item " + item + " x" + std::to_string(count));
+		for (const auto &[item, count] : base->inventoryVehicleEquipment)
+			if (count > 0)
+				lines.push_back("  vehicle item " + item + " x" + std::to_string(count));
+	}
+	for (const auto &[id, agent] : state->agents)
+		if (agent && agent->owner == player)
+			lines.push_back("agent " + id + " " + agent->name + " home " + agent->homeBuilding.id + " in " +
+			                agent->currentBuilding.id + " vehicle " + agent->currentVehicle.id);
+	for (const auto &[id, topic] : state->research.topics)
+		if (topic && topic->man_hours_progress > 0)
+			lines.push_back("research " + id + " " + std::to_string(topic->man_hours_progress) + " of " +
+			                std::to_string(topic->man_hours));
+	for (const auto &[id, vehicle] : state->vehicles)
+		if (vehicle && vehicle->owner == player)
+			lines.push_back(fmt::format("craft {} at {:.2f},{:.2f},{:.2f} in {}", id, vehicle->position.x,
+			                            vehicle->position.y, vehicle->position.z, vehicle->currentBuilding.id));
+	return lines;
 }
 
 void GameScript::keepErrorLines()
@@ -982,7 +1220,7 @@ size_t GameScript::residentMegabytes()
 
 void GameScript::reportFrameTimes() const
 {
-	if (!getenv("VANTOREL_GAME_FRAME_TIMES"))
+	if (!frameReportWanted())
 		return;
 	const auto percentile = [](std::vector<double> times, size_t per100) {
 		if (times.empty())
@@ -990,24 +1228,29 @@ void GameScript::reportFrameTimes() const
 		std::sort(times.begin(), times.end());
 		return times[std::min(times.size() - 1, (times.size() * per100) / 100)];
 	};
-	std::printf("frame times over the script on %s (CPU ms per frame of the main thread; steady: without "
-	            "the first two frames of each screen on top)\n",
-	            GetParam());
-	// The aim is on the steady frames' 99th percentile; a screen with no steady frame has no figure.
-	std::printf("%-28s %7s %7s %7s %8s %7s %9s  %s\n", "screen", "frames", "median", "p99", "max", "steady",
-	            "steady", "aim: steady p99 <= 16.7");
-	std::printf("%-28s %7s %7s %7s %8s %7s %9s\n", "", "", "", "", "", "frames", "p99");
-	for (const auto &[screen, times] : frameTimes)
+	std::printf("frame times on %s in a %d x %d window, in ms: wall time per finished frame (the drawing "
+	            "waited for) and the main thread's CPU time; steady: a screen's frames after its first two on "
+	            "top, whose p99 has the aim of 16.7 ms; opening: those first two, aim 100 ms\n",
+	            GetParam(), harness ? harness->framework().windowSize().x : 0,
+	            harness ? harness->framework().windowSize().y : 0);
+	std::printf("%-28s %7s %9s %9s %9s %9s %10s %9s  %s\n", "screen", "frames", "wall p50", "wall p99", "cpu p99",
+	            "steady", "opening", "worst", "aims (steady p99, opening max)");
+	std::printf("%-28s %7s %9s %9s %9s %9s %10s %9s\n", "", "", "", "", "", "wall p99", "wall max", "wall");
+	for (const auto &[screen, t] : frameTimes)
 	{
-		const auto steady = steadyFrameTimes.count(screen) ? steadyFrameTimes.at(screen) : std::vector<double>{};
-		const double steadyP99 = percentile(steady, 99);
-		std::printf("%-28s %7zu %7.2f %7.2f %8.2f %7zu %9.2f  %s\n", screen.c_str(), times.size(),
-		            percentile(times, 50), percentile(times, 99), percentile(times, 100), steady.size(), steadyP99,
-		            steady.empty() ? "no steady frame" : (steadyP99 <= 16.7 ? "met" : "missed"));
+		const double steadyP99 = percentile(t.steadyWall, 99);
+		const double openingMax = percentile(t.opening, 100);
+		std::printf("%-28s %7zu %9.2f %9.2f %9.2f %9.2f %10.2f %9.2f  %s, %s\n", screen.c_str(), t.wall.size(),
+		            percentile(t.wall, 50), percentile(t.wall, 99), percentile(t.cpu, 99), steadyP99, openingMax,
+		            percentile(t.wall, 100),
+		            t.steadyWall.empty() ? "no steady frame" : (steadyP99 <= 16.7 ? "met" : "missed"),
+		            t.opening.empty() ? "no opening" : (openingMax <= 100.0 ? "met" : "missed"));
 	}
 	std::printf("worst frame: %.2f ms on %s\n", worstFrame, worstScreen.c_str());
 	for (const auto &[name, megabytes] : residentAfterStep)
 		std::printf("resident after \"%s\": %zu MB\n", name.c_str(), megabytes);
+	if (peakBeforeSaveMegabytes == 0)
+		return;
 	std::printf("peak RSS of the game from the start to the save menu: %zu MB (aim < 600 MB: %s)\n",
 	            peakBeforeSaveMegabytes, peakBeforeSaveMegabytes < 600 ? "met" : "missed");
 	std::printf("peak RSS of the game from the start through the save: %zu MB (aim < 600 MB: %s)\n", gamePeakMegabytes,

@@ -37,7 +37,9 @@ class Building;
 class CityView;
 class Form;
 class GameState;
+class MessageBox;
 class RGBImage;
+class ScrollBar;
 class StartingBaseEditor;
 class Vehicle;
 } // namespace Vantorel
@@ -50,6 +52,15 @@ namespace Vantorel::TestSupport
 extern const std::vector<std::string> knownSyntheticCdErrors;
 // Those the test's own set-up provokes (not the game's).
 extern const std::vector<std::string> knownHarnessErrors;
+
+// A message box or notification the script may answer: a part of its title or text, and why
+// the game shows it on the script's way. Any other box fails the step that met it.
+struct ExpectedBox
+{
+	std::string part;
+	std::string reason;
+};
+extern const std::vector<ExpectedBox> expectedBoxes;
 
 class GameScript : public ::testing::TestWithParam<const char *>
 {
@@ -94,14 +105,24 @@ class GameScript : public ::testing::TestWithParam<const char *>
 			ADD_FAILURE() << id << " opened no " << typeid(T).name() << " but " << stageName(harness->top());
 		return opened;
 	}
-	// A player's moves.
+	// A player's moves, each at points inside the window (one outside fails, and is not made).
 	void clickAt(Vec2<int> at, int button = 1);
 	void clickId(const std::shared_ptr<Form> &form, const UString &id);
 	void drag(Vec2<int> from, Vec2<int> to);
+	// Clicks the scroll bar's track until the row lies inside the list.
+	void scrollIntoView(const std::shared_ptr<Control> &list, const std::shared_ptr<ScrollBar> &bar,
+	                    const std::shared_ptr<Control> &row);
+	// Whether the point is inside the window; a failure when not.
+	bool insideTheWindow(Vec2<int> at) const;
 	// Clicks the button of the campaign options over the difficulty menu.
 	void clickOptionsButton(const UString &id);
-	// OK (or Yes) on every message box on top, Resume on every notification (their texts kept).
+	// OK (or Yes) on every message box on top, Resume on every notification, each recorded by
+	// recordBox first.
 	void dismissBoxes();
+	// Keeps the box's title and text, and fails the step when expectedBoxes has no part of them.
+	void recordBox(const std::string &kind, const UString &title, const UString &text);
+	// The title and text of the message box (empty for none).
+	static std::pair<UString, UString> boxTexts(const std::shared_ptr<MessageBox> &box);
 
 	// The window was drawn: enough of it is not black and it has at least that many colours.
 	void expectDrawn(size_t minimumColours = 4);
@@ -129,11 +150,14 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	void saveThroughTheMenu();
 	void quitThroughTheMenus();
 	void loadAgainAndCompare();
+	// In the loaded game: turbo to the next full hour, where the lab's topic makes progress.
+	void researchGoesOn();
 	// Every Error line of the script (the log is cleared when a harness starts) against the known ones.
 	void expectOnlyKnownErrors();
 	// Moves the log's Error lines into errorLines and clears the log.
 	void keepErrorLines();
-	// With VANTOREL_GAME_FRAME_TIMES set: the frame times per screen and the peak RSS.
+	// With VANTOREL_GAME_FRAME_TIMES set: the frame times per screen (wall time of finished frames and
+	// CPU time) and the peak RSS.
 	void reportFrameTimes() const;
 	// The resident memory of the process now.
 	static size_t residentMegabytes();
@@ -161,17 +185,35 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	std::vector<std::shared_ptr<Agent>> soldiers;
 	std::shared_ptr<Building> alienSite;
 	UString boughtItem;
+	// The topic the lab took up.
+	UString researchedTopic;
 	std::vector<UString> notices;
+	// Every box the script met: its step, its kind ("box" or "notice"), its title and its text.
+	struct BoxMet
+	{
+		std::string step, kind, title, text;
+	};
+	std::vector<BoxMet> boxesMet;
 	std::vector<std::string> errorLines;
 	std::string errorStep = "start-up";
 	std::filesystem::path saveFile;
 	std::filesystem::path savedDocumentsDir;
+	// What a player sees of the campaign, in lines ("balance 103000", "base X: facility T at 2,3
+	// built in 0", ...), taken in the city before the save and after the load; and the city then.
+	std::vector<std::string> playerView() const;
+	std::vector<std::string> viewBeforeSave;
+	std::shared_ptr<RGBImage> cityBeforeSave;
 
   private:
 	int stepNumber = 0;
 	bool failed = false;
-	std::map<std::string, std::vector<double>> frameTimes;
-	std::map<std::string, std::vector<double>> steadyFrameTimes;
+	// A screen's frames: wall and CPU times of all of them and of the steady ones, and the wall
+	// times of its opening frames (the first two of each time it came on top).
+	struct FrameTimes
+	{
+		std::vector<double> cpu, wall, steadyCpu, steadyWall, opening;
+	};
+	std::map<std::string, FrameTimes> frameTimes;
 	std::vector<std::pair<std::string, size_t>> residentAfterStep;
 	const Stage *lastTop = nullptr;
 	int framesOnTop = 0;

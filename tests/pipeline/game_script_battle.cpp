@@ -150,6 +150,8 @@ void GameScript::playTheBattle()
 			if (auto box = harness->topAs<MessageBox>())
 			{
 				// The end box, or another message of the battle.
+				const auto [title, text] = boxTexts(box);
+				recordBox("box", title, text);
 				auto ok = box->form()->findControl("BUTTON_OK");
 				if (!ok)
 					ok = box->form()->findControl("BUTTON_YES");

@@ -20,6 +20,7 @@
 #include "forms/textbutton.h"
 #include "forms/textedit.h"
 #include "framework/framework.h"
+#include "framework/image.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
@@ -29,7 +30,17 @@
 #include "game/state/gameevent.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "game/state/gameclock.h"
 #include "game/ui/base/basescreen.h"
+#include "game/ui/base/vequipscreen.h"
+#include "game/ui/city/baseselectscreen.h"
+#include "game/ui/city/bribescreen.h"
+#include "game/ui/city/infiltrationscreen.h"
+#include "game/ui/city/locationscreen.h"
+#include "game/ui/city/scorescreen.h"
+#include "game/ui/codexium/codexiumcategoryview.h"
+#include "game/ui/general/messagelogscreen.h"
+#include "forms/radiobutton.h"
 #include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/buyandsellscreen.h"
 #include "game/ui/base/researchscreen.h"
@@ -96,7 +107,9 @@ void WholeGame::play(bool battle)
 		auto menu = harness->topAs<DifficultyMenu>();
 		SCRIPT_DO(clickId(menu->getForm(), "BUTTON_CAMPAIGN_OPTIONS"));
 		frames(2);
-		// The options are a screen over the menu: their buttons are found on screen by their ids.
+		// The options are a screen over the menu (shown on top): their buttons are found on screen
+		// by their ids.
+		ASSERT_TRUE(until<CampaignOptions>(5)) << "the campaign options are not shown";
 		SCRIPT_DO(clickOptionsButton("LOCATION"));
 		SCRIPT_DO(clickOptionsButton("LAYOUT"));
 		SCRIPT_DO(clickOptionsButton("OK"));
@@ -151,17 +164,23 @@ void WholeGame::play(bool battle)
 	});
 
 	step("the city is drawn in both view modes", [&] {
-		city->setUpdateSpeed(0);
+		harness->press(SDLK_0);
 		frames(2);
+		ASSERT_EQ(city->getUpdateSpeed(), 0);
 		writePicture("city-isometric");
 		const auto iso = harness->screenshot();
+		ASSERT_EQ(city->getViewMode(), TileViewMode::Isometric);
 		harness->press(SDLK_TAB);
 		frames(3);
+		EXPECT_EQ(city->getViewMode(), TileViewMode::Strategy) << "Tab did not show the strategy map";
 		expectDrawn();
 		writePicture("city-strategy");
-		EXPECT_NE(differingPixels(iso, harness->screenshot()), 0u) << "the strategy map looks like the city";
+		// The map part of the window (all but the panel) is drawn anew: most pixels differ.
+		const size_t all = static_cast<size_t>(iso->size.x) * iso->size.y;
+		EXPECT_GT(differingPixels(iso, harness->screenshot()), all / 2) << "the strategy map looks like the city";
 		harness->press(SDLK_TAB);
 		frames(2);
+		EXPECT_EQ(city->getViewMode(), TileViewMode::Isometric);
 	});
 
 	step("the base screen builds a facility", [&] { buildAFacility(); });
@@ -180,12 +199,21 @@ void WholeGame::play(bool battle)
 	step("the game is saved through the save menu", [&] { saveThroughTheMenu(); });
 	step("the game is quit through the menus", [&] { quitThroughTheMenus(); });
 	step("the saved game loads again and equals the saved one", [&] { loadAgainAndCompare(); });
+	step("the lab's topic makes progress in the loaded game", [&] { researchGoesOn(); });
 	step("the log holds no unexpected errors", [&] { expectOnlyKnownErrors(); });
 	reportFrameTimes();
 }
 
-// Half an hour of the city's game time at every speed, every screen of the city's buttons (the
-// top row and each tab's) opened at each speed and closed again: any Error line fails it.
+template <typename T> bool isStage(const std::shared_ptr<Stage> &stage) { return dynamic_cast<T *>(stage.get()); }
+
+// Game time the city runs at each of speeds 1 to 4 with nothing over it, and in turbo.
+constexpr uint64_t SpeedStretchTicks = 10 * GameClock::TICKS_PER_SECOND;
+constexpr uint64_t TurboStretchTicks = 30 * 60 * GameClock::TICKS_PER_SECOND;
+
+// The city at each of speeds 1 to 4 for ten game seconds, each frame checked to advance the clock
+// by that speed's ticks, and in turbo for half an hour of game time, each frame five game minutes;
+// then every screen of the city's buttons (the top row and each tab's) opened at each speed,
+// checked to be the screen the button names, and closed again. Any Error line fails it.
 void WholeGame::everyCityScreen()
 {
 	start({"--Game.SkipIntro=1"});
@@ -205,61 +233,139 @@ void WholeGame::everyCityScreen()
 		SCRIPT_DO(dismissBoxes());
 		ASSERT_EQ(harness->top(), city);
 	});
-	// The buttons that open a screen: the tab they are on (-1 the top row) and their id.
-	const std::vector<std::pair<int, std::string>> buttons{
-	    {-1, "BUTTON_SHOW_ALIEN_INFILTRATION"}, {-1, "BUTTON_SHOW_SCORE"}, {-1, "BUTTON_SHOW_CODEXIUM"},
-	    {-1, "BUTTON_SHOW_LOG"},                {-1, "BUTTON_SHOW_OPTIONS"}, {0, "BUTTON_SHOW_BASE"},
-	    {0, "BUTTON_BUILD_BASE"},               {1, "BUTTON_EQUIP_VEHICLE"}, {1, "BUTTON_VEHICLE_BUILDING"},
-	    {2, "BUTTON_EQUIP_AGENT"},              {2, "BUTTON_AGENT_BUILDING"}, {3, "BUTTON_RESEARCH"},
-	    {4, "BUTTON_RESEARCH"},                 {5, "BUTTON_RESEARCH"},      {7, "BUTTON_BRIBE"}};
-	uint64_t startTicks = 0;
-	for (int speed = 1; speed <= 5; speed++)
-		step("every city screen at speed " + std::to_string(speed), [&] {
-			if (speed == 1)
-				startTicks = state->gameTime.getTicks();
-			for (const auto &[tab, id] : buttons)
+	// A frame's advance of the clock at a speed, counted only when the city was on top at that
+	// speed both before and after the frame (a box that came up stops the clock).
+	const auto runFor = [&](int speed, uint64_t stretch, int maxFrames) {
+		SCRIPT_DO(backToCity());
+		harness->press(SDLK_0 + speed);
+		frames(1);
+		ASSERT_EQ(city->getUpdateSpeed(), speed) << "the key did not set the speed";
+		uint64_t ran = 0;
+		int counted = 0;
+		for (int i = 0; i < maxFrames && ran < stretch; i++)
+		{
+			const bool onTop = harness->top() == city && city->getUpdateSpeed() == speed;
+			const uint64_t before = state->gameTime.getTicks();
+			frames(1);
+			const uint64_t advanced = state->gameTime.getTicks() - before;
+			if (onTop && harness->top() == city && city->getUpdateSpeed() == speed)
 			{
-				SCOPED_TRACE(id + " of tab " + std::to_string(tab));
-				// What the city brought up meanwhile (a treaty or the score at midnight) closed.
+				// Turbo runs to the next five minutes: every frame after the first runs five whole minutes.
+				if (speed < 5)
+					EXPECT_EQ(advanced, ticksForSpeed(speed)) << "a frame at speed " << speed;
+				else if (counted > 0)
+					EXPECT_EQ(advanced, GameClock::TICKS_PER_FIVE_MINUTES) << "a turbo frame";
+				ran += advanced;
+				counted++;
+				if (::testing::Test::HasFailure())
+					return;
+			}
+			else if (harness->top() != city)
+			{
+				SCRIPT_DO(dismissBoxes());
 				SCRIPT_DO(backToCity());
 				harness->press(SDLK_0 + speed);
-				frames(3);
-				std::shared_ptr<Form> form = city->baseForm;
-				if (tab >= 0)
+				frames(1);
+			}
+		}
+		EXPECT_GE(ran, stretch) << "speed " << speed << " ran " << ran << " ticks in " << counted << " frames";
+	};
+	for (int speed = 1; speed <= 4; speed++)
+		step("the city runs ten game seconds at speed " + std::to_string(speed), [&] {
+			SCRIPT_DO(runFor(speed, SpeedStretchTicks,
+			                 static_cast<int>(SpeedStretchTicks / ticksForSpeed(speed)) + 200));
+			auto radio = ScreenHarness::control<RadioButton>(city->baseForm, "BUTTON_SPEED" + std::to_string(speed));
+			ASSERT_TRUE(radio);
+			EXPECT_TRUE(radio->isChecked()) << "the speed's button is not shown set";
+		});
+	step("the city runs half an hour of game time in turbo", [&] {
+		ASSERT_TRUE(state->canTurbo()) << "turbo is not allowed at the campaign's start";
+		SCRIPT_DO(runFor(5, TurboStretchTicks, 200));
+		harness->press(SDLK_0);
+		frames(2);
+	});
+	// The buttons that open a screen: the tab they are on (-1 the top row), their id and the
+	// screen they open.
+	struct CityButton
+	{
+		int tab;
+		std::string id;
+		std::string screen;
+		bool (*opened)(const std::shared_ptr<Stage> &);
+	};
+	const std::vector<CityButton> buttons{
+	    {-1, "BUTTON_SHOW_ALIEN_INFILTRATION", "InfiltrationScreen", &isStage<InfiltrationScreen>},
+	    {-1, "BUTTON_SHOW_SCORE", "ScoreScreen", &isStage<ScoreScreen>},
+	    {-1, "BUTTON_SHOW_CODEXIUM", "CodexiumView", &isStage<CodexiumView>},
+	    {-1, "BUTTON_SHOW_LOG", "MessageLogScreen", &isStage<MessageLogScreen>},
+	    {-1, "BUTTON_SHOW_OPTIONS", "InGameOptions", &isStage<InGameOptions>},
+	    {0, "BUTTON_SHOW_BASE", "BaseScreen", &isStage<BaseScreen>},
+	    {0, "BUTTON_BUILD_BASE", "BaseSelectScreen", &isStage<BaseSelectScreen>},
+	    {1, "BUTTON_EQUIP_VEHICLE", "VEquipScreen", &isStage<VEquipScreen>},
+	    {1, "BUTTON_VEHICLE_BUILDING", "LocationScreen", &isStage<LocationScreen>},
+	    {2, "BUTTON_EQUIP_AGENT", "AEquipScreen", &isStage<AEquipScreen>},
+	    {2, "BUTTON_AGENT_BUILDING", "LocationScreen", &isStage<LocationScreen>},
+	    {3, "BUTTON_RESEARCH", "ResearchScreen", &isStage<ResearchScreen>},
+	    {4, "BUTTON_RESEARCH", "ResearchScreen", &isStage<ResearchScreen>},
+	    {5, "BUTTON_RESEARCH", "ResearchScreen", &isStage<ResearchScreen>},
+	    {7, "BUTTON_BRIBE", "BribeScreen", &isStage<BribeScreen>}};
+	for (int speed = 1; speed <= 5; speed++)
+		step("every city screen at speed " + std::to_string(speed), [&] {
+			for (const auto &button : buttons)
+			{
+				SCOPED_TRACE(button.id + " of tab " + std::to_string(button.tab));
+				// The game may bring up a screen of its own meanwhile (a treaty, or the score at
+				// midnight in turbo), over the city before the click or over the button's screen:
+				// the button's screen is looked for above the city, and the click made again when
+				// the game's screen took it.
+				bool opened = false;
+				std::string seen;
+				for (int attempt = 0; attempt < 3 && !opened; attempt++)
 				{
-					SCRIPT_DO(clickId(city->baseForm, "BUTTON_TAB_" + std::to_string(tab + 1)));
-					form = city->uiTabs.at(static_cast<size_t>(tab));
-					// The tab's first row picked, as the buttons act on the picked one.
-					for (const auto &list : form->Controls)
-						if (auto rows = std::dynamic_pointer_cast<ListBox>(list))
+					SCRIPT_DO(backToCity());
+					harness->press(SDLK_0 + speed);
+					frames(3);
+					std::shared_ptr<Form> form = city->baseForm;
+					if (button.tab >= 0)
+					{
+						SCRIPT_DO(clickId(city->baseForm, "BUTTON_TAB_" + std::to_string(button.tab + 1)));
+						form = city->uiTabs.at(static_cast<size_t>(button.tab));
+						// The tab's first row picked, as the buttons act on the picked one.
+						for (const auto &list : form->Controls)
+							if (auto rows = std::dynamic_pointer_cast<ListBox>(list))
+							{
+								for (const auto &row : rows->Controls)
+									if (row != rows->getScroller() && row->Visible)
+									{
+										clickAt(ScreenHarness::centreOf(row));
+										break;
+									}
+								break;
+							}
+					}
+					const uint64_t before = state->gameTime.getTicks();
+					SCRIPT_DO(clickId(form, button.id));
+					frames(3);
+					SCRIPT_DO(dismissBoxes());
+					seen.clear();
+					for (const auto &stage : harness->stages())
+						if (stage != city)
 						{
-							for (const auto &row : rows->Controls)
-								if (row != rows->getScroller() && row->Visible)
-								{
-									clickAt(ScreenHarness::centreOf(row));
-									break;
-								}
-							break;
+							opened = opened || button.opened(stage);
+							seen += stageName(stage) + " ";
 						}
+					if (opened)
+						expectDrawn();
+					SCRIPT_DO(backToCity());
+					frames(10);
+					if (opened && speed < 5)
+					{
+						EXPECT_GT(state->gameTime.getTicks(), before) << "the city stood still at speed " << speed;
+					}
 				}
-				const uint64_t before = state->gameTime.getTicks();
-				SCRIPT_DO(clickId(form, id));
-				frames(3);
-				SCRIPT_DO(dismissBoxes());
-				EXPECT_NE(harness->top(), city) << id << " opened no screen";
-				expectDrawn();
-				SCRIPT_DO(backToCity());
-				frames(10);
-				if (speed < 5)
-				{
-					EXPECT_GT(state->gameTime.getTicks(), before) << "the city stood still at speed " << speed;
-				}
+				EXPECT_TRUE(opened) << button.id << " opened " << seen << "but no " << button.screen;
 			}
 		});
-	step("the city runs on in turbo to half an hour", [&] {
-		SCRIPT_DO(turboUntil([&] { return state->gameTime.getTicks() >= startTicks + 30 * 60 * 144; }, 2000));
-		EXPECT_GE(state->gameTime.getTicks(), startTicks + 30 * 60 * 144);
-	});
 	step("the log holds no error", [&] {
 		keepErrorLines();
 		for (const auto &line : errorLines)
@@ -267,9 +373,10 @@ void WholeGame::everyCityScreen()
 			                        [&](const std::string &text) { return line.find(text) != std::string::npos; }))
 			    << "an Error line: " << line;
 	});
+	reportFrameTimes();
 }
 
-TEST_P(WholeGame, EveryCityScreenAtEverySpeedForHalfAnHour) { everyCityScreen(); }
+TEST_P(WholeGame, TenSecondsAtEachSpeedHalfAnHourInTurboAndEveryCityScreen) { everyCityScreen(); }
 
 // The whole script, the battle fought on screen.
 TEST_P(WholeGame, WithTheBattle) { play(true); }
