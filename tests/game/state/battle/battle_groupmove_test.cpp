@@ -238,5 +238,26 @@ TEST(BattleGroupMoveTest, FollowersPastTheLastFormationTileKeepTheirOrders)
 	EXPECT_EQ(goingTo(*units[4]), (Vec3<int>{-1, -1, -1}));
 }
 
+// Without the battle's map to check the formation on, only the leader is sent; the others keep
+// what they had, and the text says so last.
+TEST(BattleGroupMoveTest, WithoutTheBattlesMapOnlyTheLeaderGoes)
+{
+	BattleUnitWorld world;
+	auto far1 = world.addUnit({0, 6, 0});
+	auto near = world.addUnit({1, 7, 0});
+	auto far2 = world.addUnit({0, 8, 0});
+	// The units stay on the map they stand on; the battle no longer holds one.
+	auto held = std::move(world.battle->map);
+	LogCapture log;
+	Battle::groupMove(world.state, refs(world, {far1, near, far2}), {8, 6, 0});
+	world.battle->map = std::move(held);
+	const auto lines = groupLines(log);
+	ASSERT_FALSE(lines.empty());
+	EXPECT_EQ(lines.back(), "There is no battle map to check the formation on, the others keep their orders");
+	EXPECT_EQ(goingTo(*near), (Vec3<int>{8, 6, 0}));
+	EXPECT_EQ(goingTo(*far1), (Vec3<int>{-1, -1, -1}));
+	EXPECT_EQ(goingTo(*far2), (Vec3<int>{-1, -1, -1}));
+}
+
 } // namespace
 } // namespace Vantorel
