@@ -105,6 +105,16 @@ class BaseScreenTest : public TestSupport::BaseCampaignTest
 		harness->step(3);
 	}
 
+	// The first cell of plain earth (no facility, no corridor); (-1, -1) for none.
+	Vec2<int> earthCell() const
+	{
+		for (int y = 0; y < 8; y++)
+			for (int x = 0; x < 8; x++)
+				if (!firstBase()->getFacilitiesAt({x, y}) && corridorSpriteIndex(*firstBase(), {x, y}) == 0)
+					return {x, y};
+		return {-1, -1};
+	}
+
 	std::optional<Vec2<int>> findCell(const std::shared_ptr<FacilityType> &type, Base::BuildError wanted) const
 	{
 		auto base = firstBase();
@@ -351,11 +361,7 @@ TEST_F(BaseScreenTest, ThePanelFollowsThePointerAtItsFirstMove)
 {
 	auto facility = buildFinished(addFacilityType("FACILITYTYPE_TEST_HOVER", FacilityType::Capacity::Stores, 10));
 	ASSERT_TRUE(facility);
-	Vec2<int> earth{-1, -1};
-	for (int y = 0; y < 8 && earth.x < 0; y++)
-		for (int x = 0; x < 8 && earth.x < 0; x++)
-			if (!firstBase()->getFacilitiesAt({x, y}) && corridorSpriteIndex(*firstBase(), {x, y}) == 0)
-				earth = {x, y};
+	const Vec2<int> earth = earthCell();
 	ASSERT_GE(earth.x, 0) << "no earth cell";
 	open();
 	auto text = ScreenHarness::control<Label>(screen->getForm(), "TEXT_SELECTED_FACILITY");
@@ -412,11 +418,7 @@ TEST_F(BaseScreenTest, APanelShowsAFacilityNameAsItIsHeld)
 	auto facility = buildFinished(addFacilityType("FACILITYTYPE_TEST_NAMED", FacilityType::Capacity::Stores, 10));
 	ASSERT_TRUE(facility);
 	facility->type->name = "Test Store";
-	Vec2<int> earth{-1, -1};
-	for (int y = 0; y < 8 && earth.x < 0; y++)
-		for (int x = 0; x < 8 && earth.x < 0; x++)
-			if (!firstBase()->getFacilitiesAt({x, y}) && corridorSpriteIndex(*firstBase(), {x, y}) == 0)
-				earth = {x, y};
+	const Vec2<int> earth = earthCell();
 	ASSERT_GE(earth.x, 0) << "no earth cell";
 	const auto dir = harness->scratchDataDir() / "catalogue";
 	writeCatalogue(dir, {{"Earth", "Translated earth"}, {"Test Store", "Translated store"}});
