@@ -13,6 +13,7 @@
 #include "game/ui/components/controlgenerator.h"
 #include <algorithm>
 #include <set>
+#include <type_traits>
 
 namespace Vantorel
 {
