@@ -22,6 +22,7 @@
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/newgame.h"
 #include "game/ui/tileview/battletileview.h"
+#include "data_paths.h"
 #include "ratio_report.h"
 #include "support/battle_screen_world.h"
 #include "support/form_recording_renderer.h"
@@ -43,17 +44,6 @@ using Rec = TestSupport::FormRecordingRenderer;
 constexpr unsigned TicksPerFrame = 4;
 constexpr int SideSize = 30;
 
-std::filesystem::path fromEnvironment(const char *variable, const char *ciPath)
-{
-	if (const char *dir = std::getenv(variable))
-		return dir;
-#ifdef VANTOREL_SOURCE_DIR
-	return std::filesystem::path(VANTOREL_SOURCE_DIR) / ciPath;
-#else
-	return ciPath;
-#endif
-}
-
 struct World
 {
 	std::unique_ptr<TestSupport::ScreenHarness> harness;
@@ -66,8 +56,8 @@ struct World
 	World()
 	{
 		TestSupport::ScreenHarnessOptions options;
-		options.cd = fromEnvironment("VANTOREL_SYNTHETIC_CD", "build/ci/synthetic_cd/full") / "cd";
-		options.extractedData = fromEnvironment("VANTOREL_PIPELINE_DATA", "build/ci/pipeline/data");
+		options.cd = Bench::fromEnvironment("VANTOREL_SYNTHETIC_CD", "build/ci/synthetic_cd/full") / "cd";
+		options.extractedData = Bench::fromEnvironment("VANTOREL_PIPELINE_DATA", "build/ci/pipeline/data");
 		if (!std::filesystem::exists(options.cd) || !std::filesystem::exists(options.extractedData))
 		{
 			problem = "no synthetic CD or extracted data (run ctest -R pipeline.extraction in build/ci)";

@@ -45,6 +45,29 @@ void MultilistBox::addItem(std::shared_ptr<Control> item)
 	item->setParent(shared_from_this());
 }
 
+void MultilistBox::insertItem(std::shared_ptr<Control> item, size_t position)
+{
+	if (!item)
+		return;
+	setDirty();
+	item->setParent(shared_from_this(), position < Controls.size() ? static_cast<int>(position) : -1);
+}
+
+void MultilistBox::removeItem(const std::shared_ptr<Control> &item)
+{
+	const auto at = std::find(Controls.begin(), Controls.end(), item);
+	if (!item || at == Controls.end())
+		return;
+	Controls.erase(at);
+	item->setParent(nullptr);
+	selectedItems.erase(item);
+	if (hovered == item)
+		hovered.reset();
+	if (pressed == item)
+		pressed.reset();
+	setDirty();
+}
+
 void MultilistBox::clear()
 {
 	setDirty();

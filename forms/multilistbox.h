@@ -49,6 +49,12 @@ class MultilistBox : public Control
 	~MultilistBox() override;
 
 	void addItem(std::shared_ptr<Control> item);
+	// Puts the item among the items at the position (at the end for one beyond them); nothing for
+	// no item.
+	void insertItem(std::shared_ptr<Control> item, size_t position);
+	// Takes the item out of the list and out of its selection and hover; nothing for an item the
+	// list does not hold.
+	void removeItem(const std::shared_ptr<Control> &item);
 	void clear();
 	void clearSelection();
 	// Offers every visible item for selection; no event.

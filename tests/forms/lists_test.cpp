@@ -464,4 +464,34 @@ TEST_F(MultilistTest, SelectionFunctionsDecide)
 	EXPECT_TRUE(journal.entries.empty());
 }
 
+// An item put in at a place goes there; an item taken out leaves the list's selection and hover
+// with it, and shrinks the list; an item of another list is left alone.
+TEST_F(MultilistTest, ItemsGoInAtAPlaceAndLeaveWithTheirPick)
+{
+	deliver(root, mouse(EventType::MouseMove, 5, 15));
+	clickAt(root, 5, 15);
+	ASSERT_EQ(multi->getSelectedItems(), std::vector<std::shared_ptr<Control>>{rows[0]});
+	ASSERT_EQ(multi->getHoveredItem(), rows[0]);
+	multi->removeItem(rows[0]);
+	EXPECT_TRUE(multi->getSelectedItems().empty());
+	EXPECT_EQ(multi->getHoveredItem(), nullptr);
+	EXPECT_EQ(multi->Controls, (std::vector<std::shared_ptr<Control>>{rows[1], rows[2]}));
+	EXPECT_EQ(rows[0]->getParent(), nullptr);
+	// Back in at the front; one beyond the end goes last.
+	multi->insertItem(rows[0], 0);
+	auto extra = row("EXTRA", {40, 10});
+	multi->insertItem(extra, 99);
+	EXPECT_EQ(multi->Controls, (std::vector<std::shared_ptr<Control>>{rows[0], rows[1], rows[2], extra}));
+	multi->removeItem(extra);
+	auto stranger = row("STRANGER", {40, 10});
+	multi->removeItem(stranger);
+	multi->removeItem(nullptr);
+	EXPECT_EQ(multi->Controls.size(), 3u);
+	root->runRenderCallbacks();
+	EXPECT_EQ(multi->Size, (Vec2<int>{40, 74})) << "laid out as before";
+	multi->removeItem(rows[2]);
+	root->runRenderCallbacks();
+	EXPECT_EQ(multi->Size, (Vec2<int>{40, 42}));
+}
+
 } // namespace Vantorel

@@ -1,13 +1,15 @@
 // The city and base screens over a saved world made hostile: the frozen save (tests/data/
 // frozen_world.zip, inflated once per process) read into a fresh state, then counts and sizes
 // from the input written over it (facility sizes and places, building bounds, hundreds of
-// agents, stocks, prices, the balance, the base index, inventories), then one screen pushed on
+// agents, stocks, prices, the balance, the base index, inventories, a saved rank outside the
+// ranks on the agent the sheets show), then one screen pushed on
 // the real framework (the one screen harness, drawing under SDL's offscreen video driver) and
 // driven by a few clicks and keys, a frame apart. Nothing may crash, hang or trip a sanitizer.
 #include "framework/framework.h"
 #include "framework/serialization/serialize_basic.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
+#include "game/state/city/city.h"
 #include "game/state/city/economy.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
@@ -23,6 +25,7 @@
 #include "game/ui/base/transferscreen.h"
 #include "game/ui/base/vequipscreen.h"
 #include "game/ui/city/cityview.h"
+#include "game/ui/general/aequipscreen.h"
 #include "game/ui/general/framework_gamehost.h"
 #include "patched_save.h"
 #include "support/config.h"
@@ -67,10 +70,20 @@ template <typename Map> typename Map::mapped_type pick(FuzzReader &in, const Map
 	return it->second;
 }
 
+// The last of the player's agents with a type: the one whose sheet the screens show.
+sp<Agent> sheetAgent(const GameState &state)
+{
+	sp<Agent> shown;
+	for (const auto &[id, agent] : state.agents)
+		if (agent && agent->owner == state.getPlayer() && agent->type)
+			shown = agent;
+	return shown;
+}
+
 // Writes one hostile change over the world.
 void spoil(FuzzReader &in, GameState &state, const sp<Base> &base)
 {
-	switch (in.below(9))
+	switch (in.below(10))
 	{
 		case 0:
 			if (auto type = pick(in, state.facility_types))
@@ -131,9 +144,21 @@ void spoil(FuzzReader &in, GameState &state, const sp<Base> &base)
 			if (auto type = pick(in, state.agent_equipment); type && !type->id.empty())
 				base->inventoryAgentEquipment[type->id] = static_cast<unsigned>(hostile(in));
 			break;
-		default:
+		case 8:
 			if (auto type = pick(in, state.agent_equipment))
 				type->max_ammo = hostile(in);
+			break;
+		default:
+			// The agent the equipment screen opens on, selected on the city's soldier tab too.
+			if (auto agent = sheetAgent(state))
+			{
+				agent->rank = static_cast<Rank>(hostile(in));
+				if (auto city = state.current_city.getSp())
+				{
+					city->cityViewSelectedSoldiers = {StateRef<Agent>(&state, agent)};
+					city->cityViewPageIndex = 2;
+				}
+			}
 			break;
 	}
 }
@@ -167,8 +192,12 @@ std::shared_ptr<Stage> screenFor(int which, const std::shared_ptr<GameState> &st
 					return std::make_shared<BaseBuyScreen>(state, building);
 			return makeBaseScreen(state, base);
 		}
-		default:
+		case 8:
 			return makeCityViewForLoadedGame(state);
+		default:
+			if (auto agent = sheetAgent(*state))
+				return makeAEquipScreen(state, agent);
+			return makeBaseScreen(state, base);
 	}
 }
 
@@ -230,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	ScreenHarness::log().clear();
 	FuzzReader in(data, size);
-	const int which = in.below(9);
+	const int which = in.below(10);
 	const bool cityScreen = which == 8;
 	auto state = std::make_shared<GameState>();
 	{

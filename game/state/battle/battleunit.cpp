@@ -11,8 +11,12 @@ namespace Vantorel
 
 void BattleUnit::destroy()
 {
-	// The agent and its items stop pointing back at the unit (the agent outlives the battle).
-	if (const auto carrier = agent.obj)
+	// The agent and its items stop pointing back at the unit (the agent outlives the battle); a
+	// reference never followed (a battle just loaded) is looked up without a word.
+	auto carrier = agent.obj;
+	if (!carrier && agent.state && !agent.id.empty())
+		carrier = StateObject<Agent>::find(*agent.state, agent.id);
+	if (carrier)
 	{
 		for (const auto &item : carrier->equipment)
 			if (item && item->ownerUnit.id == id)

@@ -534,6 +534,8 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	bool deathHandled = false;
 	sp<AEquipment> leftHandItem;
 	sp<AEquipment> rightHandItem;
+	// Not saved: set once an unknown rank was warned of (getRankName).
+	mutable bool unknownRankWarned = false;
 
 	// Drops the carried items, the hand caches and the missions, and empties the cached objects
 	// of every reference, so that no shared-pointer cycle through this agent survives.
@@ -622,7 +624,7 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	int getReactionValue() const;
 	// Time units a reaction value allows; 0 when the reactions or current time units are 0.
 	int getTULimit(int reactionValue) const;
-	// The translated rank; an unknown rank logs and gives "".
+	// The translated rank; an unknown rank (from a save) gives "" with one Warning for the agent.
 	UString getRankName() const;
 	// The packs of the agent's appearance; empty (with an Error) for an appearance outside the
 	// type's lists.

@@ -122,7 +122,13 @@ UString Agent::getRankName() const
 		case Rank::Commander:
 			return tr("Commander");
 	}
-	LogError("Unknown rank {0}", static_cast<int>(rank));
+	// A rank from a save outside the ranks: no name, and one warning for the agent however often
+	// a sheet shows it.
+	if (!unknownRankWarned)
+	{
+		unknownRankWarned = true;
+		LogWarning("Agent \"{0}\" has no known rank ({1}): it is shown without one", name, static_cast<int>(rank));
+	}
 	return "";
 }
 

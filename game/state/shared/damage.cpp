@@ -28,12 +28,17 @@ const StateRefMap<HazardType> *StateObjectTraits<HazardType>::holder(const GameS
 
 int DamageType::dealDamage(int damage, const StateRef<DamageModifier> &modifier) const
 {
+	if (const auto dealt = modifiedDamage(damage, modifier))
+		return *dealt;
+	LogError("Do not know how to deal damage type to modifier {0}!", modifier.id);
+	return damage;
+}
+
+std::optional<int> DamageType::modifiedDamage(int damage, const StateRef<DamageModifier> &modifier) const
+{
 	auto it = modifiers.find(modifier);
 	if (it == modifiers.end())
-	{
-		LogError("Do not know how to deal damage type to modifier {0}!", modifier.id);
-		return damage;
-	}
+		return std::nullopt;
 	const int64_t scaled = static_cast<int64_t>(damage) * it->second / 100;
 	return static_cast<int>(std::clamp<int64_t>(scaled, std::numeric_limits<int>::min(),
 	                                            std::numeric_limits<int>::max()));

@@ -7,6 +7,7 @@
 #include <array>
 #include <list>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -80,6 +81,9 @@ class DamageType : public StateObject<DamageType>
 	// truncated toward zero, computed without overflow and clamped to int). A modifier without a
 	// percentage logs "Do not know how to deal damage type to modifier {0}!" and gives damage.
 	int dealDamage(int damage, const StateRef<DamageModifier> &modifier) const;
+	// The same without a word: none when the type has no percentage for the modifier. For
+	// estimates made over and over (the AI's), which must not log at each.
+	std::optional<int> modifiedDamage(int damage, const StateRef<DamageModifier> &modifier) const;
 
 	static constexpr std::string_view schemaName = "DamageType";
 	static constexpr auto serializedMembers()

@@ -468,7 +468,7 @@ void BaseScreen::refreshPanel()
 	std::shared_ptr<Image> picture;
 	std::array<std::pair<UString, UString>, 3> rows;
 	auto showType = [&](const FacilityType &type) {
-		name = tr(type.name);
+		name = type.name;
 		picture = type.sprite;
 	};
 	auto base = currentBase();

@@ -104,7 +104,7 @@ int TransferScreen::getRightIndex()
 			return index;
 		index++;
 	}
-	if (reportedMissingBase != secondBase.id || reportedMissingBase.empty())
+	if (reportedMissingBase != secondBase.id)
 		LogError("The right side base wasn't found.");
 	reportedMissingBase = secondBase.id;
 	return getLeftIndex();

@@ -2,6 +2,7 @@
 
 #include "game/state/stateobject.h"
 #include "game/ui/base/transactionscreen.h"
+#include <optional>
 #include <vector>
 
 namespace Vantorel
@@ -36,8 +37,9 @@ class TransferScreen : public TransactionScreen
 
   private:
 	StateRef<Base> secondBase;
-	// The second base last reported missing: every total asks, the Error is shown once.
-	UString reportedMissingBase;
+	// The second base last reported missing (an empty id too): every total asks, the Error is
+	// shown once.
+	std::optional<UString> reportedMissingBase;
 	std::shared_ptr<GraphicButton> selectedSecondBaseButton;
 	std::shared_ptr<Label> secondBaseNameLabel;
 	std::shared_ptr<Label> secondBaseStaticLabel;

@@ -316,8 +316,6 @@ class CityView : public CityTileView
 	// The number of bases the base buttons were last laid out for.
 	size_t baseButtonsLaidOutFor = SIZE_MAX;
 	std::optional<CityScreenRequest> lastRequest;
-	// The agents whose saved rank is none of the ranks, warned of once each (by name).
-	std::set<UString> badRanksWarned;
 };
 
 // The city screen for a game that was loaded (from a saved game): a CityView when the game has

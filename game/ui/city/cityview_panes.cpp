@@ -408,14 +408,7 @@ void CityView::refreshDetails(size_t index)
 		setLabel(tab, "TEXT_AGENT_ASSIGNMENT", text);
 		return;
 	}
-	// A rank from a save outside the ranks shows no rank name, with one warning for the agent.
-	UString rankName;
-	if (a->rank >= Rank::Rookie && a->rank <= Rank::Commander)
-		rankName = a->getRankName();
-	else if (badRanksWarned.insert(a->name).second)
-		LogWarning("Agent \"{0}\" has no known rank ({1}): it is shown without one", a->name,
-		           static_cast<int>(a->rank));
-	setLabel(tab, "TEXT_AGENT_NAME", formatRuntime(tr("{0} {1}"), rankName, a->name));
+	setLabel(tab, "TEXT_AGENT_NAME", formatRuntime(tr("{0} {1}"), a->getRankName(), a->name));
 	auto vehicle = a->currentVehicle.getSp();
 	auto home = a->homeBuilding.getSp();
 	const auto missionTarget = [](const auto &missions) -> StateRef<Building> {

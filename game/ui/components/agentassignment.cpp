@@ -13,6 +13,7 @@
 #include "game/ui/components/controlgenerator.h"
 #include <algorithm>
 #include <set>
+#include <type_traits>
 
 namespace Vantorel
 {
@@ -52,47 +53,49 @@ void indentRow(Control &row, int indent)
 	row.SelectionSize.x -= indent;
 }
 
-// A nested list's visibility predicate: `shows` answers for an item, the item's visible flag
-// takes the answer, and a row shown for the first time is built.
-MultilistBox::VisibleItemFunction showingRows(std::function<bool(const std::shared_ptr<Control> &)> shows,
-                                              std::function<void(const std::shared_ptr<Control> &)> build)
+// A nested list's visibility predicate: `shows` answers for an item and the item's visible flag
+// takes the answer.
+MultilistBox::VisibleItemFunction showingRows(std::function<bool(const std::shared_ptr<Control> &)> shows)
 {
-	return [shows = std::move(shows), build = std::move(build)](std::shared_ptr<Control> item) {
+	return [shows = std::move(shows)](std::shared_ptr<Control> item) {
 		const bool shown = item && shows(item);
 		if (item)
 			item->Visible = shown;
-		if (shown)
-			build(item);
 		return shown;
 	};
 }
 
-// Adds a bare row for each object to the list: its data only, hidden, nothing built yet. With a
-// builder each row is built and shown at once.
+// Makes the list hold one row for each of `wanted`, in that order, and no other: the rows of
+// objects still wanted stay as they are (picked or not), the others leave the list, and `make`
+// builds a row for each newcomer.
 template <typename T>
-void addBareRows(const std::shared_ptr<MultilistBox> &list, const std::list<std::shared_ptr<T>> &objects,
-                 const std::function<void(const std::shared_ptr<Control> &)> &buildNow)
+void syncRows(MultilistBox &list, const std::vector<std::shared_ptr<T>> &wanted,
+              const std::function<std::shared_ptr<Control>(const std::shared_ptr<T> &)> &make)
 {
-	for (const auto &object : objects)
+	const std::set<const void *> keep = [&wanted] {
+		std::set<const void *> objects;
+		for (const auto &object : wanted)
+			objects.insert(object.get());
+		return objects;
+	}();
+	std::vector<std::shared_ptr<Control>> leaving;
+	for (const auto &row : list.Controls)
+		if (!row || !keep.count(row->getRawData().get()))
+			leaving.push_back(row);
+	for (const auto &row : leaving)
+		list.removeItem(row);
+	// What stays keeps the order of `wanted`: a newcomer goes in where it stands there.
+	size_t at = 0;
+	for (const auto &object : wanted)
 	{
-		if (!object)
-			continue;
-		auto row = std::make_shared<Control>();
-		row->setData(object);
-		row->Visible = false;
-		list->addItem(row);
-		if (buildNow)
+		if (at < list.Controls.size() && list.Controls[at]->getRawData() == object)
 		{
-			buildNow(row);
-			row->Visible = true;
+			at++;
+			continue;
 		}
+		if (auto row = make(object))
+			list.insertItem(row, at++);
 	}
-}
-
-// The object of a bare row (data only, nothing built yet); none for no row or a built one.
-template <typename T> std::shared_ptr<T> bareRowObject(const std::shared_ptr<Control> &row)
-{
-	return row && row->Controls.empty() ? row->getData<T>() : nullptr;
 }
 
 Vec2<int> pointerOf(Event *e)
@@ -267,7 +270,7 @@ void AgentAssignment::updateLocation()
 				self->dropIntoBuilding(e, r->getData<Building>(), descendant<MultilistBox>(r, "AGENT_LIST"));
 		});
 		left->addItem(row);
-		auto list = makeAgentList(row, spacing, false, ListIndent);
+		auto list = makeAgentList(row, spacing, false);
 		std::weak_ptr<MultilistBox> weakList = list;
 		list->addCallback(FormEventType::MouseUp, [weak, weakList](FormsEvent *e) {
 			auto self = weak.lock();
@@ -275,7 +278,6 @@ void AgentAssignment::updateLocation()
 			if (self && l && l->getParent())
 				self->dropIntoBuilding(e, l->getParent()->getData<Building>(), l);
 		});
-		addAgentsToList(list, ListIndent, false);
 		addBuildingToRightList(place, right, 0);
 	}
 	if (!building && (vehicle || agent))
@@ -284,45 +286,117 @@ void AgentAssignment::updateLocation()
 		box->addItem(entry);
 		auto left = descendant<MultilistBox>(entry, "LEFT");
 		auto right = descendant<MultilistBox>(entry, "RIGHT");
-		// These lists keep the default predicate (the visible flag): their rows are built at once.
+		// These lists keep the default predicate (the visible flag) and hold the lone vehicle
+		// or agent.
 		if (vehicle && right)
 		{
 			right->ItemSpacing = spacing;
-			addVehiclesToList(right, 0, true);
+			for (const auto &v : vehicles)
+				right->addItem(makeVehicleRow(v, 0, spacing));
 		}
 		else if (left)
-			addAgentsToList(left, 0, true);
+			for (const auto &a : agents)
+				left->addItem(makeAgentRow(a, 0));
+	}
+	syncLists();
+}
+
+AgentAssignment::Whereabouts AgentAssignment::whereabouts() const
+{
+	Whereabouts where;
+	for (const auto &a : agents)
+	{
+		if (a->currentVehicle)
+		{
+			if (auto ride = a->currentVehicle.getSp())
+				where.aboard[ride.get()].push_back(a);
+		}
+		else if (a->currentBuilding)
+		{
+			if (auto place = a->currentBuilding.getSp())
+				where.onFoot[place.get()].push_back(a);
+		}
+	}
+	for (const auto &v : vehicles)
+		if (v->currentBuilding)
+			if (auto place = v->currentBuilding.getSp())
+				where.parked[place.get()].push_back(v);
+	return where;
+}
+
+void AgentAssignment::syncLists()
+{
+	auto box = findControlTyped<MultilistBox>("AGENT_SELECT_BOX");
+	if (!box || !state)
+		return;
+	const auto where = whereabouts();
+	const auto of = [](const auto &groups, const void *place) {
+		const auto it = groups.find(place);
+		return it == groups.end() ? std::remove_cvref_t<decltype(it->second)>{} : it->second;
+	};
+	const auto syncPassengers = [&](const std::shared_ptr<Control> &vehicleRow, int indent) {
+		auto list = vehicleRow ? descendant<MultilistBox>(vehicleRow, "AGENT_LIST") : nullptr;
+		if (!list)
+			return;
+		syncRows<Agent>(*list, of(where.aboard, vehicleRow->getRawData().get()),
+		                [this, indent](const std::shared_ptr<Agent> &a) { return makeAgentRow(a, indent); });
+		// Laid out now: the list that shows the vehicle row reads its height next, with the
+		// passengers under it.
+		list->runRenderCallbacks();
+	};
+	for (const auto &entry : box->Controls)
+	{
+		auto left = descendant<MultilistBox>(entry, "LEFT");
+		auto right = descendant<MultilistBox>(entry, "RIGHT");
+		if (!left || !right)
+			continue;
+		if (!building && (vehicle || agent))
+		{
+			// The lone vehicle's passengers; a lone agent's row has no list.
+			for (const auto &row : right->Controls)
+				syncPassengers(row, ListIndent);
+			continue;
+		}
+		for (const auto &row : left->Controls)
+			if (auto list = descendant<MultilistBox>(row, "AGENT_LIST"))
+				syncRows<Agent>(*list, of(where.onFoot, row->getRawData().get()),
+				                [this](const std::shared_ptr<Agent> &a) { return makeAgentRow(a, ListIndent); });
+		for (const auto &row : right->Controls)
+		{
+			auto parked = descendant<MultilistBox>(row, "VEHICLE_LIST");
+			if (!parked)
+				continue;
+			const int spacing = parked->ItemSpacing;
+			syncRows<Vehicle>(*parked, of(where.parked, row->getRawData().get()),
+			                  [this, spacing](const std::shared_ptr<Vehicle> &v) {
+				                  return makeVehicleRow(v, ListIndent, spacing);
+			                  });
+			for (const auto &vehicleRow : parked->Controls)
+				syncPassengers(vehicleRow, 2 * ListIndent);
+		}
 	}
 }
 
 std::shared_ptr<MultilistBox> AgentAssignment::makeAgentList(const std::shared_ptr<Control> &row, int spacing,
-                                                            bool inVehicle, int indent)
+                                                            bool inVehicle)
 {
 	auto list = row->createChild<MultilistBox>();
 	list->Name = "AGENT_LIST";
 	list->Location = {ListIndent, spacing + row->Size.y};
 	list->ItemSpacing = spacing;
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
-	const auto build = [weak, indent](const std::shared_ptr<Control> &item) {
-		if (auto self = weak.lock())
-			self->buildAgentRow(item, indent);
-	};
 	if (inVehicle)
-		list->setFuncIsVisibleItem(showingRows(
-		    [](const std::shared_ptr<Control> &item) {
-			    auto a = item->getData<Agent>();
-			    auto place = placeOf<Vehicle>(item);
-			    return a && place && a->currentVehicle && a->currentVehicle.getSp() == place;
-		    },
-		    build));
+		list->setFuncIsVisibleItem(showingRows([](const std::shared_ptr<Control> &item) {
+			auto a = item->getData<Agent>();
+			auto place = placeOf<Vehicle>(item);
+			return a && place && a->currentVehicle && a->currentVehicle.getSp() == place;
+		}));
 	else
-		list->setFuncIsVisibleItem(showingRows(
-		    [](const std::shared_ptr<Control> &item) {
-			    auto a = item->getData<Agent>();
-			    auto place = placeOf<Building>(item);
-			    return a && place && !a->currentVehicle && a->currentBuilding && a->currentBuilding.getSp() == place;
-		    },
-		    build));
+		list->setFuncIsVisibleItem(showingRows([](const std::shared_ptr<Control> &item) {
+			auto a = item->getData<Agent>();
+			auto place = placeOf<Building>(item);
+			return a && place && !a->currentVehicle && a->currentBuilding && a->currentBuilding.getSp() == place;
+		}));
 	bindSelection(list, false);
 	std::weak_ptr<MultilistBox> weakList = list;
 	list->addCallback(FormEventType::MouseDown, [weak, weakList](FormsEvent *e) {
@@ -337,19 +411,11 @@ std::shared_ptr<MultilistBox> AgentAssignment::makeAgentList(const std::shared_p
 	return list;
 }
 
-void AgentAssignment::addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent, bool buildNow)
+std::shared_ptr<Control> AgentAssignment::makeAgentRow(const std::shared_ptr<Agent> &who, int indent)
 {
-	addBareRows(list, agents,
-	            buildNow ? [this, indent](const std::shared_ptr<Control> &row) { buildAgentRow(row, indent); }
-	                     : std::function<void(const std::shared_ptr<Control> &)>{});
-}
-
-void AgentAssignment::buildAgentRow(const std::shared_ptr<Control> &row, int indent)
-{
-	auto who = bareRowObject<Agent>(row);
 	if (!who || !state)
-		return;
-	ControlGenerator::fillAgentAssignmentControl(*state, row, who);
+		return nullptr;
+	auto row = ControlGenerator::createAgentAssignmentControl(*state, who);
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
 	row->funcPreRender = [weak](std::shared_ptr<Control> r) {
 		auto self = weak.lock();
@@ -364,24 +430,15 @@ void AgentAssignment::buildAgentRow(const std::shared_ptr<Control> &row, int ind
 			r->replaceChild(ControlGenerator::createAgentIconForUnitState(*self->state, shownAgent, 0, false));
 	};
 	indentRow(*row, indent);
+	return row;
 }
 
-void AgentAssignment::addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent, bool buildNow)
+std::shared_ptr<Control> AgentAssignment::makeVehicleRow(const std::shared_ptr<Vehicle> &which, int indent,
+                                                         int spacing)
 {
-	const int spacing = list->ItemSpacing;
-	addBareRows(list, vehicles,
-	            buildNow ? [this, indent, spacing](const std::shared_ptr<Control> &row) {
-		            buildVehicleRow(row, indent, spacing);
-	            }
-	                     : std::function<void(const std::shared_ptr<Control> &)>{});
-}
-
-void AgentAssignment::buildVehicleRow(const std::shared_ptr<Control> &row, int indent, int spacing)
-{
-	auto which = bareRowObject<Vehicle>(row);
 	if (!which || !state)
-		return;
-	ControlGenerator::fillVehicleAssignmentControl(*state, row, which);
+		return nullptr;
+	auto row = ControlGenerator::createVehicleAssignmentControl(*state, which);
 	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
 	row->funcPreRender = [weak](std::shared_ptr<Control> r) {
 		auto self = weak.lock();
@@ -403,11 +460,8 @@ void AgentAssignment::buildVehicleRow(const std::shared_ptr<Control> &row, int i
 		if (self && r)
 			self->dropIntoVehicle(e, r->getData<Vehicle>(), descendant<MultilistBox>(r, "AGENT_LIST"));
 	});
-	auto passengers = makeAgentList(row, spacing, true, indent + ListIndent);
-	addAgentsToList(passengers, indent + ListIndent, false);
-	// Laid out now: the list that shows this row for the first time reads its height next, with
-	// the passengers that show under it.
-	passengers->runRenderCallbacks();
+	makeAgentList(row, spacing, true);
+	return row;
 }
 
 void AgentAssignment::addBuildingToRightList(const std::shared_ptr<Building> &place,
@@ -420,21 +474,12 @@ void AgentAssignment::addBuildingToRightList(const std::shared_ptr<Building> &pl
 	parked->Name = "VEHICLE_LIST";
 	parked->Location = {ListIndent, list->ItemSpacing + row->Size.y};
 	parked->ItemSpacing = list->ItemSpacing;
-	std::weak_ptr<AgentAssignment> weak = std::static_pointer_cast<AgentAssignment>(shared_from_this());
-	const int vehicleIndent = indent + ListIndent;
-	const int spacing = list->ItemSpacing;
-	parked->setFuncIsVisibleItem(showingRows(
-	    [](const std::shared_ptr<Control> &item) {
-		    auto v = item->getData<Vehicle>();
-		    auto where = placeOf<Building>(item);
-		    return v && where && v->currentBuilding && v->currentBuilding.getSp() == where;
-	    },
-	    [weak, vehicleIndent, spacing](const std::shared_ptr<Control> &item) {
-		    if (auto self = weak.lock())
-			    self->buildVehicleRow(item, vehicleIndent, spacing);
-	    }));
+	parked->setFuncIsVisibleItem(showingRows([](const std::shared_ptr<Control> &item) {
+		auto v = item->getData<Vehicle>();
+		auto where = placeOf<Building>(item);
+		return v && where && v->currentBuilding && v->currentBuilding.getSp() == where;
+	}));
 	bindSelection(parked, true);
-	addVehiclesToList(parked, vehicleIndent, false);
 }
 
 void AgentAssignment::bindSelection(const std::shared_ptr<MultilistBox> &list, bool vehicles)
@@ -581,13 +626,21 @@ void AgentAssignment::dropIntoVehicle(Event *e, const std::shared_ptr<Vehicle> &
 	const auto dropped = takeDrop(e);
 	if (dropped.empty() || !target)
 		return;
+	bool moved = false;
 	for (const auto &who : dropped)
 	{
 		const StateRef<Building> from = who->currentVehicle ? who->currentVehicle->currentBuilding : who->currentBuilding;
 		if (from.id != target->currentBuilding.id || (who->currentVehicle && who->currentVehicle.getSp() == target))
+		{
+			// Those before it have moved: their rows follow them.
+			if (moved)
+				syncLists();
 			return;
+		}
 		who->enterVehicle(*state, StateRef<Vehicle>(state.get(), target));
+		moved = true;
 	}
+	syncLists();
 	finishDrop(redraw);
 }
 
@@ -597,13 +650,20 @@ void AgentAssignment::dropIntoBuilding(Event *e, const std::shared_ptr<Building>
 	const auto dropped = takeDrop(e);
 	if (dropped.empty() || !target)
 		return;
+	bool moved = false;
 	for (const auto &who : dropped)
 	{
 		const StateRef<Building> from = who->currentVehicle ? who->currentVehicle->currentBuilding : who->currentBuilding;
 		if (!from || from.getSp() != target)
+		{
+			if (moved)
+				syncLists();
 			return;
+		}
 		who->enterBuilding(*state, from);
+		moved = true;
 	}
+	syncLists();
 	finishDrop(redraw);
 }
 
@@ -611,7 +671,7 @@ void AgentAssignment::finishDrop(const std::shared_ptr<Control> &redraw)
 {
 	if (redraw)
 		redraw->setDirty();
-	// The source list lays out again too: its predicate hides who left it.
+	// The source list lays out again too (the rows of who left it are gone).
 	if (dragSourceList)
 		dragSourceList->clearSelection();
 }

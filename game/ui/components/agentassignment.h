@@ -6,7 +6,9 @@
 #include "game/ui/components/formids.h"
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace Vantorel
 {
@@ -82,20 +84,27 @@ class AgentAssignment : public Form
 	std::list<std::shared_ptr<Building>> buildings;
 
 	bool ownedByPlayer(const StateRef<Organisation> &owner) const;
-	// A nested agent list of the row (a building's agents on foot, or a vehicle's passengers)
-	// whose rows are narrower by the indent.
-	std::shared_ptr<MultilistBox> makeAgentList(const std::shared_ptr<Control> &row, int spacing, bool inVehicle,
-	                                            int indent);
-	// Every agent list holds a row for every agent in `agents`, and every vehicle list one for
-	// every vehicle in `vehicles`; the lists' predicates decide which rows show. A row starts bare
-	// (its data only, hidden) and is built the first time its list shows it (at once with
-	// buildNow), so that the pane builds about one row per agent and vehicle, not one per list.
-	void addAgentsToList(const std::shared_ptr<MultilistBox> &list, int indent, bool buildNow);
-	void addVehiclesToList(const std::shared_ptr<MultilistBox> &list, int indent, bool buildNow);
-	// Builds a bare row once: icon, label, render callback and indent (and for a vehicle its drop
-	// callback and its passenger list). A built row is left as it is.
-	void buildAgentRow(const std::shared_ptr<Control> &row, int indent);
-	void buildVehicleRow(const std::shared_ptr<Control> &row, int indent, int spacing);
+	// Where the listed agents and vehicles are, as the lists' predicates see them: the agents on
+	// foot per building, the passengers per vehicle and the parked vehicles per building, each in
+	// the order of `agents` and `vehicles`.
+	struct Whereabouts
+	{
+		std::map<const void *, std::vector<std::shared_ptr<Agent>>> onFoot;
+		std::map<const void *, std::vector<std::shared_ptr<Agent>>> aboard;
+		std::map<const void *, std::vector<std::shared_ptr<Vehicle>>> parked;
+	};
+	Whereabouts whereabouts() const;
+	// Makes every nested list hold a row for each object its predicate shows now and no other
+	// (a building's soldiers on foot, its parked vehicles, a vehicle's passengers): rows of who
+	// stayed are kept with their picks, who left loses the row, who came gets one. The pane thus
+	// holds at most one row per listed agent and vehicle.
+	void syncLists();
+	// A nested agent list of the row (a building's agents on foot, or a vehicle's passengers).
+	std::shared_ptr<MultilistBox> makeAgentList(const std::shared_ptr<Control> &row, int spacing, bool inVehicle);
+	// A row narrower by the indent (icon, label, render callback; for a vehicle its drop
+	// callback and its empty passenger list); none for no object.
+	std::shared_ptr<Control> makeAgentRow(const std::shared_ptr<Agent> &who, int indent);
+	std::shared_ptr<Control> makeVehicleRow(const std::shared_ptr<Vehicle> &which, int indent, int spacing);
 	void addBuildingToRightList(const std::shared_ptr<Building> &place, const std::shared_ptr<MultilistBox> &list,
 	                            int indent);
 	// The selection handler (of agents or of vehicles) and the marker renderers of a list.

@@ -124,7 +124,10 @@ int UnitAIVanillaLogic::getExpectedDamage(const AEquipmentType &payload, int dam
 		modifier = target.agent->type->damage_modifier;
 	}
 	// In double, held to the int range: a damage from the data near the range must not overflow.
-	const int dealt = payload.damage_type->dealDamage(saturatedInt(damage * 1.5), modifier);
+	// Read without a word: the estimate runs for every candidate at every think, and a missing
+	// percentage is reported when the damage is dealt.
+	const int raw = saturatedInt(damage * 1.5);
+	const int dealt = payload.damage_type->modifiedDamage(raw, modifier).value_or(raw);
 	const int64_t expected = int64_t{dealt} - armour;
 	return expected < 1 ? 0 : saturatedInt(expected);
 }

@@ -341,9 +341,12 @@ TEST_F(AgentWorld, RankNamesAndSkills)
 	agent->rank = Rank::SquadLeader;
 	EXPECT_EQ(agent->getRankName(), "Squad leader");
 	LogCapture log;
+	// A rank from a save outside the ranks: no name, one warning however often it is asked.
 	agent->rank = static_cast<Rank>(9);
 	EXPECT_EQ(agent->getRankName(), "");
-	EXPECT_TRUE(log.contains(LogLevel::Error, "Unknown rank 9"));
+	EXPECT_EQ(agent->getRankName(), "");
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+	EXPECT_EQ(log.count(LogLevel::Warning), 1u);
 
 	agent->current_stats.biochem_skill = 33;
 	EXPECT_EQ(agent->getSkill(), 0);

@@ -1,6 +1,8 @@
 // Group moves of battle units: the closest unit leads to the target, the others take distinct
 // formation tiles near where it ends; one unit simply goes, none does nothing.
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battleunittilehelper.h"
+#include "game/state/tilemap/tilemap.h"
 #include "support/battleunit_world.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
@@ -236,6 +238,63 @@ TEST(BattleGroupMoveTest, FollowersPastTheLastFormationTileKeepTheirOrders)
 		EXPECT_NE(goingTo(*units[i]), (Vec3<int>{-1, -1, -1})) << i;
 	EXPECT_EQ(goingTo(*units[3]), (Vec3<int>{-1, -1, -1}));
 	EXPECT_EQ(goingTo(*units[4]), (Vec3<int>{-1, -1, -1}));
+}
+
+// Without the battle's map to check the formation on, only the leader is sent; the others keep
+// what they had, and the text says so last.
+TEST(BattleGroupMoveTest, WithoutTheBattlesMapOnlyTheLeaderGoes)
+{
+	BattleUnitWorld world;
+	auto far1 = world.addUnit({0, 6, 0});
+	auto near = world.addUnit({1, 7, 0});
+	auto far2 = world.addUnit({0, 8, 0});
+	// The units stay on the map they stand on; the battle no longer holds one.
+	auto held = std::move(world.battle->map);
+	LogCapture log;
+	Battle::groupMove(world.state, refs(world, {far1, near, far2}), {8, 6, 0});
+	world.battle->map = std::move(held);
+	const auto lines = groupLines(log);
+	ASSERT_FALSE(lines.empty());
+	EXPECT_EQ(lines.back(), "There is no battle map to check the formation on, the others keep their orders");
+	EXPECT_EQ(goingTo(*near), (Vec3<int>{8, 6, 0}));
+	EXPECT_EQ(goingTo(*far1), (Vec3<int>{-1, -1, -1}));
+	EXPECT_EQ(goingTo(*far2), (Vec3<int>{-1, -1, -1}));
+}
+
+// A formation tile the group reaches from the new target only by a long detour is passed over:
+// the check's path search stops at three times the offset's length. Here a wall along the north
+// side of row 8 from x 5 on parts the leader's row from the tile behind and beside him, (7, 7),
+// which a free search reaches only round the wall's end.
+TEST(BattleGroupMoveTest, ATileOnlyALongDetourReachesIsPassedOver)
+{
+	BattleUnitWorld world;
+	for (int x = 5; x < 10; x++)
+		world.tile({x, 8, 0}).movementCostRight = 255;
+	auto a = world.addUnit({0, 6, 0});
+	auto leader = world.addUnit({1, 8, 0});
+	auto b = world.addUnit({0, 9, 0});
+	const Vec3<int> target{8, 8, 0}, behind{7, 7, 0};
+	LogCapture log;
+	Battle::groupMove(world.state, refs(world, {a, leader, b}), target);
+	const auto lines = groupLines(log);
+	const auto tried = std::find(lines.begin(), lines.end(), std::string("Trying location 7, 7, 0 at offset -1, -1, 0"));
+	ASSERT_NE(tried, lines.end());
+	ASSERT_NE(std::next(tried), lines.end());
+	EXPECT_EQ(*std::next(tried), "Location was unreachable, trying next one");
+	EXPECT_EQ(goingTo(*leader), target);
+	for (const auto &u : {a, b})
+	{
+		EXPECT_NE(goingTo(*u), behind) << u->id;
+		EXPECT_NE(goingTo(*u), (Vec3<int>{-1, -1, -1})) << u->id;
+	}
+	EXPECT_EQ(lines.back(), "Successfully pathed everybody to target");
+	// Without a limit the tile is reached, the long way round.
+	const BattleUnitTileHelper helper(*world.map, *leader);
+	const auto around = world.map->findShortestPath(target, behind, behind + Vec3<int>{1, 1, 1}, 1000, helper, false,
+	                                                true, true, false, nullptr, 1000.0f);
+	ASSERT_FALSE(around.empty());
+	EXPECT_EQ(around.back(), behind);
+	EXPECT_GT(around.size(), 6u);
 }
 
 } // namespace

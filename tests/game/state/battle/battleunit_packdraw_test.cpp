@@ -7,6 +7,8 @@
 #include "support/form_recording_renderer.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
+#include <map>
+#include <vector>
 
 namespace Vantorel
 {
@@ -80,6 +82,90 @@ TEST_F(UnitAnimationPackDraw, APackWithoutAnimationsForAHeldItemShowsTheUnitAsIt
 	pack.standart_animations[{ItemWieldMode::TwoHanded, HandState::AtEase, MovementState::None,
 	                          BodyState::Standing}][{0, 1}] = held;
 	EXPECT_EQ(chooseUnitFrame(pack, holding), &held->frames[0]);
+}
+
+// The frame for a unit's state, by the pack's keys: the held-item kind, hand, movement and body
+// state, then the facing; a body change shows its own animation, else a hand change, else the
+// steady one, which loops; a frame lasts 8 ticks. Each frame of the pack below names its entry,
+// facing and place in its body image index (entry x 100 + facing x 10 + frame).
+TEST(UnitFrameChoice, TheStateAndFacingPickTheEntryAndTheTicksItsFrame)
+{
+	using Pack = BattleUnitAnimationPack;
+	const std::vector<Vec2<int>> facings{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+	Pack pack;
+	const auto entries = [&facings](int tag, int frames) {
+		std::map<Vec2<int>, sp<Pack::AnimationEntry>> byFacing;
+		for (size_t f = 0; f < facings.size(); f++)
+		{
+			auto entry = std::make_shared<Pack::AnimationEntry>();
+			for (int n = 0; n < frames; n++)
+			{
+				Pack::AnimationEntry::Frame frame;
+				frame.unit_image_parts[Part::Body] = {tag * 100 + static_cast<int>(f) * 10 + n, {0.0f, 0.0f}};
+				frame.unit_image_draw_order = {Part::Body};
+				entry->frames.push_back(frame);
+			}
+			entry->frame_count = frames;
+			byFacing[facings[f]] = entry;
+		}
+		return byFacing;
+	};
+	using W = ItemWieldMode;
+	using H = HandState;
+	using M = MovementState;
+	using B = BodyState;
+	pack.standart_animations[{W::None, H::AtEase, M::None, B::Standing}] = entries(1, 2);
+	pack.standart_animations[{W::None, H::AtEase, M::Normal, B::Standing}] = entries(2, 4);
+	pack.standart_animations[{W::None, H::AtEase, M::None, B::Kneeling}] = entries(3, 1);
+	pack.standart_animations[{W::None, H::Aiming, M::None, B::Standing}] = entries(4, 2);
+	pack.standart_animations[{W::None, H::AtEase, M::Normal, B::Prone}] = entries(5, 3);
+	pack.standart_animations[{W::OneHanded, H::AtEase, M::None, B::Standing}] = entries(6, 1);
+	pack.standart_animations[{W::TwoHanded, H::Aiming, M::None, B::Kneeling}] = entries(9, 2);
+	pack.body_state_animations[{W::None, H::AtEase, M::None, B::Standing, B::Kneeling}] = entries(7, 3);
+	pack.hand_state_animations[{W::None, H::AtEase, H::Aiming, M::None, B::Standing}] = entries(8, 2);
+	struct Case
+	{
+		const char *what;
+		W wield;
+		B body, targetBody;
+		M movement;
+		H hand, targetHand;
+		size_t facing;
+		unsigned ticks;
+		int expected;
+	};
+	const Case cases[] = {
+	    {"standing still", W::None, B::Standing, B::Standing, M::None, H::AtEase, H::AtEase, 4, 0, 140},
+	    {"standing, the second frame", W::None, B::Standing, B::Standing, M::None, H::AtEase, H::AtEase, 4, 8, 141},
+	    {"standing, looped back", W::None, B::Standing, B::Standing, M::None, H::AtEase, H::AtEase, 4, 16, 140},
+	    {"standing, within a frame", W::None, B::Standing, B::Standing, M::None, H::AtEase, H::AtEase, 4, 15, 141},
+	    {"walking east, the fourth step", W::None, B::Standing, B::Standing, M::Normal, H::AtEase, H::AtEase, 2, 24, 223},
+	    {"walking east, looped", W::None, B::Standing, B::Standing, M::Normal, H::AtEase, H::AtEase, 2, 32, 220},
+	    {"kneeling facing north-west", W::None, B::Kneeling, B::Kneeling, M::None, H::AtEase, H::AtEase, 7, 0, 370},
+	    {"aiming facing south-east", W::None, B::Standing, B::Standing, M::None, H::Aiming, H::Aiming, 3, 8, 431},
+	    {"crawling north", W::None, B::Prone, B::Prone, M::Normal, H::AtEase, H::AtEase, 0, 40, 502},
+	    {"a one-handed item", W::OneHanded, B::Standing, B::Standing, M::None, H::AtEase, H::AtEase, 6, 0, 660},
+	    {"a two-handed item aimed kneeling", W::TwoHanded, B::Kneeling, B::Kneeling, M::None, H::Aiming, H::Aiming, 5, 8, 951},
+	    {"kneeling down", W::None, B::Standing, B::Kneeling, M::None, H::AtEase, H::AtEase, 1, 16, 712},
+	    {"kneeling down as the hand rises", W::None, B::Standing, B::Kneeling, M::None, H::AtEase, H::Aiming, 1, 8, 711},
+	    {"raising the hand", W::None, B::Standing, B::Standing, M::None, H::AtEase, H::Aiming, 6, 8, 861},
+	};
+	for (const auto &c : cases)
+	{
+		UnitDrawState state;
+		state.wield = c.wield;
+		state.currentBody = c.body;
+		state.targetBody = c.targetBody;
+		state.movement = c.movement;
+		state.currentHand = c.hand;
+		state.targetHand = c.targetHand;
+		state.facing = facings[c.facing];
+		state.steadyTicks = state.bodyChangeTicks = state.handChangeTicks = c.ticks;
+		const auto *frame = chooseUnitFrame(pack, state);
+		ASSERT_NE(frame, nullptr) << c.what;
+		ASSERT_EQ(frame->unit_image_parts.count(Part::Body), 1u) << c.what;
+		EXPECT_EQ(frame->unit_image_parts.at(Part::Body).index, c.expected) << c.what;
+	}
 }
 
 TEST_F(UnitAnimationPackDraw, TheShadowIsDrawnAlone)

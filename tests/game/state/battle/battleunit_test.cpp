@@ -2,6 +2,8 @@
 #include "game/state/battle/battleunit.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "game/state/shared/aequipment.h"
+#include "support/battleunit_world.h"
 #include "support/logcapture.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -70,6 +72,32 @@ TEST_F(BattleUnitBodyTest, MissingHeightOrBrokenChainGivesZeroWithAnError)
 	EXPECT_EQ(orphan.getCurrentHeight(), 0);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Battle unit \"BATTLEUNIT_2\" has no body type to take its height from"));
 	EXPECT_FALSE(BattleUnit{}.isLarge());
+}
+
+// A unit that goes (its battle torn down) leaves its agent and the agent's items no longer
+// pointing at it, also when its agent reference was never followed (as in a battle just loaded);
+// an agent that went on to another unit keeps that one.
+TEST(BattleUnitGoes, ItsAgentAndItsItemsNoLongerPointAtIt)
+{
+	for (const bool followed : {true, false})
+	{
+		TestSupport::BattleUnitWorld world;
+		auto unit = world.addUnit({1, 1, 0});
+		auto other = world.addUnit({3, 1, 0});
+		auto item = world.giveItem(*unit, world.addItemType(AEquipmentType::Type::Weapon));
+		const UString agentId = unit->agent.id;
+		auto agent = world.state.agents[agentId];
+		unit->agent = StateRef<Agent>(&world.state, agentId);
+		if (followed)
+			ASSERT_TRUE(unit->agent);
+		auto otherAgent = world.state.agents[other->agent.id];
+		otherAgent->unit = StateRef<BattleUnit>(&world.state, other->id);
+		unit->destroy();
+		EXPECT_TRUE(agent->unit.id.empty()) << followed;
+		EXPECT_TRUE(item->ownerUnit.id.empty()) << followed;
+		EXPECT_TRUE(unit->agent.id.empty()) << followed;
+		EXPECT_EQ(otherAgent->unit.id, other->id) << followed;
+	}
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "vehicle_world.h"
 #include <gtest/gtest.h>
 #include <limits>
+#include <list>
+#include <string>
+#include <vector>
 #include <algorithm>
 
 namespace Vantorel
@@ -426,6 +429,71 @@ TEST(VehicleMission, ACrashWithoutASpotGivesUpAfterTenSearches)
 	again.start(*w.state, *parked);
 	EXPECT_TRUE(log.contains(LogLevel::Error, "Trying to crash land vehicle that's not in the air?"));
 	EXPECT_EQ(again.missionCounter, 0u);
+}
+
+// The ground tile of the vehicle's goto order; (-1, -1) without one.
+Vec2<int> orderedTo(const Vehicle &v)
+{
+	for (const auto &m : v.missions)
+		if (m.type == MT::GotoLocation)
+			return {m.targetLocation.x, m.targetLocation.y};
+	return {-1, -1};
+}
+
+// A group order for the player's vehicles: every other one is named in a Warning and left as it
+// is; with one of the player's left over it goes straight to the target, with more the first of
+// them leads to the target and the next takes a formation tile near it.
+TEST(CityGroupMove, ForeignVehiclesAreLeftAndTheFirstOfThePlayersLeads)
+{
+	struct Case
+	{
+		const char *name;
+		std::vector<const char *> owners;
+	};
+	const Vec3<int> target{10, 1, 3};
+	for (const auto &c : {Case{"foreign first of two", {"ORG_ALIEN", "ORG_PLAYER"}},
+	                      Case{"foreign first of three", {"ORG_ALIEN", "ORG_PLAYER", "ORG_PLAYER"}},
+	                      Case{"two foreign around one", {"ORG_CIVILIAN", "ORG_PLAYER", "ORG_ALIEN"}}})
+	{
+		VehicleWorld w(twoPadCity());
+		std::vector<sp<Vehicle>> vehicles;
+		std::list<StateRef<Vehicle>> selection;
+		std::vector<UString> ids;
+		for (size_t i = 0; i < c.owners.size(); i++)
+		{
+			vehicles.push_back(w.onMap("VEHICLETYPE_FLYER", {4.5f + 2.0f * static_cast<float>(i), 1.5f, 3.5f}, c.owners[i]));
+			selection.emplace_back(w.state, vehicles.back());
+			ids.push_back(selection.back().id);
+		}
+		LogCapture log;
+		City::groupMove(*w.state, selection, target);
+		std::vector<Vec2<int>> mine;
+		size_t foreign = 0;
+		for (size_t i = 0; i < vehicles.size(); i++)
+		{
+			if (std::string(c.owners[i]) == "ORG_PLAYER")
+			{
+				mine.push_back(orderedTo(*vehicles[i]));
+				continue;
+			}
+			foreign++;
+			EXPECT_EQ(orderedTo(*vehicles[i]), (Vec2<int>{-1, -1})) << c.name << " " << i;
+			EXPECT_TRUE(log.contains(LogLevel::Warning,
+			                         format("Vehicle \"{0}\" is not the player's: it takes no part in the group move",
+			                                ids[i])))
+			    << c.name;
+		}
+		EXPECT_EQ(log.count(LogLevel::Warning), foreign) << c.name;
+		EXPECT_EQ(log.count(LogLevel::Error), 0u) << c.name;
+		ASSERT_FALSE(mine.empty());
+		EXPECT_EQ(mine.front(), (Vec2<int>{target.x, target.y})) << c.name << ": the first of the player's leads";
+		if (mine.size() > 1)
+		{
+			EXPECT_NE(mine[1], mine.front()) << c.name;
+			EXPECT_NE(mine[1], (Vec2<int>{-1, -1})) << c.name;
+			EXPECT_LE(std::abs(mine[1].x - target.x) + std::abs(mine[1].y - target.y), 4) << c.name;
+		}
+	}
 }
 
 } // namespace

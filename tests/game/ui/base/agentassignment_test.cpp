@@ -2,7 +2,8 @@
 // soldiers and vehicles at the base's building; a soldier dragged from the building onto a
 // parked vehicle boards it, and dragged from the vehicle back onto the building leaves it; a
 // press and release without a drag that showed moves nobody; the drag threshold; a right click
-// on an icon asks for equipment only for the player's own agent.
+// on an icon asks for equipment only for the player's own agent; each list holds the rows it
+// shows only, over the whole city too.
 #include "forms/multilistbox.h"
 #include "forms/ui.h"
 #include "game/state/city/organisation.h"
@@ -11,6 +12,8 @@
 #include "game/ui/components/agentassignment.h"
 #include "base_campaign.h"
 #include <algorithm>
+#include <set>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -164,12 +167,49 @@ TEST_F(AgentAssignmentTest, ASoldierBoardsAndLeavesAVehicleByDrag)
 	EXPECT_EQ(soldier->currentBuilding, firstBase()->building);
 }
 
-// Every agent list holds a row for every listed agent, and every vehicle list one for every
-// listed vehicle; the lists' predicates decide which show. Only the rows that show are built
-// (icon and label): the starting squad and three more soldiers on foot give one built agent row
-// each, not one more under every parked vehicle. A nested row is narrower by its indent in its
-// own (custom) width too, so that the rows of a side end at one right edge.
-TEST_F(AgentAssignmentTest, EveryListHoldsEveryoneAndOnlyTheRowsThatShowAreBuilt)
+// The rows of the pane below its select box: agent rows, vehicle rows and the entries (one per
+// building, or the lone vehicle's or agent's).
+struct PaneRows
+{
+	size_t agentRows = 0, vehicleRows = 0, entries = 0, hiddenRows = 0;
+	size_t all() const { return agentRows + vehicleRows + entries; }
+};
+
+PaneRows countRows(const std::shared_ptr<GameState> &state, const std::shared_ptr<AgentAssignment> &assignment)
+{
+	PaneRows rows;
+	auto box = assignment->findControlTyped<MultilistBox>("AGENT_SELECT_BOX");
+	if (!box)
+		return rows;
+	rows.entries = box->Controls.size();
+	std::set<const void *> agents, vehicles;
+	for (const auto &[id, a] : state->agents)
+		agents.insert(a.get());
+	for (const auto &[id, v] : state->vehicles)
+		vehicles.insert(v.get());
+	std::vector<std::shared_ptr<Control>> stack{box};
+	while (!stack.empty())
+	{
+		auto c = stack.back();
+		stack.pop_back();
+		// A row is a list's item carrying an agent or a vehicle (the icons carry other data).
+		auto list = std::dynamic_pointer_cast<MultilistBox>(c->getParent());
+		const void *data = c->getRawData().get();
+		if (list && (agents.count(data) || vehicles.count(data)))
+		{
+			(agents.count(data) ? rows.agentRows : rows.vehicleRows)++;
+			rows.hiddenRows += !c->Visible;
+		}
+		for (const auto &child : c->Controls)
+			stack.push_back(child);
+	}
+	return rows;
+}
+
+// Each nested list holds only the rows it shows: the building's soldiers on foot, its parked
+// vehicles and each vehicle's passengers, one row each. A nested row is narrower by its indent in
+// its own (custom) width too, so that the rows of a side end at one right edge.
+TEST_F(AgentAssignmentTest, EachListHoldsOnlyTheRowsItShows)
 {
 	for (const char *name : {"Second", "Third", "Fourth"})
 	{
@@ -178,6 +218,7 @@ TEST_F(AgentAssignmentTest, EveryListHoldsEveryoneAndOnlyTheRowsThatShowAreBuilt
 		extra->type->role = AgentType::Role::Soldier;
 		extra->currentBuilding = firstBase()->building;
 	}
+	ASSERT_TRUE(soldier->enterVehicle(*state, StateRef<Vehicle>(state.get(), parked)));
 	assignment->updateLocation();
 	harness->step(2);
 	const auto &agents = assignment->getAgents();
@@ -185,7 +226,7 @@ TEST_F(AgentAssignmentTest, EveryListHoldsEveryoneAndOnlyTheRowsThatShowAreBuilt
 	ASSERT_FALSE(assignment->getVehicles().empty());
 	auto box = assignment->findControlTyped<MultilistBox>("AGENT_SELECT_BOX");
 	ASSERT_TRUE(box);
-	size_t builtAgentRows = 0, agentLists = 0, vehicleLists = 0;
+	size_t agentLists = 0, vehicleLists = 0;
 	std::vector<std::shared_ptr<Control>> stack{box};
 	while (!stack.empty())
 	{
@@ -194,19 +235,18 @@ TEST_F(AgentAssignmentTest, EveryListHoldsEveryoneAndOnlyTheRowsThatShowAreBuilt
 		if (c->Name == "AGENT_LIST")
 		{
 			agentLists++;
-			EXPECT_EQ(c->Controls.size(), agents.size()) << "an agent list holds every agent";
+			const auto place = c->getParent()->getRawData();
+			const size_t expected = place == std::static_pointer_cast<void>(parked)
+			                            ? 1u
+			                            : place == std::static_pointer_cast<void>(firstBase()->building.getSp())
+			                                  ? agents.size() - 1
+			                                  : 0u;
+			EXPECT_EQ(c->Controls.size(), expected) << "an agent list holds who it shows";
 		}
 		if (c->Name == "VEHICLE_LIST")
 		{
 			vehicleLists++;
-			EXPECT_EQ(c->Controls.size(), assignment->getVehicles().size()) << "a vehicle list holds every vehicle";
-		}
-		if (std::any_of(agents.begin(), agents.end(),
-		                [&c](const std::shared_ptr<Agent> &a) { return c->getRawData() == a; }) &&
-		    c->findControl("ICON_A"))
-		{
-			builtAgentRows++;
-			EXPECT_TRUE(c->Visible) << "a built row is one that showed";
+			EXPECT_EQ(c->Controls.size(), assignment->getVehicles().size()) << "the vehicles parked there";
 		}
 		for (const auto &child : c->Controls)
 			stack.push_back(child);
@@ -214,7 +254,10 @@ TEST_F(AgentAssignmentTest, EveryListHoldsEveryoneAndOnlyTheRowsThatShowAreBuilt
 	EXPECT_EQ(vehicleLists, 1u);
 	// The building's agents on foot, and the passengers of each parked vehicle.
 	EXPECT_EQ(agentLists, 1u + assignment->getVehicles().size());
-	EXPECT_EQ(builtAgentRows, squadSize + 3);
+	const auto rows = countRows(state, assignment);
+	EXPECT_EQ(rows.agentRows, agents.size());
+	EXPECT_EQ(rows.vehicleRows, assignment->getVehicles().size());
+	EXPECT_EQ(rows.hiddenRows, 0u);
 
 	auto buildingRow = std::shared_ptr<Control>();
 	for (const auto &entry : box->Controls)
@@ -229,6 +272,60 @@ TEST_F(AgentAssignmentTest, EveryListHoldsEveryoneAndOnlyTheRowsThatShowAreBuilt
 	          buildingRow->resolvedLocation.x + buildingRow->SelectionSize.x);
 	EXPECT_LE(vehicleRow->resolvedLocation.x + vehicleRow->SelectionSize.x,
 	          assignment->resolvedLocation.x + assignment->Size.x);
+	auto aboard = agentRow("RIGHT", true);
+	ASSERT_TRUE(aboard);
+	EXPECT_EQ(aboard->SelectionSize.x, buildingRow->SelectionSize.x - 40);
+}
+
+// The whole city's pane (the alert screen's) over many soldiers and vehicles in two buildings:
+// at most one row per soldier and vehicle beside the buildings' entries, and a soldier dragged
+// onto a vehicle moves his row from the building's list to the vehicle's.
+TEST_F(AgentAssignmentTest, TheWholeCityHoldsARowPerSoldierAndVehicle)
+{
+	const auto home = firstBase()->building;
+	const auto second = addBase("BASE_SECOND", "Second");
+	ASSERT_TRUE(second);
+	std::vector<std::shared_ptr<Vehicle>> fleet;
+	for (auto &[id, v] : state->vehicles)
+		if (v->owner == state->getPlayer())
+			fleet.push_back(v);
+	for (int i = 0; i < 40; i++)
+	{
+		auto extra = addPerson(format("Extra {0}", i), AgentType::Role::Soldier);
+		ASSERT_TRUE(extra);
+		extra->type->role = AgentType::Role::Soldier;
+		extra->currentBuilding = i % 2 ? home : second->building;
+	}
+	size_t soldiers = 0, vehicles = 0;
+	for (const auto &[id, a] : state->agents)
+		soldiers += a->owner == state->getPlayer() && a->type && a->type->role == AgentType::Role::Soldier;
+	for (const auto &[id, v] : state->vehicles)
+		vehicles += v->owner == state->getPlayer();
+	assignment->setLocation();
+	harness->step(2);
+	ASSERT_EQ(assignment->getBuildings().size(), 2u);
+	auto rows = countRows(state, assignment);
+	EXPECT_LE(rows.agentRows, soldiers);
+	EXPECT_LE(rows.vehicleRows, vehicles);
+	EXPECT_LE(rows.all(), soldiers + vehicles + assignment->getBuildings().size());
+
+	// Dragged onto the parked vehicle: one row fewer on foot, one more aboard, no more in all.
+	auto onFoot = agentRow("LEFT", false);
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(onFoot && vehicleRow);
+	auto footList = std::dynamic_pointer_cast<MultilistBox>(onFoot->getParent());
+	auto passengers = vehicleRow->findControlTyped<MultilistBox>("AGENT_LIST");
+	ASSERT_TRUE(footList && passengers);
+	const size_t footBefore = footList->Controls.size(), aboardBefore = passengers->Controls.size();
+	click(onFoot);
+	drag(onFoot, vehicleRow);
+	ASSERT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
+	EXPECT_EQ(footList->Controls.size(), footBefore - 1);
+	EXPECT_EQ(passengers->Controls.size(), aboardBefore + 1);
+	EXPECT_TRUE(agentRow("RIGHT", true)) << "the soldier shows under the vehicle";
+	const auto after = countRows(state, assignment);
+	EXPECT_EQ(after.all(), rows.all());
+	EXPECT_EQ(after.hiddenRows, 0u);
 }
 
 // A drop moves the soldier between the rows the lists already hold: what the player picked in

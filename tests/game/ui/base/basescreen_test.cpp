@@ -13,6 +13,12 @@
 #include "game/ui/base/basescreen.h"
 #include "base_campaign.h"
 #include <SDL_keycode.h>
+#include <boost/locale.hpp>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace Vantorel
@@ -97,6 +103,16 @@ class BaseScreenTest : public TestSupport::BaseCampaignTest
 		harness->step(2);
 		harness->mouseUp(to.x, to.y);
 		harness->step(3);
+	}
+
+	// The first cell of plain earth (no facility, no corridor); (-1, -1) for none.
+	Vec2<int> earthCell() const
+	{
+		for (int y = 0; y < 8; y++)
+			for (int x = 0; x < 8; x++)
+				if (!firstBase()->getFacilitiesAt({x, y}) && corridorSpriteIndex(*firstBase(), {x, y}) == 0)
+					return {x, y};
+		return {-1, -1};
 	}
 
 	std::optional<Vec2<int>> findCell(const std::shared_ptr<FacilityType> &type, Base::BuildError wanted) const
@@ -345,11 +361,7 @@ TEST_F(BaseScreenTest, ThePanelFollowsThePointerAtItsFirstMove)
 {
 	auto facility = buildFinished(addFacilityType("FACILITYTYPE_TEST_HOVER", FacilityType::Capacity::Stores, 10));
 	ASSERT_TRUE(facility);
-	Vec2<int> earth{-1, -1};
-	for (int y = 0; y < 8 && earth.x < 0; y++)
-		for (int x = 0; x < 8 && earth.x < 0; x++)
-			if (!firstBase()->getFacilitiesAt({x, y}) && corridorSpriteIndex(*firstBase(), {x, y}) == 0)
-				earth = {x, y};
+	const Vec2<int> earth = earthCell();
 	ASSERT_GE(earth.x, 0) << "no earth cell";
 	open();
 	auto text = ScreenHarness::control<Label>(screen->getForm(), "TEXT_SELECTED_FACILITY");
@@ -364,6 +376,68 @@ TEST_F(BaseScreenTest, ThePanelFollowsThePointerAtItsFirstMove)
 	harness->moveMouse(onEarth.x, onEarth.y);
 	harness->step(2);
 	EXPECT_EQ(text->getText(), "Earth");
+}
+
+// A message catalogue of the pairs (original, translation) in the .mo layout, written to
+// <dir>/en/LC_MESSAGES/vantorel.mo.
+void writeCatalogue(const std::filesystem::path &dir, std::map<std::string, std::string> pairs)
+{
+	pairs[""] = "Content-Type: text/plain; charset=UTF-8\n";
+	const uint32_t count = static_cast<uint32_t>(pairs.size());
+	const uint32_t originals = 28, translations = originals + 8 * count;
+	std::string table, strings;
+	uint32_t at = translations + 8 * count;
+	std::vector<uint32_t> words{0x950412de, 0, count, originals, translations, 0, at};
+	std::vector<uint32_t> originalEntries, translationEntries;
+	for (const auto &[original, translation] : pairs)
+	{
+		originalEntries.insert(originalEntries.end(), {static_cast<uint32_t>(original.size()), at});
+		strings += original + '\0';
+		at += static_cast<uint32_t>(original.size() + 1);
+	}
+	for (const auto &[original, translation] : pairs)
+	{
+		translationEntries.insert(translationEntries.end(), {static_cast<uint32_t>(translation.size()), at});
+		strings += translation + '\0';
+		at += static_cast<uint32_t>(translation.size() + 1);
+	}
+	words.insert(words.end(), originalEntries.begin(), originalEntries.end());
+	words.insert(words.end(), translationEntries.begin(), translationEntries.end());
+	std::filesystem::create_directories(dir / "en" / "LC_MESSAGES");
+	std::ofstream out(dir / "en" / "LC_MESSAGES" / "vantorel.mo", std::ios::binary);
+	for (const uint32_t word : words)
+		for (int byte = 0; byte < 4; byte++)
+			out.put(static_cast<char>((word >> (8 * byte)) & 0xFF));
+	out << strings;
+}
+
+// Under a catalogue that translates both, the panel's caption for earth is translated and a
+// facility's name is shown as the game holds it.
+TEST_F(BaseScreenTest, APanelShowsAFacilityNameAsItIsHeld)
+{
+	auto facility = buildFinished(addFacilityType("FACILITYTYPE_TEST_NAMED", FacilityType::Capacity::Stores, 10));
+	ASSERT_TRUE(facility);
+	facility->type->name = "Test Store";
+	const Vec2<int> earth = earthCell();
+	ASSERT_GE(earth.x, 0) << "no earth cell";
+	const auto dir = harness->scratchDataDir() / "catalogue";
+	writeCatalogue(dir, {{"Earth", "Translated earth"}, {"Test Store", "Translated store"}});
+	boost::locale::generator generator;
+	generator.add_messages_path(dir.string());
+	generator.add_messages_domain("vantorel");
+	const std::locale before = std::locale::global(generator("en_US.UTF-8"));
+	open();
+	auto text = ScreenHarness::control<Label>(screen->getForm(), "TEXT_SELECTED_FACILITY");
+	ASSERT_TRUE(text);
+	harness->moveMouse(cellCentre(earth).x, cellCentre(earth).y);
+	harness->step(2);
+	const UString onEarth = text->getText();
+	harness->moveMouse(cellCentre(facility->pos).x, cellCentre(facility->pos).y);
+	harness->step(2);
+	const UString onFacility = text->getText();
+	std::locale::global(before);
+	EXPECT_EQ(onEarth, "Translated earth") << "the catalogue is in use";
+	EXPECT_EQ(onFacility, "Test Store");
 }
 
 // The base drawn as the synthetic CD's pictures show it: corridors unlike earth, and each

@@ -538,6 +538,26 @@ TEST_F(TransferTest, AGoneSecondBaseTradesNothing)
 	state->player_bases = kept;
 }
 
+// With the player's only base there is no second base at all (an empty id): the Error is shown
+// once, however many lists and totals ask.
+TEST_F(TransferTest, NoSecondBaseIsReportedOnce)
+{
+	ASSERT_EQ(state->player_bases.size(), 1u);
+	state->current_base = StateRef<Base>(state.get(), firstBase());
+	ScreenHarness::log().clear();
+	auto screen = openScreen<TransferScreen>();
+	EXPECT_EQ(screen->getRightIndex(), screen->getLeftIndex());
+	for (const char *list : {"BUTTON_AGENTS", "BUTTON_ENGINRS", "BUTTON_AGENTS"})
+	{
+		harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), list));
+		harness->step(2);
+	}
+	size_t errors = 0;
+	for (const auto &record : ScreenHarness::log().records())
+		errors += record.level == LogLevel::Error && record.text == "The right side base wasn't found.";
+	EXPECT_EQ(errors, 1u);
+}
+
 TEST(TransactionScreenDecisions, UsageBarFill)
 {
 	struct Case

@@ -189,6 +189,52 @@ TEST_F(AEquipScreenTest, OkCloses)
 	EXPECT_NE(harness->top(), screen);
 }
 
+// An agent whose saved rank is none of the ranks: its sheet shows no rank name, on opening and
+// each time the pointer enters its row, with one Warning for the agent and no Error about it
+// (each would be a box in front of the player).
+TEST_F(AEquipScreenTest, AnUnknownRankShowsNoNameWithOneWarning)
+{
+	auto odd = makeAgent("AGENT_1");
+	odd->rank = static_cast<Rank>(99);
+	auto other = makeAgent("AGENT_2");
+	ScreenHarness::log().clear();
+	auto screen = open(odd);
+	auto list = ScreenHarness::control<ListBox>(screen->getForm(), "AGENT_SELECT_BOX");
+	ASSERT_NE(list, nullptr);
+	std::shared_ptr<Control> oddRow, otherRow;
+	for (const auto &row : list->Controls)
+	{
+		if (row->getData<Agent>() == odd)
+			oddRow = row;
+		if (row->getData<Agent>() == other)
+			otherRow = row;
+	}
+	ASSERT_TRUE(oddRow && otherRow);
+	auto profile = ScreenHarness::control<Form>(screen->getForm(), "AGENT_PROFILE_VIEW");
+	for (int pass = 0; pass < 4; pass++)
+	{
+		for (const auto &row : {oddRow, otherRow})
+		{
+			const auto at = ScreenHarness::centreOf(row);
+			harness->moveMouse(at.x, at.y);
+			harness->step();
+		}
+		harness->moveMouse(ScreenHarness::centreOf(oddRow).x, ScreenHarness::centreOf(oddRow).y);
+		harness->step();
+		EXPECT_EQ(ScreenHarness::control<TextEdit>(profile, "AGENT_NAME")->getText(), odd->name) << pass;
+		EXPECT_EQ(ScreenHarness::control<Graphic>(profile, "SELECTED_RANK")->ToolTipText, "") << pass;
+	}
+	// (The small world has no CD: its missing pictures are Errors of their own.)
+	size_t rankWarnings = 0, rankErrors = 0;
+	for (const auto &r : ScreenHarness::log().records())
+	{
+		rankWarnings += r.level == LogLevel::Warning && r.text.find("has no known rank") != std::string::npos;
+		rankErrors += r.level == LogLevel::Error && r.text.find("rank") != std::string::npos;
+	}
+	EXPECT_EQ(rankErrors, 0u);
+	EXPECT_EQ(rankWarnings, 1u);
+}
+
 TEST_F(AEquipScreenTest, ClosingWithItemsOnTheFloorAsksFirst)
 {
 	// In a building without base the dropped grenade stays on the floor and closing asks.

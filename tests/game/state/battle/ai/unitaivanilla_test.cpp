@@ -270,6 +270,32 @@ TEST_F(UnitAIVanillaTest, AHugeWeaponDamageIsWeighedWithinTheIntRange)
 	}
 }
 
+// A damage type without a percentage for the target's class is weighed at its raw damage (as it
+// is dealt), and the thinking that weighs it at every think logs nothing: each Error would be a
+// box in front of the player.
+TEST_F(UnitAIVanillaTest, AnIncompleteDamageTypeIsWeighedWithoutAWord)
+{
+	auto gun = s.weaponType(20, 20, 100);
+	s.w.state.damage_types["DAMAGETYPE_PLAIN"]->modifiers.clear();
+	auto rifle = s.giveWeapon(*alien, gun, EquipmentSlotType::RightHand);
+	s.sees(*alien, *soldier);
+	ai(*alien).enemySpotted = true;
+	TestSupport::LogCapture log;
+	// 20 x 1.5 unchanged by the missing entry, no armour.
+	EXPECT_EQ(Logic::getExpectedDamage(*rifle->getPayloadType(), 20, *soldier), 30);
+	for (int think = 0; think < 5; think++)
+	{
+		s.w.state.gameTime = GameClock(1000 + 1000 * static_cast<uint64_t>(think));
+		const auto decision = Logic::think(s.w.state, ai(*alien), *alien, false).first;
+		ASSERT_TRUE(decision.action) << think;
+		EXPECT_EQ(decision.action->type, AIAction::Type::AttackWeaponUnit) << think;
+	}
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
+	// Dealt, the damage still reports the missing entry.
+	EXPECT_EQ(gun->damage_type->dealDamage(20, s.flesh), 20);
+	EXPECT_TRUE(log.contains(LogLevel::Error, "Do not know how to deal damage type to modifier DAMAGEMODIFIER_FLESH!"));
+}
+
 TEST_F(UnitAIVanillaTest, ThinkKeepsTheDecisionUntilItIsDoneAndPanickingUnitsGetNone)
 {
 	auto gun = s.weaponType();
