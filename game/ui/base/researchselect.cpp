@@ -212,6 +212,25 @@ void ResearchSelect::populateResearchList()
 		topicRows[topic] = row;
 	}
 	list->setSelected(rowOf(selectedTopic));
+	showEmptyListReason();
+}
+
+void ResearchSelect::showEmptyListReason()
+{
+	if (!topicRows.empty() || !lab)
+		return;
+	if (lab->type == ResearchTopic::Type::Engineering)
+	{
+		setFormLabel(form, "TEXT_SELECTED_TITLE", tr("No project can be manufactured yet"));
+		setFormLabel(form, "TEXT_SELECTED_DESCRIPTION",
+		             tr("Items become ready to manufacture when their research is complete and the parts they "
+		                "need are in this base's stores."));
+		return;
+	}
+	setFormLabel(form, "TEXT_SELECTED_TITLE", tr("No project can be researched yet"));
+	setFormLabel(form, "TEXT_SELECTED_DESCRIPTION",
+	             tr("New projects open when the research they build on is complete or their subject is in this "
+	                "base's stores."));
 }
 
 void ResearchSelect::updateRowColours()
@@ -286,6 +305,7 @@ void ResearchSelect::hoverChanged()
 		if (graphic)
 			graphic->setImage(nullptr);
 		updateRowColours();
+		showEmptyListReason();
 		return;
 	}
 	setFormLabel(form, "TEXT_SELECTED_TITLE", topic->name);

@@ -133,6 +133,10 @@ void CityDialog::embedAssignment(const CityDialogHooks &hooks, const CityUnitPla
 		one.currentAgent = StateRef<Agent>(s.get(), agent);
 		openAgentEquipment(hooks, s, one);
 	};
+	agentAssignment->onDropRefused = [](const UString &title, const UString &text) {
+		Framework::getInstance().queueStageCommand(
+		    StageCmd(StageCmd::Command::Push, makeMessageBox(title, text, MessageBox::Ok)));
+	};
 	agentAssignment->onEquipVehicle = [hooks, s = state](std::shared_ptr<Vehicle> vehicle) {
 		CityUnitSelection one;
 		one.currentVehicle = StateRef<Vehicle>(s.get(), vehicle);
