@@ -53,6 +53,7 @@
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/newgame.h"
 #include "support/battle_screen_fixture.h"
+#include "support/form_text.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
 #include <iostream>
@@ -421,6 +422,10 @@ void expectLaidOut(const Control &form, WindowSize window)
 	layoutFaults(form, window, form.Name, faults);
 	for (const auto &fault : faults)
 		ADD_FAILURE() << fault;
+	// The texts the screen filled in (names, money, dates, titles) fit where they are shown.
+	std::vector<std::string> texts;
+	TestSupport::collectTextFaults(form, "", texts, true);
+	EXPECT_EQ(TestSupport::faultLines(texts), "") << "texts shown that do not fit their controls";
 }
 
 // Every screen of the campaign, opened as the game opens it, in the window: its root form
