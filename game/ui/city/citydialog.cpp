@@ -73,7 +73,7 @@ void CityDialog::render()
 void CityDialog::setLabel(const UString &id, const UString &text)
 {
 	if (auto label = menuform ? menuform->findControlTyped<Label>(id) : nullptr)
-		label->setText(text);
+		label->setFittedText(text);
 }
 
 void CityDialog::setBuildingLabels(const Building *building)

@@ -54,6 +54,7 @@
 #include "game/ui/general/newgame.h"
 #include "support/battle_screen_fixture.h"
 #include "support/form_text.h"
+#include "support/synthetic_cd.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
 #include <iostream>
@@ -457,6 +458,24 @@ TEST_P(CampaignLayout, EveryScreenIsLaidOutForTheWindow)
 		if (org && org != player && org != state->getAliens() && !organisation)
 			organisation = StateRef<Organisation>(state.get(), id);
 	ASSERT_TRUE(other && agent && vehicle && organisation);
+	// The names shown are the longest the synthetic CD gives of their kind: its buildings,
+	// organisations and craft; the agent and the base, which the CD does not name, carry its
+	// longest agent-type and other names. (Its topics already are the CD's own.)
+	const auto manifest = TestSupport::readSyntheticCdManifest(VANTOREL_SYNTHETIC_CD_DIR "/manifest.txt");
+	const auto longest = [&](const std::string &table) {
+		std::string name;
+		for (const auto &[key, value] : manifest)
+			if (key.starts_with("cityp.strtab." + table + ".") && !key.ends_with(".count") && value.size() > name.size())
+				name = value;
+		return name;
+	};
+	other->name = longest("building_names");
+	organisation->name = longest("organisation_names");
+	if (auto owner = other->owner.getSp())
+		owner->name = organisation->name;
+	base->name = longest("other_names");
+	agent->name = longest("agent_type_names");
+	vehicle->name = longest("vehicle_names");
 	const auto request = [](CityScreen screen) {
 		CityScreenRequest r;
 		r.screen = screen;
