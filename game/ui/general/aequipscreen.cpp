@@ -723,25 +723,10 @@ void AEquipScreen::showResearchMessage(const std::shared_ptr<AEquipment> &stripI
 
 void AEquipScreen::showArmourMessage(const AEquipmentType &type, const std::shared_ptr<AEquipment> &worn)
 {
-	UString part;
-	switch (type.body_part)
-	{
-		case BodyPart::Body:
-			part = tr("body");
-			break;
-		case BodyPart::Legs:
-			part = tr("legs");
-			break;
-		case BodyPart::Helmet:
-			part = tr("head");
-			break;
-		case BodyPart::LeftArm:
-			part = tr("left arm");
-			break;
-		case BodyPart::RightArm:
-			part = tr("right arm");
-			break;
-	}
+	// By BodyPart: Body, Legs, Helmet, LeftArm, RightArm.
+	constexpr const char *partNames[] = {"body", "legs", "head", "left arm", "right arm"};
+	const auto index = static_cast<size_t>(type.body_part);
+	const UString part = index < std::size(partNames) ? tr(partNames[index]) : UString();
 	const UString text =
 	    worn && worn->type ? formatRuntime(tr("{0} is worn on the {1}, which already wears {2}."), type.name, part,
 	                                       worn->type->name)
