@@ -35,6 +35,20 @@ void Label::setText(const UString &newText)
 	setDirty();
 }
 
+void Label::setFittedText(const UString &newText)
+{
+	if (!font || scroller)
+	{
+		setText(newText);
+		return;
+	}
+	const auto lines = font->wordWrapText(newText, Size.x);
+	const bool fits = static_cast<int>(lines.size()) * font->getFontHeight() <= Size.y &&
+	                  std::all_of(lines.begin(), lines.end(),
+	                              [&](const UString &line) { return font->getTextWidth(line) <= Size.x; });
+	setText(fits ? newText : font->elidedText(newText, Size.x));
+}
+
 void Label::setFont(std::shared_ptr<BitmapFont> newFont)
 {
 	if (font == newFont)

@@ -34,6 +34,10 @@ class Label : public Control
 	UString getText() const { return text; }
 	// An unchanged text returns at once; a new one resets the scroller to its minimum.
 	void setText(const UString &newText);
+	// Sets the text as it fits the label's size: as it is when its word-wrapped lines fit,
+	// else on one line cut with "..." (a name without breaks wider than the label). Without a
+	// font, or with a scroll bar (which scrolls the text), as setText.
+	void setFittedText(const UString &newText);
 	std::shared_ptr<BitmapFont> getFont() const { return font; }
 	void setFont(std::shared_ptr<BitmapFont> newFont);
 	int getScrollOffset() const { return scrollOffset; }

@@ -237,6 +237,27 @@ int BitmapFont::getEstimatedCharacters(int width) const
 
 std::shared_ptr<Palette> BitmapFont::getPalette() const { return palette; }
 
+UString BitmapFont::elidedText(const UString &text, int maxWidth)
+{
+	if (getTextWidth(text) <= maxWidth)
+		return text;
+	const UString dots = "...";
+	auto points = toU32String(text);
+	// Halving the kept length finds the longest fitting start in a few widths of the text.
+	size_t fits = 0, tooLong = points.size();
+	while (tooLong - fits > 1)
+	{
+		const size_t middle = fits + (tooLong - fits) / 2;
+		if (getTextWidth(toUtf8String(points.substr(0, middle)) + dots) <= maxWidth)
+			fits = middle;
+		else
+			tooLong = middle;
+	}
+	if (fits == 0 && getTextWidth(dots) > maxWidth)
+		return UString();
+	return toUtf8String(points.substr(0, fits)) + dots;
+}
+
 std::list<UString> BitmapFont::wordWrapText(const UString &text, int maxWidth)
 {
 	std::list<UString> lines;

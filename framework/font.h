@@ -52,6 +52,9 @@ class BitmapFont
 
 	// Splits the text at line breaks, and lines wider than maxWidth between words.
 	std::list<UString> wordWrapText(const UString &text, int maxWidth);
+	// The text when it fits maxWidth on one line; else as many of its first characters as fit
+	// with "..." after them (only "..." or nothing when even that is too wide).
+	UString elidedText(const UString &text, int maxWidth);
 
 	// Builds the glyphs from the images the paths name, through the running framework's
 	// resource manager. A glyph that does not load is left out; the font is always made.

@@ -225,6 +225,30 @@ TEST_F(FontTest, WordWrap)
 	}
 }
 
+TEST_F(FontTest, ATextTooWideForItsPlaceIsCutWithDots)
+{
+	std::map<char32_t, UString> glyphs;
+	for (char32_t c : U"abcdefgh.")
+		if (c)
+			glyphs[c] = glyph(Dot);
+	auto f = font(glyphs, 1, 12, 1);
+	struct Case
+	{
+		UString text;
+		int maxWidth;
+		UString shown;
+	};
+	const Case cases[] = {
+	    {"abc", 3, "abc"}, {"abcdefgh", 8, "abcdefgh"}, {"abcdefgh", 7, "abcd..."},
+	    {"abcdefgh", 6, "abc..."}, {"abcdefgh", 3, "..."}, {"abcdefgh", 2, ""},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.text + " / " + std::to_string(c.maxWidth));
+		EXPECT_EQ(f->elidedText(c.text, c.maxWidth), c.shown);
+	}
+}
+
 TEST_F(FontTest, OverWideWordsStandAlone)
 {
 	auto f = onePixelFont();

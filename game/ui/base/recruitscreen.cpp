@@ -252,7 +252,7 @@ void RecruitScreen::changeBase(std::shared_ptr<Base> newBase)
 	BaseStage::changeBase(newBase);
 	auto base = currentBase();
 	if (auto label = std::dynamic_pointer_cast<Label>(baseNameLabel))
-		label->setText(base ? base->name : UString());
+		label->setFittedText(base ? base->name : UString());
 	hideSheets();
 	setDisplayType(personnelType);
 }

@@ -7,6 +7,7 @@
 #include "forms/ui.h"
 #include "framework/data.h"
 #include "framework/event.h"
+#include "framework/font.h"
 #include "framework/format.h"
 #include "framework/framework.h"
 #include "framework/image.h"
@@ -152,9 +153,11 @@ void ResearchSelect::populateResearchList()
 			continue;
 		auto row = std::make_shared<Control>();
 		row->Size = {544, 20};
-		auto name = row->createChild<Label>(topic->name, font);
+		// A name longer than its column is cut.
+		constexpr int NameWidth = 200;
+		auto name = row->createChild<Label>(font ? font->elidedText(topic->name, NameWidth) : topic->name, font);
 		name->Location = {6, 2};
-		name->Size = {200, 18};
+		name->Size = {NameWidth, 18};
 		const bool research =
 		    lab->type == ResearchTopic::Type::BioChem || lab->type == ResearchTopic::Type::Physics;
 		if (lab->type == ResearchTopic::Type::Engineering || (research && topic->isComplete()))
@@ -212,6 +215,25 @@ void ResearchSelect::populateResearchList()
 		topicRows[topic] = row;
 	}
 	list->setSelected(rowOf(selectedTopic));
+	showEmptyListReason();
+}
+
+void ResearchSelect::showEmptyListReason()
+{
+	if (!topicRows.empty() || !lab)
+		return;
+	if (lab->type == ResearchTopic::Type::Engineering)
+	{
+		setFormLabel(form, "TEXT_SELECTED_TITLE", tr("No project can be manufactured yet"));
+		setFormLabel(form, "TEXT_SELECTED_DESCRIPTION",
+		             tr("Items become ready to manufacture when their research is complete and the parts they "
+		                "need are in this base's stores."));
+		return;
+	}
+	setFormLabel(form, "TEXT_SELECTED_TITLE", tr("No project can be researched yet"));
+	setFormLabel(form, "TEXT_SELECTED_DESCRIPTION",
+	             tr("New projects open when the research they build on is complete or their subject is in this "
+	                "base's stores."));
 }
 
 void ResearchSelect::updateRowColours()
@@ -286,6 +308,7 @@ void ResearchSelect::hoverChanged()
 		if (graphic)
 			graphic->setImage(nullptr);
 		updateRowColours();
+		showEmptyListReason();
 		return;
 	}
 	setFormLabel(form, "TEXT_SELECTED_TITLE", topic->name);

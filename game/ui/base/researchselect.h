@@ -66,6 +66,8 @@ class ResearchSelect : public Stage
 	void hoverChanged();
 	void apply();
 	void restoreSelection();
+	// With no topic listed: the title and description labels say why the list is empty.
+	void showEmptyListReason();
 };
 
 } // namespace Vantorel

@@ -195,7 +195,7 @@ void TransactionScreen::changeBase(std::shared_ptr<Base> newBase)
 {
 	BaseStage::changeBase(newBase);
 	if (auto base = currentBase(); base && textButtonBaseStatic)
-		textButtonBaseStatic->setText(base->name);
+		textButtonBaseStatic->setFittedText(base->name);
 	const int left = getLeftIndex();
 	for (auto &entry : rowsByType)
 		for (auto &row : entry.second)

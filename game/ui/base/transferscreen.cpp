@@ -18,6 +18,7 @@
 #include "game/state/city/research.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehiclemission.h"
+#include "game/state/city/vehicletype.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/ui/components/agentsheet.h"
@@ -30,6 +31,26 @@
 
 namespace Vantorel
 {
+
+UString heldRowNames(const std::vector<std::shared_ptr<TransactionControl>> &rows)
+{
+	constexpr size_t Named = 3;
+	UString names;
+	for (size_t i = 0; i < rows.size() && i < Named; i++)
+		if (rows[i])
+			names += (names.empty() ? "" : ", ") + rows[i]->shownName;
+	if (rows.size() > Named)
+		names += formatRuntime(tr(" and {0} more"), rows.size() - Named);
+	return names;
+}
+
+bool buildingTakesVehicle(const Building &building, const VehicleType *type)
+{
+	if (type && type->isGround())
+		return building.carEntranceLocation.x >= 0 && building.carEntranceLocation.y >= 0 &&
+		       building.carEntranceLocation.z >= 0;
+	return !building.landingPadLocations.empty();
+}
 
 TransferScreen::TransferScreen(std::shared_ptr<GameState> state, bool alwaysCheckLimits)
     : TransactionScreen(std::move(state), alwaysCheckLimits), rankIcons(RecruitScreen::loadRankIcons())
@@ -284,17 +305,80 @@ void TransferScreen::closeScreen()
 			}
 		}
 	}
+	std::vector<std::shared_ptr<Base>> bases;
+	for (const auto &entry : state->player_bases)
+		if (bases.size() < size_t(MaxPlayerBases))
+			bases.push_back(entry.second);
 	if (fault && failed)
 	{
-		pushBox(tr(failed->title), tr(failed->text), MessageBox::Ok);
+		const int at = int(std::find(bases.begin(), bases.end(), fault) - bases.begin());
+		std::vector<std::shared_ptr<TransactionControl>> held;
+		const auto delta = failed->delta;
+		forEachCountedRow([&](const std::shared_ptr<TransactionControl> &row) {
+			if (((*row).*delta)(at) > 0)
+				held.push_back(row);
+		});
+		offerTransferWithout(tr(failed->title), tr(failed->text), held, at, fault->name);
 		if (fault != currentBase() && fault != getSecondBase())
 			showBase(fault);
 		return;
 	}
+	// A vehicle goes only to a base whose building has a place for it to park.
+	if (const auto *rows = getRows(ListType::Vehicles))
+		for (const auto &row : *rows)
+		{
+			const auto it = state->vehicles.find(row->itemId);
+			if (row->itemType != TransactionControl::Type::Vehicle || it == state->vehicles.end() || !it->second)
+				continue;
+			for (size_t i = 0; i < bases.size(); i++)
+			{
+				const auto building = bases[i] ? bases[i]->building.getSp() : nullptr;
+				if (row->getNetShipped(int(i)) != -1 || !building ||
+				    buildingTakesVehicle(*building, it->second->type.getSp().get()))
+					continue;
+				offerTransferWithout(tr("No room for the vehicle"),
+				                     formatRuntime(tr("{0} has no place where {1} can park."), bases[i]->name,
+				                                   it->second->name),
+				                     {row}, int(i), bases[i]->name);
+				return;
+			}
+		}
 	if (!transportAvailable())
 		return;
 	executeOrders();
 	popScreen();
+}
+
+void TransferScreen::offerTransferWithout(const UString &title, const UString &text,
+                                          const std::vector<std::shared_ptr<TransactionControl>> &held, int base,
+                                          const UString &baseName)
+{
+	const UString names = heldRowNames(held);
+	if (names.empty())
+	{
+		pushBox(title, text, MessageBox::Ok);
+		return;
+	}
+	std::weak_ptr<TransferScreen> weak = std::static_pointer_cast<TransferScreen>(shared_from_this());
+	pushBox(title,
+	        formatRuntime("{0}\n{1}\n{2}", text, formatRuntime(tr("Held back: {0} to {1}."), names, baseName),
+	                      tr("Transfer the rest without them?")),
+	        MessageBox::YesNo, [weak, held, base] {
+		        auto self = weak.lock();
+		        if (!self)
+			        return;
+		        // The held rows' orders into the base are dropped; the rest is checked again.
+		        for (const auto &row : held)
+			        for (const auto &member : row->linkedRows())
+			        {
+				        for (int from = 0; from < TransactionStockLedger::PlaceCount; from++)
+					        if (from != base && member->getOrder(from, base) > 0)
+						        member->cancelOrder(from, base);
+				        member->refreshScrollBar();
+			        }
+		        self->updateOrderTotals(false);
+		        self->closeScreen();
+	        });
 }
 
 void TransferScreen::executeOrders()

@@ -8,7 +8,16 @@
 namespace Vantorel
 {
 
+class Building;
 class Image;
+class VehicleType;
+
+// The names of the rows a refused transfer holds back, for its box: the first three, then
+// " and N more"; empty for none.
+UString heldRowNames(const std::vector<std::shared_ptr<TransactionControl>> &rows);
+// Whether a vehicle of the type can park at the building: a ground vehicle at its car
+// entrance, any other on a landing pad. A null type counts as flying.
+bool buildingTakesVehicle(const Building &building, const VehicleType *type);
 
 // Moving staff, vehicles, goods and live aliens between two of the player's bases: the
 // current base on the left, a second base chosen with a second row of base buttons on the
@@ -36,6 +45,12 @@ class TransferScreen : public TransactionScreen
 	std::shared_ptr<Base> getSecondBase() const;
 
   private:
+	// A refused close: the box with the reason and the held rows named, asking whether to
+	// transfer the rest; Yes drops the held rows' orders into the base (its index) and closes
+	// again. Without rows to name the box only tells.
+	void offerTransferWithout(const UString &title, const UString &text,
+	                          const std::vector<std::shared_ptr<TransactionControl>> &held, int base,
+	                          const UString &baseName);
 	StateRef<Base> secondBase;
 	// The second base last reported missing (an empty id too): every total asks, the Error is
 	// shown once.

@@ -28,6 +28,21 @@ constexpr FormIdTable alertTable{"city/alert", alertControls};
 
 const FormIdTable &alertScreenFormIds() { return alertTable; }
 
+namespace
+{
+// Whether the picks send anybody: picked agents, or soldiers aboard a picked vehicle.
+bool selectionSendsAgents(const CityUnitSelection &selection)
+{
+	if (!selection.agents.empty())
+		return true;
+	// Soldiers who boarded a picked vehicle go with it.
+	for (const auto &vehicle : selection.vehicles)
+		if (auto v = vehicle.getSp(); v && !v->currentAgents.empty())
+			return true;
+	return false;
+}
+} // namespace
+
 int sendInvestigators(GameState &state, Building &building, const CityUnitSelection &selection, bool allowTaxi)
 {
 	const StateRef<Building> target(&state, building.shared_from_this());
@@ -98,7 +113,7 @@ void AlertScreen::buttonClicked(const UString &id)
 		openVehicleEquipment(hooks, state, selection);
 	else if (id == "BUTTON_EXTERMINATE" && building)
 	{
-		if (selection.agents.empty())
+		if (!selectionSendsAgents(selection))
 		{
 			showMessage("No Agents Selected",
 			            "You need to select the agents you want to become active within the building.");

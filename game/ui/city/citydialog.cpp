@@ -73,7 +73,7 @@ void CityDialog::render()
 void CityDialog::setLabel(const UString &id, const UString &text)
 {
 	if (auto label = menuform ? menuform->findControlTyped<Label>(id) : nullptr)
-		label->setText(text);
+		label->setFittedText(text);
 }
 
 void CityDialog::setBuildingLabels(const Building *building)
@@ -135,6 +135,10 @@ void CityDialog::embedAssignment(const CityDialogHooks &hooks, const CityUnitPla
 		CityUnitSelection one;
 		one.currentAgent = StateRef<Agent>(s.get(), agent);
 		openAgentEquipment(hooks, s, one);
+	};
+	agentAssignment->onDropRefused = [](const UString &title, const UString &text) {
+		Framework::getInstance().queueStageCommand(
+		    StageCmd(StageCmd::Command::Push, makeMessageBox(title, text, MessageBox::Ok)));
 	};
 	agentAssignment->onEquipVehicle = [hooks, s = state](std::shared_ptr<Vehicle> vehicle) {
 		CityUnitSelection one;

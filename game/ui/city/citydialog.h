@@ -112,7 +112,8 @@ class CityDialog : public Stage
 	CityUnitSelection selectionAt(const CityDialogHooks &hooks, const CityUnitPlace &place) const;
 	// Puts an assignment pane ("city/agentassignment") at the place and size of the form's
 	// "AGENT_ASSIGNMENT" placeholder, bound to the place (its building, else its agent, else its
-	// vehicle, else the whole city); its icons open the equipment screens through the hooks.
+	// vehicle, else the whole city); its icons open the equipment screens through the hooks, and
+	// a drop it refuses is told in a box.
 	// A form without the placeholder gets no pane (logged by the lookup).
 	void embedAssignment(const CityDialogHooks &hooks, const CityUnitPlace &place);
 

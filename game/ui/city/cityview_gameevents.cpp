@@ -377,6 +377,17 @@ bool CityView::handleGameStateEvent(Event *e)
 				request.facility = lab;
 				openScreen(request);
 			};
+			// The report is offered only when there is one to open; without it the box only
+			// tells and its OK opens the research screen.
+			const auto report = entry.getSp();
+			if (!report || !report->isVisible() || !categoryOf(*state, entry))
+			{
+				pushStage(makeMessageBox(tr("RESEARCH COMPLETE"),
+				                         formatRuntime(tr("Research project completed: {0}"),
+				                                       topic ? topic->name : UString()),
+				                         MessageBox::Ok, openResearch));
+				break;
+			}
 			pushStage(makeMessageBox(
 			    tr("RESEARCH COMPLETE"),
 			    formatRuntime(tr("Research project completed: {0}\nDo you wish to view the Codexium report?"),
@@ -384,8 +395,7 @@ bool CityView::handleGameStateEvent(Event *e)
 			    MessageBox::YesNo,
 			    [this, openResearch, entry] {
 				    openResearch();
-				    if (entry.getSp())
-					    tryOpenCodexiumEntry(entry);
+				    tryOpenCodexiumEntry(entry);
 			    },
 			    openResearch));
 			break;

@@ -99,8 +99,13 @@ void CityView::update()
 	const FrameStep step = frameStepFor(updateSpeed, updateSpeed == 5 && state->canTurbo());
 	if (step.newSpeed)
 		setUpdateSpeed(*step.newSpeed);
+	// Drawn dimmed while turbo is not allowed; the change is marked so that the button draws again.
 	if (speedButtons.size() > 5 && speedButtons[5])
-		speedButtons[5]->Enabled = state->canTurbo();
+		if (const bool allowed = state->canTurbo(); speedButtons[5]->Enabled != allowed)
+		{
+			speedButtons[5]->Enabled = allowed;
+			speedButtons[5]->setDirty();
+		}
 	frameTicks = step.ticks;
 	frameTurbo = step.turbo;
 	if (step.turbo)

@@ -1,10 +1,12 @@
 #include "game/ui/components/agentassignment.h"
 #include "forms/multilistbox.h"
 #include "framework/event.h"
+#include "framework/format.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/options.h"
 #include "framework/renderer.h"
+#include "framework/strings.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city.h"
 #include "game/state/city/vehicle.h"
@@ -626,19 +628,33 @@ void AgentAssignment::dropIntoVehicle(Event *e, const std::shared_ptr<Vehicle> &
 	const auto dropped = takeDrop(e);
 	if (dropped.empty() || !target)
 		return;
-	bool moved = false;
+	const auto refused = [&](const UString &title, const UString &text) {
+		if (onDropRefused)
+			onDropRefused(title, text);
+	};
+	bool full = false, moved = false;
 	for (const auto &who : dropped)
 	{
 		const StateRef<Building> from = who->currentVehicle ? who->currentVehicle->currentBuilding : who->currentBuilding;
-		if (from.id != target->currentBuilding.id || (who->currentVehicle && who->currentVehicle.getSp() == target))
+		const bool aboard = who->currentVehicle && who->currentVehicle.getSp() == target;
+		if (aboard || from.id != target->currentBuilding.id)
 		{
 			// Those before it have moved: their rows follow them.
 			if (moved)
 				syncLists();
+			if (!aboard)
+				refused(tr("Vehicle elsewhere"),
+				        formatRuntime(tr("{0} can only board {1} where it is parked, at {2}."), who->name, target->name,
+				                      target->currentBuilding ? target->currentBuilding->name : tr("no building")));
 			return;
 		}
-		who->enterVehicle(*state, StateRef<Vehicle>(state.get(), target));
-		moved = true;
+		if (who->enterVehicle(*state, StateRef<Vehicle>(state.get(), target)))
+			moved = true;
+		else if (!full)
+		{
+			full = true;
+			refused(tr("Vehicle full"), formatRuntime(tr("{0} has no room for {1}."), target->name, who->name));
+		}
 	}
 	syncLists();
 	finishDrop(redraw);

@@ -58,6 +58,9 @@ class AgentAssignment : public Form
 	// hosts open the equipment screens. Icons of others' agents and vehicles open nothing.
 	std::function<void(std::shared_ptr<Agent>)> onEquipAgent;
 	std::function<void(std::shared_ptr<Vehicle>)> onEquipVehicle;
+	// Run with a title and a text when a drop onto a vehicle moves nobody because the soldier is
+	// not where the vehicle is parked, or the vehicle is full; the hosts show it in a box.
+	std::function<void(const UString &title, const UString &text)> onDropRefused;
 
 	const std::list<std::shared_ptr<Agent>> &getAgents() const { return agents; }
 	const std::list<std::shared_ptr<Vehicle>> &getVehicles() const { return vehicles; }

@@ -142,9 +142,10 @@ void searchSelection(const std::list<StateRef<T>> &list, const UString &id, Sele
 // The name of an assignment row, right of its icon and centred on the row's height.
 void rowLabel(const std::shared_ptr<Control> &row, const UString &text, const std::shared_ptr<BitmapFont> &font, int fh)
 {
-	auto label = row->createChild<Label>(text, font);
+	auto label = row->createChild<Label>("", font);
 	label->Size = {RowWidth - RowIconWidth, fh};
 	label->Location = {RowIconWidth, (RowHeight - fh) / 2};
+	label->setFittedText(text);
 }
 
 // An assignment row: the icon at the left, the name beside it.
@@ -421,9 +422,10 @@ std::shared_ptr<Control> ControlGenerator::createAgentControlFromInfo(GameState 
 	icon->Location = {4, 3};
 	createAgentIconFromInfo(state, icon, info);
 	const UString name = info.agent ? info.agent->name : "";
-	auto nameLabel = row->createChild<Label>(name, r.labelFont);
+	auto nameLabel = row->createChild<Label>("", r.labelFont);
 	nameLabel->Location = {40, 0};
 	nameLabel->Size = {width - 40, 2 * fh};
+	nameLabel->setFittedText(name);
 	if (skill != SkillDisplay::Hidden && info.agent)
 	{
 		auto skillLabel = row->createChild<Label>(formatRuntime(tr("Skill {0}"), info.agent->getSkill()), r.labelFont);
@@ -606,9 +608,10 @@ std::shared_ptr<Graphic> ControlGenerator::createOrganisationRowControlFromInfo(
 	row->setData(info.organisation);
 	row->Size = {140, 2 * fh};
 	child(row, info.organisation ? info.organisation->icon : nullptr, {1, 1});
-	auto label = row->createChild<Label>(info.organisation ? info.organisation->name : "", r.labelFont);
+	auto label = row->createChild<Label>("", r.labelFont);
 	label->Location = {40, 3};
 	label->Size = {140, 2 * fh};
+	label->setFittedText(info.organisation ? info.organisation->name : "");
 	return row;
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/components/equipmentpaperdoll.h"
 #include "forms/forms_services.h"
+#include "framework/image.h"
 #include "framework/logger.h"
 #include "framework/renderer.h"
 #include "game/state/shared/equippable.h"
@@ -83,6 +84,16 @@ Vec2<int> paperDollItemPosition(const EquipmentLayoutCell &cell, Vec2<int> posit
 			break;
 	}
 	return at;
+}
+
+Vec2<int> armourDrawPosition(const EquipmentLayoutCell &cell, Vec2<int> pictureSize, Vec2<int> slotSizePixels)
+{
+	const Vec2<int> middle{(cell.bounds.p0.x + cell.bounds.p1.x) * slotSizePixels.x / 2,
+	                       (cell.bounds.p0.y + cell.bounds.p1.y) * slotSizePixels.y / 2};
+	const Vec2<int> far = ArmourDrawPoint + pictureSize;
+	if (ArmourDrawPoint.x <= middle.x && middle.x < far.x && ArmourDrawPoint.y <= middle.y && middle.y < far.y)
+		return ArmourDrawPoint;
+	return middle - pictureSize / 2;
 }
 
 EquipmentPaperDoll::EquipmentPaperDoll(Vec2<int> position, Vec2<int> size, Vec2<int> slotSizePixels)
@@ -188,10 +199,13 @@ void EquipmentPaperDoll::onRender()
 		}
 		if (!item)
 			continue;
-		const auto at = paperDollItemPosition(*found, position, item->getEquipmentSlotSize(), slotSizePixels);
-		auto image = isArmourSlot(found->type) ? item->getEquipmentArmorImage() : item->getEquipmentImage();
-		if (image)
-			renderer->draw(image, Vec2<float>(at));
+		const bool armour = isArmourSlot(found->type);
+		auto image = armour ? item->getEquipmentArmorImage() : item->getEquipmentImage();
+		if (!image)
+			continue;
+		const auto at = armour ? armourDrawPosition(*found, Vec2<int>(image->size), slotSizePixels)
+		                       : paperDollItemPosition(*found, position, item->getEquipmentSlotSize(), slotSizePixels);
+		renderer->draw(image, Vec2<float>(at));
 	}
 }
 

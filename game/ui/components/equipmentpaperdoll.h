@@ -70,6 +70,10 @@ PaperDollPulse paperDollPulseStep(float phase, float step, const std::pair<Colou
 // the doll (armour cells draw at the fixed body point).
 Vec2<int> paperDollItemPosition(const EquipmentLayoutCell &cell, Vec2<int> position, Vec2<int> itemSize,
                                 Vec2<int> slotSizePixels);
+// Where a worn-armour picture of the size (pixels) is drawn for an armour cell: at the fixed
+// body point when the picture placed there covers the middle of its cell (a picture of the
+// whole body), else centred on the cell, so that a smaller picture shows on its slot.
+Vec2<int> armourDrawPosition(const EquipmentLayoutCell &cell, Vec2<int> pictureSize, Vec2<int> slotSizePixels);
 // Whether the cell is one of the worn-armour kinds.
 bool isArmourSlot(EquipmentSlotType type);
 

@@ -85,6 +85,21 @@ const std::map<int, std::vector<Vec2<int>>> &woundTable()
 // Integer division truncating toward zero, as the grid cells are counted.
 int cellOf(int pixels) { return pixels / CellPixels; }
 
+bool slotHolds(const EquipmentLayoutCell &slot, Vec2<int> cell)
+{
+	return slot.bounds.p0.x <= cell.x && cell.x < slot.bounds.p1.x && slot.bounds.p0.y <= cell.y &&
+	       cell.y < slot.bounds.p1.y;
+}
+
+// The layout cell holding the grid cell, or null.
+const EquipmentLayoutCell *slotCellAt(const std::list<EquipmentLayoutCell> &slots, Vec2<int> cell)
+{
+	for (const auto &slot : slots)
+		if (slotHolds(slot, cell))
+			return &slot;
+	return nullptr;
+}
+
 template <typename T> std::shared_ptr<T> lookUp(const std::shared_ptr<Control> &root, const UString &id)
 {
 	return root ? root->findControlTyped<T>(id) : nullptr;
@@ -589,15 +604,32 @@ void AEquipScreen::handleItemPlacement(Vec2<int> position)
 	if (!dragged)
 		return;
 	const Vec2<int> dollOrigin = formPosition() + (paperDoll ? paperDoll->Location : Vec2<int>{0, 0});
-	const Vec2<int> gridPosition{cellOf(position.x + draggedEquipmentOffset.x - dollOrigin.x),
-	                             cellOf(position.y + draggedEquipmentOffset.y - dollOrigin.y)};
+	Vec2<int> gridPosition{cellOf(position.x + draggedEquipmentOffset.x - dollOrigin.x),
+	                       cellOf(position.y + draggedEquipmentOffset.y - dollOrigin.y)};
+	// Armour goes on its body part's slot when the pointer is over that slot, wherever the
+	// picture's corner lies.
+	const Vec2<int> pointerCell{cellOf(position.x - dollOrigin.x), cellOf(position.y - dollOrigin.y)};
+	const bool pointerOnDoll = position.x >= dollOrigin.x && position.y >= dollOrigin.y &&
+	                           slotCellAt(agent->listLayoutSlots(), pointerCell) != nullptr;
+	const bool armour = dragged->type && dragged->type->type == AEquipmentType::Type::Armor;
+	const EquipmentLayoutCell *armourSlot = nullptr;
+	if (armour)
+		for (const auto &cell : agent->listLayoutSlots())
+			if (cell.type == AgentType::getArmorSlotType(dragged->type->body_part))
+			{
+				armourSlot = &cell;
+				break;
+			}
+	if (armourSlot && pointerOnDoll && slotHolds(*armourSlot, pointerCell))
+		gridPosition = armourSlot->bounds.p0;
 	const bool fromStrip = inventory.getDraggedEquipmentOrigin() == Vec2<int>{-1, -1};
 	const auto type = dragged->type;
 	const auto origin = inventory.getDraggedEquipmentOrigin();
 	const bool alternative = inventory.isDraggedAlternativePickup();
 	bool tu = false;
 	bool artifact = false;
-	if (inventory.placeItemOnAgent(*agent, gridPosition, &tu, &artifact))
+	const bool placed = inventory.placeItemOnAgent(*agent, gridPosition, &tu, &artifact);
+	if (placed)
 	{
 		displayAgent(agent);
 		updateAgentControl(agent);
@@ -610,6 +642,8 @@ void AEquipScreen::handleItemPlacement(Vec2<int> position)
 		showTUMessage();
 	else if (artifact)
 		showResearchMessage(nullptr);
+	else if (armour && pointerOnDoll && !placed)
+		showArmourMessage(*dragged->type, armourSlot ? agent->getEquipmentAt(armourSlot->bounds.p0) : nullptr);
 	for (const auto &other : selectedAgents)
 	{
 		if (other == agent)
@@ -685,6 +719,20 @@ void AEquipScreen::showResearchMessage(const std::shared_ptr<AEquipment> &stripI
 	}
 	Framework::getInstance().queueStageCommand(
 	    StageCmd(StageCmd::Command::Push, makeMessageBox(tr("Alien Artifact"), text, MessageBox::Ok)));
+}
+
+void AEquipScreen::showArmourMessage(const AEquipmentType &type, const std::shared_ptr<AEquipment> &worn)
+{
+	// By BodyPart: Body, Legs, Helmet, LeftArm, RightArm.
+	constexpr const char *partNames[] = {"body", "legs", "head", "left arm", "right arm"};
+	const auto index = static_cast<size_t>(type.body_part);
+	const UString part = index < std::size(partNames) ? tr(partNames[index]) : UString();
+	const UString text =
+	    worn && worn->type ? formatRuntime(tr("{0} is worn on the {1}, which already wears {2}."), type.name, part,
+	                                       worn->type->name)
+	                       : formatRuntime(tr("{0} is worn on the {1}: drop it there."), type.name, part);
+	Framework::getInstance().queueStageCommand(
+	    StageCmd(StageCmd::Command::Push, makeMessageBox(tr("Armour"), text, MessageBox::Ok)));
 }
 
 void AEquipScreen::showTUMessage()

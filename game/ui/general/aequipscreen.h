@@ -17,6 +17,7 @@ struct FormIdTable;
 const FormIdTable &aequipScreenFormIds();
 
 class AEquipment;
+class AEquipmentType;
 class Agent;
 class BitmapFont;
 class EquipmentPaperDoll;
@@ -115,6 +116,9 @@ class AEquipScreen : public Stage
 	void hover(Vec2<int> position);
 	void showResearchMessage(const std::shared_ptr<AEquipment> &stripItem);
 	void showTUMessage();
+	// Why armour dropped on the body was not taken: the part it is worn on, and what is worn
+	// there already (when anything).
+	void showArmourMessage(const AEquipmentType &type, const std::shared_ptr<AEquipment> &worn);
 	int scrollValue() const;
 	Vec2<int> formPosition() const;
 };

@@ -6,6 +6,7 @@
 #include "forms/textbutton.h"
 #include "forms/ui.h"
 #include "framework/data.h"
+#include "framework/font.h"
 #include "framework/framework.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/city/base.h"
@@ -43,7 +44,9 @@ std::shared_ptr<Control> makeRow(const UString &text, std::function<void()> pick
 	auto image = fw.data ? fw.data->loadImage(rowButtonImage) : nullptr;
 	auto row = std::make_shared<Control>();
 	row->Size = {RowTextWidth + RowButtonWidth, RowHeight};
-	auto label = row->createChild<Label>(text, ui().getFont("smalfont"));
+	auto font = ui().getFont("smalfont");
+	// A name longer than the row is cut, so that the row keeps its one line.
+	auto label = row->createChild<Label>(font ? font->elidedText(text, RowTextWidth) : text, font);
 	label->Location = {0, 0};
 	label->Size = {RowTextWidth, RowHeight};
 	auto button = row->createChild<GraphicButton>(image, image);

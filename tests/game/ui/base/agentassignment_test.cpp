@@ -3,13 +3,18 @@
 // parked vehicle boards it, and dragged from the vehicle back onto the building leaves it; a
 // press and release without a drag that showed moves nobody; the drag threshold; a right click
 // on an icon asks for equipment only for the player's own agent; each list holds the rows it
-// shows only, over the whole city too.
+// shows only, over the whole city too. In the alien alert, soldiers dragged onto a picked
+// vehicle go with it, and a drop onto a vehicle parked elsewhere says why.
 #include "forms/multilistbox.h"
 #include "forms/ui.h"
+#include "game/state/city/building.h"
 #include "game/state/city/organisation.h"
+#include "game/state/city/vehiclemission.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/shared/agent.h"
+#include "game/ui/city/alertscreen.h"
 #include "game/ui/components/agentassignment.h"
+#include "game/ui/general/messagebox.h"
 #include "base_campaign.h"
 #include <algorithm>
 #include <set>
@@ -114,7 +119,7 @@ class AgentAssignmentTest : public TestSupport::BaseCampaignTest
 					if (vehicleRow)
 						if (auto list = row->findControl("VEHICLE_LIST"))
 							for (const auto &v : list->Controls)
-								if (v->getRawData() == parked)
+								if (v->getRawData() == parked && v->Visible)
 									return v;
 				}
 		return nullptr;
@@ -347,6 +352,71 @@ TEST_F(AgentAssignmentTest, ADropKeepsThePicksOfTheOtherLists)
 	ASSERT_TRUE(aboard) << "the soldier shows under the vehicle";
 	EXPECT_GT(aboard->resolvedLocation.y, vehicleRow->resolvedLocation.y);
 	EXPECT_FALSE(agentRow("LEFT", false)) << "and no longer on foot";
+}
+
+class AlertDragTest : public AgentAssignmentTest
+{
+  protected:
+	std::shared_ptr<AlertScreen> alert;
+	std::shared_ptr<Building> alerted;
+
+	void SetUp() override
+	{
+		AgentAssignmentTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		for (const auto &[id, b] : state->buildings)
+			if (b && b != firstBase()->building.getSp() && !alerted)
+				alerted = b;
+		ASSERT_TRUE(alerted);
+		alert = std::make_shared<AlertScreen>(state, alerted);
+		harness->push(alert);
+		harness->step(2);
+		// The drags below go to the alert's own pane.
+		assignment = alert->getAgentAssignment();
+		ASSERT_TRUE(assignment);
+	}
+};
+
+TEST_F(AlertDragTest, SoldiersDraggedOntoAPickedVehicleGoWithIt)
+{
+	auto onFoot = agentRow("LEFT", false);
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(onFoot && vehicleRow);
+	click(vehicleRow);
+	click(onFoot);
+	drag(onFoot, vehicleRow);
+	ASSERT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
+	harness->clickControl(ScreenHarness::control(alert->getForm(), "BUTTON_EXTERMINATE"));
+	harness->step(2);
+	EXPECT_FALSE(harness->topAs<MessageBox>()) << harness->topMessageBoxLabel("TITLE");
+	EXPECT_TRUE(std::any_of(parked->missions.begin(), parked->missions.end(), [&](const VehicleMission &m) {
+		return m.type == VehicleMission::MissionType::InvestigateBuilding && m.targetBuilding.getSp() == alerted;
+	})) << "the vehicle sets off to the building";
+	EXPECT_NE(harness->top(), alert) << "the alert closed";
+}
+
+TEST_F(AlertDragTest, ASoldierDroppedOnAVehicleAtAnotherBaseIsToldWhy)
+{
+	// The vehicle stands at the alerted building, away from the soldier.
+	const auto base = firstBase()->building.getSp();
+	base->currentVehicles.erase(StateRef<Vehicle>(state.get(), parked));
+	parked->currentBuilding = StateRef<Building>(state.get(), alerted);
+	alerted->currentVehicles.insert(StateRef<Vehicle>(state.get(), parked));
+	assignment->updateLocation();
+	harness->step(2);
+	auto onFoot = agentRow("LEFT", false);
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(onFoot && vehicleRow);
+	click(onFoot);
+	drag(onFoot, vehicleRow);
+	EXPECT_FALSE(soldier->currentVehicle);
+	ASSERT_TRUE(harness->topAs<MessageBox>()) << "the refused drop says why";
+	EXPECT_EQ(harness->topMessageBoxLabel("TITLE"), "VEHICLE ELSEWHERE");
+	EXPECT_NE(harness->topMessageBoxLabel("TEXT").find(alerted->name), std::string::npos);
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), alert);
 }
 
 TEST_F(AgentAssignmentTest, APressWithoutADragMovesNobody)

@@ -366,6 +366,41 @@ TEST_F(ResearchScreenTest, FiveItemsAreManufacturedAndReachTheStores)
 	EXPECT_EQ(state->getPlayer()->balance, balance - 500);
 }
 
+// A workshop with nothing it may make yet says so where the topics are described, instead of
+// an empty list alone.
+TEST_F(ResearchScreenTest, AnEmptyManufacturingListSaysWhy)
+{
+	auto type = addFacilityType("FACILITYTYPE_TEST_WORKSHOP", FacilityType::Capacity::Workshop, 4);
+	auto facility = buildFinished(type);
+	ASSERT_TRUE(facility && facility->lab);
+	// Every item topic waits for research not done.
+	auto pending = addTopic("RESEARCH_TEST_PENDING", ResearchTopic::Type::Physics, 10);
+	for (auto &[id, topic] : state->research.topics)
+		if (topic && topic->type == ResearchTopic::Type::Engineering)
+		{
+			ResearchDependency needs;
+			needs.type = ResearchDependency::Type::All;
+			needs.topics.insert(StateRef<ResearchTopic>(state.get(), pending));
+			topic->dependencies.research.push_back(needs);
+		}
+	open(facility);
+	harness->clickControl(ScreenHarness::control<GraphicButton>(screen->getForm(), "BUTTON_RESEARCH_NEWPROJECT"));
+	harness->step(3);
+	auto select = harness->topAs<ResearchSelect>();
+	ASSERT_TRUE(select);
+	auto topics = ScreenHarness::control<ListBox>(select->getForm(), "LIST");
+	ASSERT_EQ(rowCount(topics), 0u);
+	EXPECT_EQ(text(select->getForm(), "TEXT_SELECTED_TITLE"), "No project can be manufactured yet");
+	EXPECT_NE(text(select->getForm(), "TEXT_SELECTED_DESCRIPTION").find("research"), std::string::npos);
+	// Still there after the pointer crossed the empty list.
+	const auto at = ScreenHarness::centreOf(topics);
+	harness->moveMouse(at.x, at.y);
+	harness->step(2);
+	harness->moveMouse(at.x, at.y + 200);
+	harness->step(2);
+	EXPECT_EQ(text(select->getForm(), "TEXT_SELECTED_TITLE"), "No project can be manufactured yet");
+}
+
 TEST_F(ResearchScreenTest, ALargeTopicIsRefusedInASmallLab)
 {
 	auto type = addFacilityType("FACILITYTYPE_TEST_CHEMLAB", FacilityType::Capacity::Chemistry, 2);

@@ -396,6 +396,16 @@ TEST_F(BuyAndSellTest, TwoCloseKeysInOneFrameCloseOnlyTheScreen)
 
 class TransferTest : public BuyAndSellTest
 {
+  protected:
+	// OK, and Yes in the box that asks to confirm the transfers.
+	void confirm()
+	{
+		harness->press(SDLK_RETURN);
+		harness->step(2);
+		ASSERT_EQ(harness->topMessageBoxLabel("TITLE"), "CONFIRM TRANSFERS");
+		harness->clickControl(ScreenHarness::control(topBox()->form(), "BUTTON_YES"));
+		harness->step(3);
+	}
 };
 
 TEST_F(TransferTest, AgentsAndItemsGoToTheSecondBase)
@@ -512,6 +522,76 @@ TEST_F(TransferTest, OverfullQuartersStopTheTransfer)
 	EXPECT_EQ(ScreenHarness::control<Label>(box->form(), "TITLE")->getText(), "ACCOMODATION EXCEEDED");
 	EXPECT_EQ(state->agents[soldiers->front()->itemId]->homeBuilding, first->building);
 	EXPECT_EQ(screen->getSecondBase(), second) << "a fault at the second base changes no side";
+}
+
+// A row the second base has no room for, ordered on another page, is named in the refusal;
+// the player may send the rest without it.
+TEST_F(TransferTest, TheRefusalNamesTheRowOverTheLimitAndTheRestMayGo)
+{
+	auto first = firstBase();
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	state->current_base = StateRef<Base>(state.get(), first);
+	addCapacity(second, FacilityType::Capacity::Stores, 1000);
+	auto screen = openScreen<TransferScreen>();
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_ENGINRS"));
+	harness->step(2);
+	const auto *staff = screen->getRows(List::Engineers);
+	ASSERT_TRUE(staff && !staff->empty());
+	auto staffRow = staff->front();
+	clickArrow(screen, staffRow, false, 1);
+	ASSERT_EQ(staffRow->getOrder(0, 1), 1);
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_AGENTS"));
+	harness->step(2);
+	std::shared_ptr<TransactionControl> itemRow;
+	for (const auto &row : *screen->getRows(List::AgentEquipment))
+		if (!row->isAmmo && row->getLedger().getInitialStock(0) >= 1)
+		{
+			itemRow = row;
+			break;
+		}
+	ASSERT_TRUE(itemRow);
+	clickArrow(screen, itemRow, false, 1);
+	confirm();
+	ASSERT_TRUE(topBox());
+	EXPECT_EQ(harness->topMessageBoxLabel("TITLE"), "ACCOMODATION EXCEEDED");
+	const UString text = harness->topMessageBoxLabel("TEXT");
+	EXPECT_NE(text.find(state->agents[staffRow->itemId]->name), std::string::npos) << text;
+	EXPECT_NE(text.find("Second"), std::string::npos) << text;
+	EXPECT_EQ(text.find(itemRow->shownName), std::string::npos) << "the item fits: " << text;
+	answerBoxes();
+	EXPECT_FALSE(harness->topAs<TransferScreen>()) << ::testing::PrintToString(answered);
+	EXPECT_EQ(state->agents[staffRow->itemId]->homeBuilding, first->building) << "held back";
+	EXPECT_EQ(cargoFor(second, itemRow->itemId), 1) << "the rest went";
+}
+
+// A vehicle is not sent to a base whose building has nowhere for it to park.
+TEST_F(TransferTest, AVehicleIsNotSentToABaseWithoutRoomForIt)
+{
+	auto first = firstBase();
+	auto second = addBase(state->player_bases.begin()->first + "Z", "Second");
+	ASSERT_TRUE(second);
+	state->current_base = StateRef<Base>(state.get(), first);
+	second->building->landingPadLocations.clear();
+	second->building->carEntranceLocation = {-1, -1, -1};
+	auto screen = openScreen<TransferScreen>();
+	harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), "BUTTON_VEHICLES"));
+	harness->step(2);
+	const auto *rows = screen->getRows(List::Vehicles);
+	ASSERT_TRUE(rows && !rows->empty());
+	auto row = rows->front();
+	auto vehicle = state->vehicles[row->itemId];
+	ASSERT_TRUE(vehicle);
+	clickArrow(screen, row, false, 1);
+	ASSERT_EQ(row->getOrder(0, 1), 1);
+	confirm();
+	ASSERT_TRUE(topBox());
+	EXPECT_EQ(harness->topMessageBoxLabel("TITLE"), "NO ROOM FOR THE VEHICLE");
+	EXPECT_NE(harness->topMessageBoxLabel("TEXT").find(vehicle->name), std::string::npos);
+	harness->press(SDLK_ESCAPE);
+	harness->step(2);
+	EXPECT_EQ(harness->top(), screen);
+	EXPECT_EQ(vehicle->homeBuilding, first->building);
 }
 
 TEST_F(TransferTest, AGoneSecondBaseTradesNothing)

@@ -20,6 +20,7 @@
 #include "game/state/city/city.h"
 #include "game/state/city/vehiclemission.h"
 #include "game/state/city/citycommonlists.h"
+#include "game/state/city/codexium.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/organisation.h"
 #include "game/state/city/research.h"
@@ -720,6 +721,50 @@ TEST_F(CityActionsTest, TheSoldierAndLabDetailsDescribeTheFirstSelected)
 	topic->man_hours = 0;
 	harness->step();
 	EXPECT_EQ(control<Label>(view->uiTabs[3], "TEXT_AGENT_ASSIGNMENT")->getText(), "Topic (0%)");
+}
+
+// A finished topic offers its encyclopaedia report only when it has a page to open: Yes opens
+// the page over the research screen; a topic without a page gets a box that only tells.
+TEST_F(CityActionsTest, AFinishedTopicOffersItsReportOnlyWhenThereIsAPageToOpen)
+{
+	auto view = pushedView();
+	auto entry = std::make_shared<CodexiumEntry>();
+	entry->title = "Gel Report";
+	state->codexium_entries["CODEXENTRY_GEL"] = entry;
+	auto category = std::make_shared<CodexiumCategory>();
+	category->title = "Aliens";
+	category->entries.push_back(ref<CodexiumEntry>("CODEXENTRY_GEL"));
+	state->codexium["CODEXCATEGORY_ALIENS"] = category;
+	auto withPage = std::make_shared<ResearchTopic>();
+	withPage->name = "Gel";
+	withPage->codexium_entry = ref<CodexiumEntry>("CODEXENTRY_GEL");
+	state->research.topics["RESEARCH_GEL"] = withPage;
+	auto without = std::make_shared<ResearchTopic>();
+	without->name = "Boomeroid";
+	state->research.topics["RESEARCH_BOOM"] = without;
+	const auto finish = [&](const char *id) {
+		Framework::getInstance().queueEvent(
+		    std::make_unique<GameResearchEvent>(GameEventType::ResearchCompleted, ref<ResearchTopic>(id), StateRef<Lab>()));
+		harness->step(2);
+	};
+
+	finish("RESEARCH_BOOM");
+	ASSERT_EQ(topBoxTitle(), "RESEARCH COMPLETE");
+	auto box = harness->topAs<MessageBox>();
+	EXPECT_FALSE(box->form()->findControl("BUTTON_YES")) << "no report to view";
+	EXPECT_EQ(harness->topMessageBoxLabel("TEXT"), "Research project completed: Boomeroid");
+	answer(SDLK_RETURN);
+	EXPECT_EQ(view->lastScreenRequest()->screen, CityScreen::Research);
+	closeEverythingOver(view);
+
+	finish("RESEARCH_GEL");
+	ASSERT_EQ(topBoxTitle(), "RESEARCH COMPLETE");
+	EXPECT_TRUE(harness->topAs<MessageBox>()->form()->findControl("BUTTON_YES"));
+	answer(SDLK_RETURN);
+	EXPECT_EQ(view->lastScreenRequest()->screen, CityScreen::CodexiumEntry);
+	EXPECT_EQ(view->lastScreenRequest()->entry.id, "CODEXENTRY_GEL");
+	EXPECT_NE(harness->top(), view);
+	closeEverythingOver(view);
 }
 
 TEST_F(CityActionsTest, GameEventsSetTheSpeedAndOpenTheirBoxOrScreen)

@@ -194,6 +194,25 @@ TEST_F(CityViewTest, TurboWithoutTurboPossibleFallsBackToSpeedOneForOneTick)
 	EXPECT_FALSE(control<Control>(view->baseForm, "BUTTON_SPEED5")->Enabled);
 }
 
+// The player sees when turbo is not allowed: its button is drawn otherwise, and again as before
+// once it is allowed.
+TEST_F(CityViewTest, TheTurboButtonShowsWhenTurboIsNotAllowed)
+{
+	auto view = makeView();
+	harness->push(view);
+	harness->step(2);
+	const auto at = ScreenHarness::centreOf(control<Control>(view->baseForm, "BUTTON_SPEED5"));
+	const Colour allowed = harness->pixel(at.x, at.y);
+	auto shot = std::make_shared<Projectile>();
+	text.city->projectiles.insert(shot);
+	ASSERT_FALSE(state->canTurbo());
+	harness->step(2);
+	EXPECT_NE(harness->pixel(at.x, at.y), allowed);
+	text.city->projectiles.erase(shot);
+	harness->step(2);
+	EXPECT_EQ(harness->pixel(at.x, at.y), allowed);
+}
+
 TEST_F(CityViewTest, TurboStepsToTheNextFiveMinutes)
 {
 	auto view = makeView();

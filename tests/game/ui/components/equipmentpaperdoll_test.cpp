@@ -89,6 +89,30 @@ TEST(PaperDollPlacement, ItemsAreAlignedInTheirCellAndArmourGoesToTheBody)
 		    << "cell type " << static_cast<int>(c.cell.type) << " at " << c.position.x << "," << c.position.y;
 }
 
+// A worn-armour picture of the whole body stays at the body point; a smaller one that would not
+// reach its cell from there is centred on the cell.
+TEST(PaperDollPlacement, ArmourPicturesShowOnTheirCell)
+{
+	struct Case
+	{
+		EquipmentLayoutCell cell;
+		Vec2<int> picture, expected;
+	};
+	const Case cases[] = {
+	    // Legs at cells (6, 9)-(10, 16): middle (128, 200).
+	    {cell(EquipmentSlotType::ArmorLegs, {{6, 9}, {10, 16}}), {200, 260}, {70, 40}},
+	    {cell(EquipmentSlotType::ArmorLegs, {{6, 9}, {10, 16}}), {16, 16}, {120, 192}},
+	    // The helmet at (7, 3)-(9, 5): middle (128, 64), out of reach of a 16-pixel picture.
+	    {cell(EquipmentSlotType::ArmorHelmet, {{7, 3}, {9, 5}}), {16, 16}, {120, 56}},
+	    // Just reaching the middle from the body point.
+	    {cell(EquipmentSlotType::ArmorHelmet, {{7, 3}, {9, 5}}), {59, 25}, {70, 40}},
+	    {cell(EquipmentSlotType::ArmorHelmet, {{7, 3}, {9, 5}}), {58, 25}, {99, 52}},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(armourDrawPosition(c.cell, c.picture, {16, 16}), c.expected)
+		    << c.picture.x << " x " << c.picture.y;
+}
+
 TEST(PaperDollPulse, StartsPastTheMiddleAndRepeatsEvery30Steps)
 {
 	const std::pair<Colour, Colour> colours{Colour(40, 40, 40, 255), Colour(255, 40, 40, 255)};
@@ -251,14 +275,20 @@ TEST_F(PaperDollScreenTest, VehicleOutlinesEveryCellThenDrawsItsItems)
 	EXPECT_EQ(at(picture, 20, 48), Colour(0, 0, 0, 255)) << "the empty general cell";
 }
 
+// The body armour's picture reaches its cell (4, 3)-(7, 6) from the body point; the helmet's
+// small picture would not reach its cell from there and is drawn on the cell.
 TEST_F(PaperDollScreenTest, AgentHasNoOutlinesAndWearsArmourAtTheBodyPoint)
 {
 	auto agent = std::make_shared<FakeObject>();
 	agent->outlines = false;
-	agent->cells.push_back(cell(EquipmentSlotType::ArmorBody, {{0, 0}, {2, 3}}));
+	agent->cells.push_back(cell(EquipmentSlotType::ArmorBody, {{4, 3}, {7, 6}}));
+	agent->cells.push_back(cell(EquipmentSlotType::ArmorHelmet, {{0, 0}, {2, 2}}));
 	agent->cells.push_back(cell(EquipmentSlotType::RightHand, {{8, 0}, {10, 3}}, AlignmentX::Centre,
 	                            AlignmentY::Centre));
-	agent->items.push_back({{0, 0}, std::make_shared<FakeItem>(Vec2<int>{2, 3}, gun, armour)});
+	const auto bodyArmour = solid({30, 40}, Colour(220, 0, 220, 255));
+	const auto helmet = solid({16, 16}, Colour(220, 220, 0, 255));
+	agent->items.push_back({{4, 3}, std::make_shared<FakeItem>(Vec2<int>{2, 3}, gun, bodyArmour)});
+	agent->items.push_back({{0, 0}, std::make_shared<FakeItem>(Vec2<int>{2, 2}, gun, helmet)});
 	agent->items.push_back({{8, 0}, std::make_shared<FakeItem>(Vec2<int>{1, 1}, engine, nullptr)});
 
 	auto doll = std::make_shared<EquipmentPaperDoll>(Vec2<int>{10, 5}, Vec2<int>{180, 100}, Vec2<int>{16, 16});
@@ -268,7 +298,9 @@ TEST_F(PaperDollScreenTest, AgentHasNoOutlinesAndWearsArmourAtTheBodyPoint)
 	auto picture = draw(doll);
 	ASSERT_TRUE(picture);
 	EXPECT_EQ(at(picture, 10 + 70 + 5, 5 + 40 + 5), Colour(220, 0, 220, 255)) << "the armour picture at (70, 40)";
-	EXPECT_EQ(at(picture, 10 + 5, 5 + 5), Colour(0, 0, 0, 255)) << "not the item picture in its cell";
+	EXPECT_EQ(at(picture, 10 + 64 + 2, 5 + 48 + 2), Colour(0, 0, 0, 255)) << "not the item picture in its cell";
+	EXPECT_EQ(at(picture, 10 + 16, 5 + 16), Colour(220, 220, 0, 255)) << "the helmet on its cell";
+	EXPECT_EQ(at(picture, 10 + 5, 5 + 5), Colour(0, 0, 0, 255)) << "centred: the cell's corner is bare";
 	EXPECT_EQ(at(picture, 10 + 128 + 8 + 4, 5 + 16 + 4), Colour(0, 0, 220, 255)) << "the hand item centred";
 	EXPECT_EQ(at(picture, 10, 5 + 10), Colour(0, 0, 0, 255)) << "no outline";
 

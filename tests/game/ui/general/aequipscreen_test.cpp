@@ -11,6 +11,7 @@
 #include "game/state/shared/agent.h"
 #include "game/ui/components/equipmentpaperdoll.h"
 #include "game/ui/general/aequipscreen.h"
+#include "game/ui/general/messagebox.h"
 #include "forms/graphic.h"
 #include "forms/listbox.h"
 #include "game/state/battle/battle.h"
@@ -140,6 +141,56 @@ TEST_F(AEquipScreenTest, EquipsAnAgentFromTheBaseAndLoadsItsWeapon)
 	EXPECT_TRUE(agent->equipment.empty());
 	EXPECT_EQ(stock(gun), 1u);
 	EXPECT_EQ(stock(clip), 25u);
+}
+
+// Armour dropped with the pointer on its body part's slot is worn there, drawn on that slot
+// and described under the pointer; armour dropped on another part says where it is worn.
+TEST_F(AEquipScreenTest, ArmourDroppedOnItsSlotIsWornDrawnThereAndRefusedElsewhereWithAWord)
+{
+	// A body slot larger than the piece, and a helmet slot, as the game's layouts have them.
+	auto &slots = state.agent_equipment_layouts["AGENTEQUIPMENTLAYOUT_SOLDIER"]->slots;
+	for (auto &c : slots)
+		if (c.type == EquipmentSlotType::ArmorBody)
+			c.bounds = Rect<int>{{6, 0}, {10, 4}};
+	slots.push_back(slot(EquipmentSlotType::ArmorHelmet, {10, 0}, {12, 2}));
+	auto helmet = addType("AEQUIPMENTTYPE_HELMET", AEquipmentType::Type::Armor, {2, 2});
+	helmet->body_part = BodyPart::Helmet;
+	// Worn pictures smaller than the body, as the small CD gives them.
+	const Colour worn(250, 20, 200, 255);
+	armour->body_sprite = std::make_shared<RGBImage>(Vec2<unsigned>{16u, 16u}, worn);
+	auto agent = makeAgent("AGENT_1");
+	base->inventoryAgentEquipment[armour->id] = 1;
+	base->inventoryAgentEquipment[helmet->id] = 1;
+	auto screen = open(agent);
+	harness->clickControl(ScreenHarness::control<Control>(screen->getForm(), "BUTTON_SHOW_ARMOUR"));
+	harness->step(2);
+	const auto *armourEntry = stripEntry(*screen, armour);
+	ASSERT_NE(armourEntry, nullptr);
+	// Held by its lower right corner and let go with the pointer on the slot's first cell.
+	drag(armourEntry->bounds.p1 - Vec2<int>{2, 2}, cell(*screen, {6, 0}));
+	auto wornItem = agent->getEquipmentAt({6, 0});
+	ASSERT_NE(wornItem, nullptr) << "taken on the body";
+	EXPECT_EQ(wornItem->type.id, armour->id);
+	EXPECT_FALSE(harness->topAs<MessageBox>());
+	// Drawn on the middle of its slot, and described there.
+	const auto middle = screen->getPaperDoll()->getScreenPositionFromSlotPosition({8, 2});
+	EXPECT_EQ(harness->pixel(middle.x, middle.y), worn);
+	harness->moveMouse(middle.x, middle.y);
+	harness->step(2);
+	auto itemView = ScreenHarness::control<Form>(screen->getForm(), "AGENT_ITEM_VIEW");
+	ASSERT_TRUE(itemView);
+	EXPECT_TRUE(itemView->Visible);
+	EXPECT_EQ(ScreenHarness::control<Label>(itemView, "ITEM_NAME")->getText(), armour->name);
+
+	// The helmet on the body: back to the stores, with the reason.
+	const auto *helmetEntry = stripEntry(*screen, helmet);
+	ASSERT_NE(helmetEntry, nullptr);
+	drag(centre(helmetEntry->bounds), cell(*screen, {7, 2}));
+	EXPECT_EQ(stock(helmet), 1u);
+	ASSERT_TRUE(harness->topAs<MessageBox>()) << "a refused drop says why";
+	EXPECT_EQ(harness->topMessageBoxLabel("TITLE"), "ARMOUR");
+	EXPECT_NE(harness->topMessageBoxLabel("TEXT").find("head"), std::string::npos)
+	    << harness->topMessageBoxLabel("TEXT");
 }
 
 TEST_F(AEquipScreenTest, TemplateStoredAndAppliedToThreeAgentsWithStockForTwo)

@@ -1,9 +1,14 @@
 // Every screen laid out for the window it is drawn in: at 640 x 480, at the default 1280 x 720
 // and at 1920 x 1080 the city and battle panels lie at the bottom in the middle, the equipment
 // screens, the codexium and the prompts in the middle, each read back from the window's pixels
-// by the colour its form fills it with. The forms draw with the screens' own palette, whatever
-// the hour of the city below them.
+// by the colour its form fills it with. A table of the screens, each opened as the game opens
+// it, checks that the root form lies where its form file's position puts it, that every visible
+// control lies inside the window and that no two sibling panels overlap. The forms draw with
+// the screens' own palette, whatever the hour of the city below them.
 #include "forms/checkbox.h"
+#include "forms/form.h"
+#include "forms/listbox.h"
+#include "forms/multilistbox.h"
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "framework/logger.h"
@@ -12,9 +17,34 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
+#include "game/state/city/base.h"
+#include "game/state/city/building.h"
+#include "game/state/city/facility.h"
+#include "game/state/city/organisation.h"
+#include "game/ui/base/aliencontainmentscreen.h"
+#include "game/ui/base/basebuyscreen.h"
+#include "game/ui/base/buyandsellscreen.h"
+#include "game/ui/base/recruitscreen.h"
+#include "game/ui/base/researchscreen.h"
+#include "game/ui/base/researchselect.h"
+#include "game/ui/base/transferscreen.h"
 #include "game/ui/base/vequipscreen.h"
+#include "game/ui/city/citydialog.h"
+#include "game/ui/general/cheatoptions.h"
+#include "game/ui/general/creditsmenu.h"
+#include "game/ui/general/debugmenu.h"
+#include "game/ui/general/dialogstage.h"
+#include "game/ui/general/difficultymenu.h"
+#include "game/ui/general/messagebox.h"
+#include "game/ui/general/moreoptions.h"
+#include "game/ui/general/savemenu.h"
+#include "game/ui/general/startingbasescreen.h"
+#include "game/ui/skirmish/skirmish.h"
+#include <pugixml.hpp>
 #include "game/ui/components/transactioncontrol.h"
 #include "game/ui/components/transactionledger.h"
+#include "game/ui/battle/battleprestart.h"
+#include "game/ui/battle/battleturnbasedconfirmbox.h"
 #include "game/ui/battle/battleview.h"
 #include "game/ui/city/baseselectscreen.h"
 #include "game/ui/city/cityview.h"
@@ -23,9 +53,13 @@
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/newgame.h"
 #include "support/battle_screen_fixture.h"
+#include "support/form_text.h"
+#include "support/synthetic_cd.h"
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <ostream>
 #include <string>
 
@@ -267,6 +301,273 @@ TEST_P(CampaignLayout, ATradingRowShowsItsArrowsAndItsName)
 		EXPECT_EQ(ScreenHarness::pixelOf(picture, x, 10), clear) << x;
 }
 
+// The window rectangle the form file's root `position` and `size` give a form in the window:
+// numbers as written, "left"/"top" 0, "centre" the middle, "right"/"bottom" the far edge, a
+// size in per cent of the window. Empty when the project has no such form file.
+std::optional<Rect<int>> declaredPlace(const UString &formId, WindowSize window)
+{
+	pugi::xml_document document;
+	const auto path = ScreenHarness::projectDataDir() / "forms" / (formId + ".form");
+	if (formId.empty() || !document.load_file(path.c_str()))
+		return std::nullopt;
+	auto style = document.child("vantorel").child("form").child("style");
+	const auto position = style.child("position"), size = style.child("size");
+	const int extentOf[2] = {window.width, window.height};
+	int place[2] = {0, 0}, extent[2] = {0, 0};
+	const char *sizeNames[2] = {"width", "height"}, *placeNames[2] = {"x", "y"};
+	for (int axis = 0; axis < 2; axis++)
+	{
+		const std::string text = size.attribute(sizeNames[axis]).as_string();
+		extent[axis] = !text.empty() && text.back() == '%' ? extentOf[axis] * std::stoi(text) / 100 : std::stoi(text);
+		const std::string at = position.attribute(placeNames[axis]).as_string();
+		if (at == "centre")
+			place[axis] = extentOf[axis] / 2 - extent[axis] / 2;
+		else if (at == "right" || at == "bottom")
+			place[axis] = extentOf[axis] - extent[axis];
+		else if (at != "left" && at != "top" && !at.empty())
+			place[axis] = std::stoi(at);
+	}
+	return Rect<int>{place[0], place[1], place[0] + extent[0], place[1] + extent[1]};
+}
+
+Rect<int> screenRect(const Control &c)
+{
+	return {c.resolvedLocation.x, c.resolvedLocation.y, c.resolvedLocation.x + c.Size.x,
+	        c.resolvedLocation.y + c.Size.y};
+}
+
+bool overlapping(const Rect<int> &a, const Rect<int> &b)
+{
+	return a.p0.x < b.p1.x && b.p0.x < a.p1.x && a.p0.y < b.p1.y && b.p0.y < a.p1.y;
+}
+
+// The faults of a shown form's controls: a visible control (with an area) not inside the
+// window, and two visible sibling panels (forms, or controls holding visible controls) that
+// overlap. The rows of lists are the lists' to place (they scroll) and are not walked.
+void layoutFaults(const Control &control, WindowSize window, const std::string &path, std::vector<std::string> &faults)
+{
+	const Rect<int> whole{0, 0, window.width, window.height};
+	std::vector<std::pair<const Control *, Rect<int>>> panels;
+	for (const auto &child : control.Controls)
+	{
+		if (!child || !child->Visible || child->Size.x <= 0 || child->Size.y <= 0)
+			continue;
+		const auto r = screenRect(*child);
+		const std::string name = path + "/" + (child->Name.empty() ? "?" : child->Name);
+		std::ostringstream where;
+		where << r;
+		if (r.p0.x < whole.p0.x || r.p0.y < whole.p0.y || r.p1.x > whole.p1.x || r.p1.y > whole.p1.y)
+			faults.push_back(name + " " + where.str() + " is not inside the window");
+		const bool list = dynamic_cast<const ListBox *>(child.get()) || dynamic_cast<const MultilistBox *>(child.get());
+		const bool holds = std::any_of(child->Controls.begin(), child->Controls.end(),
+		                               [](const auto &c) { return c && c->Visible; });
+		if (dynamic_cast<const Form *>(child.get()) || (holds && !list))
+		{
+			for (const auto &[other, rect] : panels)
+				if (overlapping(rect, r))
+				{
+					std::ostringstream both;
+					both << rect;
+					faults.push_back(name + " " + where.str() + " overlaps its sibling " + other->Name + " " +
+					                 both.str());
+				}
+			panels.emplace_back(child.get(), r);
+		}
+		if (!list)
+			layoutFaults(*child, window, name, faults);
+	}
+}
+
+// The root form a screen shows (the one its form file gives), found by the screen's class.
+std::shared_ptr<Control> rootFormOf(const std::shared_ptr<Stage> &stage)
+{
+	if (auto s = std::dynamic_pointer_cast<CityDialog>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<DialogStage>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<BaseStage>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<AEquipScreen>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<VEquipScreen>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<ResearchSelect>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<BaseBuyScreen>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<BaseSelectScreen>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<MainMenu>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<DifficultyMenu>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<DebugMenu>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<StartingBaseScreen>(stage))
+		return s->getForm();
+	if (auto s = std::dynamic_pointer_cast<MessageBox>(stage))
+		return s->form();
+	if (auto s = std::dynamic_pointer_cast<CityView>(stage))
+		return s->baseForm;
+	if (auto s = std::dynamic_pointer_cast<BattleView>(stage))
+		return s->getBaseForm();
+	return nullptr;
+}
+
+// The root form where its form file's position puts it, and no layout fault below it.
+void expectLaidOut(const Control &form, WindowSize window)
+{
+	if (const auto declared = declaredPlace(form.Name, window))
+		EXPECT_EQ(screenRect(form), *declared) << form.Name;
+	std::vector<std::string> faults;
+	layoutFaults(form, window, form.Name, faults);
+	for (const auto &fault : faults)
+		ADD_FAILURE() << fault;
+	// The texts the screen filled in (names, money, dates, titles) fit where they are shown.
+	std::vector<std::string> texts;
+	TestSupport::collectTextFaults(form, "", texts, true);
+	EXPECT_EQ(TestSupport::faultLines(texts), "") << "texts shown that do not fit their controls";
+}
+
+// Every screen of the campaign, opened as the game opens it, in the window: its root form
+// where the form file's position puts it, each visible control inside the window, no two
+// sibling panels over each other.
+TEST_P(CampaignLayout, EveryScreenIsLaidOutForTheWindow)
+{
+	auto base = state->current_base;
+	ASSERT_TRUE(base) << "the campaign has no base";
+	const auto player = state->getPlayer();
+	std::shared_ptr<Building> other;
+	for (const auto &[id, b] : state->buildings)
+		if (b && b->owner != player && !other)
+			other = b;
+	std::shared_ptr<Facility> lab;
+	for (const auto &facility : base->facilities)
+		if (facility && facility->lab && !lab)
+			lab = facility;
+	StateRef<Agent> agent;
+	for (const auto &[id, a] : state->agents)
+		if (a && a->owner == player && !agent)
+			agent = StateRef<Agent>(state.get(), id);
+	StateRef<Vehicle> vehicle;
+	for (const auto &[id, v] : state->vehicles)
+		if (v && v->owner == player && !vehicle)
+			vehicle = StateRef<Vehicle>(state.get(), id);
+	StateRef<Organisation> organisation;
+	for (const auto &[id, org] : state->organisations)
+		if (org && org != player && org != state->getAliens() && !organisation)
+			organisation = StateRef<Organisation>(state.get(), id);
+	ASSERT_TRUE(other && agent && vehicle && organisation);
+	// The names shown are the longest the synthetic CD gives of their kind: its buildings,
+	// organisations and craft; the agent and the base, which the CD does not name, carry its
+	// longest agent-type and other names. (Its topics already are the CD's own.)
+	const auto manifest = TestSupport::readSyntheticCdManifest(VANTOREL_SYNTHETIC_CD_DIR "/manifest.txt");
+	const auto longest = [&](const std::string &table) {
+		std::string name;
+		for (const auto &[key, value] : manifest)
+			if (key.starts_with("cityp.strtab." + table + ".") && !key.ends_with(".count") && value.size() > name.size())
+				name = value;
+		return name;
+	};
+	other->name = longest("building_names");
+	organisation->name = longest("organisation_names");
+	if (auto owner = other->owner.getSp())
+		owner->name = organisation->name;
+	base->name = longest("other_names");
+	agent->name = longest("agent_type_names");
+	vehicle->name = longest("vehicle_names");
+	const auto request = [](CityScreen screen) {
+		CityScreenRequest r;
+		r.screen = screen;
+		return r;
+	};
+	auto cityScreen = [&](CityScreenRequest r) { return [this, r] { return makeCityScreen(state, *city, r); }; };
+	CityScreenRequest alert = request(CityScreen::Alert), building = request(CityScreen::Building),
+	                  location = request(CityScreen::Location), defence = request(CityScreen::BaseDefense),
+	                  treaty = request(CityScreen::Treaty), notice = request(CityScreen::Notification),
+	                  site = request(CityScreen::BaseSelect), research = request(CityScreen::Research),
+	                  vequip = request(CityScreen::VehicleEquip), aequip = request(CityScreen::AgentEquip);
+	alert.building = building.building = StateRef<Building>(state.get(), other);
+	location.agent = aequip.agent = agent;
+	vequip.vehicle = vehicle;
+	defence.base = base;
+	defence.organisation = state->getAliens();
+	treaty.organisation = organisation;
+	notice.message = "Ordaxis craft attacked";
+	notice.eventType = GameEventType::UfoSpotted;
+	site.centre = {10, 10, 2};
+	research.facility = lab;
+	struct Case
+	{
+		const char *screen;
+		std::function<std::shared_ptr<Stage>()> make;
+	};
+	const Case cases[] = {
+	    {"CityView", [&] { return city; }},
+	    {"InfiltrationScreen", cityScreen(request(CityScreen::Infiltration))},
+	    {"ScoreScreen", cityScreen(request(CityScreen::Score))},
+	    {"CodexiumView", cityScreen(request(CityScreen::Codexium))},
+	    {"InGameOptions", cityScreen(request(CityScreen::Options))},
+	    {"MessageLogScreen", cityScreen(request(CityScreen::MessageLog))},
+	    {"BaseScreen", cityScreen(request(CityScreen::Base))},
+	    {"BaseSelectScreen", cityScreen(site)},
+	    {"VEquipScreen", cityScreen(vequip)},
+	    {"AEquipScreen", cityScreen(aequip)},
+	    {"LocationScreen", cityScreen(location)},
+	    {"ResearchScreen", cityScreen(research)},
+	    {"BribeScreen", cityScreen(request(CityScreen::Bribe))},
+	    {"BaseDefenseScreen", cityScreen(defence)},
+	    {"AlertScreen", cityScreen(alert)},
+	    {"DiplomaticTreatyScreen", cityScreen(treaty)},
+	    {"WeeklyFundingScreen", cityScreen(request(CityScreen::WeeklyFunding))},
+	    {"EventNotificationScreen", cityScreen(notice)},
+	    {"BuildingScreen", cityScreen(building)},
+	    {"ResearchSelect", [&] { return std::make_shared<ResearchSelect>(state, lab ? lab->lab.getSp() : nullptr); }},
+	    {"RecruitScreen", [&] { return std::make_shared<RecruitScreen>(state); }},
+	    {"BuyAndSellScreen", [&] { return std::make_shared<BuyAndSellScreen>(state); }},
+	    {"TransferScreen", [&] { return std::make_shared<TransferScreen>(state); }},
+	    {"AlienContainmentScreen", [&] { return std::make_shared<AlienContainmentScreen>(state); }},
+	    {"BaseBuyScreen", [&] { return std::make_shared<BaseBuyScreen>(state, other); }},
+	    {"MoreOptions", [&] { return std::make_shared<MoreOptions>(state); }},
+	    {"CheatOptions", [&] { return std::make_shared<CheatOptions>(state); }},
+	    {"SaveMenu", [&] { return std::make_shared<SaveMenu>(int(SaveMenuAction::Save), state); }},
+	    {"MessageBox",
+	     [&] { return makeMessageBox("Research complete", "Research project completed: Boomeroid", MessageBox::YesNo); }},
+	    {"MainMenu", [&] { return std::make_shared<MainMenu>(); }},
+	    {"DifficultyMenu", [&] { return std::make_shared<DifficultyMenu>(); }},
+	    {"CreditsMenu", [&] { return std::make_shared<CreditsMenu>(); }},
+	    {"DebugMenu", [&] { return std::make_shared<DebugMenu>(); }},
+	    {"Skirmish", [&] { return std::make_shared<Skirmish>(state); }},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.screen);
+		auto screen = c.make();
+		ASSERT_TRUE(screen) << "not made";
+		if (screen != city)
+			harness->push(screen);
+		harness->step(3);
+		// The screen and what it opened over itself (the skirmish its map choice).
+		const auto stages = harness->stages();
+		auto from = std::find(stages.begin(), stages.end(), screen);
+		ASSERT_NE(from, stages.end()) << "the screen closed";
+		for (auto it = from; it != stages.end(); ++it)
+		{
+			const Stage *shown = it->get();
+			const auto form = rootFormOf(*it);
+			ASSERT_TRUE(form) << "no root form on " << typeid(*shown).name();
+			expectLaidOut(*form, window);
+		}
+		// Back to the city screen, answering any box the screen left.
+		for (int n = 0; n < 6 && harness->top() != city; n++)
+		{
+			harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+			harness->step(2);
+		}
+		ASSERT_EQ(harness->top(), city);
+	}
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, CampaignLayout,
                          ::testing::Values(WindowSize{640, 480}, WindowSize{1280, 720}, WindowSize{1920, 1080}),
                          sizeName);
@@ -287,10 +588,41 @@ TEST_P(BattleLayout, TheBattlePanelLiesAtTheBottomAndTheAgentEquipmentInTheMiddl
 	ASSERT_EQ(harness->framework().windowSize(), Vec2<int>(window.width, window.height));
 	harness->step(2);
 	EXPECT_EQ(harness->boundsOf(BattlePanel), bottomCentre(window, 640, 180));
+	expectLaidOut(*view->getBaseForm(), window);
 	ASSERT_FALSE(world.agents.empty());
-	harness->push(std::make_shared<AEquipScreen>(world.state, world.agents.front().getSp()));
+	auto equipment = std::make_shared<AEquipScreen>(world.state, world.agents.front().getSp());
+	harness->push(equipment);
 	harness->step(3);
 	EXPECT_EQ(harness->boundsOf(EquipmentScreen), centred(window, 640, 480));
+	expectLaidOut(*equipment->getForm(), window);
+	// The battle's own pages, each over the battle screen.
+	struct Page
+	{
+		const char *screen;
+		std::function<std::shared_ptr<Stage>()> make;
+		std::function<std::shared_ptr<Form>(const std::shared_ptr<Stage> &)> form;
+	};
+	const Page pages[] = {
+	    {"BattlePreStart", [&] { return std::make_shared<BattlePreStart>(world.state); },
+	     [](const std::shared_ptr<Stage> &s) { return std::static_pointer_cast<BattlePreStart>(s)->getForm(); }},
+	    {"BattleTurnBasedConfirmBox",
+	     [] { return std::make_shared<BattleTurnBasedConfirmBox>("End the turn?", [] {}, [] {}); },
+	     [](const std::shared_ptr<Stage> &s) {
+		     return std::static_pointer_cast<BattleTurnBasedConfirmBox>(s)->getForm();
+	     }},
+	};
+	for (const auto &page : pages)
+	{
+		SCOPED_TRACE(page.screen);
+		harness->clearStages();
+		auto stage = page.make();
+		harness->push(stage);
+		harness->step(3);
+		ASSERT_EQ(harness->top(), stage);
+		auto form = page.form(stage);
+		ASSERT_TRUE(form);
+		expectLaidOut(*form, window);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BattleLayout,
