@@ -22,7 +22,8 @@ SDL_Window *const secondWindow = reinterpret_cast<SDL_Window *>(0x2000);
 // The dialog logger is installed once per process, so every case runs in a forked child
 // that writes what happened, one event a line, to a file the test reads afterwards:
 // "log <letter> <text>" for a record reaching the earlier sink, "box <title>|<text>|<window>"
-// for a message box.
+// for a message box. Boxes show only when the frame's end asks for them (showPendingErrorBox);
+// their text is wrapped for a window of `windowWidth` pixels.
 class DialogLoggerTest : public ::testing::Test
 {
   protected:
@@ -31,7 +32,8 @@ class DialogLoggerTest : public ::testing::Test
 
 	void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 
-	std::string inChild(const std::vector<std::string> &options, const std::function<void()> &body)
+	std::string inChild(const std::vector<std::string> &options, const std::function<void()> &body,
+	                    int windowWidth = 1920)
 	{
 		EXPECT_EXIT(
 		    {
@@ -52,7 +54,8 @@ class DialogLoggerTest : public ::testing::Test
 				        *events << "box " << title << "|" << shown << "|"
 				                << (win == firstWindow ? "first" : win == secondWindow ? "second" : "other")
 				                << "\n";
-			        });
+			        },
+			        windowWidth);
 			    body();
 			    events->flush();
 			    std::_Exit(0);
@@ -88,6 +91,7 @@ TEST_F(DialogLoggerTest, RecordsUpToTheDialogLevelPopUpABoxAfterTheEarlierSinks)
 		                                   {
 			                                   enableSDLDialogLogger(firstWindow);
 			                                   logMessage(c.level, "void caller(int)", "it broke\non two lines");
+			                                   showPendingErrorBox();
 		                                   });
 		const std::string logged = std::string("log ") + logLevelLetter(c.level) + " it broke\non two lines\n";
 		EXPECT_EQ(events, c.box ? logged + "box Vantorel error|void caller(int): it broke\non two lines|first\n"
@@ -103,13 +107,14 @@ TEST_F(DialogLoggerTest, ASecondInstallationIsRefusedAndTheFirstWindowStays)
 		                                   enableSDLDialogLogger(firstWindow);
 		                                   enableSDLDialogLogger(secondWindow);
 		                                   logMessage(LogLevel::Error, "void caller()", "later");
+		                                   showPendingErrorBox();
 	                                   });
 	// The refusal is itself an Error record, so it shows over the first window too; the later
-	// record is boxed once, not twice.
+	// record joins its box rather than getting a second one, and is not counted twice.
 	EXPECT_EQ(events, "log E SDL Dialog already enabled\n"
-	                  "box Vantorel error|void Vantorel::enableSDLDialogLogger(SDL_Window*): SDL Dialog already enabled|first\n"
 	                  "log E later\n"
-	                  "box Vantorel error|void caller(): later|first\n");
+	                  "box Vantorel error|void Vantorel::enableSDLDialogLogger(SDL_Window*): SDL Dialog already enabled\n"
+	                  "\nand 1 more|first\n");
 }
 
 TEST_F(DialogLoggerTest, BoxesAfterTheWindowIsForgottenHaveNoParentAndReinstallingIsRefused)
@@ -121,12 +126,60 @@ TEST_F(DialogLoggerTest, BoxesAfterTheWindowIsForgottenHaveNoParentAndReinstalli
 		                                   forgetSDLDialogWindow();
 		                                   logMessage(LogLevel::Error, "void caller()", "after shutdown");
 		                                   enableSDLDialogLogger(secondWindow);
+		                                   showPendingErrorBox();
 	                                   });
-	// Once forgotten, the old window is never handed to a box again; still one box a record.
+	// Once forgotten, the old window is never handed to a box again.
 	EXPECT_EQ(events, "log E after shutdown\n"
-	                  "box Vantorel error|void caller(): after shutdown|other\n"
 	                  "log E SDL Dialog already enabled\n"
-	                  "box Vantorel error|void Vantorel::enableSDLDialogLogger(SDL_Window*): SDL Dialog already enabled|other\n");
+	                  "box Vantorel error|void caller(): after shutdown\n\nand 1 more|other\n");
+}
+
+TEST_F(DialogLoggerTest, AFloodOfErrorsShowsOneBoxASecondWithHowManyMoreThereWere)
+{
+	using namespace std::chrono_literals;
+	const auto start = std::chrono::steady_clock::now();
+	const std::string events = inChild({},
+	                                   [start]
+	                                   {
+		                                   enableSDLDialogLogger(firstWindow);
+		                                   showPendingErrorBox(start);
+		                                   for (int i = 0; i < 1400; i++)
+			                                   logMessage(LogLevel::Error, "void load()", format("part {0} left out", i));
+		                                   logMessage(LogLevel::Warning, "void load()", "a warning");
+		                                   showPendingErrorBox(start);
+		                                   // The next frames, within a second of the box's close.
+		                                   logMessage(LogLevel::Error, "void load()", "late");
+		                                   logMessage(LogLevel::Error, "void load()", "later");
+		                                   showPendingErrorBox(start + 20ms);
+		                                   showPendingErrorBox(start + 500ms);
+		                                   showPendingErrorBox(start + 1100ms);
+		                                   showPendingErrorBox(start + 2200ms);
+	                                   });
+	std::string boxes;
+	for (const auto &line : TestSupport::linesOf(events))
+		if (line.rfind("log ", 0) != 0)
+			boxes += line + "\n";
+	EXPECT_EQ(boxes, "box Vantorel error|void load(): part 0 left out\n\nand 1399 more|first\n"
+	                 "box Vantorel error|void load(): late\n\nand 1 more|first\n");
+}
+
+TEST_F(DialogLoggerTest, TheBoxTextIsWrappedToTheWindowWidth)
+{
+	const std::string events = inChild(
+	    {},
+	    []
+	    {
+		    enableSDLDialogLogger(firstWindow);
+		    logMessage(LogLevel::Error, "void Vantorel::Battle::beginBattle(int, bool)",
+		               "No BattleUnitImagePack object matching the ID was found in the state");
+		    showPendingErrorBox();
+	    },
+	    640);
+	// 640 pixels hold 40 characters a line.
+	EXPECT_EQ(events, "log E No BattleUnitImagePack object matching the ID was found in the state\n"
+	                  "box Vantorel error|void Vantorel::Battle::beginBattle(int,\n"
+	                  "bool): No BattleUnitImagePack object\n"
+	                  "matching the ID was found in the state|first\n");
 }
 
 TEST(DialogLoggerDeathTest, NullWindowIsAnAssertion)
