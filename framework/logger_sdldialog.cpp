@@ -6,8 +6,12 @@
 #include <SDL_syswm.h>
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #ifdef VANTOREL_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -60,15 +64,26 @@ volatile std::sig_atomic_t terminationRequested = 0;
 
 extern "C" void noteTermination(int) { terminationRequested = 1; }
 
+// The processes started by thread `tid` of this process (empty where the system does not
+// say).
+std::set<pid_t> childrenOf(pid_t tid)
+{
+	std::set<pid_t> children;
+	std::ifstream list("/proc/self/task/" + std::to_string(tid) + "/children");
+	for (pid_t child = 0; list >> child;)
+		children.insert(child);
+	return children;
+}
+
 // While a box is up: a termination request ends it, and the box has the keyboard focus so
 // that Return and Escape reach it. SDL shows the box on X11 from a child process of its own,
-// which neither gets the focus nor ends on a signal: a watcher thread with a display
-// connection of its own finds the box by its parent window, focuses it, and on a termination
-// request closes that client's connection, which ends the box.
+// which neither takes the focus nor ends on a signal (and, forked from a busy process, may
+// even never get as far as its window): a watcher thread focuses the box through a display
+// connection of its own, and on a termination request ends the processes the box started.
 class BoxWatch
 {
   public:
-	explicit BoxWatch(SDL_Window *parent)
+	explicit BoxWatch(SDL_Window *parent) : showingThread(static_cast<pid_t>(syscall(SYS_gettid)))
 	{
 		terminationRequested = 0;
 		struct sigaction action = {};
@@ -76,21 +91,24 @@ class BoxWatch
 		sigemptyset(&action.sa_mask);
 		sigaction(SIGTERM, &action, &previousTerm);
 		sigaction(SIGINT, &action, &previousInt);
+		before = childrenOf(showingThread);
+		unsigned long parentWindow = 0;
 #ifdef VANTOREL_HAVE_X11
 		SDL_SysWMinfo info;
 		SDL_VERSION(&info.version);
-		if (parent && SDL_GetWindowWMInfo(parent, &info) && info.subsystem == SDL_SYSWM_X11)
-			watcher = std::thread([this, xid = info.info.x11.window] { watch(xid); });
+		if (parent && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetWindowWMInfo(parent, &info) &&
+		    info.subsystem == SDL_SYSWM_X11)
+			parentWindow = info.info.x11.window;
 #else
 		(void)parent;
 #endif
+		watcher = std::thread([this, parentWindow] { watch(parentWindow); });
 	}
 
 	~BoxWatch()
 	{
 		stop = true;
-		if (watcher.joinable())
-			watcher.join();
+		watcher.join();
 		sigaction(SIGTERM, &previousTerm, nullptr);
 		sigaction(SIGINT, &previousInt, nullptr);
 		if (terminationRequested)
@@ -105,10 +123,19 @@ class BoxWatch
 	BoxWatch &operator=(const BoxWatch &) = delete;
 
   private:
+	const pid_t showingThread;
+	std::set<pid_t> before;
 	struct sigaction previousTerm = {};
 	struct sigaction previousInt = {};
 	std::atomic<bool> stop = false;
 	std::thread watcher;
+
+	void endBox()
+	{
+		for (const pid_t child : childrenOf(showingThread))
+			if (!before.contains(child))
+				kill(child, SIGKILL);
+	}
 
 #ifdef VANTOREL_HAVE_X11
 	// The viewable window that names `parent` as the window it belongs to, or 0: a child of
@@ -134,33 +161,40 @@ class BoxWatch
 			XFree(children);
 		return found;
 	}
+#endif
 
-	void watch(Window parent)
+	void watch([[maybe_unused]] unsigned long parentWindow)
 	{
-		Display *display = XOpenDisplay(nullptr);
-		if (!display)
-			return;
+#ifdef VANTOREL_HAVE_X11
+		Display *display = parentWindow ? XOpenDisplay(nullptr) : nullptr;
 		Window focused = 0;
+#endif
 		while (!stop)
 		{
-			const Window box = findBox(display, DefaultRootWindow(display), parent, 2);
-			if (box && box != focused)
+			if (terminationRequested)
 			{
-				XSetInputFocus(display, box, RevertToPointerRoot, CurrentTime);
-				focused = box;
-			}
-			if (box && terminationRequested)
-			{
-				XKillClient(display, box);
-				XSync(display, False);
+				endBox();
 				break;
 			}
-			XSync(display, False);
+#ifdef VANTOREL_HAVE_X11
+			if (display)
+			{
+				const Window box = findBox(display, DefaultRootWindow(display), parentWindow, 2);
+				if (box && box != focused)
+				{
+					XSetInputFocus(display, box, RevertToPointerRoot, CurrentTime);
+					focused = box;
+				}
+				XSync(display, False);
+			}
+#endif
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		}
-		XCloseDisplay(display);
-	}
+#ifdef VANTOREL_HAVE_X11
+		if (display)
+			XCloseDisplay(display);
 #endif
+	}
 };
 
 void showErrorBox(const UString &title, const UString &text, SDL_Window *win)
@@ -174,7 +208,6 @@ void showErrorBox(const UString &title, const UString &text, SDL_Window *win)
 	box.message = text.c_str();
 	box.numbuttons = 1;
 	box.buttons = &ok;
-	BoxWatch watch(win);
 	int pressed = 0;
 	// The box cannot be shown (no message system): the records are in the log file.
 	SDL_ShowMessageBox(&box, &pressed);
@@ -219,7 +252,10 @@ void showPendingErrorBox(std::chrono::steady_clock::time_point now)
 	if (width == 0 && win)
 		SDL_GetWindowSize(win, &width, nullptr);
 	const auto shown = std::chrono::steady_clock::now();
-	logger.show("Vantorel error", wrapToColumns(*text, errorBoxColumns(width)), win);
+	{
+		BoxWatch watch(win);
+		logger.show("Vantorel error", wrapToColumns(*text, errorBoxColumns(width)), win);
+	}
 	std::lock_guard<std::mutex> lock(logger.burstMutex);
 	logger.burst.closed(now + (std::chrono::steady_clock::now() - shown));
 }

@@ -2,10 +2,16 @@
 #include "framework/logger_sdldialog.h"
 #include "support/config.h"
 #include "support/tempdir.h"
+#include <SDL.h>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace Vantorel
 {
@@ -180,6 +186,46 @@ TEST_F(DialogLoggerTest, TheBoxTextIsWrappedToTheWindowWidth)
 	                  "box Vantorel error|void Vantorel::Battle::beginBattle(int,\n"
 	                  "bool): No BattleUnitImagePack object\n"
 	                  "matching the ID was found in the state|first\n");
+}
+
+TEST(DialogLoggerSignalTest, ATerminationRequestWithABoxUpEndsTheBoxAndAsksTheProgramToQuit)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	// The box stands in for SDL's on X11: a process of its own that the caller waits for, and
+	// that nothing but its button ends. The request comes while it is up.
+	EXPECT_EXIT(
+	    {
+		    alarm(20);
+		    if (TestSupport::parseTestOptions({}) || SDL_Init(SDL_INIT_EVENTS) != 0)
+			    std::_Exit(3);
+		    int boxStatus = 0;
+		    setDialogFunctionForTesting(
+		        [&boxStatus](const UString &, const UString &, SDL_Window *)
+		        {
+			        const pid_t box = fork();
+			        if (box == 0)
+			        {
+				        alarm(20);
+				        for (;;)
+					        pause();
+			        }
+			        std::thread([] {
+				        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+				        kill(getpid(), SIGTERM);
+			        }).detach();
+			        while (waitpid(box, &boxStatus, 0) < 0)
+			        {
+			        }
+		        },
+		        1920);
+		    enableSDLDialogLogger(firstWindow);
+		    logMessage(LogLevel::Error, "void caller()", "it broke");
+		    showPendingErrorBox();
+		    SDL_Event event;
+		    const bool quit = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
+		    std::_Exit(WIFSIGNALED(boxStatus) && quit ? 0 : 4);
+	    },
+	    ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DialogLoggerDeathTest, NullWindowIsAnAssertion)
