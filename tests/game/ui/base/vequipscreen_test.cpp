@@ -290,25 +290,13 @@ TEST_F(VEquipScreenTest, TheSheetShowsTheVehiclesNewFiguresRightAfterADropOrALif
 	const Vec2<int> from = (bounds.p0 + bounds.p1) / 2;
 	const auto doll = screen->getPaperDoll();
 	const Vec2<int> to = doll->getScreenPositionFromSlotPosition({4, 0}) + (from - bounds.p0);
-	harness->moveMouse(from.x, from.y);
-	harness->step();
-	harness->mouseDown(from.x, from.y);
-	harness->step();
-	harness->moveMouse(to.x, to.y);
-	harness->step();
-	harness->mouseUp(to.x, to.y);
-	harness->step(2);
+	harness->drag(from, to);
 	ASSERT_EQ(craft->equipment.size(), 1u);
 	// Without another move of the pointer: the vehicle as it is now, gun and all.
 	EXPECT_EQ(weight(), format("{0}", craft->getWeight()));
 	EXPECT_NE(weight(), empty);
 	// Lifted off again and let go beside the grid: back to the bare craft's figures.
-	harness->mouseDown(to.x, to.y);
-	harness->step();
-	harness->moveMouse(100, 420);
-	harness->step();
-	harness->mouseUp(100, 420);
-	harness->step(2);
+	harness->drag(to, {100, 420});
 	ASSERT_TRUE(craft->equipment.empty());
 	EXPECT_EQ(weight(), empty);
 }
