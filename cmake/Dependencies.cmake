@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
+# Optional: the error box's keyboard focus and its end on a termination request under X11.
+find_package(X11)
 find_package(Boost 1.74 REQUIRED COMPONENTS program_options locale date_time)
 find_package(fmt REQUIRED)
 find_package(pugixml REQUIRED)

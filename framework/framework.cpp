@@ -379,6 +379,8 @@ bool Framework::runFrame()
 		renderer->newFrame();
 		SDL_GL_SwapWindow(p->window);
 	}
+	// The Errors of this frame (and of any thread since the last box) show as one box.
+	showPendingErrorBox();
 	return true;
 }
 

@@ -176,6 +176,61 @@ TEST_F(FileLoggerTest, LinesFromManyThreadsStayWhole)
 	EXPECT_EQ(seen.size(), size_t(threads * linesPerThread));
 }
 
+TEST_F(FileLoggerTest, PastItsSizeLimitTheLogBecomesTheOlderOneAndANewOneBegins)
+{
+	const auto older = dir / "log.old.txt";
+	dir.write("log.old.txt", "from a run long ago\n");
+	// Each line is "I void f(): line NN\n", 20 bytes: the limit of 100 is passed at the fifth.
+	inChild({},
+	        [&]
+	        {
+		        enableFileLogger(logPath.c_str(), 100);
+		        for (int i = 10; i < 22; i++)
+			        logMessage(LogLevel::Info, "void f()", format("line {0}", i));
+	        });
+	EXPECT_EQ(readFileText(older), "I void f(): line 15\nI void f(): line 16\nI void f(): line 17\n"
+	                               "I void f(): line 18\nI void f(): line 19\n");
+	EXPECT_EQ(readFileText(logPath), "I void f(): line 20\nI void f(): line 21\n");
+}
+
+TEST_F(FileLoggerTest, TheOlderLogSitsBesideTheLog)
+{
+	EXPECT_EQ(olderLogPath("/home/a/log.txt"), "/home/a/log.old.txt");
+	EXPECT_EQ(olderLogPath("log.txt"), "log.old.txt");
+	EXPECT_EQ(olderLogPath("/tmp/log"), "/tmp/log.old");
+}
+
+TEST_F(FileLoggerTest, AnErrorsBacktraceIsWrittenOnceForEachDistinctMessage)
+{
+	inChild({},
+	        [&]
+	        {
+		        enableFileLogger(logPath.c_str());
+		        for (int i = 0; i < 3; i++)
+		        {
+			        logMessage(LogLevel::Error, "void load()", "part left out");
+			        logMessage(LogLevel::Error, "void load()", "another part left out");
+			        logMessage(LogLevel::Error, "void save()", "part left out");
+		        }
+	        });
+	// The record lines are all there; the backtraces follow the first of each only.
+	std::vector<std::string> records;
+	for (const auto &line : linesOf(readFileText(logPath)))
+	{
+		if (line.rfind("E ", 0) == 0)
+			records.push_back(line);
+		else if (line.rfind("  0x", 0) == 0 && (records.empty() || records.back() != "trace"))
+			records.push_back("trace");
+	}
+	const std::vector<std::string> expected = {
+	    "E void load(): part left out", "trace", "E void load(): another part left out", "trace",
+	    "E void save(): part left out", "trace", "E void load(): part left out",
+	    "E void load(): another part left out", "E void save(): part left out",
+	    "E void load(): part left out", "E void load(): another part left out",
+	    "E void save(): part left out"};
+	EXPECT_EQ(records, expected);
+}
+
 TEST(FileLoggerDeathTest, NullPathIsAnAssertion)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");

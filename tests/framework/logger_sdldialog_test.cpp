@@ -2,10 +2,16 @@
 #include "framework/logger_sdldialog.h"
 #include "support/config.h"
 #include "support/tempdir.h"
+#include <SDL.h>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace Vantorel
 {
@@ -22,7 +28,8 @@ SDL_Window *const secondWindow = reinterpret_cast<SDL_Window *>(0x2000);
 // The dialog logger is installed once per process, so every case runs in a forked child
 // that writes what happened, one event a line, to a file the test reads afterwards:
 // "log <letter> <text>" for a record reaching the earlier sink, "box <title>|<text>|<window>"
-// for a message box.
+// for a message box. Boxes show only when the frame's end asks for them (showPendingErrorBox);
+// their text is wrapped for a window of `windowWidth` pixels.
 class DialogLoggerTest : public ::testing::Test
 {
   protected:
@@ -31,7 +38,8 @@ class DialogLoggerTest : public ::testing::Test
 
 	void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 
-	std::string inChild(const std::vector<std::string> &options, const std::function<void()> &body)
+	std::string inChild(const std::vector<std::string> &options, const std::function<void()> &body,
+	                    int windowWidth = 1920)
 	{
 		EXPECT_EXIT(
 		    {
@@ -52,7 +60,8 @@ class DialogLoggerTest : public ::testing::Test
 				        *events << "box " << title << "|" << shown << "|"
 				                << (win == firstWindow ? "first" : win == secondWindow ? "second" : "other")
 				                << "\n";
-			        });
+			        },
+			        windowWidth);
 			    body();
 			    events->flush();
 			    std::_Exit(0);
@@ -88,6 +97,7 @@ TEST_F(DialogLoggerTest, RecordsUpToTheDialogLevelPopUpABoxAfterTheEarlierSinks)
 		                                   {
 			                                   enableSDLDialogLogger(firstWindow);
 			                                   logMessage(c.level, "void caller(int)", "it broke\non two lines");
+			                                   showPendingErrorBox();
 		                                   });
 		const std::string logged = std::string("log ") + logLevelLetter(c.level) + " it broke\non two lines\n";
 		EXPECT_EQ(events, c.box ? logged + "box Vantorel error|void caller(int): it broke\non two lines|first\n"
@@ -103,13 +113,14 @@ TEST_F(DialogLoggerTest, ASecondInstallationIsRefusedAndTheFirstWindowStays)
 		                                   enableSDLDialogLogger(firstWindow);
 		                                   enableSDLDialogLogger(secondWindow);
 		                                   logMessage(LogLevel::Error, "void caller()", "later");
+		                                   showPendingErrorBox();
 	                                   });
 	// The refusal is itself an Error record, so it shows over the first window too; the later
-	// record is boxed once, not twice.
+	// record joins its box rather than getting a second one, and is not counted twice.
 	EXPECT_EQ(events, "log E SDL Dialog already enabled\n"
-	                  "box Vantorel error|void Vantorel::enableSDLDialogLogger(SDL_Window*): SDL Dialog already enabled|first\n"
 	                  "log E later\n"
-	                  "box Vantorel error|void caller(): later|first\n");
+	                  "box Vantorel error|void Vantorel::enableSDLDialogLogger(SDL_Window*): SDL Dialog already enabled\n"
+	                  "\nand 1 more|first\n");
 }
 
 TEST_F(DialogLoggerTest, BoxesAfterTheWindowIsForgottenHaveNoParentAndReinstallingIsRefused)
@@ -121,12 +132,100 @@ TEST_F(DialogLoggerTest, BoxesAfterTheWindowIsForgottenHaveNoParentAndReinstalli
 		                                   forgetSDLDialogWindow();
 		                                   logMessage(LogLevel::Error, "void caller()", "after shutdown");
 		                                   enableSDLDialogLogger(secondWindow);
+		                                   showPendingErrorBox();
 	                                   });
-	// Once forgotten, the old window is never handed to a box again; still one box a record.
+	// Once forgotten, the old window is never handed to a box again.
 	EXPECT_EQ(events, "log E after shutdown\n"
-	                  "box Vantorel error|void caller(): after shutdown|other\n"
 	                  "log E SDL Dialog already enabled\n"
-	                  "box Vantorel error|void Vantorel::enableSDLDialogLogger(SDL_Window*): SDL Dialog already enabled|other\n");
+	                  "box Vantorel error|void caller(): after shutdown\n\nand 1 more|other\n");
+}
+
+TEST_F(DialogLoggerTest, AFloodOfErrorsShowsOneBoxASecondWithHowManyMoreThereWere)
+{
+	using namespace std::chrono_literals;
+	const auto start = std::chrono::steady_clock::now();
+	const std::string events = inChild({},
+	                                   [start]
+	                                   {
+		                                   enableSDLDialogLogger(firstWindow);
+		                                   showPendingErrorBox(start);
+		                                   for (int i = 0; i < 1400; i++)
+			                                   logMessage(LogLevel::Error, "void load()", format("part {0} left out", i));
+		                                   logMessage(LogLevel::Warning, "void load()", "a warning");
+		                                   showPendingErrorBox(start);
+		                                   // The next frames, within a second of the box's close.
+		                                   logMessage(LogLevel::Error, "void load()", "late");
+		                                   logMessage(LogLevel::Error, "void load()", "later");
+		                                   showPendingErrorBox(start + 20ms);
+		                                   showPendingErrorBox(start + 500ms);
+		                                   showPendingErrorBox(start + 1100ms);
+		                                   showPendingErrorBox(start + 2200ms);
+	                                   });
+	std::string boxes;
+	for (const auto &line : TestSupport::linesOf(events))
+		if (line.rfind("log ", 0) != 0)
+			boxes += line + "\n";
+	EXPECT_EQ(boxes, "box Vantorel error|void load(): part 0 left out\n\nand 1399 more|first\n"
+	                 "box Vantorel error|void load(): late\n\nand 1 more|first\n");
+}
+
+TEST_F(DialogLoggerTest, TheBoxTextIsWrappedToTheWindowWidth)
+{
+	const std::string events = inChild(
+	    {},
+	    []
+	    {
+		    enableSDLDialogLogger(firstWindow);
+		    logMessage(LogLevel::Error, "void Vantorel::Battle::beginBattle(int, bool)",
+		               "No BattleUnitImagePack object matching the ID was found in the state");
+		    showPendingErrorBox();
+	    },
+	    640);
+	// 640 pixels hold 40 characters a line.
+	EXPECT_EQ(events, "log E No BattleUnitImagePack object matching the ID was found in the state\n"
+	                  "box Vantorel error|void Vantorel::Battle::beginBattle(int,\n"
+	                  "bool): No BattleUnitImagePack object\n"
+	                  "matching the ID was found in the state|first\n");
+}
+
+TEST(DialogLoggerSignalTest, ATerminationRequestWithABoxUpEndsTheBoxAndAsksTheProgramToQuit)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	// The box stands in for SDL's on X11: a process of its own that the caller waits for, and
+	// that nothing but its button ends. The request comes while it is up.
+	EXPECT_EXIT(
+	    {
+		    alarm(20);
+		    if (TestSupport::parseTestOptions({}) || SDL_Init(SDL_INIT_EVENTS) != 0)
+			    std::_Exit(3);
+		    int boxStatus = 0;
+		    setDialogFunctionForTesting(
+		        [&boxStatus](const UString &, const UString &, SDL_Window *)
+		        {
+			        const pid_t box = fork();
+			        if (box == 0)
+			        {
+				        alarm(20);
+				        for (;;)
+					        pause();
+			        }
+			        std::thread([] {
+				        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+				        kill(getpid(), SIGTERM);
+			        }).detach();
+			        while (waitpid(box, &boxStatus, 0) < 0)
+			        {
+			        }
+		        },
+		        1920);
+		    enableSDLDialogLogger(firstWindow);
+		    logMessage(LogLevel::Error, "void caller()", "it broke");
+		    showPendingErrorBox();
+		    SDL_Event event;
+		    const bool quit = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
+		    std::_Exit(WIFSIGNALED(boxStatus) && quit ? 0 : 4);
+	    },
+	    ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DialogLoggerDeathTest, NullWindowIsAnAssertion)

@@ -45,6 +45,16 @@ std::string hex8(uint32_t value)
 	return text;
 }
 
+// Filler of `length` characters for a name lengthened to fill its run: words of x marks, each
+// after a blank, so that the name wraps on a screen like any text ("" for 0, "x" for 1).
+std::string paddingWords(size_t length)
+{
+	std::string filler;
+	for (size_t i = 0; i < length; i++)
+		filler += length > 1 && i % 8 == 0 ? ' ' : 'x';
+	return filler;
+}
+
 // Writes the names as a run of NUL-terminated strings from start up to the NUL at endNul,
 // filling it exactly: the entry at padIndex is lengthened until the last NUL lands on endNul.
 // The entries as written go into the manifest.
@@ -63,10 +73,7 @@ std::vector<std::string> fillRun(ExeImage &exe, const std::string &key, uint32_t
 	{
 		std::string &padded = names.at(padIndex);
 		const size_t extra = budget - total;
-		padded += std::string(extra, 'x');
-		// A lengthened name starts its filler with a blank when there is room, to stay readable.
-		if (extra > 1)
-			padded[padded.size() - extra] = ' ';
+		padded += paddingWords(extra);
 	}
 	size_t at = start;
 	for (const auto &name : names)

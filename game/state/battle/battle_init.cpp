@@ -83,7 +83,9 @@ void Battle::initBattle(GameState &state, bool first)
 
 	loadResources(state);
 
-	if (!state.messages.empty())
+	// Only a battle being entered moves the city's log aside: the log of a loaded battle is
+	// the battle's own, written while it was fought.
+	if (first && !state.messages.empty())
 	{
 		messagesKeptForCity.assign(state.messages.begin(), state.messages.end());
 		state.messages.clear();

@@ -409,7 +409,7 @@ std::list<Vec3<int>> City::findShortestPath(Vec3<int> origin, Vec3<int> destinat
 	std::vector<uint8_t> enteredLast(segmentCount, 0);
 	std::deque<RoadSearchNode> nodes;
 	std::list<RoadSearchNode *> open;
-	LogInfo("Trying to route from rs {0} to rs {1}", s, g);
+	LogDebug("Trying to route from rs {0} to rs {1}", s, g);
 
 	nodes.push_back(RoadSearchNode{0, nullptr, s, distance(origin)});
 	RoadSearchNode *closest = &nodes.back();

@@ -248,14 +248,14 @@ bool Vehicle::popFinishedMissions(GameState &state)
 		                             [&](const VehicleMission &m) { return &m == front; });
 		if (finished == missions.end())
 			break;
-		LogInfo("Vehicle {0} mission \"{1}\" finished", name, finished->getName());
+		LogDebug("Vehicle {0} mission \"{1}\" finished", name, finished->getName());
 		missions.erase(finished);
 		if (missions.empty())
 		{
-			LogInfo("No next vehicle mission, going idle");
+			LogDebug("No next vehicle mission, going idle");
 			return true;
 		}
-		LogInfo("Vehicle {0} mission \"{1}\" starting", name, missions.front().getName());
+		LogDebug("Vehicle {0} mission \"{1}\" starting", name, missions.front().getName());
 		if (missionStartsLeft)
 			--*missionStartsLeft;
 		missions.front().start(state, *this);

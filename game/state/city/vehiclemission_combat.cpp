@@ -87,10 +87,10 @@ namespace VehicleMissionTypes
 
 void startFollowOrAttack(VehicleMission &m, GameState &state, Vehicle &v)
 {
-	LogInfo("Vehicle mission {0} checking state", m.getName());
+	LogDebug("Vehicle mission {0} checking state", m.getName());
 	if (m.isFinished(state, v, true))
 	{
-		LogInfo("Vehicle mission {0} became finished", m.getName());
+		LogDebug("Vehicle mission {0} became finished", m.getName());
 		return;
 	}
 	if (m.targetVehicle && m.targetVehicle.getSp().get() == &v)
@@ -142,12 +142,12 @@ bool finishedAttackVehicle(VehicleMission &m, GameState &, Vehicle &v)
 		return true;
 	if (!t->tileObject)
 	{
-		LogInfo("Vehicle attack mission: Target not on the map");
+		LogDebug("Vehicle attack mission: Target not on the map");
 		return true;
 	}
 	if (t->city.id != v.city.id)
 	{
-		LogInfo("Vehicle attack mission: Target left the city");
+		LogDebug("Vehicle attack mission: Target left the city");
 		return true;
 	}
 	if (m.attackCrashed)

@@ -77,7 +77,7 @@ void startGotoBuilding(VehicleMission &m, GameState &state, Vehicle &v)
 {
 	if (m.isFinishedInternal(state, v))
 		return;
-	LogInfo("Vehicle mission {0} checking state", m.getName());
+	LogDebug("Vehicle mission {0} checking state", m.getName());
 	auto building = m.targetBuilding.getSp();
 	if (!building)
 	{
@@ -86,7 +86,7 @@ void startGotoBuilding(VehicleMission &m, GameState &state, Vehicle &v)
 	}
 	if (m.targetBuilding == v.currentBuilding)
 	{
-		LogInfo("Vehicle mission {0}: Already at building", m.getName());
+		LogDebug("Vehicle mission {0}: Already at building", m.getName());
 		return;
 	}
 	if (m.allowTeleporter)
@@ -107,26 +107,26 @@ void startGotoBuilding(VehicleMission &m, GameState &state, Vehicle &v)
 		const Vec3<int> entrance = building->carEntranceLocation;
 		if (p == entrance)
 		{
-			LogInfo("Mission {0}: Entering depot on entrance {1}", m.getName(), entrance);
+			LogDebug("Mission {0}: Entering depot on entrance {1}", m.getName(), entrance);
 			v.addMission(state, VehicleMission::land(state, v, m.targetBuilding), false);
 		}
 		else
 		{
-			LogInfo("Vehicle mission {0}: Pathing to entrance at {1}", m.getName(), entrance);
+			LogDebug("Vehicle mission {0}: Pathing to entrance at {1}", m.getName(), entrance);
 			v.addMission(state, VehicleMission::gotoLocation(state, v, entrance, m.allowTeleporter, false, 1), false);
 			if (frontGoesNowhere(v, p))
 				m.cancelled = true;
 		}
 		return;
 	}
-	LogInfo("Vehicle mission {0}: at position {1}", m.getName(), p);
+	LogDebug("Vehicle mission {0}: at position {1}", m.getName(), p);
 	for (const auto &pad : building->landingPadLocations)
 	{
 		if (!isPadTile(map->getTile(pad)))
 			continue;
 		if (p == pad + Vec3<int>{0, 0, 1})
 		{
-			LogInfo("Mission {0}: Landing on pad {1}", m.getName(), pad);
+			LogDebug("Mission {0}: Landing on pad {1}", m.getName(), pad);
 			v.addMission(state, VehicleMission::land(state, v, m.targetBuilding), false);
 			return;
 		}
@@ -156,14 +156,14 @@ void startGotoBuilding(VehicleMission &m, GameState &state, Vehicle &v)
 	}
 	if (!found)
 	{
-		LogInfo("Vehicle mission {0}: No pads, pathing to random location near building", m.getName());
+		LogDebug("Vehicle mission {0}: No pads, pathing to random location near building", m.getName());
 		const int y = VehicleDetail::randomBetweenEither(state, building->bounds.p0.y - 2, building->bounds.p1.y + 2);
 		const int x = VehicleDetail::randomBetweenEither(state, building->bounds.p0.x - 2, building->bounds.p1.x + 2);
 		v.addMission(state, VehicleMission::gotoLocation(state, v, v.getPreferredPosition(x, y, 0), m.allowTeleporter, true, 1),
 		             false);
 		return;
 	}
-	LogInfo("Vehicle mission {0}: Pathing to pad at {1}", m.getName(), best);
+	LogDebug("Vehicle mission {0}: Pathing to pad at {1}", m.getName(), best);
 	v.addMission(state, VehicleMission::gotoLocation(state, v, best, m.allowTeleporter, false, 1), false);
 	if (frontGoesNowhere(v, p))
 		v.addMission(state, VehicleMission::snooze(state, v, 144), false);
@@ -212,7 +212,7 @@ void startGotoPortal(VehicleMission &m, GameState &state, Vehicle &v)
 	}
 	if (m.isFinished(state, v, true))
 		return;
-	LogInfo("Vehicle mission {0}: Pathing to {1}", m.getName(), m.targetLocation);
+	LogDebug("Vehicle mission {0}: Pathing to {1}", m.getName(), m.targetLocation);
 	v.addMission(state, VehicleMission::gotoLocation(state, v, m.targetLocation, m.allowTeleporter, m.pickNearest, 20),
 	             false);
 }

@@ -157,7 +157,7 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 			const Rect<int> &r = b->bounds;
 			if (pos.x >= r.p0.x && pos.x < r.p1.x && pos.y >= r.p0.y && pos.y < r.p1.y)
 			{
-				LogInfo("Vehicle mission {0}: Infiltrating from {{{1},{2},{3}}}", m.getName(), pos.x, pos.y, pos.z);
+				LogDebug("Vehicle mission {0}: Infiltrating from {{{1},{2},{3}}}", m.getName(), pos.x, pos.y, pos.z);
 				auto c = v.city.getSp();
 				const UString doodadId = m.subvert ? "DOODAD_11_SUBVERSION_BIG" : "DOODAD_14_INFILTRATION_BIG";
 				StateRef<DoodadType> doodadType(&state, doodadId);
@@ -209,7 +209,7 @@ void startInfiltrateSubvert(VehicleMission &m, GameState &state, Vehicle &v)
 			if (std::find(cells.begin(), cells.end(), mean) != cells.end())
 				chosen = mean;
 			const Vec3<int> spot{chosen.x, chosen.y, std::min(map->size.z - 1, layer + 1)};
-			LogInfo("Vehicle mission {0}: Pathing to infiltration spot {1}", m.getName(), spot);
+			LogDebug("Vehicle mission {0}: Pathing to infiltration spot {1}", m.getName(), spot);
 			v.addMission(state, VehicleMission::gotoLocation(state, v, spot, false, true, 20), false);
 			return;
 		}

@@ -69,7 +69,7 @@ void startTakeOff(VehicleMission &m, GameState &state, Vehicle &v)
 		}
 		else if (!tile->presentScenery)
 		{
-			LogInfo("Tried exit {0} - destroyed", exit);
+			LogDebug("Tried exit {0} - destroyed", exit);
 			wait = 259200;
 		}
 		else if (auto blocker = firstVehicleAmongOwned(tile))
@@ -79,7 +79,7 @@ void startTakeOff(VehicleMission &m, GameState &state, Vehicle &v)
 		}
 		else
 		{
-			LogInfo("Launching vehicle from building \"{0}\" at exit {1}", b->name, exit);
+			LogDebug("Launching vehicle from building \"{0}\" at exit {1}", b->name, exit);
 			Vec3<float> start = tile->getRestingPosition(false, false);
 			float facing = 0.0f;
 			const auto &type = tile->presentScenery->type;
@@ -103,7 +103,7 @@ void startTakeOff(VehicleMission &m, GameState &state, Vehicle &v)
 				facing = 3 * pi / 2;
 			}
 			v.leaveBuilding(state, start, facing);
-			LogInfo("Launching vehicle from building \"{0}\" at pad {1}", b->name, start);
+			LogDebug("Launching vehicle from building \"{0}\" at pad {1}", b->name, start);
 			m.currentPlannedPath = {exit, exit};
 			return;
 		}
@@ -130,13 +130,13 @@ void startTakeOff(VehicleMission &m, GameState &state, Vehicle &v)
 			const Vec3<int> launchTile = VehicleDetail::toTile(launch);
 			if (firstVehicleAmongOwned(map->tileIsValid(launchTile) ? map->getTile(launchTile) : nullptr))
 				continue;
-			LogInfo("Launching vehicle from building \"{0}\" at pad {1}", b->name, pad);
+			LogDebug("Launching vehicle from building \"{0}\" at pad {1}", b->name, pad);
 			m.currentPlannedPath = {launchTile, launchTile, pad, above};
 			v.leaveBuilding(state, launch, 0.0f);
 			return;
 		}
 	}
-	LogInfo("No free exit in building \"{0}\" free - waiting", b->name);
+	LogDebug("No free exit in building \"{0}\" free - waiting", b->name);
 	v.addMission(state, VehicleMission::snooze(state, v, wait), false);
 }
 
@@ -236,7 +236,7 @@ void startCrash(VehicleMission &m, GameState &state, Vehicle &v)
 			target.x = draw(tile.x, 4, map->size.x);
 			target.y = draw(tile.y, 4, map->size.y);
 			target.z = draw(tile.z, 2, map->size.z);
-			LogInfo("Vehicle mission {0}: Can't find place to land, moving to random location at {1}", m.getName(),
+			LogDebug("Vehicle mission {0}: Can't find place to land, moving to random location at {1}", m.getName(),
 			        target);
 			v.addMission(state, VehicleMission::gotoLocation(state, v, target, false, true, 1), false);
 		}

@@ -258,9 +258,9 @@ std::list<Vec3<int>> TileMap::findShortestPath(Vec3<int> origin, Vec3<int> desti
 		approachOnly = false;
 	}
 	if (singleTile)
-		LogInfo("Trying to route from {0} to {1}", origin, destinationStart);
+		LogDebug("Trying to route from {0} to {1}", origin, destinationStart);
 	else
-		LogInfo("Trying to route from {0} to {1}-{2}", origin, destinationStart, destinationEnd);
+		LogDebug("Trying to route from {0} to {1}-{2}", origin, destinationStart, destinationEnd);
 
 	if (!tileIsValid(origin))
 	{

@@ -151,8 +151,9 @@ void BaseBuyScreen::buy()
 			newHome = other;
 			break;
 		}
+	// A seller with no other building is a legal sale: its residents simply have no home left.
 	if (newHome.id.empty())
-		LogError("We just bought {0}'s last building? WTF?", building->owner ? building->owner->name : UString());
+		LogWarning("We just bought {0}'s last building? WTF?", building->owner ? building->owner->name : UString());
 	building->owner = state->getPlayer();
 
 	rehomeResidents(*state, state->vehicles, here, newHome, player, [this](Vehicle &vehicle) {
@@ -171,8 +172,10 @@ void BaseBuyScreen::buy()
 	const UString baseId = format("{0}{1}", StateObject<Base>::getPrefix(), state->baseIndex);
 	state->player_bases[baseId] = base;
 	building->base = StateRef<Base>(state.get(), base);
+	// The city and its building picker beneath show the world before the sale: the new city
+	// takes the place of them all.
 	Framework::getInstance().queueStageCommand(
-	    StageCmd(StageCmd::Command::Replace, std::make_shared<CityView>(state)));
+	    StageCmd(StageCmd::Command::ReplaceAll, std::make_shared<CityView>(state)));
 }
 
 void BaseBuyScreen::eventOccurred(Event *e)

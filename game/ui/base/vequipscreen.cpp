@@ -257,6 +257,13 @@ void VEquipScreen::showVehicle(const std::shared_ptr<Vehicle> &vehicle)
 		VehicleSheet(statsView).display(vehicle);
 }
 
+void VEquipScreen::showRefittedVehicle()
+{
+	displayedEquipment.clear();
+	displayedVehicle = selectedVehicle;
+	showVehicle(selectedVehicle);
+}
+
 void VEquipScreen::showEquipmentType(const StateRef<VEquipmentType> &type)
 {
 	if (statsView && type)
@@ -476,6 +483,7 @@ void VEquipScreen::pickUp(Vec2<int> position)
 		draggedEquipmentOffset = {0, 0};
 		if (paperDoll)
 			paperDoll->updateEquipment();
+		showRefittedVehicle();
 		if (quick)
 			draggedEquipment.clear();
 		layOutStock();
@@ -492,6 +500,7 @@ void VEquipScreen::pickUp(Vec2<int> position)
 			showMessage(fitVehicleEquipment(*state, *selectedVehicle, std::nullopt, type, base));
 			if (paperDoll)
 				paperDoll->updateEquipment();
+			showRefittedVehicle();
 			draggedEquipment.clear();
 			layOutStock();
 		}
@@ -509,8 +518,12 @@ void VEquipScreen::drop(Vec2<int> position)
 	{
 		const auto result = fitVehicleEquipment(*state, *selectedVehicle, slot, draggedEquipment, base);
 		showMessage(result);
-		if (result == VEquipMove::Done && paperDoll)
-			paperDoll->updateEquipment();
+		if (result == VEquipMove::Done)
+		{
+			if (paperDoll)
+				paperDoll->updateEquipment();
+			showRefittedVehicle();
+		}
 	}
 	draggedEquipment.clear();
 	layOutStock();

@@ -130,6 +130,8 @@ class VEquipScreen : public Stage
 	Vec2<int> pointer{0, 0};
 
 	void showVehicle(const std::shared_ptr<Vehicle> &vehicle);
+	// After a fit or a lift: the sheet shows the selected vehicle's figures as they are now.
+	void showRefittedVehicle();
 	void showEquipmentType(const StateRef<VEquipmentType> &type);
 	std::shared_ptr<VEquipment> equipmentAt(Vec2<int> position) const;
 	bool hover(Vec2<int> position);

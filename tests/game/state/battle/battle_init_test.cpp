@@ -316,16 +316,16 @@ TEST(InitBattle, ALoadedBattleRebuildsItsTablesButNeitherSpawnsNorLinksNorStarts
 	EXPECT_EQ(first->agent->modified_stats.time_units, 3);
 	EXPECT_FALSE(log.containsText("link up"));
 
-	// The city's log waits for the battle's end; the battle's starts empty.
-	EXPECT_TRUE(w.state.messages.empty());
-	ASSERT_EQ(b.messagesKeptForCity.size(), 2u);
-	EXPECT_EQ(b.messagesKeptForCity.front().text, "in the city");
-	EXPECT_EQ(b.messagesKeptForCity.back().location, (Vec3<int>{4, 5, 6}));
+	// The log a save of a battle holds is the battle's own: it stays the battle's log.
+	ASSERT_EQ(w.state.messages.size(), 2u);
+	EXPECT_EQ(w.state.messages.front().text, "in the city");
+	EXPECT_EQ(w.state.messages.back().location, (Vec3<int>{4, 5, 6}));
+	EXPECT_TRUE(b.messagesKeptForCity.empty());
 
 	// Set up again (another load of the same battle): the patrol weights are not doubled.
 	b.initBattle(w.state, false);
 	EXPECT_EQ(b.losBlockPatrolSums, (std::vector<int64_t>{2, 2, 5}));
-	EXPECT_EQ(b.messagesKeptForCity.size(), 2u);
+	EXPECT_EQ(w.state.messages.size(), 2u);
 	EXPECT_EQ(squads[2].size(), 2u);
 }
 
@@ -465,9 +465,16 @@ TEST(InitBattle, OnEntryTheMapIsLinkedUpAndUnsupportedItemsFall)
 	item->position = {3.5f, 3.5f, 1.5f};
 	w.battle->items.push_back(item);
 	w.battle->map->addObjectToMap(item);
+	EventMessage message;
+	message.text = "in the city";
+	w.state->messages.push_back(message);
 	LogCapture log;
 	w.battle->initBattle(*w.state, true);
 	EXPECT_TRUE(log.contains(LogLevel::Warning, "Link up finished!"));
+	// The city's log waits for the battle's end; the battle's starts empty.
+	EXPECT_TRUE(w.state->messages.empty());
+	ASSERT_EQ(w.battle->messagesKeptForCity.size(), 1u);
+	EXPECT_EQ(w.battle->messagesKeptForCity.front().text, "in the city");
 	EXPECT_EQ(w.battle->map_parts.back()->ticksUntilCollapse, 4u);
 	EXPECT_EQ(w.battle->map_parts.front()->ticksUntilCollapse, 0u);
 	EXPECT_EQ(item->ticksUntilCollapse, 4u);

@@ -59,6 +59,23 @@ TEST(VehicleMission, AFlyingVehicleTakesOffFliesAndLandsInTheOtherBuilding)
 	EXPECT_EQ(w.c.building('B')->currentVehicles.count(StateRef<Vehicle>(w.state, v)), 1u);
 }
 
+TEST(VehicleMission, ATripOfAVehicleLeavesItsStepsOutOfTheInfoLog)
+{
+	// Every vehicle of the city makes such trips all day: at Info they would fill the log file.
+	VehicleWorld w(twoPadCity());
+	auto v = w.parked("VEHICLETYPE_FLYER", 'A');
+	ASSERT_TRUE(v);
+	LogCapture log;
+	EXPECT_TRUE(v->setMission(*w.state, VehicleMission::gotoBuilding(*w.state, *v, w.building('B'))));
+	w.run(*v, 20000, [&] { return v->currentBuilding.id == "BUILDING_B"; });
+	ASSERT_EQ(v->currentBuilding.id, "BUILDING_B");
+	std::vector<std::string> info;
+	for (const auto &record : log.records())
+		if (record.level == LogLevel::Info)
+			info.push_back(record.prefix + ": " + record.text);
+	EXPECT_LE(info.size(), 1u) << ::testing::PrintToString(info);
+}
+
 TEST(VehicleMission, AliensLeftInABuildingWithoutABaseMoveOnAtOnce)
 {
 	// A and B side by side; B has no base. The craft's crew of 30 all want to move (100 %), so

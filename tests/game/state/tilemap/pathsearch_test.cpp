@@ -312,7 +312,7 @@ TEST(PathSearch, FindsTheCheapestPathAroundWallsAndReportsItsRawCost)
 	                                                   false, false, false, &cost);
 	EXPECT_EQ(path, (Path{{0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {2, 1, 0}, {2, 0, 0}}));
 	EXPECT_NEAR(cost, 2 + 2 * std::sqrt(2.0f), 1e-5);
-	EXPECT_TRUE(log.contains(LogLevel::Info, "Trying to route from {0,0,0} to {2,0,0}"));
+	EXPECT_TRUE(log.contains(LogLevel::Debug, "Trying to route from {0,0,0} to {2,0,0}"));
 	EXPECT_FALSE(log.containsText("No route"));
 }
 
@@ -338,7 +338,7 @@ TEST(PathSearch, ApproachOnlyToABoxWidensItInXAndYOnly)
 	EXPECT_TRUE(log.contains(LogLevel::Warning,
 	                         "Trying to route from {0,0,1} to {5,0,0}-{7,1,1} in approachOnly mode? Extending "
 	                         "destination's xy boundaries by 1."));
-	EXPECT_TRUE(log.contains(LogLevel::Info, "Trying to route from {0,0,1} to {4,0,0}-{8,1,1}"));
+	EXPECT_TRUE(log.contains(LogLevel::Debug, "Trying to route from {0,0,1} to {4,0,0}-{8,1,1}"));
 }
 
 TEST(PathSearch, IterationLimitZeroGivesTheOriginWithCountOne)

@@ -117,6 +117,35 @@ TEST_F(BaseBuyScreenTest, ASecondBaseIsBoughtAndTheCityIsShownAgain)
 	EXPECT_EQ(base->building.id, StateRef<Building>(state.get(), offered).id);
 }
 
+TEST_F(BaseBuyScreenTest, TheSellersLastBuildingIsSoldWithAWarningAndOnlyTheNewCityIsLeft)
+{
+	state->getPlayer()->balance = baseBuyPrice(offered->bounds);
+	// The seller's other buildings go to another organisation first.
+	StateRef<Organisation> other;
+	for (const auto &[id, org] : state->organisations)
+		if (id != offered->owner.id && org != state->getPlayer())
+			other = StateRef<Organisation>(state.get(), id);
+	ASSERT_TRUE(other);
+	for (const auto &[id, building] : state->buildings)
+		if (building != offered && building->owner.id == offered->owner.id)
+			building->owner = other;
+	// The city the player picked the building on lies beneath the purchase.
+	auto oldCity = std::make_shared<CityView>(state);
+	harness->push(oldCity);
+	harness->step(3);
+	open();
+	ScreenHarness::log().clear();
+	buy();
+	EXPECT_EQ(offered->owner, state->getPlayer());
+	EXPECT_EQ(state->player_bases.size(), 2u);
+	EXPECT_TRUE(ScreenHarness::log().contains(LogLevel::Warning, "last building"));
+	EXPECT_EQ(ScreenHarness::log().count(LogLevel::Error), 0u);
+	const auto stages = harness->stages();
+	ASSERT_EQ(stages.size(), 1u);
+	EXPECT_TRUE(std::dynamic_pointer_cast<CityView>(stages.front()));
+	EXPECT_NE(stages.front(), oldCity);
+}
+
 TEST_F(BaseBuyScreenTest, OneBelowThePriceIsRefusedAndChangesNothing)
 {
 	state->getPlayer()->balance = baseBuyPrice(offered->bounds) - 1;

@@ -271,6 +271,36 @@ TEST_F(VEquipScreenTest, FitsAWeaponToACraftByDraggingAndLiftsItBack)
 	EXPECT_NE(harness->top(), screen);
 }
 
+TEST_F(VEquipScreenTest, TheSheetShowsTheVehiclesNewFiguresRightAfterADropOrALift)
+{
+	stock("VEQUIPMENTTYPE_AIRGUN") = 2;
+	// The gun weighs something, so that the craft's figures change with it.
+	state->vehicle_equipment["VEQUIPMENTTYPE_AIRGUN"]->weight = 120;
+	auto screen = std::dynamic_pointer_cast<VEquipScreen>(makeVEquipScreen(state, craft));
+	harness->push(screen);
+	harness->step(2);
+	auto stats = ScreenHarness::control<Form>(screen->getForm(), "VEHICLE_STATS_VIEW");
+	auto weight = [&] {
+		EXPECT_EQ(ScreenHarness::control<Label>(stats, "LABEL_6_L")->getText(), "Weight");
+		return ScreenHarness::control<Label>(stats, "LABEL_6_R")->getText();
+	};
+	const UString empty = weight();
+	ASSERT_EQ(screen->getInventoryItems().size(), 1u);
+	const auto [bounds, type] = screen->getInventoryItems().front();
+	const Vec2<int> from = (bounds.p0 + bounds.p1) / 2;
+	const auto doll = screen->getPaperDoll();
+	const Vec2<int> to = doll->getScreenPositionFromSlotPosition({4, 0}) + (from - bounds.p0);
+	harness->drag(from, to);
+	ASSERT_EQ(craft->equipment.size(), 1u);
+	// Without another move of the pointer: the vehicle as it is now, gun and all.
+	EXPECT_EQ(weight(), format("{0}", craft->getWeight()));
+	EXPECT_NE(weight(), empty);
+	// Lifted off again and let go beside the grid: back to the bare craft's figures.
+	harness->drag(to, {100, 420});
+	ASSERT_TRUE(craft->equipment.empty());
+	EXPECT_EQ(weight(), empty);
+}
+
 // A second vehicle whose type has no picture for the vehicle list (the Airtaxi's case) is
 // listed by its name, shown, and picked by a click on it.
 TEST_F(VEquipScreenTest, AVehicleWithoutAListPictureIsListedByNameAndCanBePicked)

@@ -432,6 +432,24 @@ TEST_F(GameMenuScreens, ANotificationStoresWhetherToStopAgain)
 	EXPECT_FALSE(config().getBool("Notifications.City.CommenceInvestigation"));
 }
 
+TEST_F(GameMenuScreens, ATakeoverNoticeOfAnyOrganisationFitsItsLine)
+{
+	startCampaign();
+	// The longest organisation name of the data makes the widest notice.
+	UString longest;
+	for (const auto &[id, org] : campaign->organisations)
+		if (org && org->name.size() > longest.size())
+			longest = org->name;
+	ASSERT_FALSE(longest.empty());
+	ScreenHarness::log().clear();
+	auto box = open(std::static_pointer_cast<EventNotificationScreen>(makeEventNotificationScreen(
+	    campaign, city, format("Aliens have taken over {0}", longest), GameEventType::AlienTakeover)));
+	harness->step(2);
+	EXPECT_FALSE(ScreenHarness::log().containsText("No break in line")) << longest;
+	harness->press(SDLK_ESCAPE);
+	harness->step(3);
+}
+
 TEST_F(GameMenuScreens, TheMainMenuOpensTheCreditsAndTheDebugTools)
 {
 	startCampaign();

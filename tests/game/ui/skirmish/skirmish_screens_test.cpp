@@ -280,6 +280,34 @@ TEST_F(SkirmishScreens, OkRoutesByTheLocation)
 	EXPECT_EQ(equip->getSelectedAgents().front()->homeBuilding.id, "BUILDING_SKIRMISH");
 }
 
+TEST_F(SkirmishScreens, TheCivilianCountIsClearOfTheOkButton)
+{
+	auto skirmish = std::make_shared<Skirmish>(state);
+	int civilians = 12;
+	auto dialog = forces(skirmish, nullptr, nullptr, &civilians);
+	harness->push(dialog);
+	harness->step(3);
+	const auto form = dialog->getForm();
+	const auto count = ScreenHarness::control<Label>(form, "NUM_CIVILIAN");
+	ASSERT_FALSE(count->getText().empty());
+	const auto picture = harness->drawOffscreen(form, {640, 480});
+	ASSERT_TRUE(picture);
+	// Not one pixel of the button's face over the count's line (the face taken beside the
+	// button's left edge, away from its caption).
+	const auto ok = ScreenHarness::control<Control>(form, "BUTTON_OK");
+	const Colour button = ScreenHarness::pixelOf(picture, ok->Location.x + 4, ok->Location.y + ok->Size.y / 2);
+	ASSERT_FALSE(button.r == 24 && button.g == 28 && button.b == 48) << "the button is drawn";
+	int covered = 0;
+	for (int y = count->Location.y; y < count->Location.y + count->Size.y; y++)
+		for (int x = count->Location.x; x < count->Location.x + count->Size.x; x++)
+		{
+			const Colour c = ScreenHarness::pixelOf(picture, x, y);
+			if (c.r == button.r && c.g == button.g && c.b == button.b)
+				covered++;
+		}
+	EXPECT_EQ(covered, 0);
+}
+
 TEST_F(SkirmishScreens, TheForceDialogHandsOnWhatItsControlsShow)
 {
 	auto skirmish = std::make_shared<Skirmish>(state);

@@ -569,6 +569,35 @@ TEST_F(BattleViewScreen, MedikitAndScannerInUseShowTheirOverlays)
 		EXPECT_FALSE(overlay->Enabled) << overlay->Name;
 }
 
+TEST_F(BattleViewScreen, HiddenScreenCaptionsEachOfItsLines)
+{
+	start(Battle::Mode::TurnBased);
+	battle->currentActiveOrganisation = world.state->getAliens();
+	view->updateHiddenForm();
+	ASSERT_TRUE(view->hiddenForm);
+	const auto picture = harness->drawOffscreen(view->hiddenForm, {640, 480});
+	ASSERT_TRUE(picture);
+	// Each of the three lines (14 pixels high from y 20, 40 and 60) shows a caption in its
+	// left part and the value after it.
+	auto lit = [&](int x0, int x1, int y0) {
+		for (int y = y0; y < y0 + 14; y++)
+			for (int x = x0; x < x1; x++)
+			{
+				const Colour c = ScreenHarness::pixelOf(picture, x, y);
+				if (c.r > 40 || c.g > 40 || c.b > 40)
+					return true;
+			}
+		return false;
+	};
+	for (const int y : {20, 40, 60})
+	{
+		SCOPED_TRACE(y);
+		EXPECT_TRUE(lit(20, 96, y)) << "caption";
+		EXPECT_TRUE(lit(100, 400, y)) << "value";
+	}
+	battle->currentActiveOrganisation = battle->currentPlayer;
+}
+
 TEST_F(BattleViewScreen, HiddenScreenTellsTheTurnTheSideAndWhoPlaysIt)
 {
 	start(Battle::Mode::TurnBased);
