@@ -295,8 +295,8 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	void setFirePermissionMode(FirePermissionMode mode) { fire_permission_mode = mode; }
 	void setWeaponAimingMode(WeaponAimingMode mode) { fire_aiming_mode = mode; }
 	void setKneelingMode(KneelingMode mode) { kneeling_mode = mode; }
-	// Takes a mode only the agent's body allows; otherwise the mode stays.
-	void setMovementMode(MovementMode mode);
+	// Takes a mode only the agent's body allows; otherwise the mode stays. Whether it was taken.
+	bool setMovementMode(MovementMode mode);
 	// Kneeling only for a body that may kneel (else None); whether it was allowed.
 	bool setReserveKneelMode(KneelingMode mode);
 	void setReserveShotMode(GameState &state, ReserveShotMode mode);

@@ -198,6 +198,10 @@ void updateFiring(GameState &state, BattleUnit &u, sp<AEquipment> leftWeapon, sp
 	}
 	const bool atUnit = u.targetingMode == BattleUnit::TargetingMode::Unit;
 	fireWeapon(state, *weapon, targetPosition, atUnit ? u.targetUnit : StateRef<BattleUnit>{});
+	// The fired weapon's clock restarts at once in the unit's aiming mode: the carried items tick
+	// before the attack, so a clock left at 0 would make the weapon ready on the next tick and
+	// fire it as fast as the hands move, in no mode at all.
+	weapon->startFiring(u.fire_aiming_mode, !realTime);
 	if (u.agent && u.agent->type && !u.agent->type->inventory)
 		u.displayedItem = weapon->type;
 	u.setHandState(HandState::Firing);

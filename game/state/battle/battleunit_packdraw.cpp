@@ -1,4 +1,5 @@
 #include "game/state/battle/battleunit_packdraw.h"
+#include "framework/image.h"
 #include "framework/logger.h"
 #include "game/state/battle/battlestatictables.h"
 #include "game/state/battle/battleunit.h"
@@ -53,13 +54,51 @@ const Entry::Frame &frameAt(const Entry &entry, unsigned int ticks, bool loop)
 	return entry.frames[loop ? index % count : std::min(index, count - 1)];
 }
 
-void drawPart(Renderer &r, Vec2<float> screenPosition, const BattleUnitImagePack *pack,
-              const Entry::Frame::PartFrame &part)
+// The image of a part and where it is drawn for a unit at screenPosition; no image for a part
+// without a pack or an image.
+std::pair<sp<Image>, Vec2<float>> placedPart(Vec2<float> screenPosition, const BattleUnitImagePack *pack,
+                                             const Entry::Frame::PartFrame &part)
 {
 	if (!pack || part.index < 0 || static_cast<size_t>(part.index) >= pack->images.size() ||
 	    !pack->images[part.index])
-		return;
-	TileObject::drawImage(r, pack->images[part.index], screenPosition + part.offset - pack->image_offset);
+		return {nullptr, {}};
+	return {pack->images[part.index], screenPosition + part.offset - pack->image_offset};
+}
+
+void drawPart(Renderer &r, Vec2<float> screenPosition, const BattleUnitImagePack *pack,
+              const Entry::Frame::PartFrame &part)
+{
+	const auto [image, at] = placedPart(screenPosition, pack, part);
+	if (image)
+		TileObject::drawImage(r, image, at);
+}
+
+// Calls fn(pack, part) for the frame's parts but the shadow that have a pack, in draw order.
+template <typename Fn> void forEachBodyPart(const Entry::Frame &frame, const UnitImageParts &parts, Fn &&fn)
+{
+	for (const auto part : frame.unit_image_draw_order)
+	{
+		if (part == Part::Shadow)
+			continue;
+		const auto image = frame.unit_image_parts.find(part);
+		const auto imagePack = parts.find(part);
+		if (image != frame.unit_image_parts.end() && imagePack != parts.end())
+			fn(imagePack->second, image->second);
+	}
+}
+
+// Whether the image holds a pixel that is drawn at (x, y) of its own: a palette index other than
+// 0, an RGB colour that is not fully transparent; any other kind of image by its size.
+bool opaqueAt(const Image &image, int x, int y)
+{
+	if (x < 0 || y < 0 || static_cast<unsigned>(x) >= image.size.x || static_cast<unsigned>(y) >= image.size.y)
+		return false;
+	const size_t i = static_cast<size_t>(y) * image.size.x + static_cast<size_t>(x);
+	if (const auto *indexed = dynamic_cast<const PaletteImage *>(&image))
+		return indexed->data && indexed->data[i] != 0;
+	if (const auto *rgb = dynamic_cast<const RGBImage *>(&image))
+		return rgb->data && rgb->data[i].a != 0;
+	return true;
 }
 
 // The frame for the state with its held-item kind as given.
@@ -164,15 +203,25 @@ void drawUnit(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimation
 	const auto *frame = frameOrLog(pack, state, reported);
 	if (!frame)
 		return;
-	for (const auto part : frame->unit_image_draw_order)
-	{
-		if (part == Part::Shadow)
-			continue;
-		const auto image = frame->unit_image_parts.find(part);
-		const auto imagePack = parts.find(part);
-		if (image != frame->unit_image_parts.end() && imagePack != parts.end())
-			drawPart(r, screenPosition, imagePack->second, image->second);
-	}
+	forEachBodyPart(*frame, parts, [&](const BattleUnitImagePack *imagePack, const Entry::Frame::PartFrame &part) {
+		drawPart(r, screenPosition, imagePack, part);
+	});
+}
+
+bool unitPictureCovers(Vec2<float> screenPosition, const BattleUnitAnimationPack &pack, const UnitImageParts &parts,
+                       const UnitDrawState &state, Vec2<int> point)
+{
+	const auto *frame = chooseUnitFrame(pack, state);
+	if (!frame)
+		return false;
+	bool covered = false;
+	forEachBodyPart(*frame, parts, [&](const BattleUnitImagePack *imagePack, const Entry::Frame::PartFrame &part) {
+		const auto [image, at] = placedPart(screenPosition, imagePack, part);
+		if (image && !covered)
+			covered = opaqueAt(*image, point.x - static_cast<int>(std::floor(at.x)),
+			                   point.y - static_cast<int>(std::floor(at.y)));
+	});
+	return covered;
 }
 
 void drawShadow(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,

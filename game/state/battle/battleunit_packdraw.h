@@ -66,6 +66,12 @@ using ReportedMissingFrames = std::set<std::array<int, 5>>;
 void drawUnit(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,
               const UnitImageParts &parts, const UnitDrawState &state, ReportedMissingFrames *reported = nullptr);
 
+// Whether the unit's picture, placed as drawUnit places it at screenPosition (the shadow left
+// out), holds a drawn pixel at the screen point: palette index 0 and fully transparent colours
+// are not drawn. A state without a frame covers nothing (and logs nothing).
+bool unitPictureCovers(Vec2<float> screenPosition, const BattleUnitAnimationPack &pack, const UnitImageParts &parts,
+                       const UnitDrawState &state, Vec2<int> point);
+
 // Draws only the frame's shadow part from the shadow pack, as drawUnit places parts.
 void drawShadow(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,
                 const BattleUnitImagePack &shadow, const UnitDrawState &state,

@@ -131,7 +131,7 @@ Tile *BattleUnit::getTile() const { return tileObject ? tileObject->getOwningTil
 
 // --- Modes. ---
 
-void BattleUnit::setMovementMode(MovementMode mode)
+bool BattleUnit::setMovementMode(MovementMode mode)
 {
 	bool allowed = false;
 	switch (mode)
@@ -148,6 +148,7 @@ void BattleUnit::setMovementMode(MovementMode mode)
 	}
 	if (allowed)
 		movement_mode = mode;
+	return allowed;
 }
 
 bool BattleUnit::setReserveKneelMode(KneelingMode mode)

@@ -155,7 +155,14 @@ class BattleView : public BattleTileView
 	void onConfirmBoxOk();
 	void onConfirmBoxCancel();
 	void toggleFirePermission();
+	// Kneels the selected units when one of them stands and may kneel, else stands them all; a
+	// standing unit whose body cannot kneel is told to the player.
 	void toggleKneel();
+	// Every selected unit takes the movement mode its body allows; the first one refused is told
+	// to the player.
+	void setSelectedMovementMode(MovementMode mode);
+	// A message of the battle screen for the player: shown in the news ticker and logged.
+	void tellPlayer(const UString &message);
 	void toggleReserveShot(ReserveShotMode mode);
 	void toggleReserveKneel();
 	void onSquadClick(int squad);

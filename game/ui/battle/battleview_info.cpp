@@ -70,6 +70,8 @@ void setScaled(HandInfo &info, int value, int scale, int divisor)
 
 } // namespace
 
+UString unitName(const BattleUnit &unit) { return unit.agent ? unit.agent->name : UString(unit.id); }
+
 sp<BattleUnit> firstSelectedUnit(const Battle *battle)
 {
 	if (!battle || battle->battleViewSelectedUnits.empty())

@@ -110,6 +110,8 @@ inline constexpr int psiBarHeight = 6;
 std::shared_ptr<BattleUnit> firstSelectedUnit(const Battle *battle);
 // The battle's selected units that still resolve, in selection order (none without a battle).
 std::vector<std::shared_ptr<BattleUnit>> selectedUnitsOf(const Battle *battle);
+// The name the player knows the unit by: its agent's name, its id without an agent.
+UString unitName(const BattleUnit &unit);
 // The item in the unit's hand (right: the right hand); null without an agent or an item.
 std::shared_ptr<AEquipment> handItemOf(const BattleUnit &unit, bool right);
 

@@ -188,7 +188,12 @@ void BattleView::eventOccurred(Event *e)
 			const Vec2<float> point{static_cast<float>(mouse.x - offset.x),
 			                        static_cast<float>(mouse.y + 4 - offset.y)};
 			const Vec3<float> tile = screenToTileCoords(point, static_cast<float>(getZLevel()) - 1.0f);
-			setSelectedTilePosition({static_cast<int>(tile.x), static_cast<int>(tile.y), static_cast<int>(tile.z)});
+			// A unit stands up from its tile: the pointer on its picture picks the tile it stands
+			// on, not the floor behind it.
+			if (auto unit = unitPictureAt({mouse.x, mouse.y}))
+				setSelectedTilePosition(unit->tilePosition());
+			else
+				setSelectedTilePosition({static_cast<int>(tile.x), static_cast<int>(tile.y), static_cast<int>(tile.z)});
 			BattleTileView::eventOccurred(e);
 			return;
 		}

@@ -3,6 +3,7 @@
 #include "forms/label.h"
 #include "forms/radiobutton.h"
 #include "framework/configfile.h"
+#include "framework/format.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
 #include "framework/sound.h"
@@ -47,7 +48,6 @@ EquipmentSlotType handSlot(bool right) { return right ? EquipmentSlotType::Right
 
 const char *handName(bool right) { return right ? "right" : "left"; }
 
-UString agentName(const BattleUnit &u) { return u.agent ? u.agent->name : UString(u.id); }
 
 
 
@@ -127,11 +127,11 @@ void BattleView::orderMove(Vec3<int> target, bool strafe, bool demandGiveWay)
 		auto mission = BattleUnitMission::gotoLocation(*u, target, facingDelta, demandGiveWay, true, exit ? 1 : 20, exit);
 		if (u->addMission(*state, std::move(mission)))
 		{
-			LogInfo("BattleUnit \"{0}\" going to location {1}", agentName(*u), target);
+			LogInfo("BattleUnit \"{0}\" going to location {1}", unitName(*u), target);
 		}
 		else
 		{
-			LogInfo("BattleUnit \"{0}\" could not receive order to move", agentName(*u));
+			LogInfo("BattleUnit \"{0}\" could not receive order to move", unitName(*u));
 		}
 	}
 }
@@ -142,11 +142,11 @@ void BattleView::orderTurn(Vec3<int> target)
 	{
 		if (u->addMission(*state, BattleUnitMission::turn(*u, target, false, true)))
 		{
-			LogWarning("BattleUnit \"{0}\" turning to face location {1}", agentName(*u), target);
+			LogWarning("BattleUnit \"{0}\" turning to face location {1}", unitName(*u), target);
 		}
 		else
 		{
-			LogWarning("BattleUnit \"{0}\" could not receive order to turn", agentName(*u));
+			LogWarning("BattleUnit \"{0}\" could not receive order to turn", unitName(*u));
 		}
 	}
 }
@@ -241,7 +241,7 @@ void BattleView::orderThrow(Vec3<int> target, bool right)
 	if (canThrow &&
 	    u->addMission(*state, BattleUnitMission::throwItem(*u, item, target, velocityXY, velocityZ)))
 	{
-		LogWarning("BattleUnit \"{0}\" throwing item in the {1} hand", agentName(*u), handName(right));
+		LogWarning("BattleUnit \"{0}\" throwing item in the {1} hand", unitName(*u), handName(right));
 		selectionState = BattleSelectionState::Normal;
 		return;
 	}
@@ -258,7 +258,7 @@ void BattleView::orderDrop(bool right)
 	if (auto item = handItemOf(*u, right))
 	{
 		u->addMissionAndStart(*state, BattleUnitMission::dropItem(*u, item), false);
-		LogWarning("BattleUnit \"{0}\" dropping item in {1} hand", agentName(*u), handName(right));
+		LogWarning("BattleUnit \"{0}\" dropping item in {1} hand", unitName(*u), handName(right));
 		return;
 	}
 	// An empty hand picks up the first item lying on the unit's tile.
@@ -298,7 +298,7 @@ void BattleView::orderTeleport(Vec3<int> target, bool right)
 		                              : sp<AEquipmentType>{};
 		if (!cheatType)
 		{
-			LogWarning("BattleUnit \"{0}\" has no teleporter in the {1} hand", agentName(*u), handName(right));
+			LogWarning("BattleUnit \"{0}\" has no teleporter in the {1} hand", unitName(*u), handName(right));
 			actionImpossibleDelay = ACTION_IMPOSSIBLE_FRAMES;
 			selectionState = BattleSelectionState::Normal;
 			return;
@@ -313,22 +313,31 @@ void BattleView::orderTeleport(Vec3<int> target, bool right)
 	if (finished || !u->addMission(*state, std::move(mission)))
 	{
 		actionImpossibleDelay = ACTION_IMPOSSIBLE_FRAMES;
-		LogWarning("BattleUnit \"{0}\" could not teleport using item in {1} hand ", agentName(*u), handName(right));
+		LogWarning("BattleUnit \"{0}\" could not teleport using item in {1} hand ", unitName(*u), handName(right));
 		return;
 	}
-	LogWarning("BattleUnit \"{0}\" teleported using item in {1} hand ", agentName(*u), handName(right));
+	LogWarning("BattleUnit \"{0}\" teleported using item in {1} hand ", unitName(*u), handName(right));
 	selectionState = BattleSelectionState::Normal;
 }
 
 void BattleView::orderJump(Vec3<int> target, BodyState bodyState)
 {
 	auto u = firstSelectedUnit(battle);
-	Vec3<float> landing{0.0f, 0.0f, 0.0f};
-	if (!u || !findJumpTarget(*u, target, landing))
+	if (!u)
 	{
 		return;
 	}
-	u->addMission(*state, BattleUnitMission::jump(*u, landing, bodyState, false));
+	if (!u->isBodyStateAllowed(BodyState::Jumping))
+	{
+		tellPlayer(formatRuntime(tr("{0} cannot jump"), unitName(*u)));
+		return;
+	}
+	Vec3<float> landing{0.0f, 0.0f, 0.0f};
+	if (!findJumpTarget(*u, target, landing) ||
+	    !u->addMission(*state, BattleUnitMission::jump(*u, landing, bodyState, false)))
+	{
+		tellPlayer(formatRuntime(tr("{0} cannot jump there"), unitName(*u)));
+	}
 }
 
 void BattleView::orderHeal(BodyPart part)

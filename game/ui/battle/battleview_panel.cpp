@@ -11,6 +11,7 @@
 #include "framework/format.h"
 #include "framework/framework.h"
 #include "framework/logger.h"
+#include "framework/strings.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/gamestate.h"
@@ -112,7 +113,7 @@ void BattleView::bindBaseForm()
 	{
 		const auto id = entry.first;
 		const auto mode = entry.second;
-		onClick(id, [eachSelected, mode]() { eachSelected([mode](BattleUnit &u) { u.setMovementMode(mode); }); });
+		onClick(id, [this, mode]() { setSelectedMovementMode(mode); });
 	}
 	for (const auto &entry : {std::pair{"BUTTON_EVASIVE", BattleUnit::BehaviorMode::Evasive},
 	                        std::pair{"BUTTON_NORMAL", BattleUnit::BehaviorMode::Normal},
@@ -311,11 +312,38 @@ void BattleView::toggleFirePermission()
 void BattleView::toggleKneel()
 {
 	const auto units = selectedUnitsOf(battle);
-	const bool kneel = std::any_of(units.begin(), units.end(), [](const sp<BattleUnit> &u) {
-		return u->kneeling_mode == KneelingMode::None && u->agent && u->agent->isBodyStateAllowed(BodyState::Kneeling);
+	const auto mayKneel = [](const sp<BattleUnit> &u) { return u->agent && u->agent->isBodyStateAllowed(BodyState::Kneeling); };
+	const bool kneel = std::any_of(units.begin(), units.end(), [&](const sp<BattleUnit> &u) {
+		return u->kneeling_mode == KneelingMode::None && mayKneel(u);
 	});
 	for (auto &unit : units)
 		unit->setKneelingMode(kneel ? KneelingMode::Kneeling : KneelingMode::None);
+	const auto refused = std::find_if(units.begin(), units.end(), [&](const sp<BattleUnit> &u) {
+		return u->kneeling_mode == KneelingMode::None && !mayKneel(u);
+	});
+	if (refused != units.end())
+		tellPlayer(formatRuntime(tr("{0} cannot kneel"), unitName(**refused)));
+}
+
+void BattleView::setSelectedMovementMode(MovementMode mode)
+{
+	sp<BattleUnit> refused;
+	for (auto &unit : selectedUnitsOf(battle))
+		if (!unit->setMovementMode(mode) && !refused)
+			refused = unit;
+	if (!refused)
+		return;
+	const UString text = mode == MovementMode::Prone     ? tr("{0} cannot go prone")
+	                     : mode == MovementMode::Running ? tr("{0} cannot run")
+	                                                     : tr("{0} cannot walk");
+	tellPlayer(formatRuntime(text, unitName(*refused)));
+}
+
+void BattleView::tellPlayer(const UString &message)
+{
+	LogInfo("{0}", message);
+	if (auto ticker = baseForm ? baseForm->findControlTyped<Ticker>("NEWS_TICKER") : nullptr)
+		ticker->addMessage(message);
 }
 
 void BattleView::toggleReserveShot(ReserveShotMode mode)

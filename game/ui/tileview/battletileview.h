@@ -102,6 +102,12 @@ class BattleTileView : public TileView
 	// "GRAPHIC_HIDDEN" (a form without it logs the failed lookup).
 	void updateHiddenProgress();
 
+	// The unit whose picture the map draws at the window point, as a player sees it: of the units
+	// drawn in the isometric view (on the levels shown, seen by the current player or his own,
+	// dead and unconscious ones included) whose picture holds a drawn pixel there, the one drawn
+	// last. None in the strategy view, on the hidden screen or without a battle.
+	sp<BattleUnit> unitPictureAt(Vec2<int> point) const;
+
 	// The "smallset" text of a number: cached for 0 … 255, rendered on demand beyond (a negative
 	// number is rendered as its text too). Empty without the font.
 	std::shared_ptr<Image> numberImage(int number);

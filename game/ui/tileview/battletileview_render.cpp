@@ -10,6 +10,7 @@
 #include "game/state/battle/battleitem.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_packdraw.h"
 #include "game/state/city/organisation.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
@@ -17,11 +18,13 @@
 #include "game/state/tilemap/tile.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_battlehazard.h"
+#include "game/state/tilemap/tileobject_battleunit.h"
 #include "game/state/tilemap/tileobject_shadow.h"
 #include "game/ui/tileview/battletileview.h"
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <tuple>
 
 namespace Vantorel
 {
@@ -219,6 +222,52 @@ struct Sight
 	}
 };
 } // namespace
+
+sp<BattleUnit> BattleTileView::unitPictureAt(Vec2<int> point) const
+{
+	if (!battle || hideDisplay || viewMode != TileViewMode::Isometric)
+		return nullptr;
+	BattleFrame frame;
+	frame.zLevel = clampBattleZLevel(battle->battleViewZLevel, maxZDraw);
+	const Vec2<int> levels = battleLayerRange(layerDrawingMode, frame.zLevel, maxZDraw);
+	frame.zFrom = std::clamp(levels.x, 0, maxZDraw);
+	frame.zTo = std::clamp(levels.y, 0, maxZDraw);
+	frame.player = battle->currentPlayer;
+	if (auto it = battle->visibleUnits.find(battle->currentPlayer); it != battle->visibleUnits.end())
+		frame.visibleUnits = &it->second;
+	const Sight sight{frame, *battle};
+	const Vec2<float> offset{getScreenOffset()};
+	sp<BattleUnit> found;
+	Vec3<int> foundTile{};
+	for (const auto &[id, unit] : battle->units)
+	{
+		if (!unit || unit->retreated || !unit->tileObject || !sight.unit(*unit))
+			continue;
+		const Tile *owner = unit->tileObject->getOwningTile();
+		if (!owner)
+			continue;
+		const Vec3<int> tile = owner->position;
+		// The levels shown, and the level above them only for a unit below its floor (falling).
+		const bool drawn = (tile.z >= frame.zFrom && tile.z < frame.zTo) ||
+		                   (tile.z == frame.zTo && frame.zTo < maxZDraw && unit->position.z < static_cast<float>(frame.zTo));
+		if (!drawn)
+			continue;
+		// The map draws level by level, row by row, tile by tile: a later tile's picture lies in front.
+		const auto order = [](Vec3<int> t) { return std::tuple{t.z, t.y, t.x}; };
+		if (found && order(tile) < order(foundTile))
+			continue;
+		const BattleUnitAnimationPack *pack = unitAnimationPack(*unit);
+		if (!pack)
+			continue;
+		const Vec2<float> at = offset + tileToScreenCoords(unit->tileObject->getPosition());
+		if (unitPictureCovers(at, *pack, unitImageParts(*unit), TileObjectBattleUnit::drawStateOf(*unit), point))
+		{
+			found = unit;
+			foundTile = tile;
+		}
+	}
+	return found;
+}
 
 void BattleTileView::renderIsometric(Renderer &r, BattleFrame &frame)
 {

@@ -9,6 +9,9 @@
 #include "game/state/battle/ai/unitaivanilla.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunit_attack.h"
+#include "game/state/battle/battleunit_viewsupport.h"
+#include "game/state/city/organisation.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include <array>
@@ -87,6 +90,36 @@ ThinkResult thinkBehavior(GameState &, UnitAI &ai, BattleUnit &, bool)
 	return {AIDecision{}, false};
 }
 
+// In real time a unit fires at the unit it keeps in focus (the player's right click) while that
+// one is conscious, hostile, seen by its side and within a line of fire, with the hands whose
+// weapons reach it; the attack then goes on until the target is down, out of sight or out of
+// reach. A unit already attacking its focus, or in a turn-based battle, gets no decision.
+ThinkResult thinkDefault(GameState &state, UnitAI &, BattleUnit &unit, bool)
+{
+	const auto &battle = state.current_battle;
+	if (!battle || battle->mode != Battle::Mode::RealTime || unit.focusUnit.id.empty())
+		return {AIDecision{}, false};
+	auto target = battle->units.findObject(unit.focusUnit.id);
+	if (!target || !target->isConscious() || !unit.owner || !target->owner ||
+	    unit.owner->isRelatedTo(target->owner) != Organisation::Relation::Hostile)
+		return {AIDecision{}, false};
+	if (isAttacking(unit) && unit.targetUnit.id == target->id)
+		return {AIDecision{}, false};
+	const auto seen = battle->visibleEnemies.find(unit.owner);
+	if (seen == battle->visibleEnemies.end() || !seen->second.count(unit.focusUnit) || !hasLineOfFireTo(unit, *target))
+		return {AIDecision{}, false};
+	const WeaponStatus hands = canAttackTarget(state, unit, *target);
+	if (hands == WeaponStatus::NotFiring)
+		return {AIDecision{}, false};
+	auto action = std::make_shared<AIAction>();
+	action->type = AIAction::Type::AttackWeaponUnit;
+	action->targetUnit = unit.focusUnit;
+	action->weaponStatus = hands;
+	AIDecision decision;
+	decision.action = action;
+	return {decision, false};
+}
+
 void resetDefault(GameState &, UnitAI &base, BattleUnit &)
 {
 	auto &ai = static_cast<UnitAIDefault &>(base);
@@ -133,7 +166,7 @@ struct UnitAIOps
 
 constexpr std::array<UnitAIOps, 5> unitAIOps{{
     {UnitAI::Type::LowMorale, "UnitAILowMorale", thinkLowMorale, resetLowMorale, noRoutine, noMovement, noSpotted},
-    {UnitAI::Type::Default, "UnitAIDefault", noDecision, resetDefault, noRoutine, noMovement, noSpotted},
+    {UnitAI::Type::Default, "UnitAIDefault", thinkDefault, resetDefault, noRoutine, noMovement, noSpotted},
     {UnitAI::Type::Behavior, "UnitAIBehavior", thinkBehavior, noReset, noRoutine, noMovement, noSpotted},
     {UnitAI::Type::Vanilla, "UnitAIVanilla", thinkVanilla, resetVanilla, routineVanilla, movementVanilla,
      spottedVanilla},

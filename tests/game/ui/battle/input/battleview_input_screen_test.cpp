@@ -3,6 +3,7 @@
 // their ticks a frame, keys reach their stages, the end box waits for more than 576 ticks of the
 // mission end timer and its OK leaves the debriefing alone on the stage stack.
 #include "forms/form.h"
+#include "forms/ticker.h"
 #include "framework/configfile.h"
 #include "framework/event.h"
 #include "framework/framework.h"
@@ -574,6 +575,54 @@ TEST_F(BattleInputScreen, TheJumpKeyJumpsTheSelectedUnitOntoTheSelectedTile)
 	EXPECT_FALSE(u->falling);
 	EXPECT_EQ(u->tilePosition(), *target);
 	EXPECT_EQ(u->position, landing);
+}
+
+// Backspace (kneel), F2 (prone) and J (jump) for a unit whose body takes the stance change it;
+// for one whose body does not, the battle's news ticker tells the player so, one line per order.
+TEST_F(BattleInputScreen, StanceAndJumpKeysChangeABodyThatAllowsThemAndTellThePlayerWhenItCannot)
+{
+	auto u = startStillWithFirstUnit();
+	ASSERT_TRUE(u);
+	ASSERT_TRUE(u->agent && u->agent->type && u->agent->type->bodyType);
+	auto ticker = ScreenHarness::control<Ticker>(view->getBaseForm(), "NEWS_TICKER");
+	ASSERT_TRUE(ticker);
+	auto &allowed = u->agent->type->bodyType->allowed_body_states;
+	const std::string name = u->agent->name;
+	battle->battleViewSelectedUnits = {ref(u)};
+	// The ticker shows the message within the frames it takes to scroll through those before it.
+	const auto shown = [&](const std::string &text) {
+		return harness->stepUntil([&] { return ticker->getText() == UString(text); }, 20.0);
+	};
+
+	allowed.insert({BodyState::Standing, BodyState::Kneeling, BodyState::Prone, BodyState::Jumping});
+	u->kneeling_mode = KneelingMode::None;
+	u->movement_mode = MovementMode::Walking;
+	pressKey(SDLK_BACKSPACE);
+	EXPECT_EQ(u->kneeling_mode, KneelingMode::Kneeling) << "a body that may kneel kneels";
+	pressKey(SDLK_F2);
+	EXPECT_EQ(u->movement_mode, MovementMode::Prone) << "a body that may lie down goes prone";
+	harness->step(2);
+	EXPECT_FALSE(ticker->getText().find("cannot") != UString::npos) << ticker->getText();
+
+	for (const auto state : {BodyState::Kneeling, BodyState::Prone, BodyState::Jumping})
+		allowed.erase(state);
+	u->kneeling_mode = KneelingMode::None;
+	u->movement_mode = MovementMode::Walking;
+	struct Case
+	{
+		int key;
+		std::string message;
+	};
+	for (const Case &c : {Case{SDLK_BACKSPACE, name + " cannot kneel"}, Case{SDLK_F2, name + " cannot go prone"},
+	                      Case{SDLK_j, name + " cannot jump"}})
+	{
+		u->missions.clear();
+		pressKey(c.key);
+		EXPECT_TRUE(shown(c.message)) << c.message << "; the ticker shows \"" << ticker->getText() << "\"";
+	}
+	EXPECT_EQ(u->kneeling_mode, KneelingMode::None);
+	EXPECT_EQ(u->movement_mode, MovementMode::Walking);
+	EXPECT_TRUE(u->missions.empty()) << "no jump";
 }
 
 TEST_F(BattleInputScreen, RefusedOrderDelayCountsDownToZeroAndStaysThere)
