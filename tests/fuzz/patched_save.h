@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vantorel::TestSupport
 {
@@ -37,6 +39,22 @@ inline const std::map<UString, UString> &frozenDocuments(const char *path)
 	return documents;
 }
 
+// The documents of a patch input as (path, text), in the input's order; a part with no path line
+// (empty, without a newline, or starting with one) gives none.
+inline std::vector<std::pair<std::string, std::string>> patchDocuments(const uint8_t *data, size_t size)
+{
+	std::vector<std::pair<std::string, std::string>> documents;
+	for (const auto &part : splitFuzzParts(data, size, 3))
+	{
+		const std::string text(part.begin(), part.end());
+		const auto newline = text.find('\n');
+		if (newline == std::string::npos || newline == 0)
+			continue;
+		documents.emplace_back(text.substr(0, newline), text.substr(newline + 1));
+	}
+	return documents;
+}
+
 // The state read from the frozen documents, then the input's patch over it (a patch that does not
 // read is left half-read, as a broken save would be); false when the frozen save itself did not read.
 inline bool readPatchedSave(GameState &state, const std::map<UString, UString> &frozen, const uint8_t *data,
@@ -48,14 +66,9 @@ inline bool readPatchedSave(GameState &state, const std::map<UString, UString> &
 	auto provider = std::make_unique<MemoryDataProvider>();
 	std::set<std::string> sections;
 	std::map<std::string, std::set<std::string>> subsections;
-	for (const auto &part : splitFuzzParts(data, size, 3))
+	for (const auto &[path, text] : patchDocuments(data, size))
 	{
-		const std::string text(part.begin(), part.end());
-		const auto newline = text.find('\n');
-		if (newline == std::string::npos || newline == 0)
-			continue;
-		const std::string path = text.substr(0, newline);
-		provider->documents[path] = text.substr(newline + 1);
+		provider->documents[path] = text;
 		if (path.rfind("gamestate/", 0) != 0)
 			continue;
 		const std::string rest = path.substr(10);
