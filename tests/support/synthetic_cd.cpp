@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace Vantorel::TestSupport
 {
@@ -493,25 +494,15 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 	fillRun(exe, s + "alien_building_names", 0x14AD23, 0x14ADCB, alienFunctions, 9, manifest);
 	manifest["cityp.boundary.alien_building_names"] = hex8(0x14AD23);
 	fillRun(exe, s + "other_names", 0x152ADD, 0x152B56, numbered("Other", 0, 9), 9, manifest);
-	std::vector<std::string> items{"None"};
-	for (auto &n : numbered("Armour", 1, 15))
-		items.push_back(n);
-	for (auto &n : numbered("Weapon", 16, 43))
-		items.push_back(n);
-	items.push_back("Brainsucker Pod");
-	items.push_back("Entropy Pod");
-	for (auto &n : numbered("Grenade", 46, 51))
-		items.push_back(n);
-	for (auto &n : numbered("Clip", 52, 67))
-		items.push_back(n);
-	for (auto &n : numbered("Alien Relic", 68, 75))
-		items.push_back(n);
-	for (auto &n : numbered("Clip", 76, 81))
-		items.push_back(n);
-	for (auto &n : numbered("Gadget", 82, 84))
-		items.push_back(n);
-	items.push_back("Medikit");
-	items.push_back("Gadget 86");
+	// The items by runs of numbered names (a run of one item with its own name has no number).
+	std::vector<std::string> items;
+	const std::tuple<const char *, int, int> itemRuns[] = {
+	    {"None", 0, -1},      {"Armour", 1, 15},      {"Weapon", 16, 43}, {"Brainsucker Pod", 44, -1},
+	    {"Entropy Pod", 45, -1}, {"Grenade", 46, 51}, {"Clip", 52, 67},   {"Alien Relic", 68, 75},
+	    {"Clip", 76, 81},     {"Gadget", 82, 84},     {"Medikit", 85, -1}, {"Gadget", 86, 86}};
+	for (const auto &[stem, from, to] : itemRuns)
+		for (auto &n : to < 0 ? std::vector<std::string>{stem} : numbered(stem, from, to))
+			items.push_back(n);
 	fillRun(exe, s + "agent_equipment_names", 0x149770, 0x149DB0, items, 86, manifest);
 	std::vector<std::string> agentTypes{"Unused"};
 	for (auto &n : numbered("Agent Type", 1, 29))
