@@ -257,12 +257,12 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 
 	// Damage types, each named for what its entry does in battle: 0 to 3 the gases and fire, 4
 	// and 15 blasts ("Explosive" twice: the reader makes the second "Explosive 1"), 5 stuns, 6
-	// psionic; 8 to 12 and 14 do no harm; 7, 13 and 17 wound (kinetic, laser, acid); 16 is the
-	// entropy enzyme, 18 the brainsucker's effect.
+	// psionic; 8 to 12 and 14 do no harm; 7 and 13 wound (kinetic and acid rounds), and 17 (the
+	// map parts that fall on a unit); 16 is the entropy enzyme, 18 the brainsucker's effect.
 	const std::vector<std::string> damageTypes{
-	    "Smoke",      "Anti-Alien Gas", "Incendiary", "Stun Gas", "Explosive",      "Stun", "Psionic Blast",
-	    "Kinetic",    "Mind Bender",    "Disruptor",  "Tracker",  "Probe",          "Scan", "Laser",
-	    "Vortex",     "Explosive",      "Entropy Enzyme", "Acid", "Brainsucker", "Freezer"};
+	    "Smoke",   "Anti-Alien Gas", "Incendiary", "Stun Gas",       "Explosive",      "Stun",        "Psionic Blast",
+	    "Kinetic", "Mind Bender",    "Disruptor",  "Tracker",        "Probe",          "Scan",        "Acid",
+	    "Vortex",  "Explosive",      "Entropy Enzyme", "Falling Object", "Brainsucker", "Freezer"};
 	auto written = fillRun(exe, "tacp.strtab.damage_type_names", 0x2E25E1, 0x2E26B9, damageTypes, 19, manifest);
 	// The reader renames the second "Explosive".
 	manifest["tacp.strtab.damage_type_names.15"] = "Explosive 1";
@@ -346,11 +346,11 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 		exe.put16(r + 24, 21 + p % 8);
 		exe.put16(r + 28, p % 24);
 		exe.put16(r + 30, p % 12);
-		// The guns' payloads wound in turn by kinetic, laser and acid rounds; the grenades'
-		// blast, burn, gas and stun.
-		static const uint32_t woundingTypes[] = {7, 13, 17};
+		// The guns' payloads wound in turn by kinetic and acid rounds; the grenades' blast, burn,
+		// gas and stun.
+		static const uint32_t woundingTypes[] = {7, 13};
 		static const uint32_t grenadeTypes[] = {4, 15, 2, 0, 3, 1, 6, 5};
-		exe.put16(r + 32, p < 36 ? woundingTypes[p % 3] : grenadeTypes[(p - 36) % 8]);
+		exe.put16(r + 32, p < 36 ? woundingTypes[p % 2] : grenadeTypes[(p - 36) % 8]);
 		exe.put16(r + 34, p >= 36 ? 0xFFFF : 0);
 		exe.put16(r + 36, p % 3);
 	}
