@@ -4,6 +4,8 @@
 // end, in real time and once in turns; one is saved mid-way, loaded into a fresh state, and both
 // step on to the same end with the same documents; the battle is handed back and the city goes
 // on for an hour.
+#include "framework/data.h"
+#include "framework/serialization/serialize_basic.h"
 #include "game/state/battle/ai/unitai_list.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
@@ -37,6 +39,7 @@ using namespace TestSupport;
 namespace fs = std::filesystem;
 
 const fs::path dataDir = VANTOREL_PIPELINE_DATA_DIR;
+const fs::path cdDir = VANTOREL_SYNTHETIC_CD_DIR;
 
 // Longest a battle of the stage may take (game time): half an hour.
 constexpr uint64_t battleLimitTicks = 30 * 60 * 144;
@@ -91,6 +94,11 @@ class PipelineBattleAI : public ::testing::Test
 		ASSERT_TRUE(fs::exists(dataDir / "mods/base/modinfo.xml"))
 		    << "stage battleai: no extracted data in " << dataDir << " (the pipeline.extraction stage)";
 		parseCampaignOptions(dataDir);
+		// The battle's shots meet what the map's and the units' voxel maps hold, which the
+		// game's resource manager loads from the CD: the stage gives it one over the CD and the
+		// data folder, as the game mounts them.
+		resources.reset(Data::createData({(cdDir / "cd").string(), dataDir.string()}));
+		setSerializationData(resources.get());
 		campaign = std::make_unique<Campaign>(dataDir, 2);
 		ASSERT_TRUE(campaign->started && campaign->based) << "stage campaign";
 
@@ -100,6 +108,8 @@ class PipelineBattleAI : public ::testing::Test
 	{
 		UnitAITestSwitches::computerPlaysEverySide = false;
 		campaign.reset();
+		setSerializationData(nullptr);
+		resources.reset();
 		parseTestOptions();
 	}
 
@@ -240,6 +250,7 @@ class PipelineBattleAI : public ::testing::Test
 		EXPECT_TRUE(state().validate()) << "stage city: the world after the battle is not valid";
 	}
 
+	std::unique_ptr<Data> resources;
 	std::unique_ptr<Campaign> campaign;
 };
 

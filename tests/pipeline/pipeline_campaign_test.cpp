@@ -12,6 +12,10 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "game/state/city/vequipment.h"
+#include "game/state/city/codexium.h"
+#include "game/state/city/research.h"
+#include "game/state/shared/damage.h"
+#include "game/state/shared/equipmentset.h"
 #include "game/state/gameclock.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
@@ -19,6 +23,7 @@
 #include "game/state/support/stored_codecs.h"
 #include "campaign.h"
 #include "saved_world.h"
+#include "support/synthetic_cd_patch.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
@@ -211,6 +216,99 @@ TEST_F(PipelineCampaign, EveryTopicItemPortraitAndScreenTheRulesNameIsThere)
 
 // What a player meets first: every error of a new campaign's start is shown to them in a box, so
 // the synthetic CD must start one with none; every building can be landed at.
+TEST_F(PipelineCampaign, BothSidesAreArmedTheShopSellsAGrenadeAndAMedikitAndTheCodexiumHasPages)
+{
+	Campaign campaign(dataDir, 1);
+	GameState &state = *campaign.state;
+	ASSERT_TRUE(campaign.started && campaign.based) << "stage campaign";
+	const StateRef<DamageModifier> human(&state, UString("DAMAGEMODIFIER_HUMAN"));
+	ASSERT_TRUE(human);
+	// A payload wounds a human when its damage type does harm to that kind of target.
+	const auto wounds = [&](const AEquipmentType &payload) {
+		return payload.damage > 0 && payload.damage_type && !payload.damage_type->non_violent &&
+		       payload.damage_type->dealDamage(100, human) > 0;
+	};
+
+	// The aliens' own weapons hold rounds that wound and come back; those that carry guns get
+	// each with the clips it takes.
+	int ownWeapons = 0;
+	for (const auto &[id, type] : state.agent_types)
+	{
+		if (!type || !type->liveSpeciesItem)
+			continue;
+		for (const auto &weapon : {type->built_in_weapon_right, type->built_in_weapon_left})
+		{
+			if (!weapon || weapon->isBrainsucker())
+				continue;
+			SCOPED_TRACE(id + " " + weapon.id);
+			ownWeapons++;
+			EXPECT_EQ(weapon->type, AEquipmentType::Type::Weapon);
+			EXPECT_TRUE(weapon->ammo_types.empty()) << "it takes clips";
+			EXPECT_GT(weapon->max_ammo, 0);
+			EXPECT_GT(weapon->recharge, 0);
+			EXPECT_TRUE(wounds(*weapon));
+		}
+	}
+	EXPECT_GT(ownWeapons, 0);
+	int armedSets = 0;
+	for (const auto &[id, set] : state.equipment_sets)
+	{
+		if (!set || set->type != EquipmentSet::Type::Alien)
+			continue;
+		for (const auto &row : set->weapons)
+		{
+			SCOPED_TRACE(id + " " + row.weapon.id);
+			ASSERT_TRUE(row.clip) << "a gun without its clips";
+			EXPECT_TRUE(row.weapon->ammo_types.count(row.clip)) << row.clip.id << " does not fit it";
+			EXPECT_TRUE(wounds(*row.clip));
+			armedSets++;
+		}
+	}
+	EXPECT_GT(armedSets, 0);
+	for (const auto &id : {"AGENTTYPE_ANTHROPOD", "AGENTTYPE_SKELETOID"})
+		EXPECT_TRUE(StateRef<AgentType>(&state, UString(id))->inventory) << id << " carries no guns";
+	// The soldiers' kit wounds too.
+	EXPECT_TRUE(wounds(*StateRef<AEquipmentType>(&state, UString(StartingPatch{}.soldierClip))));
+
+	// The shop: no alien craft (those with a crew); a grenade and a medikit from the first week, with nothing to
+	// research before them.
+	const int week = static_cast<int>(state.gameTime.getWeek());
+	const auto onSale = [&](const UString &id) {
+		const auto entry = state.economy.find(id);
+		return entry != state.economy.end() && entry->second.weekAvailable != 0 && week >= entry->second.weekAvailable;
+	};
+	for (const auto &[id, type] : state.vehicle_types)
+		if (type && !type->crew_downed.empty())
+			EXPECT_FALSE(onSale(id)) << id;
+	for (const auto kind : {AEquipmentType::Type::Grenade, AEquipmentType::Type::MediKit})
+		EXPECT_TRUE(std::any_of(state.agent_equipment.begin(), state.agent_equipment.end(), [&](const auto &e) {
+			return e.second && e.second->type == kind && onSale(e.first) && e.second->research_dependency.satisfied();
+		})) << "nothing of kind " << static_cast<int>(kind) << " on sale in week " << week;
+
+	// The encyclopaedia: chapters of open pages on objects of the rules.
+	EXPECT_FALSE(state.codexium.empty());
+	for (const auto &[id, category] : state.codexium)
+	{
+		SCOPED_TRACE(id);
+		ASSERT_TRUE(category);
+		EXPECT_FALSE(category->title.empty());
+		EXPECT_FALSE(category->entries.empty());
+		for (const auto &entry : category->entries)
+		{
+			ASSERT_TRUE(entry) << entry.id;
+			EXPECT_TRUE(entry->isVisible()) << entry.id;
+			const bool known = state.vehicle_types.count(entry->data_id) || state.organisations.count(entry->data_id) ||
+			                   state.agent_equipment.count(entry->data_id);
+			EXPECT_TRUE(known) << entry.id << " shows " << entry->data_id;
+		}
+	}
+
+	// The topics a lab can take up are named as a player reads them, not by their identifiers.
+	for (const auto &[id, topic] : state.research.topics)
+		if (topic && !topic->hidden)
+			EXPECT_EQ(topic->name.find('_'), std::string::npos) << id << " is named " << topic->name;
+}
+
 TEST_F(PipelineCampaign, ANewCampaignStartsWithoutAnErrorAndEveryBuildingHasALandingPad)
 {
 	LogCapture log;

@@ -113,6 +113,8 @@ BattleScreenWorld makeBattleScreenWorld(const BattleScreenWorldOptions &options)
 			return world;
 		}
 		crew = craftType->crew_downed;
+		if (!options.alienType.empty())
+			crew = {{StateRef<AgentType>(&state, UString(options.alienType)), options.alienCount}};
 	}
 	world.agents = newPlayerAgents(state, options.agents, options.armed);
 	if (static_cast<int>(world.agents.size()) != options.agents)

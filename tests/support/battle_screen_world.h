@@ -30,6 +30,9 @@ struct BattleScreenWorldOptions
 	int agents = 4;
 	// The aliens at most (the craft type's downed crew is cut to this many units by the map).
 	bool aliens = true;
+	// With aliens: the crew is this many units of this alien type instead (empty: the craft's).
+	std::string alienType;
+	int alienCount = 3;
 	// The agents are soldiers (of the first playable soldier type, identifier order), each with
 	// the first weapon that fires clips (identifier order) in the right hand, loaded with one of
 	// its clips, as a player equips his soldiers before the battle.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace Vantorel::TestSupport
 {
@@ -261,15 +262,17 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 		return static_cast<size_t>(t.start) + static_cast<size_t>(record) * t.recordSize;
 	};
 
-	// Damage types: entry 16 is the entropy enzyme, 18 the brainsucker's effect; "Explosive"
-	// twice (the reader makes the second "Explosive 1").
+	// Damage types, each named for what its entry does in battle: 0 to 3 the gases and fire, 4
+	// and 15 blasts ("Explosive" twice: the reader makes the second "Explosive 1"), 5 stuns, 6
+	// psionic; 8 to 12 and 14 do no harm; 7 and 13 wound (kinetic and acid rounds), and 17 (the
+	// map parts that fall on a unit); 16 is the entropy enzyme, 18 the brainsucker's effect.
 	const std::vector<std::string> damageTypes{
-	    "Stun Gas", "Anti-Alien Gas", "Explosive", "Incendiary", "Psionic Blast", "Smoke",    "Explosive",
-	    "Laser",    "Plasma",         "Disruptor", "Toxic",      "Kinetic",       "Sonic",    "Acid",
-	    "Impact",   "Devastator",     "Entropy Enzyme", "Powersword", "Brainsucker", "Freezer"};
-	auto written = fillRun(exe, "tacp.strtab.damage_type_names", 0x2E25E1, 0x2E26B9, damageTypes, 17, manifest);
+	    "Smoke",   "Anti-Alien Gas", "Incendiary", "Stun Gas",       "Explosive",      "Stun",        "Psionic Blast",
+	    "Kinetic", "Mind Bender",    "Disruptor",  "Tracker",        "Probe",          "Scan",        "Acid",
+	    "Vortex",  "Explosive",      "Entropy Enzyme", "Falling Object", "Brainsucker", "Freezer"};
+	auto written = fillRun(exe, "tacp.strtab.damage_type_names", 0x2E25E1, 0x2E26B9, damageTypes, 19, manifest);
 	// The reader renames the second "Explosive".
-	manifest["tacp.strtab.damage_type_names.6"] = "Explosive 1";
+	manifest["tacp.strtab.damage_type_names.15"] = "Explosive 1";
 
 	for (uint32_t i = 0; i < 16; i++)
 		exe.put8(at("damage_type_data", i), i == 9 ? 1 : 0);
@@ -307,29 +310,32 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 		exe.put8(r + 4, 10 + a);
 		exe.put8(r + 5, 17 + a % 3);
 	}
-	// Weapons 0-29 fire clips (weapon w takes the clip with key w + 1, so weapon 7 has key 8);
-	// 30-35 are grenades.
+	// Weapons 0-29 fire clips (weapon w takes the clip with key w + 1, so weapon 7 has key 8),
+	// but for the aliens' weapons 16-23, which hold their own recharging rounds (a key no clip
+	// names); 30-35 are grenades.
 	for (uint32_t w = 0; w < 36; w++)
 	{
 		const size_t r = at("agent_weapon_data", w);
 		const bool grenade = w >= 30;
+		const bool alien = w >= 16 && w <= 23;
 		exe.put8(r + 0, grenade ? 0xFF : w);
 		exe.put8(r + 3, grenade ? 1 : 10 + w);
-		exe.put8(r + 6, w % 3);
-		exe.put16(r + 12, grenade ? 0 : w + 1);
+		exe.put8(r + 6, alien ? 1 + w % 3 : w % 3);
+		exe.put16(r + 12, grenade ? 0 : alien ? 0x100 + w : w + 1);
 		exe.put16(r + 14, grenade ? 36 + (w - 30) : 0);
 	}
-	// General items 0-29 are the clips of weapons 0-29, the rest other kinds.
+	// General items 0-29 are the clips of weapons 0-29 (16-23, whose weapons need none, are
+	// alien relics), the rest other kinds.
 	for (uint32_t g = 0; g < 41; g++)
 	{
 		const size_t r = at("agent_general_data", g);
-		const bool clip = g < 30;
+		const bool clip = g < 30 && !(g >= 16 && g <= 23);
 		exe.put8(r + 0, clip ? g : 0xFF);
 		exe.put8(r + 1, clip ? 10 + g : 0);
 		exe.put8(r + 2, 0);
 		exe.put16(r + 6, clip ? g + 1 : 0);
 		exe.put16(r + 8, 0xFFFF);
-		exe.put16(r + 10, clip ? 0 : 1 + (g - 30) % 12);
+		exe.put16(r + 10, g < 30 ? 0 : 1 + (g - 30) % 12);
 	}
 	// Payload ranges (24 a tile) of 20 to 27 tiles: a soldier's gun reaches across a battle map.
 	for (uint32_t p = 0; p < 44; p++)
@@ -347,24 +353,32 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 		exe.put16(r + 24, 21 + p % 8);
 		exe.put16(r + 28, p % 24);
 		exe.put16(r + 30, p % 12);
-		exe.put16(r + 32, p % damageTypes.size());
+		// The guns' payloads wound in turn by kinetic and acid rounds; the grenades' blast, burn,
+		// gas and stun.
+		static const uint32_t woundingTypes[] = {7, 13};
+		static const uint32_t grenadeTypes[] = {4, 15, 2, 0, 3, 1, 6, 5};
+		exe.put16(r + 32, p < 36 ? woundingTypes[p % 2] : grenadeTypes[(p - 36) % 8]);
 		exe.put16(r + 34, p >= 36 ? 0xFFFF : 0);
 		exe.put16(r + 36, p % 3);
 	}
+	// The aliens' built-in weapons are weapons 16 to 23 (items 32 to 39), which hold their own
+	// rounds (see below).
 	for (uint32_t b = 0; b < 20; b++)
 	{
 		const size_t r = at("agent_equipment_set_built_in_data", b);
-		exe.put32(r + 0, 16 + b);
+		exe.put32(r + 0, 32 + b % 8);
 		exe.put32(r + 16, 0xFFFFFFFFu);
 	}
 	// Equipment set scores: weapon, clip, count per slot and set, then grenades, then items.
+	// The sets' weapons are those that fire clips, each with its own clip (general record w).
+	static const uint32_t clipWeapons[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27};
 	auto scoreTable = [&](const char *member, uint32_t sets, size_t grenades, size_t items) {
 		const size_t r = at(member, 0);
 		for (uint32_t j = 0; j < 10; j++)
 			for (uint32_t s = 0; s < sets; s++)
 			{
 				const uint32_t e = j * sets + s;
-				const uint32_t w = (j + s) % 30;
+				const uint32_t w = clipWeapons[(j + s) % std::size(clipWeapons)];
 				exe.put16(r + 6 * e, 16 + w);
 				exe.put16(r + 6 * e + 2, 52 + w);
 				exe.put16(r + 6 * e + 4, 1 + s % 3);
@@ -487,19 +501,15 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 	fillRun(exe, s + "alien_building_names", 0x14AD23, 0x14ADCB, alienFunctions, 9, manifest);
 	manifest["cityp.boundary.alien_building_names"] = hex8(0x14AD23);
 	fillRun(exe, s + "other_names", 0x152ADD, 0x152B56, numbered("Other", 0, 9), 9, manifest);
-	std::vector<std::string> items{"None"};
-	for (auto &n : numbered("Armour", 1, 15))
-		items.push_back(n);
-	for (auto &n : numbered("Weapon", 16, 43))
-		items.push_back(n);
-	items.push_back("Brainsucker Pod");
-	items.push_back("Entropy Pod");
-	for (auto &n : numbered("Grenade", 46, 51))
-		items.push_back(n);
-	for (auto &n : numbered("Clip", 52, 81))
-		items.push_back(n);
-	for (auto &n : numbered("Gadget", 82, 86))
-		items.push_back(n);
+	// The items by runs of numbered names (a run of one item with its own name has no number).
+	std::vector<std::string> items;
+	const std::tuple<const char *, int, int> itemRuns[] = {
+	    {"None", 0, -1},      {"Armour", 1, 15},      {"Weapon", 16, 43}, {"Brainsucker Pod", 44, -1},
+	    {"Entropy Pod", 45, -1}, {"Grenade", 46, 51}, {"Clip", 52, 67},   {"Alien Relic", 68, 75},
+	    {"Clip", 76, 81},     {"Gadget", 82, 84},     {"Medikit", 85, -1}, {"Gadget", 86, 86}};
+	for (const auto &[stem, from, to] : itemRuns)
+		for (auto &n : to < 0 ? std::vector<std::string>{stem} : numbered(stem, from, to))
+			items.push_back(n);
 	fillRun(exe, s + "agent_equipment_names", 0x149770, 0x149DB0, items, 86, manifest);
 	std::vector<std::string> agentTypes{"Unused"};
 	for (auto &n : numbered("Agent Type", 1, 29))
@@ -679,8 +689,9 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 		// Record 12 (a weapon) may be fitted by no known user; record 47 is of no known kind.
 		const uint32_t usableBy = e == 12 ? 4 : e % 4;
 		const uint32_t storedKind = e == 47 ? 3 : kind;
-		const uint32_t values[10] = {storedKind, index, usableBy, 50 + e, kind == 1 ? 100u : 0u, e, 1 + e % 3,
-		                             1 + e % 2, e % 28, 1 + e % 5};
+		// Engines take one cell, as the engine slots of the layouts do.
+		const uint32_t values[10] = {storedKind, index, usableBy, 50 + e, kind == 1 ? 100u : 0u, e,
+		                             kind == 0 ? 1 : 1 + e % 3, kind == 0 ? 1 : 1 + e % 2, e % 28, 1 + e % 5};
 		exe.put8(r + 0, values[0]);
 		exe.put8(r + 1, values[1]);
 		exe.put16(r + 2, values[2]);
@@ -780,13 +791,21 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 	manifest["cityp.facility.edge.capacity_1"] = "4";
 	manifest["cityp.facility.edge.capacity_0"] = "5";
 	manifest["cityp.facility.edge.capacity_2"] = "6";
+	// The items on sale from the first week whatever their record: a grenade (item 46) and the
+	// medikit (item 85). The alien craft (records 0 to 9 of the first table) are never on sale.
 	auto economy = [&](const char *member, uint32_t count) {
+		const bool vehicles = std::string(member) == "economy_data_1";
+		const bool agentItems = std::string(member) == "economy_data_3";
 		for (uint32_t e = 0; e < count; e++)
 		{
 			const size_t r = at(member, e);
 			// Record 5 of each table has all-ones week and base price (65535 and -1 once read).
 			const bool ones = e == 5;
-			const uint32_t week = ones ? 0xFFFF : e % 4;
+			uint32_t week = ones ? 0xFFFF : e % 4;
+			if (vehicles && e < 10 && !ones)
+				week = 0;
+			if (agentItems && (e == 46 || e == 85))
+				week = 1;
 			const uint32_t price = ones ? 0xFFFFFFFFu : 1000 + 10 * e;
 			const uint32_t values[7] = {week, price, 2 + e % 3, 20 + e, 1000 + 10 * e, 10 + e % 7, 10 + e % 5};
 			exe.put16(r + 0, values[0]);

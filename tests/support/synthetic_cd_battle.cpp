@@ -354,11 +354,14 @@ void writeBaseRoomSectors(Writer &w)
 
 // The humanoid animation tables, laid out so that every value follows from its index: AD
 // record i (animation i / 8, table direction i % 8) names UA record i; UA record i starts at UF
-// record 13 i and has 10 + (i / 8) % 4 frames; UF record j draws part p with image (j + p) % 500
-// at offset (p, -p), in the order (j + k) % 7 for slot k.
+// record 13 i and has 10 + (i / 8) % 4 frames; UF record j draws part p with image (j + p) % 200
+// (the unit packs' frames) at offset (p, -p), in the order (j + k) % 7 for slot k. The frames
+// of animation 27, the body lying dead or unconscious, draw every part with the packs' lying
+// frame 200 instead.
 void writeUnitAnimationTables(Writer &w)
 {
 	const unsigned records = 95 * 8;
+	const unsigned lyingAnimation = 27, lyingImage = 200;
 	Bytes ad, ua, uf;
 	for (unsigned i = 0; i < records; i++)
 	{
@@ -370,9 +373,10 @@ void writeUnitAnimationTables(Writer &w)
 	for (unsigned j = 0; j < 13 * records; j++)
 	{
 		Bytes r(36, 0);
+		const bool lying = j / 13 / 8 == lyingAnimation;
 		for (unsigned p = 0; p < 7; p++)
 		{
-			putLE16(r, 4 * p, (j + p) % 500);
+			putLE16(r, 4 * p, lying ? lyingImage : (j + p) % 200);
 			r[4 * p + 2] = static_cast<uint8_t>(p);
 			r[4 * p + 3] = static_cast<uint8_t>(-static_cast<int>(p));
 		}
@@ -385,7 +389,8 @@ void writeUnitAnimationTables(Writer &w)
 	w.file("ordaxis3/tacdata/unit/anim.uf", uf);
 	w.note("anim.unit.ad", "760 i");
 	w.note("anim.unit.ua", "13 10 4");
-	w.note("anim.unit.uf", "500");
+	w.note("anim.unit.uf", "200");
+	w.note("anim.unit.lying", std::to_string(lyingAnimation) + " " + std::to_string(lyingImage));
 }
 
 } // namespace

@@ -145,6 +145,17 @@ IndexedPicture equipmentBodyPicture()
 	return p;
 }
 
+// A body lying on the ground: the kind's outlined fill over only the bottom quarter of its
+// height, wider than it is tall (what the dead and the unconscious are drawn with).
+IndexedPicture lyingPlaceholder(const PictureKind &k)
+{
+	IndexedPicture p(k.width, k.height, 0);
+	for (unsigned y = k.height - k.height / 4; y < k.height; y++)
+		for (unsigned x = 0; x < k.width; x++)
+			p.set(x, y, x == 0 || x + 1 == k.width || y + 1 == k.height || y == k.height - k.height / 4 ? k.outline : k.fill);
+	return p;
+}
+
 std::vector<IndexedPicture> placeholders(const std::string &kindName, unsigned count)
 {
 	std::vector<IndexedPicture> out;
@@ -668,9 +679,14 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 		const char *k = path.rfind("alien/", 0) == 0 || alienInUnits ? "unit_alien"
 		                : path.rfind("unit/", 0) == 0               ? "unit_human"
 		                                                            : "unit_civilian";
-		w.pack(t + path, placeholders(k, w.full ? 200 : 20));
+		// Frame 200 (past those the animation tables cycle through) is the body lying down.
+		auto frames = placeholders(k, w.full ? 200 : 20);
+		if (w.full)
+			frames.push_back(lyingPlaceholder(kind(k)));
+		w.pack(t + path, frames);
 	}
 	w.manifest["unit_image_packs"] = std::to_string(packs);
+	w.manifest["unit_image_packs.lying_frame"] = w.full ? "200" : "";
 	for (const char *shadow : {"unit/shadow", "alien/bsks", "alien/hyprs", "alien/mega-s", "alien/poppers",
 	                           "alien/psi-s", "alien/spit-s"})
 		w.shadowPack(t + shadow, w.full ? 200 : 10, 24, 12);

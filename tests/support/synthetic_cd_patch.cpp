@@ -123,6 +123,26 @@ std::string builtInWeapon(const std::string &id, const std::string &name)
 	return x.str();
 }
 
+// "BRAINSUCKER_LAUNCHER" as a player reads it: "Brainsucker Launcher".
+std::string readableName(const std::string &idTail)
+{
+	std::string name;
+	bool wordStart = true;
+	for (char c : idTail)
+	{
+		if (c == '_')
+		{
+			name += ' ';
+			wordStart = true;
+			continue;
+		}
+		const auto byte = static_cast<unsigned char>(c);
+		name += static_cast<char>(!wordStart && byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+		wordStart = false;
+	}
+	return name;
+}
+
 bool writeDocument(const fs::path &file, const std::string &root, const std::string &body)
 {
 	std::ofstream out(file);
@@ -170,8 +190,8 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 
 	std::ostringstream root;
 	for (const char *section : {"buildings", "agent_generator", "facility_types", "ufo_growth_lists", "agent_types",
-	                            "organisations", "research", "agent_equipment", "vehicle_equipment",
-	                            "vehicle_types"})
+	                            "organisations", "research", "agent_equipment", "vehicle_types", "codexium",
+	                            "codexium_entries"})
 		root << "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"" << section << ".xml\"/>";
 	root << "<initial_agents>" << entry("Soldier", std::to_string(patch.soldiers))
 	     << entry("Physicist", std::to_string(patch.physicists)) << entry("BioChemist", std::to_string(patch.biochemists))
@@ -274,8 +294,8 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 	std::string topics;
 	int n = 0;
 	for (const auto &[id, type] : patch.researchTopics)
-		topics += entry(id, "<name>Topic " + id.substr(9) + "</name><description>Findings of " + id.substr(9) +
-		                        ".</description><man_hours>" + std::to_string(200 + 50 * n++) + "</man_hours><type>" +
+		topics += entry(id, "<name>" + readableName(id.substr(9)) + "</name><description>Findings of " +
+		                        readableName(id.substr(9)) + ".</description><man_hours>" + std::to_string(200 + 50 * n++) + "</man_hours><type>" +
 		                        type + "</type><dependencies><research><entry><type>All</type></entry></research>"
 		                        "</dependencies><score>20</score>");
 	// The game completes these itself (their man-hours are out of any lab's reach).
@@ -287,10 +307,43 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 
 	std::string equipment;
 	for (const auto &id : patch.builtInWeapons)
-		equipment += entry(id, builtInWeapon(id, "Built-in " + id.substr(15)));
+		equipment += entry(id, builtInWeapon(id, readableName(id.substr(15))));
 	section("agent_equipment", equipment);
 
-	section("vehicle_equipment", entry(patch.compactEngine, "<equipscreen_size><x>1</x><y>1</y></equipscreen_size>"));
+	// The encyclopaedia's chapters and pages, each page without research before it.
+	std::string categories, pages;
+	const auto chapter = [&](const std::string &key, const std::string &title, const std::string &description,
+	                         const std::string &dataType, const std::vector<std::pair<std::string, std::string>> &of) {
+		std::string list;
+		for (const auto &[id, name] : of)
+		{
+			const std::string page = syntheticIdOf("CODEXENTRY_", key + "_" + name);
+			pages += entry(page, "<title>" + name + "</title><description>" + name + ": " + description +
+			                         "</description><data_id>" + id + "</data_id><data_type>" + dataType +
+			                         "</data_type>");
+			list += "<entry>" + page + "</entry>";
+		}
+		categories += entry("CODEXCATEGORY_" + key, "<title>" + title + "</title><description>" + description +
+		                                                "</description><entries>" + list + "</entries>");
+	};
+	std::vector<std::pair<std::string, std::string>> craft, organisationPages, kit;
+	for (const auto &name : tableNames(manifest, "vehicle_names"))
+		if (!name.empty() && name.rfind("Alien", 0) != 0)
+			craft.emplace_back(syntheticIdOf("VEHICLETYPE_", name), name);
+	for (const auto &name : orgNames)
+		if (!name.empty())
+			organisationPages.emplace_back(syntheticIdOf("ORG_", name), name);
+	for (const auto &name : tableNames(manifest, "agent_equipment_names"))
+	{
+		const std::string id = syntheticIdOf("AEQUIPMENTTYPE_", name);
+		if (id == patch.soldierWeapon || id == patch.soldierClip || name.rfind("Grenade", 0) == 0 || name == "Medikit")
+			kit.emplace_back(id, name);
+	}
+	chapter("CRAFT", "Craft", "a craft of the city's makers.", "Vehicle", craft);
+	chapter("ORGANISATIONS", "Organisations", "one of the city's organisations.", "Organisation", organisationPages);
+	chapter("EQUIPMENT", "Equipment", "part of an agent's kit.", "Equipment", kit);
+	section("codexium", categories);
+	section("codexium_entries", pages);
 
 	// Vehicle types whose record names no equipment screen the CD holds take the first one it
 	// holds.

@@ -32,7 +32,10 @@ struct PatchFacilityKind
 //     screen picture for every vehicle type the CD gives none;
 //   - the starting property: staff of every role, soldiers with loaded weapons, one craft with
 //     an engine, a weapon and a passenger module, and stores;
-//   - the agents' name lists, the aliens' weekly fleet and the buildings that may hold a base.
+//   - the agents' name lists, the aliens' weekly fleet and the buildings that may hold a base;
+//   - the encyclopaedia: a chapter of the human craft, one of the organisations and one of the
+//     soldiers' kit (the weapon and clip of the kit, the CD's grenades and medikits), each page
+//     open from the start.
 // The campaign stage and the whole-game script expect exactly these.
 struct StartingPatch
 {
@@ -57,13 +60,10 @@ struct StartingPatch
 	unsigned int physicists = 1;
 	unsigned int biochemists = 1;
 	std::string craft = "VEHICLETYPE_AIRTAXI";
-	// Its engine, weapon and passenger module, all for craft of the air. The CD's air engines
-	// are larger than any engine slot of its layouts: the patch makes this one compact.
+	// Its engine, weapon and passenger module, all for craft of the air.
 	std::vector<std::string> craftEquipment{"VEQUIPMENTTYPE_ENGINE_09", "VEQUIPMENTTYPE_CANNON_22",
 	                                        "VEQUIPMENTTYPE_MODULE_02"};
-	std::string compactEngine = "VEQUIPMENTTYPE_ENGINE_09";
-	// Each starting soldier's kit: a rifle and two clips of its laser rounds (a damage type that
-	// wounds: several of the CD's, kinetic among them, are marked as doing no harm).
+	// Each starting soldier's kit: a rifle and two of its clips.
 	std::string soldierWeapon = "AEQUIPMENTTYPE_WEAPON_43";
 	std::string soldierClip = "AEQUIPMENTTYPE_CLIP_79";
 	std::string storedItem = "AEQUIPMENTTYPE_ARMOUR_01";

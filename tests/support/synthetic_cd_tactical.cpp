@@ -91,7 +91,15 @@ void addSyntheticTacticalAgentCases(std::vector<uint8_t> &tacp, SyntheticCdManif
 	// Item 81 is a grenade record: the popper.
 	t.put8(item(81) + 2, 1), t.put8(item(81) + 3, 30);
 	edge("popper", "81");
+	// Grenade 46 takes the pictures of item 30, so no research stands before it: the grenade a
+	// player can buy from the start.
+	t.put16(item(46) + 6, 30);
 	edge("grenade", "46");
+	// Gadget 85 (general record 33) is the medikit.
+	t.put16(general(33) + 10, 12);
+	edge("medikit", "85");
+	// The aliens' own weapons (items 32 to 39) recharge and need no clip.
+	edge("alien_weapon", "32");
 	// No clip fits weapon 29 (item 45): it recharges whatever its rate.
 	t.put16(general(29) + 6, 200);
 	edge("recharge_from_29", "45");
@@ -221,13 +229,16 @@ void addSyntheticCityAgentCases(std::vector<uint8_t> &cityp, SyntheticCdManifest
 	t.put8(type(8) + 68, 2);
 	edge("inventory_flag_2", "8");
 	// The brainsucker has no built-in record and portrait index 3; the multiworm has record 2,
-	// the anthropod record 5 (no items), the micronoid none.
+	// the chrysalis record 5 (no items), the micronoid none. The anthropod and the skeletoid
+	// carry an inventory (they are armed from the alien equipment sets).
 	t.put8(type(35) + 83, 0xFF), t.put16(type(35) + 104, 3);
 	edge("portrait_index_3", "35");
 	t.put8(type(36) + 83, 2);
-	t.put8(type(39) + 83, 5);
+	t.put8(type(38) + 83, 5);
+	t.put8(type(39) + 68, 1), t.put8(type(40) + 68, 1);
+	edge("armed_aliens", "39 40");
 	t.put8(type(46) + 83, 0xFF);
-	edge("built_in_empty", "39");
+	edge("built_in_empty", "38");
 	edge("built_in_none", "46");
 	// The psimorph's portrait lies past the small portraits.
 	t.put16(type(44) + 104, 20);

@@ -6,8 +6,10 @@
 #include "framework/framework.h"
 #include "framework/image.h"
 #include "game/state/battle/battle.h"
+#include "game/state/battle/battleunit.h"
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject.h"
 #include "game/ui/tileview/battletileview.h"
 #include "support/battle_screen_world.h"
 #include "support/screen_harness.h"
@@ -100,6 +102,89 @@ TEST_F(BattleTileViewGl, ABegunBattleIsDrawnForSixtyFramesInBothViewModes)
 	EXPECT_EQ(harness->pixel(at.x, at.y + 5), HiddenProgressColour) << harness->saveScreenshot("battletileview_hidden").string();
 	EXPECT_EQ(harness->pixel(at.x + 320, at.y + 5), HiddenProgressColour);
 	EXPECT_EQ(harness->pixel(at.x + 100, at.y), HiddenProgressColour);
+}
+
+TEST_F(BattleTileViewGl, TheDeadAndTheUnconsciousLieFlatWhereAProneSoldierDoesNot)
+{
+	// One soldier (of the Ordaxis soldiers' humanoid body) alone on the map, drawn in each state at the centre of the view and, for the
+	// background, moved off it; the frames are taken at one step of the palette's cycle.
+	TestSupport::BattleScreenWorldOptions options;
+	options.agents = 1;
+	options.aliens = false;
+	options.armed = true;
+	world = TestSupport::makeBattleScreenWorld(options);
+	ASSERT_TRUE(world) << world.failure;
+	auto &state = *world.state;
+	auto battle = state.current_battle;
+	sp<BattleUnit> soldier;
+	for (const auto &[id, unit] : battle->units)
+		if (unit && unit->owner == state.getPlayer())
+			soldier = unit;
+	ASSERT_TRUE(soldier);
+	// A tile of the soldier's level with nothing standing in it or in front of it (the map's
+	// features would hide a body on the floor), looked for from the far corner.
+	const auto &map = *battle->map;
+	const int z = static_cast<int>(soldier->position.z);
+	const auto stands = [&](int x, int y) {
+		if (x >= map.size.x || y >= map.size.y)
+			return false;
+		for (const auto &object : map.getTile(Vec3<int>{x, y, z})->intersectingObjects)
+			if (object->getType() == TileObject::Type::Feature || object->getType() == TileObject::Type::LeftWall ||
+			    object->getType() == TileObject::Type::RightWall)
+				return true;
+		return false;
+	};
+	Vec3<float> place{-1, -1, -1};
+	for (int y = 0; y < map.size.y && place.x < 0; y++)
+		for (int x = 0; x < map.size.x && place.x < 0; x++)
+			if (!stands(x, y) && !stands(x + 1, y) && !stands(x, y + 1) && !stands(x + 1, y + 1))
+				place = {x + 0.5f, y + 0.5f, soldier->position.z};
+	ASSERT_GE(place.x, 0) << "no open tile on the soldier's level";
+	auto view = std::make_shared<BattleTileView>(*battle->map, Vec3<int>{48, 24, 40}, Vec2<int>{8, 8},
+	                                             TileViewMode::Isometric, Vec3<float>{place}, state);
+	view->revealWholeMap = true;
+	view->setZLevel(static_cast<int>(place.z) + 1);
+	harness->push(view);
+	const auto frame = [&]() {
+		view->colourCycleIndex = 0;
+		EXPECT_TRUE(harness->step(1));
+		return harness->screenshot();
+	};
+	soldier->setPosition(state, Vec3<float>{0.5f, 0.5f, place.z});
+	const auto background = frame();
+	ASSERT_TRUE(background);
+	const Vec2<int> size{static_cast<int>(background->size.x), static_cast<int>(background->size.y)};
+	const Vec2<int> centre = size / 2;
+	constexpr int reach = 80;
+	soldier->setPosition(state, place);
+	// The rows around the centre where the soldier's picture differs from the background.
+	const auto drawnRows = [&](BodyState body) {
+		soldier->setBodyState(state, body);
+		const auto shot = frame();
+		int top = size.y, bottom = -1;
+		if (!shot)
+			return 0;
+		for (int y = std::max(centre.y - reach, 0); y < std::min(centre.y + reach, size.y); y++)
+			for (int x = std::max(centre.x - reach, 0); x < std::min(centre.x + reach, size.x); x++)
+			{
+				const size_t i = static_cast<size_t>(y) * shot->size.x + static_cast<size_t>(x);
+				const Colour a = shot->data[i], b = background->data[i];
+				if (a.r != b.r || a.g != b.g || a.b != b.b)
+					top = std::min(top, y), bottom = std::max(bottom, y);
+			}
+		return bottom < top ? 0 : bottom - top + 1;
+	};
+	const int prone = drawnRows(BodyState::Prone);
+	const int downed = drawnRows(BodyState::Downed);
+	const int dead = drawnRows(BodyState::Dead);
+	EXPECT_GT(prone, 0) << harness->saveScreenshot("battletileview_prone").string();
+	EXPECT_GT(downed, 0);
+	EXPECT_GT(dead, 0);
+	// A lying body is drawn flat: less than half as tall as one lying prone, ready to fire.
+	EXPECT_LT(2 * downed, prone) << harness->saveScreenshot("battletileview_downed").string();
+	EXPECT_LT(2 * dead, prone) << harness->saveScreenshot("battletileview_dead").string();
+	// The view draws this world's map: it leaves before the world does.
+	harness->clearStages();
 }
 
 } // namespace

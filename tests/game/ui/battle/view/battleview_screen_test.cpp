@@ -15,6 +15,7 @@
 #include "framework/image.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/city/projectile.h"
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
@@ -123,6 +124,42 @@ class BattleViewScreen : public TestSupport::BattleScreenFixture<ProbeBattleView
 		harness->step(2);
 	}
 };
+
+// The aliens of the CD fight back: a crew of three of one kind holds the raided building, the
+// player's agents go in unarmed (every wound is the aliens' doing) and the battle runs in real
+// time; some alien of the kind fires and some agent is wounded within ten minutes. A skeletoid's
+// gun comes from the alien equipment sets with the clips it takes; a multiworm's weapons are its
+// own.
+TEST_F(BattleViewScreen, AliensFireTheirWeaponsAtTheAgentsTheySeeAndWoundThem)
+{
+	for (const char *alien : {"AGENTTYPE_SKELETOID", "AGENTTYPE_MULTIWORM"})
+	{
+		SCOPED_TRACE(alien);
+		worldOptions.alienType = alien;
+		start(Battle::Mode::RealTime);
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		auto &state = *world.state;
+		std::map<UString, int> fullHealth;
+		for (const auto &unit : playerUnits())
+			fullHealth[unit->id] = unit->agent->getHealth();
+		ASSERT_FALSE(fullHealth.empty());
+		bool fired = false, wounded = false;
+		uint64_t t = 0;
+		for (; t < 10 * 60 * 144 && !wounded && battle->missionEndTimer == 0; t++)
+		{
+			state.update(1);
+			for (const auto &shot : battle->projectiles)
+				fired = fired || (shot && shot->firerUnit && shot->firerUnit->agent->type.id == alien);
+			for (const auto &[id, health] : fullHealth)
+				wounded = wounded || battle->units.at(id)->agent->getHealth() < health;
+		}
+		EXPECT_TRUE(fired) << "no " << alien << " fired in " << t << " ticks";
+		EXPECT_TRUE(wounded) << "no agent was wounded in " << t << " ticks";
+		view.reset();
+		harness.reset();
+	}
+}
 
 // The screen opens on the level of the player's first squad unit (on the ground: level 1) and
 // draws the map there: the area above the panel holds the map's pictures, not only the clear.
