@@ -375,6 +375,11 @@ Bytes buildingRecord(unsigned name, unsigned x0, unsigned x1, unsigned y0, unsig
 	return r;
 }
 
+// The owner of building b of a human city: the organisations from 2 (the government) on in
+// turn, except that buildings 30 to 35 go two each to the sellers of the base sites (the owners
+// of buildings 0, 1, 2 and 25), so that each keeps buildings after selling one as a base.
+unsigned humanBuildingOwner(unsigned b) { return b >= 30 && b < 36 ? 2 + (b - 30) / 2 : 2 + b % 25; }
+
 // The slice of the city's voxel templates that is solid across the whole tile (lofTemps: slice 15
 // reaches out to the edges).
 constexpr uint8_t solidCitySlice = 15;
@@ -523,15 +528,19 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 		Bytes human;
 		std::vector<std::pair<unsigned, unsigned>> pads;
 		const unsigned count = w.full ? 40 : 4;
+		std::string owners;
 		for (unsigned b = 0; b < count; b++)
 		{
 			const unsigned row = b / 8, col = b % 8;
 			const Bytes r = buildingRecord(b % 80, 10 * col + 3, 10 * col + 6, 10 * row + 3, 10 * row + 6,
-			                               1 + (b * 7 + m) % 38, 2 + b % 25);
+			                               1 + (b * 7 + m) % 38, humanBuildingOwner(b));
 			human.insert(human.end(), r.begin(), r.end());
 			pads.emplace_back(10 * col + 4, 10 * row + 4);
+			owners += (owners.empty() ? "" : " ") + std::to_string(humanBuildingOwner(b));
 		}
 		w.file(c + "citymap" + std::to_string(m) + ".bld", human);
+		// Each building's owner (an organisation number), in record order.
+		w.manifest["city.bld.citymap" + std::to_string(m) + ".owners"] = owners;
 		w.file(c + "citymap" + std::to_string(m), cityMap(m, 957, pads));
 	}
 	w.file(c + "alienmap", cityMap(0, w.full ? 520 : 62, alienPads));

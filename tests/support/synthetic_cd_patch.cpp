@@ -258,8 +258,8 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 	                                                 "</portraits>");
 	section("agent_types", agentTypes);
 
-	// Every organisation's guards; the civilians' people in both cities and who they offer for
-	// hire.
+	// Every organisation's guards, the aliens' too; the civilians' people in both cities and who
+	// they offer for hire.
 	std::string organisations;
 	const auto listOf = [](const std::vector<std::string> &ids) {
 		std::string list;
@@ -271,10 +271,12 @@ bool writeStartingPatch(const fs::path &workingDir, const SyntheticCdManifest &m
 	for (const auto &name : orgNames)
 	{
 		const std::string id = syntheticIdOf("ORG_", name);
-		if (id == "ORG_ALIEN" || id == "ORG_ORDAXIS" || name.empty())
+		if (id == "ORG_ORDAXIS" || name.empty())
 			continue;
 		std::string body;
-		if (id == "ORG_CIVILIAN")
+		if (id == "ORG_ALIEN")
+			body = "<guard_types_human>" + listOf(patch.alienGuardTypes) + "</guard_types_human>";
+		else if (id == "ORG_CIVILIAN")
 		{
 			body = "<guard_types_human>" + listOf(patch.civilianTypes) + "</guard_types_human><guard_types_alien>" +
 			       listOf(patch.alienCityCivilianTypes) + "</guard_types_alien><hirableAgentTypes>";

@@ -24,7 +24,8 @@ struct PatchFacilityKind
 // this one. It makes the extracted rules a campaign a player can play through:
 //   - the Ordaxis soldiers of the three kinds the skirmish names (the CD's agent types hold no
 //     playable soldier), for hire with the scientists and engineers at the civilians;
-//   - the guards and people of every organisation's buildings in a battle;
+//   - the guards and people of every organisation's buildings in a battle, and the aliens'
+//     guards;
 //   - the facility kinds (quarters, stores, labs, workshop, ...) of the CD's numbered types and
 //     the access lift every base has;
 //   - the research topics and weapons the extracted rules name but the CD does not hold, a
@@ -55,6 +56,9 @@ struct StartingPatch
 	std::vector<std::string> guardTypes{"AGENTTYPE_AGENT_TYPE_04", "AGENTTYPE_AGENT_TYPE_06"};
 	std::vector<std::string> civilianTypes{"AGENTTYPE_AGENT_TYPE_16", "AGENTTYPE_AGENT_TYPE_19"};
 	std::vector<std::string> alienCityCivilianTypes{"AGENTTYPE_AGENT_TYPE_15"};
+	// The armed aliens that stand guard beside the aliens of a base attack not landed from a
+	// crew (the aliens' guard count is the default one).
+	std::vector<std::string> alienGuardTypes{"AGENTTYPE_ANTHROPOD", "AGENTTYPE_SKELETOID"};
 	unsigned int soldiers = 4;
 	unsigned int engineers = 1;
 	unsigned int physicists = 1;

@@ -159,9 +159,6 @@ class SkirmishBattles : public SkirmishCampaignTest
 				break;
 			}
 			case MapKind::Base:
-				// The extracted organisations name no guard types (a gap of the data, apart from
-				// this case): the attacking aliens bring no guards beside the dialog's aliens.
-				state->getAliens()->average_guards = 0;
 				beginSkirmishInBuilding(*state, false, playerBase->building, playerBase, false, chosen, nullptr,
 				                        nullptr, score);
 				break;

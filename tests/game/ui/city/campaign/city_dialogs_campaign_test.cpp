@@ -33,10 +33,12 @@
 #include "game/ui/general/mainmenu.h"
 #include "game/ui/general/newgame.h"
 #include "support/screen_harness.h"
+#include "support/synthetic_cd.h"
 #include <SDL_keycode.h>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sstream>
 
 namespace Vantorel
 {
@@ -97,6 +99,16 @@ class CityDialogsCampaign : public ::testing::Test
 		harness->press(key);
 		harness->step(2);
 	}
+	// The base site picker, opened with the city's build base button.
+	std::shared_ptr<BaseSelectScreen> openBaseSelect()
+	{
+		city->setSelectedTab(0);
+		harness->step();
+		harness->clickControl(ScreenHarness::control<Control>(city->uiTabs[0], "BUTTON_BUILD_BASE"));
+		return stepUntilTop<BaseSelectScreen>(5);
+	}
+	// A click on the site's top standing part where the picker shows it.
+	void clickOnSite(BaseSelectScreen &select, const sp<Building> &site);
 	// Another organisation's building in the base's city, or null.
 	sp<Building> otherBuilding(const Base &base) const
 	{
@@ -388,6 +400,17 @@ Vec3<int> topPartOf(const Building &building)
 	return top;
 }
 
+void CityDialogsCampaign::clickOnSite(BaseSelectScreen &select, const sp<Building> &site)
+{
+	const Vec3<int> part = topPartOf(*site);
+	ASSERT_GE(part.z, 0) << "the site has standing parts";
+	select.setScreenCenterTile(Vec2<float>{part.x + 0.5f, part.y + 0.5f});
+	harness->step(2);
+	const auto at = select.tileToOffsetScreenCoords(Vec3<float>{part.x + 0.5f, part.y + 0.5f, 0.0f});
+	ASSERT_EQ(select.buildingAt({static_cast<int>(at.x), static_cast<int>(at.y)}), StateRef<Building>(state.get(), site));
+	harness->click(static_cast<int>(at.x), static_cast<int>(at.y));
+}
+
 TEST_F(CityDialogsCampaign, BuildBaseOpensThePurchaseOfAGovernmentSiteAndIgnoresACommercialOne)
 {
 	// The campaign's sites with a base layout: a commercial organisation's, outlined, but a click
@@ -404,26 +427,54 @@ TEST_F(CityDialogsCampaign, BuildBaseOpensThePurchaseOfAGovernmentSiteAndIgnores
 		}
 	ASSERT_TRUE(commercial);
 	ASSERT_TRUE(government) << "a second base can be bought from the government";
-	city->setSelectedTab(0);
-	harness->step();
-	harness->clickControl(ScreenHarness::control<Control>(city->uiTabs[0], "BUTTON_BUILD_BASE"));
-	auto select = stepUntilTop<BaseSelectScreen>(5);
+	auto select = openBaseSelect();
 	ASSERT_TRUE(select);
-	const auto clickOn = [&](const sp<Building> &site) {
-		const Vec3<int> part = topPartOf(*site);
-		ASSERT_GE(part.z, 0) << "the site has standing parts";
-		select->setScreenCenterTile(Vec2<float>{part.x + 0.5f, part.y + 0.5f});
-		harness->step(2);
-		const auto at = select->tileToOffsetScreenCoords(Vec3<float>{part.x + 0.5f, part.y + 0.5f, 0.0f});
-		ASSERT_EQ(select->buildingAt({static_cast<int>(at.x), static_cast<int>(at.y)}),
-		          StateRef<Building>(state.get(), site));
-		harness->click(static_cast<int>(at.x), static_cast<int>(at.y));
-	};
-	clickOn(commercial);
+	clickOnSite(*select, commercial);
 	harness->step(3);
 	EXPECT_EQ(harness->top(), select);
-	clickOn(government);
+	clickOnSite(*select, government);
 	EXPECT_TRUE(stepUntilTop<BaseBuyScreen>(5)) << "the purchase screen opens";
+}
+
+TEST_F(CityDialogsCampaign, AGovernmentSiteBoughtAsASecondBaseLeavesTheGovernmentItsOtherBuildings)
+{
+	// The government owns several buildings of the human city (organisation 2 in the CD's
+	// records); the player's first base may have taken one.
+	const auto manifest = TestSupport::readSyntheticCdManifest(VANTOREL_SYNTHETIC_CD_DIR "/manifest.txt");
+	std::istringstream owners(manifest.at("city.bld.citymap1.owners"));
+	int governmentBuildings = 0;
+	for (int owner; owners >> owner;)
+		governmentBuildings += owner == 2 ? 1 : 0;
+	EXPECT_GT(governmentBuildings, 2) << "the government keeps a building after selling a second base";
+	sp<Building> site;
+	for (const auto &[id, building] : state->buildings)
+		if (!site && building->base_layout && !building->base && building->city == state->current_city &&
+		    building->owner == state->getGovernment())
+			site = building;
+	ASSERT_TRUE(site) << "a second base can be bought from the government";
+	const auto governmentOwns = [&] {
+		int owned = 0;
+		for (const auto &ref : state->current_city->buildings)
+			owned += ref && ref->owner == state->getGovernment() ? 1 : 0;
+		return owned;
+	};
+	const int before = governmentOwns();
+	EXPECT_GE(before, governmentBuildings - 1) << "the first base took at most one of them";
+	state->getPlayer()->balance = baseBuyPrice(site->bounds);
+	auto select = openBaseSelect();
+	ASSERT_TRUE(select);
+	clickOnSite(*select, site);
+	auto purchase = stepUntilTop<BaseBuyScreen>(5);
+	ASSERT_TRUE(purchase);
+	harness->step(3);
+	ScreenHarness::log().clear();
+	harness->clickControl(ScreenHarness::control<Control>(purchase->getForm(), "BUTTON_BUY_BASE"));
+	EXPECT_TRUE(stepUntilTop<CityView>(5));
+	EXPECT_EQ(site->owner, state->getPlayer());
+	EXPECT_EQ(state->player_bases.size(), 2u);
+	EXPECT_FALSE(ScreenHarness::log().contains(LogLevel::Warning, "last building"));
+	EXPECT_EQ(ScreenHarness::log().count(LogLevel::Error), 0u);
+	EXPECT_EQ(governmentOwns(), before - 1);
 }
 
 TEST_F(CityDialogsCampaign, ARightClickOnABuildingsPartOpensTheBuildingScreen)
