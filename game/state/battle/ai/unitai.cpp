@@ -90,33 +90,125 @@ ThinkResult thinkBehavior(GameState &, UnitAI &ai, BattleUnit &, bool)
 	return {AIDecision{}, false};
 }
 
-// In real time a unit fires at the unit it keeps in focus (the player's right click) while that
-// one is conscious, hostile, seen by its side and within a line of fire, with the hands whose
-// weapons reach it; the attack then goes on until the target is down, out of sight or out of
-// reach. A unit already attacking its focus, or in a turn-based battle, gets no decision.
-ThinkResult thinkDefault(GameState &state, UnitAI &, BattleUnit &unit, bool)
+// How often (ticks) a unit of the player's side looks for a target of its own, and turns
+// towards fire from an unseen attacker: a quarter and a half of a second.
+constexpr uint64_t autoTargetTicks = 36;
+constexpr uint64_t autoTurnTicks = 72;
+// No attacker position known.
+const Vec3<int> noPosition{-1, -1, -1};
+
+bool isHostile(const BattleUnit &unit, const BattleUnit &other)
 {
-	const auto &battle = state.current_battle;
-	if (!battle || battle->mode != Battle::Mode::RealTime || unit.focusUnit.id.empty())
-		return {AIDecision{}, false};
-	auto target = battle->units.findObject(unit.focusUnit.id);
-	if (!target || !target->isConscious() || !unit.owner || !target->owner ||
-	    unit.owner->isRelatedTo(target->owner) != Organisation::Relation::Hostile)
-		return {AIDecision{}, false};
-	if (isAttacking(unit) && unit.targetUnit.id == target->id)
-		return {AIDecision{}, false};
-	const auto seen = battle->visibleEnemies.find(unit.owner);
-	if (seen == battle->visibleEnemies.end() || !seen->second.count(unit.focusUnit) || !hasLineOfFireTo(unit, *target))
-		return {AIDecision{}, false};
-	const WeaponStatus hands = canAttackTarget(state, unit, *target);
+	return unit.owner && other.owner && unit.owner->isRelatedTo(other.owner) == Organisation::Relation::Hostile;
+}
+
+// An attack on the target with the hands whose weapons reach it: empty when the target is not
+// conscious, not hostile, not seen by the unit's side, out of the line of fire or out of reach.
+AIDecision attackIfPossible(GameState &state, const Battle &battle, BattleUnit &unit, BattleUnit &target)
+{
+	if (!target.isConscious() || !isHostile(unit, target))
+		return {};
+	const auto seen = battle.visibleEnemies.find(unit.owner);
+	if (seen == battle.visibleEnemies.end() || !seen->second.count(StateRef<BattleUnit>(&state, target.id)) ||
+	    !hasLineOfFireTo(unit, target))
+		return {};
+	const WeaponStatus hands = canAttackTarget(state, unit, target);
 	if (hands == WeaponStatus::NotFiring)
-		return {AIDecision{}, false};
+		return {};
 	auto action = std::make_shared<AIAction>();
 	action->type = AIAction::Type::AttackWeaponUnit;
-	action->targetUnit = unit.focusUnit;
+	action->targetUnit = StateRef<BattleUnit>(&state, target.id);
 	action->weaponStatus = hands;
 	AIDecision decision;
 	decision.action = action;
+	return decision;
+}
+
+// Whether the unit's missions leave it free to act on its own: none, or only walking, turning
+// and stance changes (a move the player ordered goes on while the unit fires); a throw, a drop,
+// a jump, a teleport or a brainsuck is an act of its own that it finishes first.
+bool freeToActOnItsOwn(const BattleUnit &unit)
+{
+	using M = BattleUnitMission::Type;
+	for (const auto &mission : unit.missions)
+		if (mission && mission->type != M::GotoLocation && mission->type != M::ReachGoal && mission->type != M::Turn &&
+		    mission->type != M::ChangeBodyState && mission->type != M::Snooze &&
+		    mission->type != M::RestartNextMission)
+			return false;
+	return unit.psiStatus == PsiStatus::NotEngaged;
+}
+
+// An attack on the nearest hostile unit the unit's side sees that it can fire at now (by the
+// path distance estimate, the lowest identifier of equals); empty for none.
+AIDecision attackNearest(GameState &state, const Battle &battle, BattleUnit &unit)
+{
+	const auto seen = battle.visibleEnemies.find(unit.owner);
+	if (seen == battle.visibleEnemies.end())
+		return {};
+	AIDecision best;
+	UString bestId;
+	float bestDistance = 0.0f;
+	for (const auto &ref : seen->second)
+	{
+		auto other = battle.units.findObject(ref.id);
+		if (!other)
+			continue;
+		const float d = aiDistance(unit.position, other->position);
+		if (!best.isEmpty() && (d > bestDistance || (d == bestDistance && !(other->id < bestId))))
+			continue;
+		AIDecision attack = attackIfPossible(state, battle, unit, *other);
+		if (attack.isEmpty())
+			continue;
+		best = attack;
+		bestId = other->id;
+		bestDistance = d;
+	}
+	return best;
+}
+
+// In real time a unit fires at the unit it keeps in focus (the player's right click) while that
+// one is conscious, hostile, seen by its side and within a line of fire, with the hands whose
+// weapons reach it; the attack then goes on until the target is down, out of sight or out of
+// reach. A unit of the player's side without a focus that is up, not attacking and free to act
+// (freeToActOnItsOwn) fires, when its fire permission is AtWill, at the nearest target it can
+// hit, looking at most once per autoTargetTicks; finding none, an idle one turns towards fire
+// from an unseen attacker at most once per autoTurnTicks. In a turn-based battle, or for a unit
+// already attacking its focus, no decision.
+ThinkResult thinkDefault(GameState &state, UnitAI &base, BattleUnit &unit, bool)
+{
+	auto &ai = static_cast<UnitAIDefault &>(base);
+	const auto &battle = state.current_battle;
+	if (!battle || battle->mode != Battle::Mode::RealTime || !unit.isConscious())
+		return {AIDecision{}, false};
+	if (!unit.focusUnit.id.empty())
+	{
+		auto focus = battle->units.findObject(unit.focusUnit.id);
+		if (focus && focus->isConscious())
+		{
+			if (isAttacking(unit) && unit.targetUnit.id == focus->id)
+				return {AIDecision{}, false};
+			return {attackIfPossible(state, *battle, unit, *focus), false};
+		}
+	}
+	if (unit.owner != battle->currentPlayer || isAttacking(unit) || !freeToActOnItsOwn(unit))
+		return {AIDecision{}, false};
+	const uint64_t now = state.gameTime.getTicks();
+	if (unit.fire_permission_mode == BattleUnit::FirePermissionMode::AtWill && now >= ai.ticksAutoTargetAvailable)
+	{
+		ai.ticksAutoTargetAvailable = now + autoTargetTicks;
+		AIDecision attack = attackNearest(state, *battle, unit);
+		if (!attack.isEmpty())
+		{
+			ai.attackerPosition = noPosition;
+			return {attack, false};
+		}
+	}
+	if (ai.attackerPosition == noPosition || !unit.missions.empty() || now < ai.ticksAutoTurnAvailable)
+		return {AIDecision{}, false};
+	ai.ticksAutoTurnAvailable = now + autoTurnTicks;
+	AIDecision decision;
+	decision.movement = UnitAIHelper::getTurnMovement(unit, ai.attackerPosition);
+	ai.attackerPosition = noPosition;
 	return {decision, false};
 }
 
@@ -125,7 +217,7 @@ void resetDefault(GameState &, UnitAI &base, BattleUnit &)
 	auto &ai = static_cast<UnitAIDefault &>(base);
 	ai.ticksAutoTurnAvailable = 0;
 	ai.ticksAutoTargetAvailable = 0;
-	ai.attackerPosition = {-1, -1, -1};
+	ai.attackerPosition = noPosition;
 }
 
 ThinkResult thinkVanilla(GameState &state, UnitAI &ai, BattleUnit &unit, bool interrupt)

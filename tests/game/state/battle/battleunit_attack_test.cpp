@@ -285,6 +285,28 @@ TEST_F(BattleUnitAttackTest, AnAimedShotHitsAndHurtsTheTarget)
 	EXPECT_EQ(shooter->agent->modified_stats.health, 50) << "the firer's own side is never hit";
 }
 
+TEST_F(BattleUnitAttackTest, InTurnsAShotAtAnAdjacentEnemyHurtsItEitherWay)
+{
+	w.battle->mode = Battle::Mode::TurnBased;
+	for (const bool alienFires : {false, true})
+	{
+		SCOPED_TRACE(alienFires ? "the alien fires at the soldier" : "the soldier fires at the alien");
+		auto &firer = alienFires ? target : shooter;
+		auto &hit = alienFires ? shooter : target;
+		firer->setPosition(w.state, w.tile({5, 2, 0}).getRestingPosition(), false);
+		hit->setPosition(w.state, w.tile({6, 2, 0}).getRestingPosition(), false);
+		w.battle->currentActiveOrganisation = firer->owner;
+		const int before = hit->agent->modified_stats.health;
+		auto gun = giveWeapon(*firer, weaponType(100, 1, 20), 1);
+		gun->readyToFire = true;
+		fireWeapon(w.state, *gun, hit->tileObject->getVoxelCentre(), {&w.state, hit->id});
+		ASSERT_EQ(w.battle->projectiles.size(), 1u);
+		flyShots();
+		EXPECT_TRUE(w.battle->projectiles.empty());
+		EXPECT_LT(hit->agent->modified_stats.health, before) << "the unit shot at is hurt";
+	}
+}
+
 TEST_F(BattleUnitAttackTest, AUnitShotAtLearnsWhereTheFireCameFromAndThePlayerHearsOfAnUnseenFirer)
 {
 	// The enemy aims at the far soldier; a nearer soldier of the same side takes the shot.

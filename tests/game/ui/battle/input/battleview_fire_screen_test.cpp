@@ -3,8 +3,9 @@
 // synthetic CD: the pointer goes onto the alien's picture where the window shows it (found by
 // its colour in the pixels read back), and in turns a right click fires at it; in real time a
 // right click (focus), the hand's button and a click, or Shift and a click do, each in the aiming
-// mode set on the panel, until the alien is hurt. The tile marker stands on the tile the pointer
-// picks.
+// mode set on the panel, until the alien is hurt; in turns the alien is hurt by the end of the turn
+// (the rifle's shot bursts into gas, which acts on the units in it as the firing side's turn
+// ends). The tile marker stands on the tile the pointer picks.
 #include "forms/form.h"
 #include "framework/data.h"
 #include "framework/framework.h"
@@ -258,6 +259,20 @@ class BattleFireScreen : public TestSupport::BattleScreenFixture<FireView>
 		}
 	}
 
+	// In turns the rifle's gas acts on the units in it when the side that fired ends its turn: the
+	// player ends it with the panel's button, and frames run until the alien is hurt or `frames`
+	// have passed.
+	void endTheTurn(int frames = 1500)
+	{
+		auto button = ScreenHarness::control<Control>(view->getBaseForm(), "BUTTON_ENDTURN");
+		ASSERT_TRUE(button && button->Visible) << "the end of turn button";
+		const auto side = battle->currentActiveOrganisation;
+		harness->clickControl(button);
+		for (int i = 0; i < frames && !hurt(); i++)
+			harness->step(1);
+		EXPECT_NE(battle->currentActiveOrganisation, side) << "the turn ended";
+	}
+
 	std::vector<std::string> windowOptions{"--Framework.Screen.Width=1280", "--Framework.Screen.Height=720"};
 	int health = 0;
 	sp<AEquipment> rifle;
@@ -275,6 +290,8 @@ TEST_F(BattleFireScreen, InTurnsARightClickOnTheAliensPictureFiresAimedAtIt)
 	EXPECT_LT(rifle->ammo, rounds) << "the soldier fired";
 	EXPECT_EQ(rifle->aimingMode, WeaponAimingMode::Aimed);
 	EXPECT_TRUE(aimedAtAlien) << "a shot flew at the alien";
+	endTheTurn();
+	EXPECT_TRUE(hurt()) << "the alien is hurt";
 }
 
 TEST_F(BattleFireScreen, InTurnsARightClickOnTheAliensPictureFiresAtItInTheSmallestWindow)
@@ -287,6 +304,8 @@ TEST_F(BattleFireScreen, InTurnsARightClickOnTheAliensPictureFiresAtItInTheSmall
 	selectTheSoldier();
 	orderFire(Order::RightClick);
 	EXPECT_TRUE(aimedAtAlien) << "a shot flew at the alien";
+	endTheTurn();
+	EXPECT_TRUE(hurt()) << "the alien is hurt";
 }
 
 TEST_F(BattleFireScreen, InRealTimeEachFireOrderOnTheAliensPictureFiresInTheModeSetUntilItIsHurt)

@@ -558,6 +558,10 @@ TEST_F(BattleInputScreen, TheJumpKeyJumpsTheSelectedUnitOntoTheSelectedTile)
 				target = t;
 		}
 	ASSERT_TRUE(target) << "no tile to jump to around " << from.x << "," << from.y << "," << from.z;
+	// The other sides leave: the jump is watched for its whole flight, and the aliens fire back.
+	for (const auto &[id, other] : battle->units)
+		if (other && other->owner != u->owner && !other->retreated)
+			other->retreat(*world.state);
 	battle->battleViewSelectedUnits = {ref(u)};
 	u->missions.clear();
 	view->setSelectedTilePosition(*target);
