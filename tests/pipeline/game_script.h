@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -33,6 +34,8 @@
 namespace Vantorel
 {
 class Agent;
+class BattleUnit;
+class BattleView;
 class Building;
 class CityView;
 class Form;
@@ -147,6 +150,31 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	// The battle's steps: briefing, pre-start, the battle fought to its end, the debriefing and
 	// the city again.
 	void playTheBattle();
+	// From the city: a skirmish on an alien craft's map chosen in the in-game options, its squad
+	// shown on the equipment screen, fought in turns to its end, and the city again.
+	void playASkirmishInTurns();
+	// The battle on the battle screen fought by the player's orders until its debriefing; what
+	// its end was is kept in battleEnd.
+	void fightToTheEnd(const std::shared_ptr<BattleView> &view);
+	// One round of a player's orders: each soldier picked by a click on him and turned on the
+	// nearest alien he sees (a right click, or in real time the hand's fire mode and a click),
+	// or sent towards what the squad has not seen.
+	void giveOrders(BattleView &view);
+	// Where the unit's picture of the kind ("unit_alien", "unit_human") is drawn, found by its
+	// colour in the window's pixels around its place; none when it does not show.
+	std::optional<Vec2<int>> drawnPictureOf(BattleView &view, const BattleUnit &unit, const std::string &kind);
+	// The camera brought over the place by middle clicks on the map.
+	void centreCameraOn(BattleView &view, Vec3<float> position);
+	// The battle ended by fire: won with every alien down, or lost with every soldier down, no
+	// side fled, the player's fire orders taken and an alien hurt by a player's shot.
+	void expectEndedByFire();
+	struct BattleEnd
+	{
+		std::string text;
+		bool playerWon = false, retreated = false;
+		int aliensStanding = 0, soldiersStanding = 0;
+		int shotsOrdered = 0, ordersRefused = 0, aliensHurtByPlayer = 0;
+	} battleEnd;
 	void saveThroughTheMenu();
 	void quitThroughTheMenus();
 	void loadAgainAndCompare();

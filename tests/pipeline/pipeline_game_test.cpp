@@ -192,7 +192,11 @@ void WholeGame::play(bool battle)
 	step("the alert comes, the soldiers board the craft and it is sent", [&] { sendTheCraft(); });
 	step("the craft arrives and the investigation is asked for", [&] { awaitTheInvestigation(); });
 	if (battle)
+	{
 		playTheBattle();
+		// A second battle in the same run of the game: a skirmish, in turns.
+		playASkirmishInTurns();
+	}
 	else
 		step("the investigation is declined and the city resumes", [&] { declineTheInvestigation(); });
 
