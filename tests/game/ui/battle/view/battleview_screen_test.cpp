@@ -894,6 +894,18 @@ TEST_F(BattleViewScreen, SeenUnitsStandOutFromTheMapAtTheStartAndAfterTheOtherSi
 		harness->step(1);
 	};
 	standOut("first frame");
+	// The aliens play their turn unarmed: armed, they knock out the player's unarmed squad and
+	// the battle is lost before the player's next turn.
+	for (const auto &[id, unit] : battle->units)
+	{
+		if (!unit || unit->owner == battle->currentPlayer || !unit->agent)
+			continue;
+		const auto carried = unit->agent->equipment;
+		for (const auto &item : carried)
+			if (item && item->type && item->type->type != AEquipmentType::Type::Armor)
+				unit->agent->removeEquipment(*world.state, item);
+		unit->updateDisplayedItem(*world.state);
+	}
 	click(view->getBaseForm(), "BUTTON_ENDTURN");
 	ASSERT_TRUE(harness->stepUntil([&] { return battle->currentActiveOrganisation != battle->currentPlayer; }, 20.0))
 	    << "the other side's turn begins";
