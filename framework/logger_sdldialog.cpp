@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <mutex>
@@ -130,6 +131,15 @@ class BoxWatch
 	std::atomic<bool> stop = false;
 	std::thread watcher;
 
+	// Whether the showing thread has started the box's process.
+	bool boxProcessStarted() const
+	{
+		for (const pid_t child : childrenOf(showingThread))
+			if (!before.contains(child))
+				return true;
+		return false;
+	}
+
 	void endBox()
 	{
 		for (const pid_t child : childrenOf(showingThread))
@@ -165,8 +175,15 @@ class BoxWatch
 
 	void watch([[maybe_unused]] unsigned long parentWindow)
 	{
+		// The box's process is forked from this one: were this thread inside Xlib (which holds
+		// its locks while it connects or talks to the server) at that moment, the child would
+		// wait on those locks for ever and the game with it. No display is opened before the
+		// box's process exists (or, for a box shown in this process, for a second).
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+		while (!stop && !terminationRequested && !boxProcessStarted() && std::chrono::steady_clock::now() < deadline)
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
 #ifdef VANTOREL_HAVE_X11
-		Display *display = parentWindow ? XOpenDisplay(nullptr) : nullptr;
+		Display *display = parentWindow && !stop ? XOpenDisplay(nullptr) : nullptr;
 		Window focused = 0;
 #endif
 		while (!stop)
