@@ -66,11 +66,11 @@ std::pair<sp<Image>, Vec2<float>> placedPart(Vec2<float> screenPosition, const B
 }
 
 void drawPart(Renderer &r, Vec2<float> screenPosition, const BattleUnitImagePack *pack,
-              const Entry::Frame::PartFrame &part)
+              const Entry::Frame::PartFrame &part, const Colour *tint = nullptr)
 {
 	const auto [image, at] = placedPart(screenPosition, pack, part);
 	if (image)
-		TileObject::drawImage(r, image, at);
+		TileObject::drawImage(r, image, at, tint);
 }
 
 // Calls fn(pack, part) for the frame's parts but the shadow that have a pack, in draw order.
@@ -197,14 +197,23 @@ const Entry::Frame *chooseFrameAsHeld(const BattleUnitAnimationPack &pack, const
 
 } // namespace
 
+std::optional<Colour> unitPictureTint(const UnitDrawState &state)
+{
+	static constexpr Colour dead{112, 112, 112, 255};
+	if (state.currentBody == BodyState::Dead && state.targetBody == BodyState::Dead)
+		return dead;
+	return std::nullopt;
+}
+
 void drawUnit(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,
               const UnitImageParts &parts, const UnitDrawState &state, ReportedMissingFrames *reported)
 {
 	const auto *frame = frameOrLog(pack, state, reported);
 	if (!frame)
 		return;
+	const auto tint = unitPictureTint(state);
 	forEachBodyPart(*frame, parts, [&](const BattleUnitImagePack *imagePack, const Entry::Frame::PartFrame &part) {
-		drawPart(r, screenPosition, imagePack, part);
+		drawPart(r, screenPosition, imagePack, part, tint ? &*tint : nullptr);
 	});
 }
 

@@ -2,11 +2,13 @@
 
 // Drawing a battle unit and its shadow from its animation pack and image packs.
 
+#include "framework/colour.h"
 #include "framework/vec.h"
 #include "game/state/battle/battleunitanimationpack.h"
 #include "game/state/shared/unitstate.h"
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Vantorel
@@ -58,11 +60,17 @@ const BattleUnitAnimationPack::AnimationEntry::Frame *chooseUnitFrame(const Batt
 // reported already: a caller that draws every frame keeps one, so each is logged once.
 using ReportedMissingFrames = std::set<std::array<int, 5>>;
 
+// The colour a unit's picture is multiplied by, none for the plain picture: a dead unit (body
+// Dead and not changing) is drawn darkened to 112/255 of its colours. The classic animation
+// tables give the unconscious and the dead one lying picture (a humanoid's, a civilian's), and a
+// player must tell a body he can still save or capture from a corpse.
+std::optional<Colour> unitPictureTint(const UnitDrawState &state);
+
 // Draws (through the tile objects' colour drawing hook) the frame's parts but the shadow in its
 // draw order, each the image of its index in the part's image pack at screenPosition + the part's
-// offset − the pack's image offset; parts without a pack or image are left out. A state without a
-// frame logs "Body {0} {1} Hands {2} {3} Movement {4} Frame missing!" (once per state when
-// `reported` is given) and draws nothing.
+// offset − the pack's image offset, multiplied by unitPictureTint; parts without a pack or image
+// are left out. A state without a frame logs "Body {0} {1} Hands {2} {3} Movement {4} Frame
+// missing!" (once per state when `reported` is given) and draws nothing.
 void drawUnit(Renderer &r, Vec2<float> screenPosition, const BattleUnitAnimationPack &pack,
               const UnitImageParts &parts, const UnitDrawState &state, ReportedMissingFrames *reported = nullptr);
 
