@@ -26,6 +26,12 @@ class UnitVisionTest : public ::testing::Test
 	}
 
 	StateRef<BattleUnit> ref(const sp<BattleUnit> &u) { return {&w.state, u->id}; }
+	// Puts the unit on the tile and lets the viewer look again.
+	void moveInSight(BattleUnit &unit, Vec3<int> at)
+	{
+		unit.setPosition(w.state, w.tile(at).getRestingPosition(), false);
+		refreshUnitVision(w.state, *viewer, false, nullptr);
+	}
 
 	BattleUnitWorld w{{30, 30, 2}, false};
 	sp<BattleUnit> viewer;
@@ -94,10 +100,7 @@ TEST_F(UnitVisionTest, AnUnconsciousUnitSeesNothing)
 TEST_F(UnitVisionTest, OneHostileSpottedNoticePer576Ticks)
 {
 	auto hostile = w.addUnit({10, 5, 0}, w.them);
-	const auto spot = [&](Vec3<int> at) {
-		hostile->setPosition(w.state, w.tile(at).getRestingPosition(), false);
-		refreshUnitVision(w.state, *viewer, false, nullptr);
-	};
+	const auto spot = [&](Vec3<int> at) { moveInSight(*hostile, at); };
 	spot({10, 5, 0});
 	EXPECT_EQ(w.host.countEvents(GameEventType::HostileSpotted), 1u);
 	spot({10, 25, 0}); // out of sight
@@ -116,10 +119,7 @@ TEST_F(UnitVisionTest, OneHostileSpottedNoticePer576Ticks)
 TEST_F(UnitVisionTest, ASavedBattleRemembersWhenASideLastSawAUnit)
 {
 	auto hostile = w.addUnit({10, 5, 0}, w.them);
-	const auto spot = [&](Vec3<int> at) {
-		hostile->setPosition(w.state, w.tile(at).getRestingPosition(), false);
-		refreshUnitVision(w.state, *viewer, false, nullptr);
-	};
+	const auto spot = [&](Vec3<int> at) { moveInSight(*hostile, at); };
 	spot({10, 5, 0});
 	spot({10, 25, 0}); // out of sight
 	ASSERT_EQ(w.host.countEvents(GameEventType::HostileSpotted), 1u);
