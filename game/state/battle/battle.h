@@ -298,8 +298,8 @@ class Battle : public std::enable_shared_from_this<Battle>
 	static void groupMove(GameState &state, const std::list<StateRef<BattleUnit>> &selectedUnits,
 	                      Vec3<int> targetLocation, int facingDelta = 0, bool demandGiveWay = false,
 	                      bool useTeleporter = false);
-	// Not saved: the game tick at which each side last lost sight of a unit (a side's HostileSpotted
-	// notice waits 576 ticks after it); after loading, every unit counts as long unseen.
+	// The game tick at which each side last lost sight of a unit (a side's HostileSpotted notice
+	// waits 576 ticks after it); a unit a save does not name counts as long unseen.
 	std::map<StateRef<Organisation>, std::map<StateRef<BattleUnit>, uint64_t>> unitLastSeenTick;
 
 	// ---- battle_projectilehit.cpp: shots in flight and where they land ----
@@ -476,6 +476,7 @@ class Battle : public std::enable_shared_from_this<Battle>
 		                  member("ticksWithoutAction", &B::ticksWithoutAction),
 		                  member("ticksWithoutSeenAction", &B::ticksWithoutSeenAction),
 		                  member("lastSeenActionLocation", &B::lastSeenActionLocation),
+		                  member("unitLastSeenTick", &B::unitLastSeenTick),
 		                  member("turnEndAllowed", &B::turnEndAllowed),
 		                  member("interruptQueue", &B::interruptQueue),
 		                  member("interruptUnits", &B::interruptUnits),

@@ -77,9 +77,10 @@ class Projectile : public std::enable_shared_from_this<Projectile>
 	Vec3<float> velocityScale{1.0f, 1.0f, 1.0f};
 	// Not saved: the shot's object in the tile map, empty while it is off the map.
 	sp<TileObjectProjectile> tileObject;
-	// Not saved: where the firer stood when it fired, and the tile object of the target it homes
-	// on (taken at construction).
+	// Where the firer stood when it fired: the unit it reaches is told fire came from there.
+	// (0, 0, 0) when a save holds no position.
 	Vec3<float> firerPosition{0.0f, 0.0f, 0.0f};
+	// Not saved: the tile object of the target it homes on (taken at construction).
 	wp<TileObject> trackedObject;
 
 	// City tiles per scaled unit and the spacing of tail points; battle figures beside them.
@@ -155,7 +156,8 @@ class Projectile : public std::enable_shared_from_this<Projectile>
 		                  member("doodadType", &P::doodadType),
 		                  member("damageType", &P::damageType),
 		                  member("ownerInvulnerableTicks", &P::ownerInvulnerableTicks),
-		                  member("velocityScale", &P::velocityScale)};
+		                  member("velocityScale", &P::velocityScale),
+		                  member("firerPosition", &P::firerPosition)};
 	}
 };
 

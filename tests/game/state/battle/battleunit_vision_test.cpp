@@ -3,6 +3,7 @@
 #include "game/state/battle/battleunit_vision.h"
 #include "game/state/city/organisation.h"
 #include "game/state/tilemap/tileobject.h"
+#include "game/state/support/schema_text.h"
 #include "support/battleunit_world.h"
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ class UnitVisionTest : public ::testing::Test
 	}
 
 	StateRef<BattleUnit> ref(const sp<BattleUnit> &u) { return {&w.state, u->id}; }
+	// Puts the unit on the tile and lets the viewer look again.
+	void moveInSight(BattleUnit &unit, Vec3<int> at)
+	{
+		unit.setPosition(w.state, w.tile(at).getRestingPosition(), false);
+		refreshUnitVision(w.state, *viewer, false, nullptr);
+	}
 
 	BattleUnitWorld w{{30, 30, 2}, false};
 	sp<BattleUnit> viewer;
@@ -93,10 +100,7 @@ TEST_F(UnitVisionTest, AnUnconsciousUnitSeesNothing)
 TEST_F(UnitVisionTest, OneHostileSpottedNoticePer576Ticks)
 {
 	auto hostile = w.addUnit({10, 5, 0}, w.them);
-	const auto spot = [&](Vec3<int> at) {
-		hostile->setPosition(w.state, w.tile(at).getRestingPosition(), false);
-		refreshUnitVision(w.state, *viewer, false, nullptr);
-	};
+	const auto spot = [&](Vec3<int> at) { moveInSight(*hostile, at); };
 	spot({10, 5, 0});
 	EXPECT_EQ(w.host.countEvents(GameEventType::HostileSpotted), 1u);
 	spot({10, 25, 0}); // out of sight
@@ -107,6 +111,25 @@ TEST_F(UnitVisionTest, OneHostileSpottedNoticePer576Ticks)
 	w.state.gameTime = GameClock(w.state.gameTime.getTicks() + 576);
 	spot({10, 5, 0});
 	EXPECT_EQ(w.host.countEvents(GameEventType::HostileSpotted), 2u);
+}
+
+// A battle saved between losing sight of a hostile and seeing it again goes on as the one that
+// was not saved: the side still knows when it last saw the unit, and gives no second notice
+// within 576 ticks.
+TEST_F(UnitVisionTest, ASavedBattleRemembersWhenASideLastSawAUnit)
+{
+	auto hostile = w.addUnit({10, 5, 0}, w.them);
+	const auto spot = [&](Vec3<int> at) { moveInSight(*hostile, at); };
+	spot({10, 5, 0});
+	spot({10, 25, 0}); // out of sight
+	ASSERT_EQ(w.host.countEvents(GameEventType::HostileSpotted), 1u);
+	const auto back = TestSupport::roundTrip(*w.battle);
+	ASSERT_TRUE(back);
+	EXPECT_EQ(back->unitLastSeenTick, w.battle->unitLastSeenTick) << "the side's sight record is not saved";
+	w.battle->unitLastSeenTick = back->unitLastSeenTick;
+	w.state.gameTime = GameClock(w.state.gameTime.getTicks() + 575);
+	spot({10, 5, 0});
+	EXPECT_EQ(w.host.countEvents(GameEventType::HostileSpotted), 1u) << "seen again within 576 ticks of the save";
 }
 
 TEST_F(UnitVisionTest, OthersRecheckTheirSightOfAMovedUnit)

@@ -44,6 +44,17 @@ TEST(ProjectileSchema, MissileInFlightRestoresItsTargetAgeAndTrail)
 	EXPECT_TRUE(*back == missile);
 }
 
+// A shot in flight keeps, through a save, where its firer stood: the unit it passes is told the
+// fire came from there, whether or not the battle was saved since it was fired.
+TEST(ProjectileSchema, AShotInFlightKeepsWhereItsFirerStood)
+{
+	Projectile shot;
+	shot.firerUnit = "BATTLEUNIT_1";
+	shot.firerPosition = {6.5f, 3.25f, 1.0f};
+	const sp<Projectile> back = roundTrip(shot);
+	EXPECT_EQ(back->firerPosition, shot.firerPosition);
+}
+
 // The stored form of a trail: one "entry" per point, newest first, each point's three
 // components always written; a reference with a trail of its own marks the list op="delete"
 // (the read then drops the trail it reads over). The text is the same whatever container the
