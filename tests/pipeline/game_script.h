@@ -150,6 +150,8 @@ class GameScript : public ::testing::TestWithParam<const char *>
 	// The battle's steps: briefing, pre-start, the battle fought to its end, the debriefing and
 	// the city again.
 	void playTheBattle();
+	// The debriefing's score shown, and its OK back to the city.
+	void leaveTheDebriefing();
 	// From the city: a skirmish on an alien craft's map chosen in the in-game options, its squad
 	// shown on the equipment screen, fought in turns to its end, and the city again.
 	void playASkirmishInTurns();

@@ -480,22 +480,8 @@ void GameScript::playTheBattle()
 	});
 
 	step("the debriefing shows the score and the city follows", [&] {
-		auto debriefing = harness->topAs<BattleDebriefing>();
-		ASSERT_TRUE(debriefing);
-		frames(3);
-		expectDrawn();
-		auto total = ScreenHarness::control<Label>(debriefing->getForm(), "TEXT_SCORE_TOTAL");
-		ASSERT_TRUE(total);
-		EXPECT_FALSE(total->getText().empty());
 		view.reset();
-		city = openWith<CityView>(debriefing->getForm(), "BUTTON_OK", 60);
-		ASSERT_TRUE(city);
-		ASSERT_EQ(city->getState(), state);
-		EXPECT_FALSE(state->current_battle);
-		frames(3);
-		SCRIPT_DO(dismissBoxes());
-		ASSERT_EQ(harness->top(), city);
-		expectDrawn();
+		SCRIPT_DO(leaveTheDebriefing());
 		// The city goes on: the survivors' craft flies home.
 		// (The first frame back gives the city its clock from before the battle.)
 		harness->press(SDLK_1);
@@ -508,6 +494,25 @@ void GameScript::playTheBattle()
 		frames(2);
 		SCRIPT_DO(dismissBoxes());
 	});
+}
+
+void GameScript::leaveTheDebriefing()
+{
+	auto debriefing = harness->topAs<BattleDebriefing>();
+	ASSERT_TRUE(debriefing);
+	frames(3);
+	expectDrawn();
+	auto total = ScreenHarness::control<Label>(debriefing->getForm(), "TEXT_SCORE_TOTAL");
+	ASSERT_TRUE(total);
+	EXPECT_FALSE(total->getText().empty());
+	city = openWith<CityView>(debriefing->getForm(), "BUTTON_OK", 60);
+	ASSERT_TRUE(city);
+	ASSERT_EQ(city->getState(), state);
+	EXPECT_FALSE(state->current_battle);
+	frames(3);
+	SCRIPT_DO(dismissBoxes());
+	ASSERT_EQ(harness->top(), city);
+	expectDrawn();
 }
 
 void GameScript::playASkirmishInTurns()
@@ -602,18 +607,8 @@ void GameScript::playASkirmishInTurns()
 	});
 
 	step("the skirmish's debriefing leads back to the city", [&] {
-		auto debriefing = harness->topAs<BattleDebriefing>();
-		ASSERT_TRUE(debriefing);
-		frames(3);
-		expectDrawn();
 		view.reset();
-		city = openWith<CityView>(debriefing->getForm(), "BUTTON_OK", 60);
-		ASSERT_TRUE(city);
-		EXPECT_FALSE(state->current_battle);
-		frames(3);
-		SCRIPT_DO(dismissBoxes());
-		ASSERT_EQ(harness->top(), city);
-		expectDrawn();
+		SCRIPT_DO(leaveTheDebriefing());
 	});
 }
 
