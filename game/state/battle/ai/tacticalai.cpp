@@ -1,6 +1,7 @@
 // The battle's tactical AIs: one per side that no person plays, the timing of their thinks and
 // the execution of the decisions they make for groups of units.
 #include "game/state/battle/ai/tacticalai.h"
+#include "framework/logger.h"
 #include "framework/rng.h"
 #include "game/state/battle/ai/aidecision_checks.h"
 #include "game/state/battle/ai/aiexecute.h"
@@ -122,6 +123,14 @@ GroupDecisions TacticalAIVanilla::think(GameState &state, StateRef<Organisation>
 			    ((!unit->missions.empty() && unit->missions.front()->type != BattleUnitMission::Type::AcquireTU) ||
 			     isAttacking(*unit)))
 				busy = true;
+		// Units that stay busy while nothing at all happens (no time spent, no shot, no step) hold
+		// nothing up but the turn: past that stillness the side's turn may end.
+		if (busy && battle->ticksWithoutAction >= stuckTurnTicks)
+		{
+			LogWarning("The turn of {0} may end: its units stayed busy for {1} ticks with nothing happening", org.id,
+			           battle->ticksWithoutAction);
+			busy = false;
+		}
 		if (!busy)
 			battle->turnEndAllowed = true;
 	}

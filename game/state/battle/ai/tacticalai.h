@@ -18,6 +18,10 @@
 namespace Vantorel
 {
 
+// In turns, the ticks a side's units may stay busy with nothing happening in the battle before
+// the side's turn may end all the same (twenty game seconds, far past the quiet that ends a turn).
+constexpr unsigned int stuckTurnTicks = 20 * 144;
+
 class AIDecision;
 class BattleUnit;
 class GameState;

@@ -104,6 +104,32 @@ class BattleTurnsTest : public ::testing::Test
 	StateRef<Organisation> civ;
 };
 
+// A side whose unit stays busy while nothing at all happens (an attack set again and again that
+// never fires, say) would hold its turn for ever: past a named stillness its turn may end.
+TEST_F(BattleTurnsTest, ASideBusyWhileNothingHappensMayEndItsTurnAfterAWhile)
+{
+	auto alien = addUnit({6, 6, 0}, w.them, "AGENTTYPE_ALIEN");
+	addUnit({2, 2, 0}, w.us);
+	w.battle->currentActiveOrganisation = w.them;
+	alien->weaponStatus = WeaponStatus::FiringRightHand;
+	TacticalAIVanilla ai;
+	struct Case
+	{
+		unsigned int still;
+		bool mayEnd;
+	};
+	for (const Case c : {Case{0, false}, Case{288, false}, Case{stuckTurnTicks - 1, false}, Case{stuckTurnTicks, true}})
+	{
+		SCOPED_TRACE(c.still);
+		TestSupport::LogCapture log;
+		w.battle->turnEndAllowed = false;
+		w.battle->ticksWithoutAction = c.still;
+		ai.think(w.state, w.them);
+		EXPECT_EQ(w.battle->turnEndAllowed, c.mayEnd);
+		EXPECT_EQ(log.contains(LogLevel::Warning, "stayed busy"), c.mayEnd);
+	}
+}
+
 TEST_F(BattleTurnsTest, TheLastParticipantsEndMakesTheFirstActiveAndCountsATurn)
 {
 	w.battle->currentActiveOrganisation = civ;
