@@ -262,6 +262,67 @@ TEST_F(PipelineBattle, EveryMapOfTheCDIsArrangedAtEverySizeAndFilledOneSlotAPart
 	baseMap->unloadSectorTiles();
 }
 
+// Every map a building, a craft type or the base stands on is one the player may be sent to: its
+// tilesets hold every part its sectors name.
+TEST_F(PipelineBattle, EveryMapABuildingACraftOrTheBaseUsesFindsEachPartOfItsSectors)
+{
+	using GenSize = BattleMap::GenerationSize;
+	std::set<UString> used;
+	for (const auto &[id, building] : state().buildings)
+		if (building && building->battle_map)
+			used.insert(building->battle_map.id);
+	for (const auto &[id, type] : state().vehicle_types)
+		if (type && type->battle_map)
+			used.insert(type->battle_map.id);
+	used.erase("BATTLEMAP_37base");
+	EXPECT_GT(used.size(), 1u) << "the maps of the CD's buildings and craft";
+	for (const auto &id : used)
+	{
+		const auto found = state().battle_maps.find(id);
+		if (found == state().battle_maps.end() || !found->second || found->second->sectors.empty())
+			continue;
+		const auto &map = found->second;
+		BattleMap::unloadTilesets(state());
+		map->loadTilesets(state());
+		for (const auto size : {GenSize::Normal, GenSize::Smaller, GenSize::Larger, GenSize::MuchLarger})
+		{
+			BattleMap::SectorGrid grid;
+			Vec3<int> gridSize;
+			if (!map->generateMap(grid, gridSize, state(), size))
+				continue;
+			LogCapture log;
+			BattleMap::DoorCandidates doors;
+			bool civilians = false;
+			std::list<StateRef<Agent>> agents;
+			auto battle = map->fillMap(doors, civilians, grid, gridSize, state(), state().getAliens(),
+			                           state().getAliens(), agents, Battle::MissionType::AlienExtermination, {}, {},
+			                           {});
+			ASSERT_TRUE(battle) << id;
+			EXPECT_FALSE(log.contains(LogLevel::Error, "no tileset holds the part type")) << id;
+			map->unloadSectorTiles();
+			break;
+		}
+	}
+
+	const auto base = state().player_bases.begin()->second;
+	const StateRef<BattleMap> baseMap(&state(), UString{"BATTLEMAP_37base"});
+	ASSERT_TRUE(baseMap && base);
+	BattleMap::unloadTilesets(state());
+	baseMap->loadTilesets(state());
+	BattleMap::SectorGrid grid;
+	Vec3<int> gridSize;
+	ASSERT_TRUE(baseMap->generateBase(grid, gridSize, state(), base->building));
+	LogCapture log;
+	BattleMap::DoorCandidates doors;
+	bool civilians = false;
+	std::list<StateRef<Agent>> agents;
+	auto battle = baseMap->fillMap(doors, civilians, grid, gridSize, state(), state().getPlayer(), state().getAliens(),
+	                               agents, Battle::MissionType::BaseDefense, {}, base->building, {});
+	ASSERT_TRUE(battle);
+	EXPECT_FALSE(log.contains(LogLevel::Error, "no tileset holds the part type")) << "the base map";
+	baseMap->unloadSectorTiles();
+}
+
 TEST_F(PipelineBattle, ABuildingRaidIsBegunAndEnteredOnTheBuildingsMap)
 {
 	auto building = raidBuilding();
