@@ -110,6 +110,26 @@ class PipelineBattle : public ::testing::Test
 		return {};
 	}
 
+	// The base map filled from the starting base's layout with its own tilesets; empty when the data
+	// has no base, no base map or the layout cannot be arranged.
+	sp<Battle> fillBaseMap(BattleMap::DoorCandidates &doors)
+	{
+		const StateRef<BattleMap> baseMap(&state(), UString{"BATTLEMAP_37base"});
+		if (!baseMap || state().player_bases.empty())
+			return nullptr;
+		const auto base = state().player_bases.begin()->second;
+		BattleMap::unloadTilesets(state());
+		baseMap->loadTilesets(state());
+		BattleMap::SectorGrid grid;
+		Vec3<int> gridSize;
+		if (!baseMap->generateBase(grid, gridSize, state(), base->building))
+			return nullptr;
+		bool civilians = false;
+		std::list<StateRef<Agent>> agents;
+		return baseMap->fillMap(doors, civilians, grid, gridSize, state(), state().getPlayer(), state().getAliens(),
+		                        agents, Battle::MissionType::BaseDefense, {}, base->building, {});
+	}
+
 	// What every begun battle holds: the map's tiles and blocks, the participants' vision tables,
 	// every agent's unit, the player's soldiers in squads of the player's forces.
 	void expectBegun(const Battle &battle, const std::list<StateRef<Agent>> &playerAgents, size_t aliensExpected)
@@ -242,24 +262,63 @@ TEST_F(PipelineBattle, EveryMapOfTheCDIsArrangedAtEverySizeAndFilledOneSlotAPart
 	EXPECT_GT(maps, 1) << "the CD's battle maps";
 
 	// The base map from the starting base's layout.
-	const auto base = state().player_bases.begin()->second;
-	const StateRef<BattleMap> baseMap(&state(), UString{"BATTLEMAP_37base"});
-	ASSERT_TRUE(baseMap && base);
-	BattleMap::unloadTilesets(state());
-	baseMap->loadTilesets(state());
-	BattleMap::SectorGrid grid;
-	Vec3<int> gridSize;
-	ASSERT_TRUE(baseMap->generateBase(grid, gridSize, state(), base->building));
 	BattleMap::DoorCandidates doors;
-	bool civilians = false;
-	std::list<StateRef<Agent>> agents;
-	auto battle = baseMap->fillMap(doors, civilians, grid, gridSize, state(), state().getPlayer(), state().getAliens(),
-	                               agents, Battle::MissionType::BaseDefense, {}, base->building, {});
+	auto battle = fillBaseMap(doors);
 	ASSERT_TRUE(battle);
 	EXPECT_FALSE(battle->map_parts.empty());
 	BattleMap::linkDoors(battle, doors, state());
 	expectFilled(*battle, doors, "the base map");
-	baseMap->unloadSectorTiles();
+	battle->battle_map->unloadSectorTiles();
+}
+
+// Every map a building, a craft type or the base stands on is one the player may be sent to: its
+// tilesets hold every part its sectors name.
+TEST_F(PipelineBattle, EveryMapABuildingACraftOrTheBaseUsesFindsEachPartOfItsSectors)
+{
+	using GenSize = BattleMap::GenerationSize;
+	std::set<UString> used;
+	for (const auto &[id, building] : state().buildings)
+		if (building && building->battle_map)
+			used.insert(building->battle_map.id);
+	for (const auto &[id, type] : state().vehicle_types)
+		if (type && type->battle_map)
+			used.insert(type->battle_map.id);
+	used.erase("BATTLEMAP_37base");
+	EXPECT_GT(used.size(), 1u) << "the maps of the CD's buildings and craft";
+	for (const auto &id : used)
+	{
+		const auto found = state().battle_maps.find(id);
+		if (found == state().battle_maps.end() || !found->second || found->second->sectors.empty())
+			continue;
+		const auto &map = found->second;
+		BattleMap::unloadTilesets(state());
+		map->loadTilesets(state());
+		for (const auto size : {GenSize::Normal, GenSize::Smaller, GenSize::Larger, GenSize::MuchLarger})
+		{
+			BattleMap::SectorGrid grid;
+			Vec3<int> gridSize;
+			if (!map->generateMap(grid, gridSize, state(), size))
+				continue;
+			LogCapture log;
+			BattleMap::DoorCandidates doors;
+			bool civilians = false;
+			std::list<StateRef<Agent>> agents;
+			auto battle = map->fillMap(doors, civilians, grid, gridSize, state(), state().getAliens(),
+			                           state().getAliens(), agents, Battle::MissionType::AlienExtermination, {}, {},
+			                           {});
+			ASSERT_TRUE(battle) << id;
+			EXPECT_FALSE(log.contains(LogLevel::Error, "no tileset holds the part type")) << id;
+			map->unloadSectorTiles();
+			break;
+		}
+	}
+
+	LogCapture log;
+	BattleMap::DoorCandidates doors;
+	auto battle = fillBaseMap(doors);
+	ASSERT_TRUE(battle);
+	EXPECT_FALSE(log.contains(LogLevel::Error, "no tileset holds the part type")) << "the base map";
+	battle->battle_map->unloadSectorTiles();
 }
 
 TEST_F(PipelineBattle, ABuildingRaidIsBegunAndEnteredOnTheBuildingsMap)

@@ -425,7 +425,16 @@ void writeSyntheticCdBattleMaps(const std::filesystem::path &cd, const Synthetic
 	w.note("short_sector_definition", "36church");
 	w.sector(maps + "35tubes/a", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 2, {}));
 	w.note("short_stem", "35tubes a");
+	// Its sectors stand on ground 1 only, so that a building of this map still fills with no
+	// missing part.
 	w.parts("33recycl", "grounmap", "ground", std::vector<Part>(2));
+	std::vector<Tile> recyclTiles;
+	for (unsigned y = 0; y < 4; y++)
+		for (unsigned x = 0; x < 4; x++)
+			recyclTiles.push_back({x, y, 0, {1, static_cast<uint8_t>(x == 0), static_cast<uint8_t>(y == 0),
+			                                 static_cast<uint8_t>(x == 2 && y == 2)}});
+	for (const char *stem : {"recycl_01", "recycl_02"})
+		w.file(maps + "33recycl/" + stem + ".smp", tileRecords(4, 4, 2, recyclTiles));
 	w.note("few_grounds", "33recycl 2");
 	w.file(maps + "30ware/ware_01.sob", lootRecords({{1, 1, 0, 7}}));
 	w.note("bad_loot", "30ware");
