@@ -259,11 +259,13 @@ class BattleFireScreen : public TestSupport::BattleScreenFixture<FireView>
 		}
 	}
 
-	// In turns the rifle's gas acts on the units in it when the side that fired ends its turn: the
-	// player ends it with the panel's button, and frames run until the alien is hurt or `frames`
-	// have passed.
+	// In turns a gas round acts on the units in its cloud when the side that fired ends its turn:
+	// unless a round already wounded the alien as it hit, the player ends the turn with the
+	// panel's button, and frames run until the alien is hurt or `frames` have passed.
 	void endTheTurn(int frames = 1500)
 	{
+		if (hurt())
+			return;
 		auto button = ScreenHarness::control<Control>(view->getBaseForm(), "BUTTON_ENDTURN");
 		ASSERT_TRUE(button && button->Visible) << "the end of turn button";
 		const auto side = battle->currentActiveOrganisation;
