@@ -28,6 +28,7 @@
 #include "game/ui/general/messagebox.h"
 #include "framework/data.h"
 #include "framework/palette.h"
+#include "support/battlemap_sectors.h"
 #include "support/synthetic_cd.h"
 #include <SDL_keycode.h>
 #include <sstream>
@@ -552,10 +553,7 @@ void GameScript::playASkirmishInTurns()
 			if (open == std::string::npos || close == std::string::npos || close < open)
 				continue;
 			auto map = state->battle_maps.findObject(shown.substr(open + 1, close - open - 1));
-			if (map && !map->sectors.empty() &&
-			    std::all_of(map->sectors.begin(), map->sectors.end(), [](const auto &entry) {
-				    return entry.second && entry.second->size == Vec3<int>{1, 1, 1};
-			    }))
+			if (map && sectorsFillAnyGrid(*map))
 			{
 				row = c;
 				break;

@@ -2,6 +2,8 @@
 // soldiers begin a battle in a building (an alien extermination on the building's own map) and at
 // a downed alien craft (a UFO recovery on the craft type's map), and the player's base is
 // defended on the base map; each battle is entered.
+#include "framework/data.h"
+#include "framework/serialization/serialize_basic.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
@@ -19,6 +21,7 @@
 #include "game/state/shared/agent.h"
 #include "campaign.h"
 #include "support/battle_world.h"
+#include "support/battlemap_sectors.h"
 #include "support/config.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vantorel
 {
@@ -39,6 +43,63 @@ using namespace TestSupport;
 namespace fs = std::filesystem;
 
 const fs::path dataDir = VANTOREL_PIPELINE_DATA_DIR;
+const fs::path cdDir = VANTOREL_SYNTHETIC_CD_DIR;
+
+// After entry every unit that did not retreat for want of room stands on the map, the player's
+// soldiers among them.
+void expectPlaced(const Battle &battle, const StateRef<Organisation> &player)
+{
+	size_t playerPlaced = 0;
+	for (const auto &[id, unit] : battle.units)
+		playerPlaced += unit->owner == player && !unit->retreated ? 1 : 0;
+	EXPECT_GT(playerPlaced, 0u);
+	for (const auto &[id, unit] : battle.units)
+	{
+		if (unit->retreated)
+			continue;
+		EXPECT_GE(unit->position.x, 0.0f) << id;
+		EXPECT_GE(unit->position.y, 0.0f) << id;
+		EXPECT_GE(unit->position.z, 0.0f) << id;
+		EXPECT_LT(unit->position.x, static_cast<float>(battle.size.x)) << id;
+		EXPECT_LT(unit->position.y, static_cast<float>(battle.size.y)) << id;
+		EXPECT_LT(unit->position.z, static_cast<float>(battle.size.z)) << id;
+	}
+}
+
+// How a battle on a map a building, a craft type or the base uses is begun: a raid on the first
+// building (identifier order) standing on it, a recovery at a downed craft of the first type
+// using it, or the defence of the starting base.
+struct UsedMap
+{
+	enum class By
+	{
+		Building,
+		Craft,
+		Base,
+	};
+	UString map;
+	By by;
+	UString site; // the building or the craft type
+};
+
+// Every map a building, a craft type or the base names (whether the data holds it or not), the
+// base map first.
+std::vector<UsedMap> usedMaps(GameState &state)
+{
+	std::vector<UsedMap> used;
+	const auto listed = [&](const UString &map) {
+		return std::any_of(used.begin(), used.end(), [&](const UsedMap &u) { return u.map == map; });
+	};
+	if (!state.player_bases.empty())
+		used.push_back({"BATTLEMAP_37base", UsedMap::By::Base, state.player_bases.begin()->second->building.id});
+	for (const auto &[id, building] : state.buildings)
+		if (building && !building->battle_map.id.empty() && !building->base && !listed(building->battle_map.id))
+			used.push_back({building->battle_map.id, UsedMap::By::Building, id});
+	for (const auto &[id, type] : state.vehicle_types)
+		if (type && !type->battle_map.id.empty() && !listed(type->battle_map.id))
+			used.push_back({type->battle_map.id, UsedMap::By::Craft, id});
+	return used;
+}
 
 class PipelineBattle : public ::testing::Test
 {
@@ -54,6 +115,8 @@ class PipelineBattle : public ::testing::Test
 	void TearDown() override
 	{
 		campaign.reset();
+		setSerializationData(nullptr);
+		resources.reset();
 		parseTestOptions();
 	}
 
@@ -101,10 +164,7 @@ class PipelineBattle : public ::testing::Test
 			if (!building || building->owner == state().getPlayer() || building->owner == state().getAliens() ||
 			    !state().battle_maps.count(building->battle_map.id))
 				continue;
-			const auto &sectors = building->battle_map->sectors;
-			if (!sectors.empty() && std::all_of(sectors.begin(), sectors.end(), [](const auto &entry) {
-				    return entry.second && entry.second->size == Vec3<int>{1, 1, 1};
-			    }))
+			if (sectorsFillAnyGrid(*building->battle_map))
 				return {&state(), id};
 		}
 		return {};
@@ -177,29 +237,65 @@ class PipelineBattle : public ::testing::Test
 			EXPECT_FALSE(sector->tiles) << "sector tiles kept: " << id;
 	}
 
-	std::unique_ptr<Campaign> campaign;
-};
-
-// After entry every unit that did not retreat for want of room stands on the map, the player's
-// soldiers among them.
-void expectPlaced(const Battle &battle, const StateRef<Organisation> &player)
-{
-	size_t playerPlaced = 0;
-	for (const auto &[id, unit] : battle.units)
-		playerPlaced += unit->owner == player && !unit->retreated ? 1 : 0;
-	EXPECT_GT(playerPlaced, 0u);
-	for (const auto &[id, unit] : battle.units)
+	// A battle on the used map begun (its hostiles the crew of the craft type, four new soldiers
+	// of the player's against them), entered, won by killing every hostile unit, finished and
+	// left.
+	void fightAndLeave(const UsedMap &u, const UString &crewType, const std::string &what)
 	{
-		if (unit->retreated)
-			continue;
-		EXPECT_GE(unit->position.x, 0.0f) << id;
-		EXPECT_GE(unit->position.y, 0.0f) << id;
-		EXPECT_GE(unit->position.z, 0.0f) << id;
-		EXPECT_LT(unit->position.x, static_cast<float>(battle.size.x)) << id;
-		EXPECT_LT(unit->position.y, static_cast<float>(battle.size.y)) << id;
-		EXPECT_LT(unit->position.z, static_cast<float>(battle.size.z)) << id;
+		const auto crew = StateRef<VehicleType>(&state(), crewType)->crew_downed;
+		auto agents = squad(4);
+		ASSERT_EQ(agents.size(), 4u) << what;
+		switch (u.by)
+		{
+			case UsedMap::By::Building:
+				Battle::beginBattle(state(), false, state().getAliens(), agents, &crew, nullptr, nullptr, {},
+				                    {&state(), u.site});
+				break;
+			case UsedMap::By::Craft:
+			{
+				auto craft = std::make_shared<Vehicle>();
+				craft->type = {&state(), u.site};
+				craft->owner = state().getAliens();
+				craft->name = "Downed craft";
+				const UString craftId = "VEHICLE_DOWNED_" + u.site;
+				state().vehicles[craftId] = craft;
+				Battle::beginBattle(state(), false, state().getAliens(), agents, nullptr, {}, {&state(), craftId});
+				break;
+			}
+			case UsedMap::By::Base:
+			{
+				// The new soldiers stand in the base and defend it with its staff.
+				std::list<StateRef<Agent>> none;
+				Battle::beginBattle(state(), false, state().getAliens(), none, &crew, nullptr, nullptr, {},
+				                    {&state(), u.site});
+				break;
+			}
+		}
+		ASSERT_TRUE(state().current_battle) << what << ": no battle begun";
+		auto battle = state().current_battle;
+		EXPECT_EQ(battle->battle_map.id, u.map) << what;
+		EXPECT_FALSE(battle->map_parts.empty()) << what;
+		battle->setMode(Battle::Mode::RealTime);
+		Battle::enterBattle(state());
+		expectPlaced(*battle, state().getPlayer());
+		for (int t = 0; t < 30 && battle->missionEndTimer == 0; t++)
+			state().update(1);
+		const auto player = state().getPlayer();
+		for (const auto &[id, unit] : battle->units)
+			if (unit && unit->owner && unit->owner != player && unit->owner != state().getCivilian() &&
+			    unit->owner->isRelatedTo(player) == Organisation::Relation::Hostile && !unit->isDead())
+				unit->die(state());
+		for (int t = 0; t < 600 && battle->missionEndTimer == 0; t++)
+			state().update(1);
+		EXPECT_GT(battle->missionEndTimer, 0u) << what << ": no end";
+		Battle::finishBattle(state());
+		Battle::exitBattle(state());
 	}
-}
+
+	std::unique_ptr<Campaign> campaign;
+	// The resource manager a test may give the battles (none by default).
+	std::unique_ptr<Data> resources;
+};
 
 // No two parts of one kind on one tile, and every door part joined to a door.
 void expectFilled(const Battle &battle, const BattleMap::DoorCandidates &doors, const std::string &what)
@@ -255,8 +351,7 @@ TEST_F(PipelineBattle, EveryMapOfTheCDIsArrangedAtEverySizeAndFilledOneSlotAPart
 		}
 		// Maps of one-cell sectors fill any grid; the CD's other maps test the extractor's edge cases
 		// (mandatory sectors too many for their grid) and may never be arranged.
-		if (std::all_of(map->sectors.begin(), map->sectors.end(),
-		                [](const auto &entry) { return entry.second && entry.second->size == Vec3<int>{1, 1, 1}; }))
+		if (sectorsFillAnyGrid(*map))
 			EXPECT_GT(arranged, 0) << id << " is never arranged";
 	}
 	EXPECT_GT(maps, 1) << "the CD's battle maps";
@@ -271,54 +366,43 @@ TEST_F(PipelineBattle, EveryMapOfTheCDIsArrangedAtEverySizeAndFilledOneSlotAPart
 	battle->battle_map->unloadSectorTiles();
 }
 
-// Every map a building, a craft type or the base stands on is one the player may be sent to: its
-// tilesets hold every part its sectors name.
-TEST_F(PipelineBattle, EveryMapABuildingACraftOrTheBaseUsesFindsEachPartOfItsSectors)
+// Every map a building, a craft type or the base uses is one the player may be sent to, as the
+// first battle of a run and as the second after another: the battle is begun on it (its sectors
+// arranged and filled from its own tilesets), entered (every unit placed), won and left, and
+// nothing on the way logs an Error.
+TEST_F(PipelineBattle, EveryMapABuildingACraftOrTheBaseUsesIsFoughtWithNoErrorFirstAndSecond)
 {
-	using GenSize = BattleMap::GenerationSize;
-	std::set<UString> used;
-	for (const auto &[id, building] : state().buildings)
-		if (building && building->battle_map)
-			used.insert(building->battle_map.id);
-	for (const auto &[id, type] : state().vehicle_types)
-		if (type && type->battle_map)
-			used.insert(type->battle_map.id);
-	used.erase("BATTLEMAP_37base");
-	EXPECT_GT(used.size(), 1u) << "the maps of the CD's buildings and craft";
-	for (const auto &id : used)
+	const auto used = usedMaps(state());
+	ASSERT_GT(used.size(), 2u) << "the maps of the CD's buildings, craft and base";
+	const auto crewCraft = alienCraftType();
+	ASSERT_TRUE(crewCraft) << "stage battle: no alien craft type with a downed crew";
+	const UString crewType = crewCraft.id;
+	// The battles load the voxel maps and pictures their parts and units name, as the game's
+	// resource manager over the CD and the data folder gives them.
+	resources.reset(Data::createData({(cdDir / "cd").string(), dataDir.string()}));
+	setSerializationData(resources.get());
+
+	for (size_t i = 0; i < used.size(); i++)
 	{
-		const auto found = state().battle_maps.find(id);
-		if (found == state().battle_maps.end() || !found->second || found->second->sectors.empty())
-			continue;
-		const auto &map = found->second;
-		BattleMap::unloadTilesets(state());
-		map->loadTilesets(state());
-		for (const auto size : {GenSize::Normal, GenSize::Smaller, GenSize::Larger, GenSize::MuchLarger})
+		campaign.reset();
+		campaign = std::make_unique<Campaign>(dataDir, 1);
+		ASSERT_TRUE(campaign->started && campaign->based) << "stage battle: no campaign";
+		const UsedMap *run[] = {&used[i], &used[(i + 1) % used.size()]};
+		for (size_t order = 0; order < 2; order++)
 		{
-			BattleMap::SectorGrid grid;
-			Vec3<int> gridSize;
-			if (!map->generateMap(grid, gridSize, state(), size))
-				continue;
+			const std::string what = run[order]->map + (order == 0 ? " as the first battle" : " as the second battle");
 			LogCapture log;
-			BattleMap::DoorCandidates doors;
-			bool civilians = false;
-			std::list<StateRef<Agent>> agents;
-			auto battle = map->fillMap(doors, civilians, grid, gridSize, state(), state().getAliens(),
-			                           state().getAliens(), agents, Battle::MissionType::AlienExtermination, {}, {},
-			                           {});
-			ASSERT_TRUE(battle) << id;
-			EXPECT_FALSE(log.contains(LogLevel::Error, "no tileset holds the part type")) << id;
-			map->unloadSectorTiles();
-			break;
+			fightAndLeave(*run[order], crewType, what);
+			for (const auto &record : log.records())
+				if (record.level == LogLevel::Error)
+					ADD_FAILURE() << what << ": " << record.text;
+			if (state().current_battle)
+			{
+				ADD_FAILURE() << what << ": the battle is not left";
+				break;
+			}
 		}
 	}
-
-	LogCapture log;
-	BattleMap::DoorCandidates doors;
-	auto battle = fillBaseMap(doors);
-	ASSERT_TRUE(battle);
-	EXPECT_FALSE(log.contains(LogLevel::Error, "no tileset holds the part type")) << "the base map";
-	battle->battle_map->unloadSectorTiles();
 }
 
 TEST_F(PipelineBattle, ABuildingRaidIsBegunAndEnteredOnTheBuildingsMap)

@@ -63,13 +63,9 @@ const std::vector<AllowedError> allowedErrors{
     {"Image index 95 out of range in \"PCK:ordaxis3/citydata/pequip.pck", true},
     // Edge files of the battle map sectors.
     {"Encountered gun emplacement 233 in sector 05", true},
-    {"Encountered invalid loot priority in 0 for sector 01", true},
-    {"Failed to read entry in \"36church/church_01.sdt\"", true},
-    {"Unexpected filesize 136 - expected 128", true},
+    {"Unexpected filesize 520 - expected 512", true},
     {"Unrecognized support by id 34", true},
-    {"Failed to sectors from map \"30ware\"", true},
-    {"Failed to sectors from map \"36church\"", true},
-    {"Failed to sectors from map \"50senso\"", true},
+    {"Failed to sectors from map \"32power\"", true},
     // The filler equipment records (zero bytes) of weapons and clips.
     {"Unexpected grenade trigger type 0 for ID ", false},
     // Scenery records: the "bad_codes" record and the filler records' codes past their tables,

@@ -1,5 +1,6 @@
 #include "support/synthetic_cd_battle.h"
 #include "support/classic_formats.h"
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ struct Part
 	unsigned transparent = 0, sfx = 0, doorA = 0, doorB = 0, floor = 0, gravlift = 0, alternative = 0;
 	unsigned movementCost = 4, height = 10, floating = 0, support = 0, supportFlag = 1, independent = 0;
 };
+
+// Ground records a unit can stand on (a floor), so that the map they pave is one a battle is fought
+// on.
+std::vector<Part> floorGrounds(size_t count)
+{
+	std::vector<Part> grounds(count);
+	for (auto &g : grounds)
+		g.floor = 1;
+	return grounds;
+}
 
 Bytes partBytes(const Part &p)
 {
@@ -201,12 +212,13 @@ Bytes mapHeader(std::array<int, 3> chunk, std::array<int, 3> maxBattle, uint8_t 
 void writePort(Writer &w)
 {
 	const std::string m = "ordaxis3/maps/08port/";
-	Bytes header = mapHeader({2, 2, 2}, {3, 3, 1}, 0x05, 0x0A, {1, 2, 0, 1}, 5);
+	// Chunks of 8 x 8 x 2 tiles: the sectors' blocks and tiles lie inside one chunk.
+	Bytes header = mapHeader({8, 8, 2}, {3, 3, 1}, 0x05, 0x0A, {1, 2, 0, 1}, 5);
 	putLE32(header, 42 + 4 * 0, 3), putLE32(header, 42 + 4 * 2, 7);
 	putLE32(header, 42 + 4 * 14, 99), putLE32(header, 42 + 4 * 15, 98); // the unread 15th and 16th values
 	putLE32(header, 1002 + 64 * 2, 4), putLE32(header, 1002 + 64 * 2 + 4 * 13, 5), putLE32(header, 1002 + 64 * 2 + 4 * 14, 77);
 	w.file(m + "building.dat", header);
-	w.note("08port.chunk", "2 2 2");
+	w.note("08port.chunk", "8 8 2");
 	w.note("08port.max_battle_size", "3 3 1");
 	w.note("08port.entrance", "1 0 1 0");
 	w.note("08port.exit", "0 1 0 1");
@@ -220,7 +232,7 @@ void writePort(Writer &w)
 	w.note("08port.rubble_right_walls", "");
 
 	// Ten ground records (860 bytes): the last four are the exits.
-	w.parts("08port", "grounmap", "ground", std::vector<Part>(10));
+	w.parts("08port", "grounmap", "ground", floorGrounds(10));
 	w.note("08port.ground_count", "10");
 
 	// Left walls: record 1 supported by code 41, damaged into left wall 17, sound code 3 and a
@@ -262,28 +274,54 @@ void writePort(Writer &w)
 	w.note("08port.left_damaged", "1 17");
 	w.note("08port.left_sfx", "1 3");
 
-	// Sectors: two definition files whose stems end in "03" (the later one replaces the earlier)
-	// and one "07" with a 271-byte block file, loot records and a tile file 8 bytes too long.
+	// Sectors of one chunk: two definition files whose stems end in "03" (the later one replaces
+	// the earlier) and one "07" with a 271-byte block file, loot records and a tile file 8 bytes too
+	// long. Every sector has a floor of ground 1 and enough occurrences to fill the largest grid, so
+	// that a battle in a building of this map is arranged and filled.
 	w.removeSectors("08port");
-	const std::vector<Tile> portTiles{{1, 0, 0, {2, 0, 0, 0}}, {2, 0, 0, {0, 3, 0, 0}}, {3, 0, 0, {0, 0, 1, 0}},
-	                                  {0, 1, 0, {0, 0, 0, 4}}, {1, 1, 1, {1, 2, 3, 4}}};
+	std::vector<Tile> floor;
+	for (unsigned y = 0; y < 8; y++)
+		for (unsigned x = 0; x < 8; x++)
+			floor.push_back({x, y, 0, {1, 0, 0, 0}});
+	std::vector<Tile> portTiles{{1, 0, 0, {2, 0, 0, 0}}, {2, 0, 0, {1, 3, 0, 0}}, {3, 0, 0, {1, 0, 1, 0}},
+	                            {0, 1, 0, {1, 0, 0, 4}}, {1, 1, 1, {1, 2, 1, 4}}};
+	for (const auto &f : floor)
+		if (std::none_of(portTiles.begin(), portTiles.end(),
+		                 [&](const Tile &t) { return t.x == f.x && t.y == f.y && t.z == f.z; }))
+			portTiles.push_back(f);
 	for (const char *stem : {"port_03", "portb03"})
 	{
 		const bool later = std::string(stem) == "portb03";
-		w.sector(m + stem, sectorDefinition(2, 2, 1, later ? 3 : 1, later ? 4 : 2),
-		         losRecord({0, 0, 0, 3, 3, 0}, 1, 1, 0, 1, 0, 0), tileRecords(4, 4, 2, {{0, 0, 0, {1, 0, 0, 0}}}));
+		w.sector(m + stem, sectorDefinition(1, 1, 1, later ? 3 : 1, later ? 8 : 2),
+		         losRecord({0, 0, 0, 3, 3, 0}, 1, 1, 0, 1, 0, 0), tileRecords(8, 8, 2, floor));
 	}
 	Bytes sls = join({losRecord({5, 3, 1, 2, 7, 1}, 4, 6, 0, 0, 1, 1), losRecord({0, 0, 0, 1, 1, 1}, 0, 0, 1, 1, 1, 1)});
 	sls.resize(271);
-	Bytes smp = tileRecords(4, 4, 2, portTiles);
+	Bytes smp = tileRecords(8, 8, 2, portTiles);
 	smp.resize(smp.size() + 8, 9);
-	w.sector(m + "portc07", sectorDefinition(2, 2, 1, 1, 2), sls, smp);
+	w.sector(m + "portc07", sectorDefinition(1, 1, 1, 1, 8), sls, smp);
 	w.file(m + "portc07.sob", lootRecords({{1, 1, 0, 0}, {2, 2, 0, 3}, {0, 0, 1, 1}, {3, 3, 1, 1}, {3, 3, 1, 2}}));
-	w.note("08port.sectors", "SEC03 08port_03 2 2 1 3 4;SEC07 08port_07 2 2 1 1 2");
+	w.note("08port.sectors", "SEC03 08port_03 1 1 1 3 8;SEC07 08port_07 1 1 1 1 8");
 	w.note("08port.sector.07.block", "2 3 1 6 8 2 4 6");
 	w.note("08port.sector.07.loot", "2 2 0 C;0 0 1 A;3 3 1 B");
 	w.note("08port.sector.07.tiles", tileList(portTiles));
-	w.note("08port.sector.07.smp_size", "136 128");
+	w.note("08port.sector.07.smp_size", "520 512");
+}
+
+// The spawning pit: the extractor puts the queen and her eggs of its first sector on level 2 of
+// the sector's tiles up to (27, 17), so its chunks are 28 x 18 x 3 tiles, floored with ground 1, and
+// a battle there holds them all.
+void writeSpawningPit(Writer &w)
+{
+	const std::string m = "ordaxis3/maps/40spawn/";
+	constexpr unsigned W = 28, L = 18, H = 3;
+	w.file(m + "building.dat", mapHeader({28, 18, 3}, {1, 1, 1}, 0x0F, 0x0F, {0, 3, 0, 3}, 1));
+	std::vector<Tile> floor;
+	for (unsigned y = 0; y < L; y++)
+		for (unsigned x = 0; x < W; x++)
+			floor.push_back({x, y, 0, {1, 0, 0, 0}});
+	for (const char *stem : {"spawn_01", "spawn_02"})
+		w.file(m + stem + ".smp", tileRecords(W, L, H, floor));
 }
 
 void writeBase(Writer &w)
@@ -412,22 +450,25 @@ void writeSyntheticCdBattleMaps(const std::filesystem::path &cd, const Synthetic
 	// the food plant lets civilians into Enemy blocks.
 	w.file(maps + "45farm/farm_01.sls", join({cellBlock(0, 0, 1, 1), cellBlock(3, 2)}));
 	w.note("45farm.sector.01.blocks", "Player 1;Player 0");
+	writeSpawningPit(w);
 	w.file(maps + "40spawn/spawn_01.sls", join({cellBlock(2, 1), cellBlock(2, 4), cellBlock(2, 2)}));
 	w.note("40spawn.sector.01.blocks", "Civilian 0;Civilian 0;Civilian 2");
 	w.file(maps + "41food/food_01.sls", cellBlock(1, 2));
 	w.note("41food.sector.01.blocks", "Enemy 2 civilians");
 
-	// A map without sector files, one whose sector file is short, one with a one-letter
-	// sector stem, one with two ground records and one with an unknown loot code.
-	w.removeSectors("50senso");
-	w.note("no_sectors", "50senso");
-	w.file(maps + "36church/church_01.sdt", Bytes(12, 1));
-	w.note("short_sector_definition", "36church");
+	// Odd directories where no building, craft or base stands: a listed map without sector files;
+	// off the list, one whose sector file is short and one with an unknown loot code. And on maps in
+	// use: a one-letter sector stem, and two ground records whose sectors stand on ground 1 only, so
+	// that a building of that map still fills with no missing part.
+	w.removeSectors("32power");
+	w.note("no_sectors", "32power");
+	w.file(maps + "61shortsdt/shortsdt_01.sdt", Bytes(12, 1));
+	w.note("short_sector_definition", "61shortsdt");
+	w.file(maps + "62badloot/badloot_01.sob", lootRecords({{1, 1, 0, 7}}));
+	w.note("bad_loot", "62badloot 01");
 	w.sector(maps + "35tubes/a", sectorDefinition(1, 1, 1, 0, 1), cellBlock(0, 1), tileRecords(4, 4, 2, {}));
 	w.note("short_stem", "35tubes a");
-	// Its sectors stand on ground 1 only, so that a building of this map still fills with no
-	// missing part.
-	w.parts("33recycl", "grounmap", "ground", std::vector<Part>(2));
+	w.parts("33recycl", "grounmap", "ground", floorGrounds(2));
 	std::vector<Tile> recyclTiles;
 	for (unsigned y = 0; y < 4; y++)
 		for (unsigned x = 0; x < 4; x++)
@@ -436,12 +477,10 @@ void writeSyntheticCdBattleMaps(const std::filesystem::path &cd, const Synthetic
 	for (const char *stem : {"recycl_01", "recycl_02"})
 		w.file(maps + "33recycl/" + stem + ".smp", tileRecords(4, 4, 2, recyclTiles));
 	w.note("few_grounds", "33recycl 2");
-	w.file(maps + "30ware/ware_01.sob", lootRecords({{1, 1, 0, 7}}));
-	w.note("bad_loot", "30ware");
 
 	// Special roles: ground 210 of an alien building spawns reinforcements, feature 210 of the
 	// mega-pod plant is an objective, feature 25 of a craft burns.
-	w.parts("44organ", "grounmap", "ground", std::vector<Part>(216));
+	w.parts("44organ", "grounmap", "ground", floorGrounds(216));
 	w.note("reinforcement_ground", "44organ 210");
 	w.parts("42megapd", "featmap", "feature", std::vector<Part>(232));
 	w.note("objective_feature", "42megapd 210");

@@ -922,6 +922,11 @@ void writeSyntheticCdFiles(const std::filesystem::path &cd, const std::filesyste
 	for (size_t i = 0; i < mapCount; i++)
 		writeBattleMap(w, maps[i], static_cast<unsigned>(i));
 	manifest["battle_maps"] = std::to_string(mapCount);
+	// Two map directories off the game's directory list, where the battle map cases put the files
+	// that fail a whole directory: no building, craft or base stands on them.
+	if (w.full)
+		for (const char *dir : {"61shortsdt", "62badloot"})
+			writeBattleMap(w, dir, static_cast<unsigned>(mapCount));
 
 	const auto sounds = soundNames();
 	const size_t soundCount = w.full ? sounds.size() : 4;

@@ -141,8 +141,8 @@ class BattleMap : public StateObject<BattleMap>
 	                               StateRef<Vehicle> target_craft);
 	// Up to four generation attempts (the first whose map passes the initial check, else the
 	// last one made), then doors, units and squads, visibility and the unit packs; the player
-	// turns hostile (-100) to the opponent. Empty when no attempt made a battle or a base defence
-	// finds no base.
+	// turns hostile (-100) to the opponent. Empty, with an error, when no attempt made a battle
+	// (the map's sectors never arrange or fill) or a base defence finds no base.
 	sp<Battle> buildBattle(GameState &state, StateRef<Organisation> propertyOwner, StateRef<Organisation> opponent,
 	                       std::list<StateRef<Agent>> &agents, StateRef<Vehicle> player_craft,
 	                       Battle::MissionType mission_type, StateRef<Building> mission_location_building,

@@ -303,6 +303,7 @@ sp<Battle> BattleMap::buildBattle(GameState &state, StateRef<Organisation> prope
 		std::list<StateRef<Agent>> agents;
 	};
 	std::optional<Attempt> taken;
+	bool noBaseLayout = false;
 	for (int size = 0; size < 4; size++)
 	{
 		SectorGrid grid;
@@ -313,6 +314,7 @@ sp<Battle> BattleMap::buildBattle(GameState &state, StateRef<Organisation> prope
 			{
 				LogError("Map {0}: no base layout in building \"{1}\"; the battle is not made", id,
 				         mission_location_building.id);
+				noBaseLayout = true;
 				break;
 			}
 		}
@@ -337,6 +339,8 @@ sp<Battle> BattleMap::buildBattle(GameState &state, StateRef<Organisation> prope
 	}
 	if (!taken)
 	{
+		if (!noBaseLayout)
+			LogError("Map {0}: its sectors were arranged and filled at no size; the battle is not made", id);
 		unloadSectorTiles();
 		state.cleanUp();
 		return {};

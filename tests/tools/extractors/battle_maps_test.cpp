@@ -137,11 +137,11 @@ TEST(BattleMapDirectories, FiftyEightEntriesWithTheGapsOfTheClassicNumbering)
 	EXPECT_EQ(list[8], "50senso");
 	EXPECT_EQ(list[36], "37base");
 	EXPECT_EQ(list[57], "58ufo8");
-	// Every listed map of the CD is stored but the one with the short sector definition.
+	// Every listed map of the CD is stored, the one without sectors too.
 	size_t stored = 0;
 	for (const auto &name : list)
 		stored += !name.empty() && maps().state.battle_maps.count("BATTLEMAP_" + name);
-	EXPECT_EQ(stored, std::stoul(fixtureManifest().at("battle_maps")) - 1);
+	EXPECT_EQ(stored, std::stoul(fixtureManifest().at("battle_maps")));
 }
 
 TEST(BattleMaps, HeaderRubbleAndExitsOfAMap)
@@ -254,10 +254,12 @@ TEST(BattleMaps, OddDirectories)
 {
 	// No sector definition file: stored without sectors.
 	EXPECT_TRUE(mapOf(battleCase("no_sectors")).sectors.empty());
-	// A short sector definition drops the whole map.
-	const std::string church = battleCase("short_sector_definition");
-	EXPECT_EQ(maps().state.battle_maps.count("BATTLEMAP_" + church), 0u);
-	EXPECT_TRUE(logged(maps().log, LogLevel::Error, "Failed to read entry in \"" + church + "/"));
+	// A short sector definition drops the whole map (of a directory off the list).
+	const std::string shortDir = battleCase("short_sector_definition");
+	GameState state;
+	const auto log = captured([&] { extractor().extractBattlescapeMapFromPath(state, shortDir, -1); });
+	EXPECT_TRUE(state.battle_maps.empty());
+	EXPECT_TRUE(logged(log, LogLevel::Error, "Failed to read entry in \"" + shortDir + "/" + shortDir.substr(2) + "_01.sdt\""));
 	// Two ground records: only the non-negative exit grounds.
 	const auto few = manifestGroups(battleCase("few_grounds"))[0];
 	EXPECT_EQ(ids(mapOf(few[0]).exit_grounds), partIds(few[0], "GD_", "0 1"));
@@ -410,9 +412,10 @@ TEST(BattleMapSectors, BaseCorridorVariantsWallUpTheClosedSides)
 
 TEST(BattleMapSectors, FailuresEndTheDirectory)
 {
-	const auto &bad = sectorsOf(battleCase("bad_loot"));
+	const auto badLoot = manifestGroups(battleCase("bad_loot"))[0];
+	const auto &bad = sectorsOf(badLoot[0]);
 	EXPECT_TRUE(bad.tiles.empty());
-	EXPECT_TRUE(logged(bad.log, LogLevel::Error, "Encountered invalid loot priority in 0 for sector 01"));
+	EXPECT_TRUE(logged(bad.log, LogLevel::Error, "Encountered invalid loot priority in 0 for sector " + badLoot[1]));
 	EXPECT_TRUE(sectorsOf(battleCase("no_sectors")).tiles.empty());
 	const auto &church = sectorsOf(battleCase("short_sector_definition"));
 	EXPECT_TRUE(church.tiles.empty());

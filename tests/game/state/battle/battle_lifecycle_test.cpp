@@ -396,6 +396,25 @@ TEST(BattleBeginTest, BaseDefenceWithoutABaseMakesNoBattle)
 	EXPECT_EQ(w.state.agents.size(), agentsBefore);
 }
 
+// A map whose mandatory sector fits in no grid of any size: the raid is refused at once with an
+// error naming the map (the briefing then tells the player), and the aliens made for it are gone.
+TEST(BattleBeginTest, ARaidOnAMapThatNeverArrangesMakesNoBattleAndSaysWhy)
+{
+	LifeWorld w;
+	w.state.battle_maps["BATTLEMAP_RAID"]->sectors["SEC_A"]->size = {2, 2, 1};
+	std::list<StateRef<Agent>> agents{w.addAgent(w.soldier, w.player)};
+	const std::map<StateRef<AgentType>, int> crew{{w.alien, 4}};
+	const int none = 0;
+	const auto agentsBefore = w.state.agents.size();
+	LogCapture log;
+	Battle::beginBattle(w.state, false, w.aliens, agents, &crew, &none, &none, {}, w.corpBuilding);
+	EXPECT_FALSE(w.state.current_battle);
+	EXPECT_TRUE(log.contains(LogLevel::Error,
+	                         "Map BATTLEMAP_RAID: its sectors were arranged and filled at no size; the battle is not made"));
+	EXPECT_EQ(agents.size(), 1u);
+	EXPECT_EQ(w.state.agents.size(), agentsBefore);
+}
+
 TEST(BattleBeginTest, ACraftBattleIsAUfoRecoveryWithTheDownedCrew)
 {
 	LifeWorld w;

@@ -12,7 +12,8 @@
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
 #include "skirmish_campaign.h"
-#include <algorithm>
+#include <set>
+#include <vector>
 
 namespace Vantorel
 {
@@ -54,32 +55,44 @@ constexpr int ticksToTheEnd = 600;
 class SkirmishBattles : public SkirmishCampaignTest
 {
   protected:
-	// A map whose sectors fill any grid (the CD's other maps try the extractor's edge cases).
-	static bool buildable(const BattleMap &map)
+	// The listed buildings (city and list order, as the location list shows them) of the player's
+	// enemies or of nobody's side, alien-held or not, that name a battle map: the first of each map.
+	std::vector<StateRef<Building>> listedBuildings(bool alien)
 	{
-		return !map.sectors.empty() && std::all_of(map.sectors.begin(), map.sectors.end(), [](const auto &entry) {
-			return entry.second && entry.second->size == Vec3<int>{1, 1, 1};
-		});
-	}
-
-	// The first listed building (city and list order, as the location list shows them) of the
-	// player's enemies or of nobody's side, alien-held or not, on a map that builds.
-	StateRef<Building> listedBuilding(bool alien)
-	{
+		std::vector<StateRef<Building>> listed;
+		std::set<UString> maps;
 		for (const auto &[id, city] : state->cities)
 			for (const auto &ref : city->buildings)
 				if (ref && !ref->base && ref->owner != state->getPlayer() &&
-				    (ref->owner.id == state->getAliens().id) == alien && ref->battle_map &&
-				    state->battle_maps.count(ref->battle_map.id) && buildable(*ref->battle_map))
-					return ref;
-		return {};
+				    (ref->owner.id == state->getAliens().id) == alien && !ref->battle_map.id.empty() &&
+				    maps.insert(ref->battle_map.id).second)
+					listed.push_back(ref);
+		return listed;
+	}
+
+	// The first listed building of the kind.
+	StateRef<Building> listedBuilding(bool alien)
+	{
+		const auto listed = listedBuildings(alien);
+		return listed.empty() ? StateRef<Building>{} : listed.front();
+	}
+
+	// The listed craft types (by id, as the location list shows them): the first of each map.
+	std::vector<StateRef<VehicleType>> listedCraftTypes()
+	{
+		std::vector<StateRef<VehicleType>> listed;
+		std::set<UString> maps;
+		for (const auto &[id, type] : state->vehicle_types)
+			if (type && !type->battle_map.id.empty() && maps.insert(type->battle_map.id).second)
+				listed.emplace_back(state.get(), id);
+		return listed;
 	}
 
 	// The first craft type (by id) with a battle map and a downed crew.
 	StateRef<VehicleType> ufoType()
 	{
 		for (const auto &[id, type] : state->vehicle_types)
-			if (type && type->battle_map && state->battle_maps.count(type->battle_map.id) && !type->crew_downed.empty())
+			if (type && state->battle_maps.count(type->battle_map.id) && !type->crew_downed.empty())
 				return {state.get(), id};
 		return {};
 	}
@@ -117,8 +130,9 @@ class SkirmishBattles : public SkirmishCampaignTest
 	}
 
 	// The skirmish of the kind built from the starting base and its battle begun, as the set-up
-	// screen's battle task begins it (on this thread).
-	bool beginSkirmish(MapKind kind)
+	// screen's battle task begins it (on this thread), in the building or at the craft type given
+	// (else the first listed one of the kind).
+	bool beginSkirmish(MapKind kind, StateRef<Building> site = {}, StateRef<VehicleType> craft = {})
 	{
 		SkirmishSettings settings;
 		settings.humans = 4;
@@ -141,8 +155,8 @@ class SkirmishBattles : public SkirmishCampaignTest
 			case MapKind::HumanBuilding:
 			case MapKind::AlienBuilding:
 			{
-				const auto building = listedBuilding(kind == MapKind::AlienBuilding);
-				EXPECT_TRUE(building) << "the list has a " << kindName(kind) << " on a map that builds";
+				const auto building = site ? site : listedBuilding(kind == MapKind::AlienBuilding);
+				EXPECT_TRUE(building) << "the list has a " << kindName(kind);
 				if (!building)
 					return false;
 				beginSkirmishInBuilding(*state, false, building, playerBase, false, chosen,
@@ -151,7 +165,7 @@ class SkirmishBattles : public SkirmishCampaignTest
 			}
 			case MapKind::AlienCraft:
 			{
-				const auto type = ufoType();
+				const auto type = craft ? craft : ufoType();
 				EXPECT_TRUE(type) << "the list has an alien craft";
 				if (!type)
 					return false;
@@ -244,6 +258,40 @@ TEST_F(SkirmishBattles, TheBaseFirstThenAnAlienBuilding)
 TEST_F(SkirmishBattles, AnAlienBuildingFirstThenAHumanBuilding)
 {
 	firstThenSecond(MapKind::AlienBuilding, MapKind::HumanBuilding);
+}
+
+// Every map the location list offers, of each kind (each map at its first row), played one
+// after another in one run: each starts, fills and ends with no Error.
+TEST_F(SkirmishBattles, EveryListedMapOfEachKindIsPlayedWithNoError)
+{
+	EXPECT_GT(addRooms(), 0) << "rooms for the base";
+	ScreenHarness::log().clear();
+	size_t played = 0;
+	// False when a battle is left behind (the next could not begin).
+	const auto play = [&](MapKind kind, StateRef<Building> building, StateRef<VehicleType> craft,
+	                      const std::string &what) {
+		if (beginSkirmish(kind, building, craft))
+		{
+			playToItsEnd(what);
+			played++;
+		}
+		else
+			ADD_FAILURE() << what << ": no skirmish";
+		expectNoError(what);
+		return !state->current_battle;
+	};
+	ASSERT_TRUE(play(MapKind::Base, {}, {}, "the base"));
+	for (const bool alien : {false, true})
+	{
+		const MapKind kind = alien ? MapKind::AlienBuilding : MapKind::HumanBuilding;
+		for (const auto &building : listedBuildings(alien))
+			ASSERT_TRUE(play(kind, building, {},
+			                 std::string(kindName(kind)) + " " + building.id + " on " + building->battle_map.id));
+	}
+	for (const auto &type : listedCraftTypes())
+		ASSERT_TRUE(play(MapKind::AlienCraft, {}, type,
+		                 std::string(kindName(MapKind::AlienCraft)) + " " + type.id + " on " + type->battle_map.id));
+	EXPECT_GT(played, 4u) << "the maps the list offers";
 }
 
 // The campaign's own battle first: the skirmish after it is on another map.
