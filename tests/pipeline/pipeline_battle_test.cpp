@@ -338,10 +338,15 @@ TEST_F(PipelineBattle, EveryMapOfTheCDIsArrangedAtEverySizeAndFilledOneSlotAPart
 			BattleMap::DoorCandidates doors;
 			bool civilians = false;
 			std::list<StateRef<Agent>> agents;
+			LogCapture log;
 			auto battle = map->fillMap(doors, civilians, grid, gridSize, state(), state().getAliens(),
 			                           state().getAliens(), agents, Battle::MissionType::AlienExtermination, {}, {},
 			                           {});
 			ASSERT_TRUE(battle) << what;
+			// Every sector's parts, loot, blocks and spawn points lie in the battle it stands in.
+			for (const auto &record : log.records())
+				if (record.level == LogLevel::Error)
+					ADD_FAILURE() << what << ": " << record.text;
 			EXPECT_EQ(battle->size, (Vec3<int>{gridSize.x * map->chunk_size.x, gridSize.y * map->chunk_size.y,
 			                                   gridSize.z * map->chunk_size.z}))
 			    << what;
@@ -349,8 +354,7 @@ TEST_F(PipelineBattle, EveryMapOfTheCDIsArrangedAtEverySizeAndFilledOneSlotAPart
 			expectFilled(*battle, doors, what);
 			map->unloadSectorTiles();
 		}
-		// Maps of one-cell sectors fill any grid; the CD's other maps test the extractor's edge cases
-		// (mandatory sectors too many for their grid) and may never be arranged.
+		// Maps of one-cell sectors fill any grid (a map of larger sectors may fit no grid).
 		if (sectorsFillAnyGrid(*map))
 			EXPECT_GT(arranged, 0) << id << " is never arranged";
 	}
