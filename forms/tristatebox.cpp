@@ -1,4 +1,5 @@
 #include "forms/tristatebox.h"
+#include "forms/checkbox.h"
 #include "forms/click_sound.h"
 #include "forms/form_xml.h"
 #include "forms/forms_services.h"
@@ -64,8 +65,16 @@ void TriStateBox::onRender()
 	Control::onRender();
 	auto *renderer = FormsServices::renderer();
 	std::shared_ptr<Image> image = State == 1 ? image1 : State == 2 ? image2 : State == 3 ? image3 : nullptr;
-	if (!renderer || !image)
+	if (!renderer)
 		return;
+	if (!image)
+	{
+		// Without a picture the state still shows: a frame inside the edge for 2 and 3.
+		if ((State == 2 || State == 3) && Size.x > 4 && Size.y > 4)
+			renderer->drawRect({1, 1}, {static_cast<float>(Size.x - 2), static_cast<float>(Size.y - 2)},
+			                   State == 2 ? CheckBox::CheckedFrame : MixedFrame, 2);
+		return;
+	}
 	if (Vec2<int>(image->size) == Size)
 		renderer->draw(image, {0, 0});
 	else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms/control.h"
+#include "framework/colour.h"
 
 namespace Vantorel
 {
@@ -8,7 +9,9 @@ namespace Vantorel
 class Image;
 class Sample;
 
-// A toggle that cycles through the states 1, 2 and 3 on each click.
+// A toggle that cycles through the states 1, 2 and 3 on each click. A state without its image
+// (a form that gives the box only a colour) is drawn as the background alone for 1, with the
+// check box's checked frame for 2 and with MixedFrame for 3.
 class TriStateBox : public Control
 {
   private:
@@ -17,6 +20,9 @@ class TriStateBox : public Control
 	int State = 1;
 
   public:
+	// The frame inside the edge of a box in state 3 that has no image for it.
+	static constexpr Colour MixedFrame{150, 150, 150, 255};
+
 	TriStateBox(std::shared_ptr<Image> image1 = nullptr, std::shared_ptr<Image> image2 = nullptr,
 	            std::shared_ptr<Image> image3 = nullptr);
 	~TriStateBox() override;

@@ -280,6 +280,27 @@ TEST_F(SkirmishScreens, OkRoutesByTheLocation)
 	EXPECT_EQ(equip->getSelectedAgents().front()->homeBuilding.id, "BUILDING_SKIRMISH");
 }
 
+// Every slider of the force dialog has its count beside it from the moment the dialog opens,
+// a count of nought included: a base location opens the dialog with every alien slider at 0.
+TEST_F(SkirmishScreens, TheForceDialogShowsEverySlidersCountWhenItOpens)
+{
+	auto skirmish = openSkirmish();
+	skirmish->setLocation(StateRef<Base>(state.get(), state->player_bases.begin()->first));
+	harness->clickControl(ScreenHarness::control<Control>(skirmish->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	auto dialog = harness->topAs<SelectForces>();
+	ASSERT_TRUE(dialog);
+	const auto form = dialog->getForm();
+	for (const char *count : {"NUM_BSK", "NUM_CHRYS", "NUM_EGG", "NUM_SPITTER", "NUM_ANTHROPOD", "NUM_MULTIWORM",
+	                          "NUM_POPPER", "NUM_SKEL", "NUM_HYPERWORM", "NUM_MEGA", "NUM_PSI", "NUM_MICRO",
+	                          "NUM_CIVILIAN"})
+	{
+		const auto slider = ScreenHarness::control<ScrollBar>(form, (UString(count) + "_SLIDER").c_str());
+		ASSERT_TRUE(slider) << count;
+		EXPECT_EQ(labelText(form, count), std::to_string(slider->getValue())) << count;
+	}
+}
+
 TEST_F(SkirmishScreens, TheCivilianCountIsClearOfTheOkButton)
 {
 	auto skirmish = std::make_shared<Skirmish>(state);

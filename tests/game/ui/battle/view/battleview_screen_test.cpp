@@ -536,6 +536,48 @@ TEST_F(BattleViewScreen, PanelShowsTheSelectedUnitsModesAndDropsUnitsThatCannotA
 	units[1]->retreated = false;
 }
 
+// The battle form gives its three-state buttons only a colour: each state must still show on
+// screen. The cease-fire button clicked where it is drawn frames itself as a checked box does when
+// the selected units hold their fire, a selection of which only some hold it shows the mixed
+// frame, and a second click (all fire at will) leaves it plain.
+TEST_F(BattleViewScreen, CeaseFireButtonShowsOnScreenWhetherTheSelectedUnitsHoldTheirFire)
+{
+	start(Battle::Mode::RealTime);
+	auto units = playerUnits();
+	ASSERT_GE(units.size(), 2u);
+	for (auto &u : units)
+		u->fire_permission_mode = BattleUnit::FirePermissionMode::AtWill;
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	harness->step(2);
+	auto base = view->getBaseForm();
+	auto box = control<TriStateBox>(base, "BUTTON_CEASE_FIRE");
+	ASSERT_TRUE(box);
+	ASSERT_EQ(box->getState(), 1);
+	// A pixel of the frame's left side, half way down the button.
+	const auto edge = ScreenHarness::centreOf(box) - Vec2<int>{box->Size.x / 2 - 1, 0};
+	const Colour plain = harness->pixel(edge.x, edge.y);
+	EXPECT_NE(plain, CheckBox::CheckedFrame);
+	EXPECT_NE(plain, TriStateBox::MixedFrame);
+
+	click(base, "BUTTON_CEASE_FIRE");
+	ASSERT_EQ(units[0]->fire_permission_mode, BattleUnit::FirePermissionMode::CeaseFire);
+	harness->step(2);
+	ASSERT_EQ(box->getState(), 2);
+	EXPECT_EQ(harness->pixel(edge.x, edge.y), CheckBox::CheckedFrame) << "holding fire";
+
+	battle->battleViewSelectedUnits = {ref(units[0]), ref(units[1])};
+	harness->step(2);
+	ASSERT_EQ(box->getState(), 3);
+	EXPECT_EQ(harness->pixel(edge.x, edge.y), TriStateBox::MixedFrame) << "one of two holding fire";
+
+	battle->battleViewSelectedUnits = {ref(units[0])};
+	harness->step(1);
+	click(base, "BUTTON_CEASE_FIRE");
+	harness->step(2);
+	ASSERT_EQ(box->getState(), 1);
+	EXPECT_EQ(harness->pixel(edge.x, edge.y), plain) << "firing at will again";
+}
+
 TEST_F(BattleViewScreen, HandPanelShowsTheWeaponsAmmunitionBarOnScreen)
 {
 	start(Battle::Mode::RealTime);
