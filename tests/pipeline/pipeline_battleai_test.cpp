@@ -271,10 +271,13 @@ TEST_F(PipelineBattleAI, ARaidIsFoughtToItsEndInRealTimeAndHandedBack)
 TEST_F(PipelineBattleAI, ADownedCraftIsFoughtToItsEndInTurnsAndHandedBack)
 {
 	ASSERT_TRUE(beginDownedCraft(Battle::Mode::TurnBased));
+	LogCapture log;
 	const uint64_t ticks = fight(state(), battleLimitTicks);
 	ASSERT_TRUE(state().current_battle);
 	EXPECT_GT(state().current_battle->missionEndTimer, 0u)
 	    << "stage fight: no end after " << ticks << " ticks, turn " << state().current_battle->currentTurn;
+	// Every turn ends by the rules, none by the safety for a side whose units hold it doing nothing.
+	EXPECT_FALSE(log.contains(LogLevel::Warning, "may end")) << "stage fight: a turn was held";
 	handBackAndLive();
 }
 
