@@ -3,7 +3,8 @@
 // craft; the computer plays both sides (a switch for tests only); each battle is fought to its
 // end, in real time and once in turns; one is saved mid-way, loaded into a fresh state, and both
 // step on to the same end with the same documents; the battle is handed back and the city goes
-// on for an hour.
+// on for an hour. A skirmish at an alien craft is played in turns by a person against the
+// computer: every turn of the computer's sides comes back to the player by the rules.
 #include "framework/data.h"
 #include "framework/serialization/serialize_basic.h"
 #include "game/state/battle/ai/unitai_list.h"
@@ -18,9 +19,11 @@
 #include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
 #include "game/state/support/stored_codecs.h"
+#include "game/ui/skirmish/skirmish.h"
 #include "campaign.h"
 #include "saved_world.h"
 #include "support/config.h"
+#include "support/logcapture.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -268,11 +271,57 @@ TEST_F(PipelineBattleAI, ARaidIsFoughtToItsEndInRealTimeAndHandedBack)
 TEST_F(PipelineBattleAI, ADownedCraftIsFoughtToItsEndInTurnsAndHandedBack)
 {
 	ASSERT_TRUE(beginDownedCraft(Battle::Mode::TurnBased));
+	LogCapture log;
 	const uint64_t ticks = fight(state(), battleLimitTicks);
 	ASSERT_TRUE(state().current_battle);
 	EXPECT_GT(state().current_battle->missionEndTimer, 0u)
 	    << "stage fight: no end after " << ticks << " ticks, turn " << state().current_battle->currentTurn;
+	// Every turn ends by the rules, none by the safety for a side whose units hold it doing nothing.
+	EXPECT_FALSE(log.contains(LogLevel::Warning, "may end")) << "stage fight: a turn was held";
 	handBackAndLive();
+}
+
+// The skirmish a player sets up on the alien transporter's map (the map list's alien craft,
+// turns chosen): the player ends each turn at once, as the End Turn button does, and every turn
+// of the other sides comes back to the player well within two minutes of game time, ended by the
+// rules (the units that can act have acted), never by the safety that ends a turn its units hold
+// for twenty seconds with nothing happening.
+TEST_F(PipelineBattleAI, EveryAlienTurnOfASkirmishAtTheAlienTransporterEndsByTheRules)
+{
+	UnitAITestSwitches::computerPlaysEverySide = false;
+	SkirmishRecord record;
+	ASSERT_TRUE(buildSkirmish(state(), SkirmishSettings{}, {}, {}, record)) << "stage skirmish: not built";
+	StateRef<VehicleType> craftType;
+	for (const auto &[id, type] : state().vehicle_types)
+		if (type && type->battle_map.id == "BATTLEMAP_51ufo1")
+			craftType = {&state(), id};
+	ASSERT_TRUE(craftType) << "stage skirmish: no alien craft has the map BATTLEMAP_51ufo1";
+	beginSkirmishAtUfo(state(), false, craftType, {&state(), UString("BASE_SKIRMISH")}, nullptr, 0);
+	ASSERT_TRUE(enter(Battle::Mode::TurnBased));
+	auto &battle = *state().current_battle;
+	const auto player = state().getPlayer();
+	ASSERT_EQ(battle.currentActiveOrganisation, player);
+
+	LogCapture log;
+	const uint64_t roundLimit = 144 * 120;
+	for (int round = 1; round <= 4 && battle.missionEndTimer == 0; round++)
+	{
+		battle.turnEndAllowed = true;
+		uint64_t t = 0;
+		while (t < 288 && battle.currentActiveOrganisation == player)
+		{
+			state().update(1);
+			t++;
+		}
+		ASSERT_NE(battle.currentActiveOrganisation, player) << "round " << round << ": the player's turn did not end";
+		for (t = 0; t < roundLimit && battle.currentActiveOrganisation != player && battle.missionEndTimer == 0; t++)
+			state().update(1);
+		EXPECT_TRUE(battle.currentActiveOrganisation == player || battle.missionEndTimer != 0)
+		    << "round " << round << ": the other sides held the turn for " << t << " ticks";
+	}
+	for (const auto &r : log.records())
+		EXPECT_FALSE(r.level == LogLevel::Warning && r.text.find("may end") != std::string::npos) << r.text;
+	EXPECT_EQ(log.count(LogLevel::Error), 0u);
 }
 
 TEST_F(PipelineBattleAI, ABattleSavedMidWayEndsAsTheOneThatWasNotSaved)

@@ -51,6 +51,12 @@ bool mayAimWhile(const BattleUnit &u, MovementState movement)
 
 } // namespace
 
+bool canAimWeapons(const BattleUnit &u)
+{
+	return u.agent && u.agent->type && u.agent->type->bodyType &&
+	       !u.agent->type->bodyType->allowed_fire_movement_states.empty();
+}
+
 Vec3<float> getAttackTargetPosition(const BattleUnit &u)
 {
 	const Vec3<float> centre{u.targetTile.x + 0.5f, u.targetTile.y + 0.5f, static_cast<float>(u.targetTile.z)};
@@ -167,6 +173,13 @@ bool checkAttackValid(GameState &state, BattleUnit &u, unsigned int ticks, sp<AE
 void updateFiring(GameState &state, BattleUnit &u, sp<AEquipment> leftWeapon, sp<AEquipment> rightWeapon,
                   Vec3<float> targetPosition)
 {
+	// A body that holds its weapons up in no stance never fires: its attack would hold the unit
+	// (and in turns its side) for ever.
+	if (!canAimWeapons(u))
+	{
+		u.stopAttacking();
+		return;
+	}
 	const bool realTime = BattleUnitDetail::realTime(state);
 	if (!busyAnimating(u) && u.target_hand_state != HandState::Aiming && mayAimWhile(u, u.current_movement_state))
 	{
@@ -232,6 +245,8 @@ bool prepareAttack(GameState &state, BattleUnit &u, WeaponStatus weaponStatus)
 		u.timesTargetMIA = 0;
 		return true;
 	};
+	if (weaponStatus != WeaponStatus::NotFiring && !canAimWeapons(u))
+		return false;
 	if (BattleUnitDetail::realTime(state))
 	{
 		if ((u.weaponStatus == WeaponStatus::FiringLeftHand && weaponStatus == WeaponStatus::FiringRightHand) ||

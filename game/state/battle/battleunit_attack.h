@@ -32,10 +32,14 @@ struct AttackCheckLimits
 bool checkAttackValid(GameState &state, BattleUnit &u, unsigned int ticks, sp<AEquipment> &rightWeapon,
                       sp<AEquipment> &leftWeapon, Vec3<float> targetPosition);
 
+// Whether the unit's body lets it raise its weapons in some movement state: false for a unit
+// without an agent body, or whose body allows no firing stance at all (it never fires a weapon).
+bool canAimWeapons(const BattleUnit &u);
+
 // Raises the weapons, starts their firing clocks and fires a ready one at the target position;
 // afterwards (turn-based, or a tile target) the attack narrows to the hand whose weapon has not
 // fired yet and ends when there is none. In turn-based mode a shot the unit cannot pay for in
-// time units ends the attack.
+// time units ends the attack, and so does any attack of a unit that cannot aim its weapons.
 void updateFiring(GameState &state, BattleUnit &u, sp<AEquipment> leftWeapon, sp<AEquipment> rightWeapon,
                   Vec3<float> targetPosition);
 
@@ -49,7 +53,8 @@ Vec3<float> getAttackTargetPosition(const BattleUnit &u);
 // target check): in real time a second hand asked for joins the first, and each hand needs a
 // weapon that can fire at the tile; turn-based only one hand attacks (the right while it can
 // fire) and a conscious unit must afford the shot, but a unit out of its normal morale is taken
-// at its word. False leaves everything as it was.
+// at its word. A unit that cannot aim its weapons (canAimWeapons) is refused any attack. False
+// leaves everything as it was.
 bool prepareAttack(GameState &state, BattleUnit &u, WeaponStatus weaponStatus);
 
 // Attacks the tile (its ground with atGround, else its centre) with the hands prepareAttack

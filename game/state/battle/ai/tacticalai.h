@@ -20,6 +20,8 @@ namespace Vantorel
 
 // In turns, the ticks a side's units may stay busy with nothing happening in the battle before
 // the side's turn may end all the same (twenty game seconds, far past the quiet that ends a turn).
+// A last safety only: by the rules the turn ends once the units have done what they can, long
+// before; a turn that reaches it shows a fault in some unit's orders, and its Warning names the side.
 constexpr unsigned int stuckTurnTicks = 20 * 144;
 
 class AIDecision;

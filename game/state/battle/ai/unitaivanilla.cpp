@@ -342,7 +342,8 @@ AIDecisionCandidate UnitAIVanillaLogic::getAttackDecision(GameState &state, Unit
 		switch (item->type->type)
 		{
 			case AEquipmentType::Type::Weapon:
-				if (item->canFire(state))
+				// A weapon the unit's body cannot raise is none it can fire.
+				if (item->canFire(state) && canAimWeapons(unit))
 					weapons.push_back(item);
 				break;
 			case AEquipmentType::Type::Grenade:

@@ -56,8 +56,9 @@ struct UnitAIVanillaLogic
 	static void notifyMovementExecuted(UnitAIVanilla &ai, const AIMovement &movement);
 
 	// The candidates; each is the empty candidate when it finds nothing to do.
-	// The best attack on what the owner's side sees; without one, the take-cover movement for a
-	// unit that sees an enemy, else the movement without enemies.
+	// The best attack on what the owner's side sees (weapons only when the unit's body can aim
+	// them); without one, the take-cover movement for a unit that sees an enemy, else the
+	// movement without enemies.
 	static AIDecisionCandidate getAttackDecision(GameState &state, UnitAIVanilla &ai, BattleUnit &unit);
 	static AIDecisionCandidate getBrainsuckerDecision(GameState &state, const BattleUnit &unit);
 	static AIDecisionCandidate getSuicideDecision(GameState &state, const BattleUnit &unit);

@@ -587,6 +587,39 @@ TEST_F(BattleUnitAttackTest, InTurnsOneHandAttacksAndTheShotMustBeAffordable)
 	EXPECT_TRUE(prepareAttack(w.state, *shooter, WeaponStatus::FiringRightHand)) << "a berserker is not held back";
 }
 
+// A body that holds its weapons up in no stance never fires: an attack is refused in either mode
+// and whatever the morale, and one the unit holds all the same (a battle saved while it held one)
+// ends at its next tick, without a shot.
+TEST_F(BattleUnitAttackTest, AUnitThatCannotAimInAnyStanceIsRefusedAndLetsGoOfAnAttack)
+{
+	auto gun = giveWeapon(*shooter, weaponType(100, 1), 5);
+	w.battle->visibleEnemies[w.us].insert({&w.state, target->id});
+	w.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_fire_movement_states.clear();
+	struct Case
+	{
+		const char *name;
+		Battle::Mode mode;
+		MoraleState morale;
+	};
+	for (const Case c : {Case{"real time", Battle::Mode::RealTime, MoraleState::Normal},
+	                     Case{"turns", Battle::Mode::TurnBased, MoraleState::Normal},
+	                     Case{"turns, berserk", Battle::Mode::TurnBased, MoraleState::Berserk}})
+	{
+		SCOPED_TRACE(c.name);
+		w.battle->mode = c.mode;
+		shooter->moraleState = c.morale;
+		EXPECT_FALSE(startAttacking(w.state, *shooter, *target, WeaponStatus::FiringRightHand));
+		EXPECT_EQ(shooter->weaponStatus, WeaponStatus::NotFiring);
+		shooter->weaponStatus = WeaponStatus::FiringRightHand;
+		shooter->targetingMode = BattleUnit::TargetingMode::Unit;
+		shooter->targetUnit = {&w.state, target->id};
+		shooter->targetTile = target->tilePosition();
+		shooter->updateAttacking(w.state, 1);
+		EXPECT_EQ(shooter->weaponStatus, WeaponStatus::NotFiring);
+		EXPECT_EQ(gun->ammo, 5);
+	}
+}
+
 TEST_F(BattleUnitAttackTest, AttackingAUnitDependsOnItsStateAndSide)
 {
 	giveWeapon(*shooter, weaponType(100, 1), 5);

@@ -149,6 +149,20 @@ TEST_F(UnitAIVanillaTest, WithoutUsableItemsAUnitSeeingEnemiesTakesCover)
 	EXPECT_EQ(candidate.decision.movement->targetLocation, (Vec3<int>{0, 2, 0}));
 }
 
+// A loaded rifle in reach is no weapon the unit can fire when its body holds weapons up in no
+// stance: it makes no attack of it and takes cover as a unit without usable items.
+TEST_F(UnitAIVanillaTest, AWeaponTheBodyCannotRaiseIsNoUsableItem)
+{
+	s.giveWeapon(*alien, s.weaponType(20, 20, 100), EquipmentSlotType::RightHand);
+	s.sees(*alien, *soldier);
+	ASSERT_TRUE(Logic::getAttackDecision(s.w.state, ai(*alien), *alien).decision.action) << "the body aims";
+	s.w.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_fire_movement_states.clear();
+	const auto candidate = Logic::getAttackDecision(s.w.state, ai(*alien), *alien);
+	EXPECT_FALSE(candidate.decision.action);
+	ASSERT_TRUE(candidate.decision.movement);
+	EXPECT_EQ(candidate.decision.movement->type, AIMovement::Type::TakeCover);
+}
+
 TEST_F(UnitAIVanillaTest, AGrenadeScoreBelowZeroGivesNoCandidateAndZeroGivesPriorityZero)
 {
 	// The thrower itself is within the blast it scores (distance from the thrower), and is no
