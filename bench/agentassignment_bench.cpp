@@ -26,6 +26,7 @@
 #include "data_paths.h"
 #include "memory_report.h"
 #include "support/screen_harness.h"
+#include "support/world_generator.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -166,16 +167,7 @@ int runSize(int soldiers, int vehicles)
 			fleet.push_back(v);
 	for (int n = count(state->agents, isSoldier); n < soldiers; n++)
 	{
-		auto a = std::make_shared<Agent>();
-		a->name = format("Bench {0}", n);
-		a->type = model->type;
-		a->owner = model->owner;
-		a->gender = model->gender;
-		a->portrait = model->portrait;
-		a->initial_stats = a->current_stats = a->modified_stats = model->current_stats;
-		a->homeBuilding = n % 2 ? home : second;
-		state->agents[Agent::generateObjectID(*state)] = a;
-		a->enterBuilding(*state, a->homeBuilding);
+		auto a = TestSupport::addAgentLike(*state, *model, format("Bench {0}", n), n % 2 ? home : second);
 		if (n % 4 == 0 && !fleet.empty())
 			a->enterVehicle(*state, StateRef<Vehicle>(state.get(), fleet[static_cast<size_t>(n) % fleet.size()]));
 	}

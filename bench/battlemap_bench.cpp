@@ -9,6 +9,7 @@
 #include "game/state/battle/battlemap.h"
 #include "game/state/battle/battlemappart.h"
 #include "game/state/gamestate.h"
+#include "game/state/tilemap/canentertilehelper.h"
 #include "game/state/tilemap/tilemap.h"
 #include "support/battle_world.h"
 #include <benchmark/benchmark.h>
@@ -94,32 +95,18 @@ struct Maze
 
 // The walker's rules, counting the steps a search tries (one per neighbour looked at by an
 // expansion): the same measure of work for the battle's search and the plain tile search.
-class CountingWalker : public CanEnterTileHelper
+class CountingWalker : public ForwardingTileHelper
 {
   public:
-	explicit CountingWalker(const CanEnterTileHelper &inner) : inner(inner) {}
-	bool canEnterTile(Tile *from, Tile *to, bool flag1, bool flag2, bool flag3) const override
-	{
-		return inner.canEnterTile(from, to, flag1, flag2, flag3);
-	}
+	using ForwardingTileHelper::ForwardingTileHelper;
+	using ForwardingTileHelper::canEnterTile;
 	bool canEnterTile(Tile *from, Tile *to, bool allowJump, bool &jumped, float &cost, bool &extraOut, bool flag1,
 	                  bool flag2, bool flag3) const override
 	{
 		tried++;
 		return inner.canEnterTile(from, to, allowJump, jumped, cost, extraOut, flag1, flag2, flag3);
 	}
-	float adjustCost(Vec3<int> nextPosition, int z) const override { return inner.adjustCost(nextPosition, z); }
-	float getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const override
-	{
-		return inner.getDistance(from, toStart, toEnd);
-	}
-	float getDistance(Vec3<float> from, Vec3<float> to) const override { return inner.getDistance(from, to); }
-	float getCostDivisor() const override { return inner.getCostDivisor(); }
-	int getPassabilityFlags() const override { return inner.getPassabilityFlags(); }
 	mutable int64_t tried = 0;
-
-  private:
-	const CanEnterTileHelper &inner;
 };
 
 Maze &maze()

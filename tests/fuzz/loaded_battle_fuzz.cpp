@@ -69,16 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	static const bool quiet = (TestSupport::silenceOutput(), TestSupport::parseTestOptions(), true);
 	(void)quiet;
-	const auto &frozen = battleDocuments();
-	if (frozen.empty())
-		return 0;
 	GameState state;
-	if (!TestSupport::readPatchedSave(state, frozen, data, size))
+	if (!TestSupport::playPatchedSave(state, battleDocuments(), data, size, 300))
 		return 0;
-	state.validate();
-	state.initState();
-	for (int tick = 0; tick < 300; tick++)
-		state.update(1);
 	if (const auto &battle = state.current_battle)
 	{
 		TestSupport::fuzzCheck(battle->units.size() <= mostUnits, "battle units grew without bound");

@@ -14,15 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	static const bool quiet = (TestSupport::silenceOutput(), TestSupport::parseTestOptions(), true);
 	(void)quiet;
-	const auto &frozen = TestSupport::frozenDocuments(VANTOREL_SOURCE_DIR "/tests/data/frozen_world.zip");
-	if (frozen.empty())
-		return 0;
 	GameState state;
-	if (!TestSupport::readPatchedSave(state, frozen, data, size))
-		return 0;
-	state.validate();
-	state.initState();
-	for (int tick = 0; tick < 100; tick++)
-		state.update(1);
+	TestSupport::playPatchedSave(state, TestSupport::frozenDocuments(VANTOREL_SOURCE_DIR "/tests/data/frozen_world.zip"),
+	                             data, size, 100);
 	return 0;
 }

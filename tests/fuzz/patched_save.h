@@ -1,11 +1,12 @@
 #pragma once
 
 // The loaded-save fuzz targets' common steps: a frozen save's documents read once per process,
-// and a state read from them with a patch of up to three documents over it. Each part of the
-// input is one document: its first line the document's path in the archive ("gamestate.xml",
-// "gamestate/organisations.xml", "gamestate/current_battle/units.xml", ...), the rest its text;
-// the documents that include a patched one are made as needed (without a part for
-// "gamestate.xml" the root is an empty "gamestate" element including the patched sections).
+// and a state read from them with a patch of up to three documents over it, then set up and
+// played. Each part of the input is one document: its first line the document's path in the
+// archive ("gamestate.xml", "gamestate/organisations.xml", "gamestate/current_battle/units.xml",
+// ...), the rest its text; the documents that include a patched one are made as needed (without
+// a part for "gamestate.xml" the root is an empty "gamestate" element including the patched
+// sections).
 
 #include "framework/serialization/serialization_provider.h"
 #include "framework/serialization/xml_serialization.h"
@@ -107,6 +108,21 @@ inline bool readPatchedSave(GameState &state, const std::map<UString, UString> &
 	}
 	XMLSerializationArchive archive(std::move(provider));
 	state.deserialize(&archive);
+	return true;
+}
+
+// One input of a loaded-save target: the state read from the frozen documents with the input's
+// patch over it, its references checked, set up after the load and played the ticks; false (and
+// nothing played) when the frozen save is missing or did not read.
+inline bool playPatchedSave(GameState &state, const std::map<UString, UString> &frozen, const uint8_t *data,
+                            size_t size, int ticks)
+{
+	if (frozen.empty() || !readPatchedSave(state, frozen, data, size))
+		return false;
+	state.validate();
+	state.initState();
+	for (int tick = 0; tick < ticks; tick++)
+		state.update(1);
 	return true;
 }
 

@@ -31,6 +31,7 @@
 #include "support/config.h"
 #include "support/fuzzing.h"
 #include "support/screen_harness.h"
+#include "support/world_generator.h"
 #include <SDL_keycode.h>
 #include <cstdlib>
 #include <iterator>
@@ -108,19 +109,7 @@ void spoil(FuzzReader &in, GameState &state, const sp<Base> &base)
 			if (!model || !base->building)
 				break;
 			for (int n = in.below(4) == 0 ? 300 : in.below(40); n > 0; n--)
-			{
-				auto agent = std::make_shared<Agent>();
-				agent->name = format("Fuzz {0}", n);
-				agent->type = model->type;
-				agent->owner = model->owner;
-				agent->gender = model->gender;
-				agent->portrait = model->portrait;
-				agent->initial_stats = agent->current_stats = agent->modified_stats = model->current_stats;
-				agent->homeBuilding = base->building;
-				const UString id = Agent::generateObjectID(state);
-				state.agents[id] = agent;
-				agent->enterBuilding(state, base->building);
-			}
+				TestSupport::addAgentLike(state, *model, format("Fuzz {0}", n), base->building);
 			break;
 		}
 		case 4:

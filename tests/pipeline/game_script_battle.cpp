@@ -26,12 +26,8 @@
 #include "game/ui/battle/battleview.h"
 #include "game/ui/city/cityview.h"
 #include "game/ui/general/messagebox.h"
-#include "framework/data.h"
-#include "framework/palette.h"
 #include "support/battlemap_sectors.h"
-#include "support/synthetic_cd.h"
 #include <SDL_keycode.h>
-#include <sstream>
 #include <algorithm>
 #include <cstdio>
 
@@ -92,53 +88,20 @@ std::optional<Vec3<int>> tileToExplore(const Battle &battle, const StateRef<Orga
 				}
 	return std::nullopt;
 }
-// The colour the battle draws a kind of the synthetic CD's unit pictures in ("unit_alien",
-// "unit_human"): its palette index from the CD's manifest, through the battle's palette.
-Colour unitPictureColour(const std::string &kind)
-{
-	const auto manifest =
-	    readSyntheticCdManifest(std::filesystem::path(VANTOREL_SYNTHETIC_CD_DIR) / "manifest.txt");
-	const auto entry = manifest.find("pictures." + kind);
-	if (entry == manifest.end())
-		return {};
-	std::istringstream fields(entry->second);
-	std::string size;
-	int index = 0;
-	fields >> size >> index;
-	auto palette = Framework::getInstance().data->loadPalette("ordaxis3/tacdata/tactical.pal");
-	if (!palette || index <= 0 || static_cast<size_t>(index) >= palette->colours.size())
-		return {};
-	return palette->colours[static_cast<size_t>(index)];
-}
 } // namespace
 
 std::optional<Vec2<int>> GameScript::drawnPictureOf(BattleView &view, const BattleUnit &unit, const std::string &kind)
 {
 	// Where the player sees the unit: the middle of the pixels of its kind's colour around the
 	// place it stands (a picture rises above its tile); none when too few show.
-	const Colour colour = unitPictureColour(kind);
-	const auto shot = harness->screenshot();
-	if (!shot)
-		return std::nullopt;
 	const Vec2<int> feet = tileOnScreen(view, unit.position);
-	const auto size = harness->framework().windowSize();
 	const auto panel = view.getBaseForm();
-	const int bottom = panel ? panel->resolvedLocation.y : size.y;
-	int64_t sumX = 0, sumY = 0, count = 0;
-	for (int y = std::max(0, feet.y - 48); y < std::min(bottom, feet.y + 12); y++)
-		for (int x = std::max(0, feet.x - 20); x < std::min(size.x, feet.x + 20); x++)
-		{
-			const Colour c = ScreenHarness::pixelOf(shot, x, y);
-			if (c.r == colour.r && c.g == colour.g && c.b == colour.b)
-			{
-				sumX += x;
-				sumY += y;
-				count++;
-			}
-		}
-	if (count < 12)
+	const int bottom = panel ? panel->resolvedLocation.y : harness->framework().windowSize().y;
+	const auto drawn = harness->pixelsOf(syntheticPictureColour(kind),
+	                                     {feet.x - 20, feet.y - 48, feet.x + 20, std::min(bottom, feet.y + 12)});
+	if (drawn.count < 12)
 		return std::nullopt;
-	return Vec2<int>{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+	return drawn.mean;
 }
 
 void GameScript::centreCameraOn(BattleView &view, Vec3<float> position)

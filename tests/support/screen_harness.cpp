@@ -14,12 +14,14 @@
 #include "support/form_framework.h"
 #include "support/gldriver.h"
 #include "support/render_reference.h"
+#include "support/synthetic_cd.h"
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -311,27 +313,63 @@ Colour ScreenHarness::pixel(int x, int y) const
 	return lock.get({static_cast<unsigned>(x), static_cast<unsigned>(y)});
 }
 
-Rect<int> ScreenHarness::boundsOf(Colour colour) const
+ScreenHarness::ColourPixels ScreenHarness::pixelsOf(Colour colour, Rect<int> area) const
 {
+	ColourPixels found;
 	auto image = screenshot();
 	if (!image)
-		return {};
+		return found;
 	RGBImageLock lock(image, ImageLockUse::Read);
-	int x0 = static_cast<int>(image->size.x), y0 = static_cast<int>(image->size.y), x1 = 0, y1 = 0;
-	for (unsigned y = 0; y < image->size.y; y++)
-		for (unsigned x = 0; x < image->size.x; x++)
+	const int x0 = std::max(area.p0.x, 0), y0 = std::max(area.p0.y, 0);
+	const int x1 = std::min(area.p1.x, static_cast<int>(image->size.x));
+	const int y1 = std::min(area.p1.y, static_cast<int>(image->size.y));
+	Vec2<int> low{x1, y1}, high{x0, y0};
+	int64_t sumX = 0, sumY = 0;
+	for (int y = y0; y < y1; y++)
+		for (int x = x0; x < x1; x++)
 		{
-			const Colour c = lock.get({x, y});
+			const Colour c = lock.get({static_cast<unsigned>(x), static_cast<unsigned>(y)});
 			if (c.r != colour.r || c.g != colour.g || c.b != colour.b)
 				continue;
-			x0 = std::min(x0, static_cast<int>(x));
-			y0 = std::min(y0, static_cast<int>(y));
-			x1 = std::max(x1, static_cast<int>(x) + 1);
-			y1 = std::max(y1, static_cast<int>(y) + 1);
+			found.count++;
+			sumX += x;
+			sumY += y;
+			low = {std::min(low.x, x), std::min(low.y, y)};
+			high = {std::max(high.x, x + 1), std::max(high.y, y + 1)};
 		}
-	if (x1 == 0)
+	if (found.count == 0)
+		return found;
+	found.bounds = {low, high};
+	found.mean = {static_cast<int>(sumX / found.count), static_cast<int>(sumY / found.count)};
+	return found;
+}
+
+Rect<int> ScreenHarness::boundsOf(Colour colour) const
+{
+	return pixelsOf(colour, {{0, 0}, fw->windowSize()}).bounds;
+}
+
+Colour syntheticPictureColour(const std::string &kind)
+{
+	const auto manifest =
+	    readSyntheticCdManifest(std::filesystem::path(VANTOREL_SYNTHETIC_CD_DIR) / "manifest.txt");
+	const auto entry = manifest.find("pictures." + kind);
+	if (entry == manifest.end())
+	{
+		ADD_FAILURE() << "the synthetic CD's manifest has no picture \"" << kind << "\"";
 		return {};
-	return {x0, y0, x1, y1};
+	}
+	std::istringstream fields(entry->second);
+	std::string size;
+	int index = 0;
+	fields >> size >> index;
+	auto palette = Framework::getInstance().data->loadPalette("ordaxis3/tacdata/tactical.pal");
+	if (!palette || index <= 0 || static_cast<size_t>(index) >= palette->colours.size())
+	{
+		ADD_FAILURE() << "no colour of the battle's palette for the picture \"" << kind << "\"";
+		return {};
+	}
+	return palette->colours[static_cast<size_t>(index)];
 }
 
 std::filesystem::path ScreenHarness::saveScreenshot(const std::string &name) const

@@ -171,9 +171,19 @@ class ScreenHarness
 	// to the colour, and reads the surface back; empty when the read-back fails.
 	std::shared_ptr<RGBImage> drawOffscreen(const std::shared_ptr<Control> &control, Vec2<unsigned> size,
 	                                        Colour clearColour = Colour(0, 0, 0, 255)) const;
-	// Where a colour lies in the last frame: the smallest rectangle (end exclusive) holding every
-	// pixel of exactly that colour, alpha aside; an empty rectangle when there is none. A screen
-	// whose panel is filled with a colour of its own is found by it.
+	// The pixels of exactly a colour, alpha aside, in an area of the last frame (clipped to the
+	// frame): how many, the smallest rectangle (end exclusive) holding them and their mean
+	// position; none and an empty rectangle when no pixel there has the colour or nothing was
+	// drawn. A picture drawn in a colour of its own is found by it.
+	struct ColourPixels
+	{
+		int count = 0;
+		Rect<int> bounds;
+		Vec2<int> mean;
+	};
+	ColourPixels pixelsOf(Colour colour, Rect<int> area) const;
+	// Where a colour lies in the whole of the last frame: pixelsOf's rectangle. A screen whose
+	// panel is filled with a colour of its own is found by it.
 	Rect<int> boundsOf(Colour colour) const;
 	// One pixel of a read-back picture.
 	static Colour pixelOf(const std::shared_ptr<RGBImage> &picture, int x, int y);
@@ -192,6 +202,12 @@ class ScreenHarness
 	std::filesystem::path previousDirectory;
 	unsigned windowId() const;
 };
+
+// The colour a battle draws the fill of a kind of the synthetic CD's placeholder pictures in
+// ("unit_alien", "unit_human"): its palette index from the CD's manifest, through the battle's
+// palette, loaded from the framework's data. A kind the manifest lacks, or an index outside the
+// palette, fails the test and gives transparent black.
+Colour syntheticPictureColour(const std::string &kind);
 
 // The fixture of a screen test: a fresh harness for each test, which skips without an X
 // display. A derived fixture calling SetUp of its own calls this one first and returns when

@@ -187,4 +187,20 @@ sp<GameState> buildSyntheticWorld(const WorldSize &size, uint64_t seed)
 	return state;
 }
 
+sp<Agent> addAgentLike(GameState &state, const Agent &model, const UString &name, StateRef<Building> home)
+{
+	auto agent = std::make_shared<Agent>();
+	agent->name = name;
+	agent->type = model.type;
+	agent->owner = model.owner;
+	agent->gender = model.gender;
+	agent->portrait = model.portrait;
+	agent->initial_stats = agent->current_stats = agent->modified_stats = model.current_stats;
+	agent->homeBuilding = home;
+	state.agents[Agent::generateObjectID(state)] = agent;
+	if (home)
+		agent->enterBuilding(state, home);
+	return agent;
+}
+
 } // namespace Vantorel::TestSupport

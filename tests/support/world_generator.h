@@ -1,11 +1,14 @@
 #pragma once
 
+#include "framework/ustring.h"
 #include "framework/vec.h"
 #include "game/state/stateobject.h"
 #include <cstdint>
 
 namespace Vantorel
 {
+class Agent;
+class Building;
 class GameState;
 }
 
@@ -34,5 +37,10 @@ struct WorldSize
 // message log and the counters. Every reference is an identifier of an object the world
 // holds. Never fails (sizes below 1 give none of that kind).
 sp<GameState> buildSyntheticWorld(const WorldSize &size = {}, uint64_t seed = 1);
+
+// A new agent of the state like the model (its type, owner, gender and portrait, and its current
+// stats as every stat of the new one) named `name`, held under a fresh identifier, homed at the
+// building and entered into it; the new agent. An empty home leaves it in no building.
+sp<Agent> addAgentLike(GameState &state, const Agent &model, const UString &name, StateRef<Building> home);
 
 } // namespace Vantorel::TestSupport

@@ -4,6 +4,7 @@
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battlelimits.h"
 #include "game/state/battle/losblockbox.h"
+#include "game/state/tilemap/canentertilehelper.h"
 #include "game/state/tilemap/tilemap.h"
 #include <algorithm>
 #include <cstdlib>
@@ -54,11 +55,11 @@ bool findBlockCentre(TileMap &map, const BattleMapSector::LineOfSightBlock &bloc
 // A mover's rules kept inside a box of tiles: a step out of the box is refused, all else is the
 // mover's own. A link between two blocks is searched inside the grown box around both, so that
 // the search can go over every tile there, however the way winds, and still stays bounded.
-class BoxedTileHelper : public CanEnterTileHelper
+class BoxedTileHelper : public ForwardingTileHelper
 {
   public:
 	BoxedTileHelper(const CanEnterTileHelper &inner, Vec3<int> start, Vec3<int> end)
-	    : inner(inner), start(start), end(end)
+	    : ForwardingTileHelper(inner), start(start), end(end)
 	{
 	}
 	bool canEnterTile(Tile *from, Tile *to, bool flag1, bool flag2, bool flag3) const override
@@ -70,14 +71,6 @@ class BoxedTileHelper : public CanEnterTileHelper
 	{
 		return inside(to) && inner.canEnterTile(from, to, allowJump, jumped, cost, extraOut, flag1, flag2, flag3);
 	}
-	float adjustCost(Vec3<int> nextPosition, int z) const override { return inner.adjustCost(nextPosition, z); }
-	float getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const override
-	{
-		return inner.getDistance(from, toStart, toEnd);
-	}
-	float getDistance(Vec3<float> from, Vec3<float> to) const override { return inner.getDistance(from, to); }
-	float getCostDivisor() const override { return inner.getCostDivisor(); }
-	int getPassabilityFlags() const override { return inner.getPassabilityFlags(); }
 
   private:
 	bool inside(const Tile *t) const
@@ -87,7 +80,6 @@ class BoxedTileHelper : public CanEnterTileHelper
 		const Vec3<int> p = t->position;
 		return p.x >= start.x && p.y >= start.y && p.z >= start.z && p.x < end.x && p.y < end.y && p.z < end.z;
 	}
-	const CanEnterTileHelper &inner;
 	Vec3<int> start, end;
 };
 

@@ -34,4 +34,33 @@ class CanEnterTileHelper
 	virtual int getPassabilityFlags() const;
 };
 
+// Another mover's rules passed on unchanged: the base of a helper that changes some of them (a
+// box it keeps the steps in, a count of the steps tried). The inner helper must outlive it.
+class ForwardingTileHelper : public CanEnterTileHelper
+{
+  public:
+	explicit ForwardingTileHelper(const CanEnterTileHelper &inner) : inner(inner) {}
+	bool canEnterTile(Tile *from, Tile *to, bool flag1 = false, bool flag2 = false,
+	                  bool flag3 = false) const override
+	{
+		return inner.canEnterTile(from, to, flag1, flag2, flag3);
+	}
+	bool canEnterTile(Tile *from, Tile *to, bool allowJump, bool &jumped, float &cost, bool &extraOut, bool flag1,
+	                  bool flag2, bool flag3) const override
+	{
+		return inner.canEnterTile(from, to, allowJump, jumped, cost, extraOut, flag1, flag2, flag3);
+	}
+	float adjustCost(Vec3<int> nextPosition, int z) const override { return inner.adjustCost(nextPosition, z); }
+	float getDistance(Vec3<float> from, Vec3<float> toStart, Vec3<float> toEnd) const override
+	{
+		return inner.getDistance(from, toStart, toEnd);
+	}
+	float getDistance(Vec3<float> from, Vec3<float> to) const override { return inner.getDistance(from, to); }
+	float getCostDivisor() const override { return inner.getCostDivisor(); }
+	int getPassabilityFlags() const override { return inner.getPassabilityFlags(); }
+
+  protected:
+	const CanEnterTileHelper &inner;
+};
+
 } // namespace Vantorel

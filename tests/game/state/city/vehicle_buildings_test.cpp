@@ -16,14 +16,10 @@ namespace
 {
 
 using TestSupport::LogCapture;
-using TestSupport::CombatWorld;
 
-class VehicleBuilding : public ::testing::Test
+class VehicleBuilding : public TestSupport::CombatTest
 {
   protected:
-	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
-	CombatWorld w;
-
 	sp<Agent> addAgent(const std::string &id, const char *owner)
 	{
 		auto agent = std::make_shared<Agent>();

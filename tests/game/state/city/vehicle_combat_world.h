@@ -16,6 +16,8 @@
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject_vehicle.h"
+#include "support/config.h"
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -222,6 +224,14 @@ class CombatWorld
 		CombatWorld &world;
 	};
 	RecordingHost host{*this};
+};
+
+// The fixture of the city combat tests: the test options read, and a fresh combat world.
+class CombatTest : public ::testing::Test
+{
+  protected:
+	void SetUp() override { ASSERT_FALSE(parseTestOptions()); }
+	CombatWorld w;
 };
 
 } // namespace Vantorel::TestSupport

@@ -21,12 +21,7 @@ using TestSupport::LogCapture;
 using TestSupport::CombatWorld;
 using AD = VehicleType::ArmourDirection;
 
-class VehicleDamage : public ::testing::Test
-{
-  protected:
-	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
-	CombatWorld w;
-};
+using VehicleDamage = TestSupport::CombatTest;
 
 TEST_F(VehicleDamage, TheShieldSoaksDamageFirst)
 {

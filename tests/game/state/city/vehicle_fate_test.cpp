@@ -18,12 +18,10 @@ namespace
 {
 
 using MT = VehicleMission::MissionType;
-using TestSupport::CombatWorld;
 
-class VehicleFate : public ::testing::Test
+class VehicleFate : public TestSupport::CombatTest
 {
   protected:
-	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
 	size_t eventsOf(GameEventType type) const
 	{
 		const auto types = w.eventTypes();
@@ -40,7 +38,6 @@ class VehicleFate : public ::testing::Test
 			if (shot && shot->tileObject)
 				shot->tileObject->removeFromMap();
 	}
-	CombatWorld w;
 };
 
 TEST_F(VehicleFate, FinishedMissionsThatEndTheVehicleRemoveItLoudlyOrSilently)

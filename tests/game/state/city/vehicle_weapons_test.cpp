@@ -23,12 +23,7 @@ namespace
 using TestSupport::LogCapture;
 using TestSupport::CombatWorld;
 
-class VehicleWeapon : public ::testing::Test
-{
-  protected:
-	void SetUp() override { ASSERT_FALSE(TestSupport::parseTestOptions()); }
-	CombatWorld w;
-};
+using VehicleWeapon = TestSupport::CombatTest;
 
 TEST_F(VehicleWeapon, AVolleyFiresTheBurstOrWhatAmmunitionIsLeft)
 {

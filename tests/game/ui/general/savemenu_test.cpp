@@ -147,6 +147,15 @@ class SaveMenuScreens : public TestSupport::MenuScreenTest
 		ASSERT_TRUE(manager().newSaveGame("Campaign", campaign));
 		writeManifest("quick.save", "Quick one", 2000, 2, 12441600 * 3 + 518400 * 10);
 		writeManifest("undated.save", "Undated", 0, 0, 0);
+		// A save's date counts whole seconds, and saves of one second keep the order of their
+		// file names: the clock moves past the campaign's second, so a save the test makes is
+		// always the newest.
+		int64_t newest = 0;
+		for (const auto &save : manager().getSaveList())
+			newest = std::max(newest, save.getCreationDate());
+		while (std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+		           .count() <= newest)
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		ScreenHarness::log().clear();
 	}
 

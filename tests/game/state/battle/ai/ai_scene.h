@@ -11,6 +11,7 @@
 #include "game/state/shared/agent.h"
 #include "game/state/shared/damage.h"
 #include "support/battleunit_world.h"
+#include <gtest/gtest.h>
 
 namespace Vantorel::TestSupport
 {
@@ -116,6 +117,22 @@ class AIScene
 		type->weight = 1;
 		return type;
 	}
+};
+
+// The fixture of the tests that set one unit of theirs against one of ours, both unarmed: an
+// alien at (2, 2) and the player's soldier four tiles along its row, at (6, 2).
+class AIDuelTest : public ::testing::Test
+{
+  protected:
+	AIDuelTest()
+	{
+		alien = s.addUnit({2, 2, 0}, s.w.them);
+		soldier = s.addUnit({6, 2, 0}, s.w.us);
+	}
+	StateRef<BattleUnit> ref(const BattleUnit &u) { return {&s.w.state, u.id}; }
+
+	AIScene s;
+	sp<BattleUnit> alien, soldier;
 };
 
 } // namespace Vantorel::TestSupport

@@ -17,21 +17,7 @@ namespace Vantorel
 namespace
 {
 
-using TestSupport::AIScene;
-
-class UnitAIListTest : public ::testing::Test
-{
-  protected:
-	UnitAIListTest()
-	{
-		alien = s.addUnit({2, 2, 0}, s.w.them);
-		soldier = s.addUnit({6, 2, 0}, s.w.us);
-	}
-	StateRef<BattleUnit> ref(const BattleUnit &u) { return {&s.w.state, u.id}; }
-
-	AIScene s;
-	sp<BattleUnit> alien, soldier;
-};
+using UnitAIListTest = TestSupport::AIDuelTest;
 
 TEST_F(UnitAIListTest, TheListHoldsTheFourKindsWithSpreadTimers)
 {

@@ -17,20 +17,10 @@ namespace
 using TestSupport::AIScene;
 using Logic = UnitAIVanillaLogic;
 
-class UnitAIVanillaTest : public ::testing::Test
+class UnitAIVanillaTest : public TestSupport::AIDuelTest
 {
   protected:
-	UnitAIVanillaTest()
-	{
-		alien = s.addUnit({2, 2, 0}, s.w.them);
-		soldier = s.addUnit({6, 2, 0}, s.w.us);
-	}
-
 	UnitAIVanilla &ai(BattleUnit &u) { return *findVanillaAI(u); }
-	StateRef<BattleUnit> ref(const BattleUnit &u) { return {&s.w.state, u.id}; }
-
-	AIScene s;
-	sp<BattleUnit> alien, soldier;
 };
 
 TEST_F(UnitAIVanillaTest, ThePlayersUnitsInterruptsAndHotseatStrangersGetNothing)

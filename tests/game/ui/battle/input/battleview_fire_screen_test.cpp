@@ -25,10 +25,8 @@
 #include "game/ui/battle/battleview.h"
 #include "support/battle_screen_fixture.h"
 #include "support/screen_harness.h"
-#include "support/synthetic_cd.h"
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace Vantorel
@@ -58,45 +56,11 @@ class BattleFireScreen : public TestSupport::BattleScreenFixture<FireView>
   protected:
 	sp<BattleUnit> soldier, alien;
 
-	// The colour the map draws the fill of a kind of the synthetic CD's pictures in: its palette
-	// index from the CD's manifest, through the battle's palette.
-	Colour pictureColour(const std::string &kind)
+	// The pixels of the colour on the map's part of the last frame, above the panel.
+	ScreenHarness::ColourPixels onMap(Colour colour)
 	{
-		const auto manifest = TestSupport::readSyntheticCdManifest(std::filesystem::path(VANTOREL_SYNTHETIC_CD_DIR) /
-		                                                           "manifest.txt");
-		std::istringstream entry(manifest.at("pictures." + kind));
-		std::string size;
-		int index = 0;
-		entry >> size >> index;
-		auto palette = Framework::getInstance().data->loadPalette("ordaxis3/tacdata/tactical.pal");
-		EXPECT_TRUE(palette && index > 0 && static_cast<size_t>(index) < palette->colours.size());
-		return palette ? palette->colours[static_cast<size_t>(index)] : Colour{};
-	}
-
-	// The smallest rectangle (end exclusive) of the map's part of the last frame, above the
-	// panel, holding the colour, and the number of its pixels in `count`; empty when there is none.
-	Rect<int> onMap(Colour colour, int *count = nullptr)
-	{
-		if (count)
-			*count = 0;
-		const auto shot = harness->screenshot();
 		const int bottom = view->getBaseForm() ? view->getBaseForm()->resolvedLocation.y : 0;
-		Rect<int> r{1 << 20, 1 << 20, -1, -1};
-		if (!shot)
-			return {};
-		for (int y = 0; y < std::min(bottom, static_cast<int>(shot->size.y)); y++)
-			for (int x = 0; x < static_cast<int>(shot->size.x); x++)
-			{
-				const Colour c = ScreenHarness::pixelOf(shot, x, y);
-				if (c.r == colour.r && c.g == colour.g && c.b == colour.b)
-				{
-					if (count)
-						(*count)++;
-					r.p0 = {std::min(r.p0.x, x), std::min(r.p0.y, y)};
-					r.p1 = {std::max(r.p1.x, x + 1), std::max(r.p1.y, y + 1)};
-				}
-			}
-		return r.p1.x < 0 ? Rect<int>{} : r;
+		return harness->pixelsOf(colour, {0, 0, harness->framework().windowSize().x, bottom});
 	}
 
 	// One armed soldier and one alien of the battle stay, the others leave it; the soldier stands
@@ -126,7 +90,7 @@ class BattleFireScreen : public TestSupport::BattleScreenFixture<FireView>
 		const Vec3<int> size = battle->map->size;
 		ASSERT_GE(size.y, 8);
 		// Where the soldier sees the alien and the window shows it whole (no wall before it).
-		const Colour magenta = pictureColour("unit_alien");
+		const Colour magenta = TestSupport::syntheticPictureColour("unit_alien");
 		// Nothing but the floor on the alien's tile.
 		const auto bare = [&](Vec3<int> t) {
 			for (const auto &object : battle->map->getTile(t)->ownedObjects)
@@ -152,9 +116,9 @@ class BattleFireScreen : public TestSupport::BattleScreenFixture<FireView>
 					view->zoomAt(alien->tilePosition());
 					harness->step(1);
 					// The fill of the 32 x 40 picture inside its outline, most of it.
-					int shown = 0;
-					const Rect<int> picture = onMap(magenta, &shown);
-					placed = picture.width() >= 28 && picture.height() >= 36 && shown >= 30 * 38 * 8 / 10 &&
+					const auto shown = onMap(magenta);
+					const Rect<int> picture = shown.bounds;
+					placed = picture.width() >= 28 && picture.height() >= 36 && shown.count >= 30 * 38 * 8 / 10 &&
 					         battle->visibleEnemies[battle->currentPlayer].count(ref(alien));
 				}
 		ASSERT_TRUE(placed) << "no place where the soldier sees the alien and the window shows it";
@@ -168,7 +132,7 @@ class BattleFireScreen : public TestSupport::BattleScreenFixture<FireView>
 	Vec2<int> middleOf(const std::string &kind)
 	{
 		harness->step(1);
-		const Rect<int> r = onMap(pictureColour(kind));
+		const Rect<int> r = onMap(TestSupport::syntheticPictureColour(kind)).bounds;
 		EXPECT_GT(r.width(), 0) << "no " << kind << " on the map " << harness->saveScreenshot(kind);
 		EXPECT_LE(r.width(), 40) << "more than one " << kind;
 		EXPECT_LE(r.height(), 48) << "more than one " << kind;
@@ -354,13 +318,13 @@ TEST_F(BattleFireScreen, TheTileMarkerStandsOnTheTileOfTheUnitUnderThePointer)
 		return;
 	battle->battleViewSelectedUnits.clear();
 	harness->step(1);
-	const Rect<int> picture = onMap(pictureColour("unit_alien"));
+	const Rect<int> picture = onMap(TestSupport::syntheticPictureColour("unit_alien")).bounds;
 	ASSERT_GT(picture.width(), 0);
 	harness->moveMouse((picture.p0.x + picture.p1.x) / 2, (picture.p0.y + picture.p1.y) / 2);
 	harness->step(2);
 	auto palette = Framework::getInstance().data->loadPalette("ordaxis3/tacdata/tactical.pal");
 	ASSERT_TRUE(palette);
-	const Rect<int> marker = onMap(palette->colours[2]);
+	const Rect<int> marker = onMap(palette->colours[2]).bounds;
 	ASSERT_GT(marker.width(), 0) << "no hostile marker " << harness->saveScreenshot("marker");
 	const Vec2<int> centre{(marker.p0.x + marker.p1.x) / 2, (marker.p0.y + marker.p1.y) / 2};
 	const Vec2<int> feet{(picture.p0.x + picture.p1.x) / 2, picture.p1.y};

@@ -593,9 +593,16 @@ TEST_F(BattleInputScreen, StanceAndJumpKeysChangeABodyThatAllowsThemAndTellThePl
 	auto &allowed = u->agent->type->bodyType->allowed_body_states;
 	const std::string name = u->agent->name;
 	battle->battleViewSelectedUnits = {ref(u)};
-	// The ticker shows the message within the frames it takes to scroll through those before it.
+	// The ticker shows the message within the frames it takes to show and scroll through those
+	// before it (the battle's own news waits there too). The ticker counts frames, and so does
+	// the wait, however slowly the frames come.
 	const auto shown = [&](const std::string &text) {
-		return harness->stepUntil([&] { return ticker->getText() == UString(text); }, 20.0);
+		const int frames = static_cast<int>(ticker->waitingMessages()) *
+		                       (Ticker::MinimumDisplayFrames + Ticker::ScrollFrames) +
+		                   Ticker::ScrollFrames;
+		for (int i = 0; i < frames && ticker->getText() != UString(text); i++)
+			harness->step(1);
+		return ticker->getText() == UString(text);
 	};
 
 	allowed.insert({BodyState::Standing, BodyState::Kneeling, BodyState::Prone, BodyState::Jumping});
