@@ -376,6 +376,17 @@ class AlertDragTest : public AgentAssignmentTest
 		assignment = alert->getAgentAssignment();
 		ASSERT_TRUE(assignment);
 	}
+	// Clicks Investigate: no box, the vehicle sets off to the building and the alert closes.
+	void investigateWithTheVehicle()
+	{
+		harness->clickControl(ScreenHarness::control(alert->getForm(), "BUTTON_EXTERMINATE"));
+		harness->step(2);
+		EXPECT_FALSE(harness->topAs<MessageBox>()) << harness->topMessageBoxLabel("TITLE");
+		EXPECT_TRUE(std::any_of(parked->missions.begin(), parked->missions.end(), [&](const VehicleMission &m) {
+			return m.type == VehicleMission::MissionType::InvestigateBuilding && m.targetBuilding.getSp() == alerted;
+		})) << "the vehicle sets off to the building";
+		EXPECT_NE(harness->top(), alert) << "the alert closed";
+	}
 };
 
 TEST_F(AlertDragTest, SoldiersDraggedOntoAPickedVehicleGoWithIt)
@@ -387,13 +398,7 @@ TEST_F(AlertDragTest, SoldiersDraggedOntoAPickedVehicleGoWithIt)
 	click(onFoot);
 	drag(onFoot, vehicleRow);
 	ASSERT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
-	harness->clickControl(ScreenHarness::control(alert->getForm(), "BUTTON_EXTERMINATE"));
-	harness->step(2);
-	EXPECT_FALSE(harness->topAs<MessageBox>()) << harness->topMessageBoxLabel("TITLE");
-	EXPECT_TRUE(std::any_of(parked->missions.begin(), parked->missions.end(), [&](const VehicleMission &m) {
-		return m.type == VehicleMission::MissionType::InvestigateBuilding && m.targetBuilding.getSp() == alerted;
-	})) << "the vehicle sets off to the building";
-	EXPECT_NE(harness->top(), alert) << "the alert closed";
+	investigateWithTheVehicle();
 }
 
 // The player picks soldiers and drags them onto a craft he has not picked: they board it, the
@@ -413,14 +418,8 @@ TEST_F(AlertDragTest, SoldiersDraggedOntoAVehicleArePickedWithIt)
 	const auto agents = assignment->getSelectedAgents();
 	EXPECT_TRUE(agents.size() == 1u && agents.front().getSp() == soldier) << "with the soldier aboard";
 	EXPECT_EQ(assignment->currentVehicle, parked);
-	harness->clickControl(ScreenHarness::control(alert->getForm(), "BUTTON_EXTERMINATE"));
-	harness->step(2);
-	EXPECT_FALSE(harness->topAs<MessageBox>()) << harness->topMessageBoxLabel("TITLE");
-	EXPECT_TRUE(std::any_of(parked->missions.begin(), parked->missions.end(), [&](const VehicleMission &m) {
-		return m.type == VehicleMission::MissionType::InvestigateBuilding && m.targetBuilding.getSp() == alerted;
-	})) << "the craft sets off to the building";
+	investigateWithTheVehicle();
 	EXPECT_EQ(alerted->pendingInvestigatorCount, 1) << "the craft, its soldier riding in it";
-	EXPECT_NE(harness->top(), alert) << "the alert closed";
 }
 
 TEST_F(AlertDragTest, ASoldierDroppedOnAVehicleAtAnotherBaseIsToldWhy)
