@@ -99,6 +99,15 @@ void MultilistBox::selectAll()
 	setDirty();
 }
 
+void MultilistBox::selectItem(const std::shared_ptr<Control> &item)
+{
+	if (!item || !item->Visible || std::find(Controls.begin(), Controls.end(), item) == Controls.end())
+		return;
+	if (handleSelection(nullptr, item, true))
+		selectedItems.insert(item);
+	setDirty();
+}
+
 std::vector<std::shared_ptr<Control>> MultilistBox::getSelectedItems() const
 {
 	std::vector<std::shared_ptr<Control>> result;

@@ -59,6 +59,9 @@ class MultilistBox : public Control
 	void clearSelection();
 	// Offers every visible item for selection; no event.
 	void selectAll();
+	// Offers the one item for selection as selectAll does; nothing for a hidden item or one the
+	// list does not hold.
+	void selectItem(const std::shared_ptr<Control> &item);
 	// The selected items that take part, in child order.
 	std::vector<std::shared_ptr<Control>> getSelectedItems() const;
 	std::shared_ptr<Control> getHoveredItem() const { return hovered; }

@@ -464,6 +464,25 @@ TEST_F(MultilistTest, SelectionFunctionsDecide)
 	EXPECT_TRUE(journal.entries.empty());
 }
 
+// One item is offered for selection as selectAll offers each: only a visible item of this list,
+// as the selection function decides, and nothing is raised.
+TEST_F(MultilistTest, OneItemIsOfferedAsSelectAllOffersEach)
+{
+	EventJournal journal;
+	journal.watch(multi);
+	rows[1]->Visible = false;
+	multi->selectItem(rows[1]);
+	multi->selectItem(std::make_shared<Control>());
+	multi->selectItem(nullptr);
+	EXPECT_TRUE(multi->getSelectedItems().empty()) << "hidden, another list's, none";
+	multi->selectItem(rows[2]);
+	EXPECT_EQ(multi->getSelectedItems(), std::vector<std::shared_ptr<Control>>{rows[2]});
+	multi->setFuncHandleSelection([](Event *, std::shared_ptr<Control>, bool) { return false; });
+	multi->selectItem(rows[0]);
+	EXPECT_EQ(multi->getSelectedItems(), std::vector<std::shared_ptr<Control>>{rows[2]}) << "refused";
+	EXPECT_TRUE(journal.entries.empty());
+}
+
 // An item put in at a place goes there; an item taken out leaves the list's selection and hover
 // with it, and shrinks the list; an item of another list is left alone.
 TEST_F(MultilistTest, ItemsGoInAtAPlaceAndLeaveWithTheirPick)

@@ -933,11 +933,7 @@ void GameScript::sendTheCraft()
 	     vehicleRow->resolvedLocation + Vec2<int>{vehicleRow->Size.x / 2, 6});
 	for (const auto &soldier : soldiers)
 		ASSERT_EQ(soldier->currentVehicle.getSp(), craft) << soldier->name << " did not board the craft by the drag";
-	// Picking the craft (on its name, clear of its icon and of the passengers below it) picks
-	// its passengers.
-	vehicleRow = vehicleRowOf();
-	ASSERT_TRUE(vehicleRow);
-	clickAt(vehicleRow->resolvedLocation + Vec2<int>{vehicleRow->Size.x / 2, 6});
+	// The drop picks the craft they boarded, and its passengers with it.
 	EXPECT_EQ(pane->getSelectedVehicles().size(), 1u) << "the craft is not picked";
 	EXPECT_EQ(pane->getSelectedAgents().size(), soldiers.size()) << "the soldiers are not picked";
 	SCRIPT_DO(clickId(alert->getForm(), "BUTTON_EXTERMINATE"));

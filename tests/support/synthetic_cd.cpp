@@ -791,8 +791,12 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 	manifest["cityp.facility.edge.capacity_1"] = "4";
 	manifest["cityp.facility.edge.capacity_0"] = "5";
 	manifest["cityp.facility.edge.capacity_2"] = "6";
-	// The items on sale from the first week whatever their record: a grenade (item 46) and the
-	// medikit (item 85). The alien craft (records 0 to 9 of the first table) are never on sale.
+	// The items on sale from the first week whatever their record: a grenade (item 46), the
+	// medikit (item 85), and a ground and a flying engine (vehicle equipment 0 and 1, records 34
+	// and 35 of the first table) in the place of two engines both kinds use (3 and 7, records 37
+	// and 41, which come in the weeks of 0 and 1): the shop's two vehicle equipment lists differ
+	// from the start, and as many items are on sale. The alien craft (records 0 to 9 of the first
+	// table) are never on sale.
 	auto economy = [&](const char *member, uint32_t count) {
 		const bool vehicles = std::string(member) == "economy_data_1";
 		const bool agentItems = std::string(member) == "economy_data_3";
@@ -804,8 +808,10 @@ std::vector<uint8_t> syntheticCityExecutable(bool forgeChecksum, SyntheticCdMani
 			uint32_t week = ones ? 0xFFFF : e % 4;
 			if (vehicles && e < 10 && !ones)
 				week = 0;
-			if (agentItems && (e == 46 || e == 85))
+			if ((agentItems && (e == 46 || e == 85)) || (vehicles && (e == 34 || e == 35)))
 				week = 1;
+			if (vehicles && (e == 37 || e == 41))
+				week = e == 37 ? 2 : 3;
 			const uint32_t price = ones ? 0xFFFFFFFFu : 1000 + 10 * e;
 			const uint32_t values[7] = {week, price, 2 + e % 3, 20 + e, 1000 + 10 * e, 10 + e % 7, 10 + e % 5};
 			exe.put16(r + 0, values[0]);

@@ -201,12 +201,15 @@ std::vector<IndexedPicture> basePictures()
 }
 
 // The buttons' pack: icon placeholders, but the two halves of a trading row's background (45
-// left, 46 right) frames holding the row's unpressed arrows where the row places them.
+// left, 46 right) frames holding the row's unpressed arrows where the row places them, and the
+// pressed arrows (53, 54) of those arrows' size, which the row's arrow buttons take as theirs.
 std::vector<IndexedPicture> buttonPictures()
 {
 	auto pictures = placeholders("icon", 80);
 	pictures[45] = framedPicture(172, 45, 133, 87, 22, 101, 42);
 	pictures[46] = framedPicture(177, 45, 133, 75, 22, 89, 42);
+	for (const unsigned pressed : {53u, 54u})
+		pictures[pressed] = framedPicture(14, 20, 128, 0, 0, 14, 20);
 	return pictures;
 }
 

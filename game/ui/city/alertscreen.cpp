@@ -10,6 +10,7 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/agent.h"
 #include "game/ui/city/buildingscreen.h"
+#include "game/ui/components/agentassignment.h"
 #include "game/ui/components/formids.h"
 
 namespace Vantorel
@@ -94,8 +95,12 @@ AlertScreen::~AlertScreen() = default;
 
 void AlertScreen::begin()
 {
-	if (building)
-		embedAssignment(hooks, CityUnitPlace{});
+	if (!building)
+		return;
+	embedAssignment(hooks, CityUnitPlace{});
+	// Soldiers dragged onto a craft here go with it: the craft is picked.
+	if (agentAssignment)
+		agentAssignment->pickBoardedVehicle = true;
 }
 
 void AlertScreen::buttonClicked(const UString &id)

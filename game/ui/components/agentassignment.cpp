@@ -556,6 +556,12 @@ bool AgentAssignment::selectVehicle(Event *e, const std::shared_ptr<Control> &it
 			onEquipVehicle(which);
 		return !select;
 	}
+	followVehiclePick(item, select);
+	return select;
+}
+
+void AgentAssignment::followVehiclePick(const std::shared_ptr<Control> &item, bool select)
+{
 	if (auto passengers = descendant<MultilistBox>(item, "AGENT_LIST"))
 	{
 		if (select)
@@ -563,9 +569,8 @@ bool AgentAssignment::selectVehicle(Event *e, const std::shared_ptr<Control> &it
 		else
 			passengers->clearSelection();
 	}
-	if (select && which)
+	if (auto which = item ? item->getData<Vehicle>() : nullptr; select && which)
 		currentVehicle = which;
-	return select;
 }
 
 void AgentAssignment::eventOccured(Event *e)
@@ -657,6 +662,13 @@ void AgentAssignment::dropIntoVehicle(Event *e, const std::shared_ptr<Vehicle> &
 		}
 	}
 	syncLists();
+	// The vehicle's row holds the passenger list that redraws.
+	if (auto row = redraw ? redraw->getParent() : nullptr; moved && pickBoardedVehicle && row)
+		if (auto list = std::dynamic_pointer_cast<MultilistBox>(row->getParent()))
+		{
+			list->selectItem(row);
+			followVehiclePick(row, true);
+		}
 	finishDrop(redraw);
 }
 

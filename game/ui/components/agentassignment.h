@@ -61,6 +61,9 @@ class AgentAssignment : public Form
 	// Run with a title and a text when a drop onto a vehicle moves nobody because the soldier is
 	// not where the vehicle is parked, or the vehicle is full; the hosts show it in a box.
 	std::function<void(const UString &title, const UString &text)> onDropRefused;
+	// When set, a drop that boards soldiers onto a vehicle also picks the vehicle, and with it
+	// everybody aboard, as a click on its row does: the alert sends the craft they boarded.
+	bool pickBoardedVehicle = false;
 
 	const std::list<std::shared_ptr<Agent>> &getAgents() const { return agents; }
 	const std::list<std::shared_ptr<Vehicle>> &getVehicles() const { return vehicles; }
@@ -115,6 +118,8 @@ class AgentAssignment : public Form
 	void marker(const std::shared_ptr<Control> &row, Colour colour) const;
 	bool selectAgent(Event *e, const std::shared_ptr<Control> &item, bool select);
 	bool selectVehicle(Event *e, const std::shared_ptr<Control> &item, bool select);
+	// Picks or drops a vehicle row's passengers with the row; a picked row becomes current.
+	void followVehiclePick(const std::shared_ptr<Control> &item, bool select);
 	// Whether the event hits the icon with the button that opens equipment.
 	bool iconClicked(Event *e, const std::shared_ptr<Control> &item, const UString &iconId) const;
 	// Ends a drag and returns the agents dragged this time (none after an armed drag that

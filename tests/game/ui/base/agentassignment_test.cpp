@@ -3,8 +3,8 @@
 // parked vehicle boards it, and dragged from the vehicle back onto the building leaves it; a
 // press and release without a drag that showed moves nobody; the drag threshold; a right click
 // on an icon asks for equipment only for the player's own agent; each list holds the rows it
-// shows only, over the whole city too. In the alien alert, soldiers dragged onto a picked
-// vehicle go with it, and a drop onto a vehicle parked elsewhere says why.
+// shows only, over the whole city too. In the alien alert, soldiers dragged onto a vehicle go
+// with it (the vehicle is picked by the drop), and a drop onto a vehicle parked elsewhere says why.
 #include "forms/multilistbox.h"
 #include "forms/ui.h"
 #include "game/state/city/building.h"
@@ -376,6 +376,17 @@ class AlertDragTest : public AgentAssignmentTest
 		assignment = alert->getAgentAssignment();
 		ASSERT_TRUE(assignment);
 	}
+	// Clicks Investigate: no box, the vehicle sets off to the building and the alert closes.
+	void investigateWithTheVehicle()
+	{
+		harness->clickControl(ScreenHarness::control(alert->getForm(), "BUTTON_EXTERMINATE"));
+		harness->step(2);
+		EXPECT_FALSE(harness->topAs<MessageBox>()) << harness->topMessageBoxLabel("TITLE");
+		EXPECT_TRUE(std::any_of(parked->missions.begin(), parked->missions.end(), [&](const VehicleMission &m) {
+			return m.type == VehicleMission::MissionType::InvestigateBuilding && m.targetBuilding.getSp() == alerted;
+		})) << "the vehicle sets off to the building";
+		EXPECT_NE(harness->top(), alert) << "the alert closed";
+	}
 };
 
 TEST_F(AlertDragTest, SoldiersDraggedOntoAPickedVehicleGoWithIt)
@@ -387,13 +398,28 @@ TEST_F(AlertDragTest, SoldiersDraggedOntoAPickedVehicleGoWithIt)
 	click(onFoot);
 	drag(onFoot, vehicleRow);
 	ASSERT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
-	harness->clickControl(ScreenHarness::control(alert->getForm(), "BUTTON_EXTERMINATE"));
-	harness->step(2);
-	EXPECT_FALSE(harness->topAs<MessageBox>()) << harness->topMessageBoxLabel("TITLE");
-	EXPECT_TRUE(std::any_of(parked->missions.begin(), parked->missions.end(), [&](const VehicleMission &m) {
-		return m.type == VehicleMission::MissionType::InvestigateBuilding && m.targetBuilding.getSp() == alerted;
-	})) << "the vehicle sets off to the building";
-	EXPECT_NE(harness->top(), alert) << "the alert closed";
+	investigateWithTheVehicle();
+}
+
+// The player picks soldiers and drags them onto a craft he has not picked: they board it, the
+// craft shows picked with them aboard, and Investigate sends it.
+TEST_F(AlertDragTest, SoldiersDraggedOntoAVehicleArePickedWithIt)
+{
+	auto onFoot = agentRow("LEFT", false);
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(onFoot && vehicleRow);
+	ASSERT_TRUE(assignment->getSelectedVehicles().empty());
+	click(onFoot);
+	drag(onFoot, vehicleRow);
+	ASSERT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
+	const auto picked = assignment->getSelectedVehicles();
+	EXPECT_EQ(picked.size(), 1u) << "the craft boarded is picked";
+	EXPECT_TRUE(!picked.empty() && picked.front().getSp() == parked);
+	const auto agents = assignment->getSelectedAgents();
+	EXPECT_TRUE(agents.size() == 1u && agents.front().getSp() == soldier) << "with the soldier aboard";
+	EXPECT_EQ(assignment->currentVehicle, parked);
+	investigateWithTheVehicle();
+	EXPECT_EQ(alerted->pendingInvestigatorCount, 1) << "the craft, its soldier riding in it";
 }
 
 TEST_F(AlertDragTest, ASoldierDroppedOnAVehicleAtAnotherBaseIsToldWhy)

@@ -19,6 +19,8 @@
 #include "support/screen_harness.h"
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Vantorel::TestSupport
 {
@@ -28,14 +30,18 @@ class BaseCampaignTest : public ::testing::Test
   protected:
 	std::unique_ptr<ScreenHarness> harness;
 	std::shared_ptr<GameState> state;
+	// Options of the window ("--Framework.Screen.Width=…"), set by a derived fixture's
+	// constructor; empty: the harness's 640 x 480.
+	std::vector<std::string> windowOptions;
 
 	void SetUp() override
 	{
 		if (!ScreenHarness::displayAvailable())
 			GTEST_SKIP() << "needs an X display (Xvfb)";
-		harness = std::make_unique<ScreenHarness>(
-		    extractedDataOptions({"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
-		                          "--Vantorel.NewFeature.SeedRng=0"}));
+		std::vector<std::string> options{"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
+		                                 "--Vantorel.NewFeature.SeedRng=0"};
+		options.insert(options.end(), windowOptions.begin(), windowOptions.end());
+		harness = std::make_unique<ScreenHarness>(extractedDataOptions(options));
 		harness->framework().setupModDataPaths();
 		state = std::make_shared<GameState>();
 		attachToFramework(*state);

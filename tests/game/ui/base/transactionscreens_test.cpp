@@ -1,8 +1,9 @@
 // The buy and sell and transfer screens on the synthetic campaign under Xvfb: ten of an item
 // bought with the row's arrow and the confirmation box, charged at once and delivered to the
 // base later; an item sold for money; the closing protocol without orders; the funds check;
-// the lists and totals; an agent and items moved to a second base, the items by ferry; and
-// a transfer refused for want of quarters.
+// the lists and totals; in a 1280 x 720 window, a row's arrows clicked where they are drawn and
+// the two vehicle equipment tabs each listing its own kind; an agent and items moved to a second
+// base, the items by ferry; and a transfer refused for want of quarters.
 #include "forms/graphic.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
@@ -10,6 +11,7 @@
 #include "forms/radiobutton.h"
 #include "forms/scrollbar.h"
 #include "framework/image.h"
+#include "framework/rect.h"
 #include "framework/strings.h"
 #include "game/state/city/city.h"
 #include "game/state/city/facility.h"
@@ -19,6 +21,7 @@
 #include "game/state/shared/aequipment.h"
 #include "game/ui/base/aliencontainmentscreen.h"
 #include "game/ui/base/basescreen.h"
+#include "game/ui/base/basestage.h"
 #include "game/ui/base/buyandsellscreen.h"
 #include "game/ui/base/recruitscreen.h"
 #include "game/ui/base/researchscreen.h"
@@ -26,9 +29,12 @@
 #include "game/ui/base/vequipscreen.h"
 #include "game/ui/base/transferscreen.h"
 #include "game/ui/components/transactioncontrol.h"
+#include "support/synthetic_cd.h"
 #include "trade_campaign.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 
 namespace Vantorel
 {
@@ -651,6 +657,170 @@ TEST(TransactionScreenDecisions, UsageBarFill)
 	EXPECT_EQ(transactionListHighlight(List::Engineers).highlight, MiniBaseHighlight::Quarters);
 	EXPECT_EQ(transactionListHighlight(List::GroundVehicleEquipment).highlight, MiniBaseHighlight::Stores);
 	EXPECT_EQ(transactionListHighlight(List::Aliens).highlight, MiniBaseHighlight::Aliens);
+}
+
+} // namespace
+} // namespace Vantorel
+
+namespace Vantorel
+{
+namespace
+{
+
+// The buy and sell screen as a player meets it in a 1280 x 720 window: opened from the base
+// screen, over the form's own place in the middle of the window.
+class BuyAndSellWideTest : public BuyAndSellTest
+{
+  protected:
+	BuyAndSellWideTest() { windowOptions = {"--Framework.Screen.Width=1280", "--Framework.Screen.Height=720"}; }
+
+	std::shared_ptr<BuyAndSellScreen> openFromTheBase()
+	{
+		harness->push(makeBaseScreen(state));
+		harness->step(2);
+		auto base = std::dynamic_pointer_cast<BaseStage>(harness->top());
+		if (!base)
+		{
+			ADD_FAILURE() << "no base screen";
+			return nullptr;
+		}
+		harness->clickControl(ScreenHarness::control<GraphicButton>(base->getForm(), "BUTTON_BASE_BUYSELL"));
+		return harness->stepUntilTop<BuyAndSellScreen>(5);
+	}
+	void showTab(const std::shared_ptr<BuyAndSellScreen> &screen, const char *button)
+	{
+		harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), button));
+		harness->step(2);
+	}
+	// The arrow drawn beside the row's bar, on its left or right, as the last frame shows it: the
+	// run of the colour found just beside the bar, along the bar's middle and across it.
+	Rect<int> drawnArrow(const TransactionControl &row, bool left) const
+	{
+		const auto &bar = row.getScrollBar();
+		const Vec2<int> rowStart = row.resolvedLocation, rowEnd = rowStart + row.Size;
+		const int y = bar->resolvedLocation.y + bar->Size.y / 2;
+		const int x = left ? bar->resolvedLocation.x - 2 : bar->resolvedLocation.x + bar->Size.x + 1;
+		const Colour colour = harness->pixel(x, y);
+		Rect<int> r{{x, y}, {x + 1, y + 1}};
+		while (r.p0.x > rowStart.x && harness->pixel(r.p0.x - 1, y) == colour)
+			r.p0.x--;
+		while (r.p1.x < rowEnd.x && harness->pixel(r.p1.x, y) == colour)
+			r.p1.x++;
+		while (r.p0.y > rowStart.y && harness->pixel(x, r.p0.y - 1) == colour)
+			r.p0.y--;
+		while (r.p1.y < rowEnd.y && harness->pixel(x, r.p1.y) == colour)
+			r.p1.y++;
+		return r;
+	}
+};
+
+// The player clicks each of a row's arrows where it is drawn, in its middle and near its lower
+// end: each click moves one item, and the base's stock and the funds shown follow.
+TEST_F(BuyAndSellWideTest, TheRowsArrowsTradeWhereTheyAreDrawn)
+{
+	addStores();
+	auto screen = openFromTheBase();
+	ASSERT_TRUE(screen);
+	showTab(screen, "BUTTON_AGENTS");
+	auto list = ScreenHarness::control<ListBox>(screen->getForm(), "LIST");
+	ASSERT_TRUE(list);
+	// A row in view that the player can buy from and sell back to the market.
+	std::shared_ptr<TransactionControl> row;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+		if (candidate->resolvedLocation.y + candidate->Size.y <= list->resolvedLocation.y + list->Size.y &&
+		    candidate == buyableRow(*screen))
+			row = candidate;
+	ASSERT_TRUE(row) << "no row to buy from in view";
+	const int held = row->getLedger().getInitialStock(0);
+	const int price = row->price;
+	auto funds = ScreenHarness::control<Label>(screen->getForm(), "TEXT_FUNDS_DELTA");
+	ASSERT_TRUE(funds);
+
+	struct Click
+	{
+		bool left;
+		bool nearTheEnd;
+		int bought;
+	};
+	// With the market on the right, the left arrow brings goods to the base.
+	const Click clicks[] = {{true, false, 1}, {true, true, 2}, {false, false, 1}, {false, true, 0}};
+	for (const auto &c : clicks)
+	{
+		SCOPED_TRACE(::testing::Message() << (c.left ? "left" : "right") << (c.nearTheEnd ? " low" : " middle"));
+		const Rect<int> arrow = drawnArrow(*row, c.left);
+		const Vec2<int> at = arrow.p0 - row->resolvedLocation, end = arrow.p1 - row->resolvedLocation;
+		SCOPED_TRACE(::testing::Message() << "arrow drawn at (" << at.x << ", " << at.y << ") to (" << end.x << ", "
+		                                  << end.y << ") in the row");
+		ASSERT_GE(arrow.size().x, 4) << "an arrow is drawn beside the bar";
+		ASSERT_GE(arrow.size().y, 8);
+		const int x = (arrow.p0.x + arrow.p1.x) / 2;
+		const int y = c.nearTheEnd ? arrow.p1.y - 2 : (arrow.p0.y + arrow.p1.y) / 2;
+		harness->click(x, y);
+		harness->step(2);
+		EXPECT_EQ(row->getOrder(0, Market), -c.bought);
+		EXPECT_EQ(row->getStockLeftLabel()->getText(), std::to_string(held + c.bought));
+		EXPECT_EQ(funds->getText(), formatAsCurrency(-c.bought * price));
+	}
+}
+
+// The manifest's use of each vehicle equipment record (ground 0, air 1, both 3), by the name the
+// shop shows.
+std::map<UString, int> equipmentUsersByName()
+{
+	const auto manifest = TestSupport::readSyntheticCdManifest(VANTOREL_SYNTHETIC_CD_DIR "/manifest.txt");
+	std::map<UString, int> users;
+	for (int e = 0;; e++)
+	{
+		const auto name = manifest.find("cityp.strtab.vehicle_equipment_names." + std::to_string(e));
+		const auto record = manifest.find("cityp.record.vehicle_equipment_data." + std::to_string(e));
+		if (name == manifest.end() || record == manifest.end())
+			break;
+		std::istringstream fields(record->second);
+		int kind = 0, index = 0, usableBy = -1;
+		fields >> kind >> index >> usableBy;
+		users[name->second] = usableBy;
+	}
+	return users;
+}
+
+// The third and fourth tabs: the flying list holds only what flying vehicles use and the ground
+// list only what ground vehicles use, each with something of its own from the first week.
+TEST_F(BuyAndSellWideTest, EachEquipmentTabListsItsOwnKind)
+{
+	const auto users = equipmentUsersByName();
+	ASSERT_FALSE(users.empty()) << "no vehicle equipment in the manifest";
+	auto screen = openFromTheBase();
+	ASSERT_TRUE(screen);
+	auto list = ScreenHarness::control<ListBox>(screen->getForm(), "LIST");
+	ASSERT_TRUE(list);
+	struct Tab
+	{
+		const char *button;
+		int own;
+		List type;
+	};
+	const Tab tabs[] = {{"BUTTON_FLYING", 1, List::FlyingVehicleEquipment},
+	                    {"BUTTON_GROUND", 0, List::GroundVehicleEquipment}};
+	for (const auto &tab : tabs)
+	{
+		SCOPED_TRACE(tab.button);
+		showTab(screen, tab.button);
+		EXPECT_EQ(screen->getListType(), tab.type);
+		int own = 0, rows = 0;
+		for (const auto &control : list->Controls)
+		{
+			auto row = std::dynamic_pointer_cast<TransactionControl>(control);
+			if (!row || !row->Visible)
+				continue;
+			rows++;
+			const auto use = users.find(row->shownName);
+			ASSERT_NE(use, users.end()) << row->shownName << " is no vehicle equipment of the CD";
+			EXPECT_TRUE(use->second == tab.own || use->second == 3) << row->shownName << " used by " << use->second;
+			own += use->second == tab.own;
+		}
+		EXPECT_GT(rows, 0);
+		EXPECT_GT(own, 0) << "nothing listed that only this kind of vehicle uses";
+	}
 }
 
 } // namespace
