@@ -11,4 +11,10 @@ const StateRefMap<BuildingFunction> *StateObjectTraits<BuildingFunction>::holder
 	return &state.building_functions;
 }
 
+void Building::placeEntrancesAtOrigin()
+{
+	carEntranceLocation = {0, 0, 0};
+	landingPadLocations.insert({0, 0, 0});
+}
+
 } // namespace Vantorel

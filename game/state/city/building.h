@@ -118,6 +118,11 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	// is logged once, not every second).
 	std::map<int, UString> loggedFerryNeeds;
 
+	// The skirmish's host building stands on no part of the city map: its car entrance and its
+	// one landing pad are the map's origin. Neither is stored, so they are given again when the
+	// city map is set up from a save.
+	void placeEntrancesAtOrigin();
+
 	// An investigator gave up or arrived: one fewer pending; reaching 0 queues
 	// CommenceInvestigation; below 0 logs an Error and stays at 0.
 	void decreasePendingInvestigatorCount(GameState &state);

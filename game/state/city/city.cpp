@@ -1,6 +1,7 @@
 #include "game/state/city/city.h"
 #include "framework/logger.h"
 #include "framework/strings.h"
+#include "game/state/battle/battle_finish.h"
 #include "game/state/city/building.h"
 #include "game/state/city/city_hooks.h"
 #include "game/state/city/organisation.h"
@@ -153,6 +154,9 @@ void City::initCity(GameState &state)
 		if (!ref)
 			continue;
 		Building &building = *ref;
+		// A skirmish saved in its battle: its made-up building has no parts to find them on.
+		if (ref.id == skirmishBuildingId && building.buildingParts.empty())
+			building.placeEntrancesAtOrigin();
 		if (building.landingPadLocations.empty())
 		{
 			// A building that stands on no tile (the skirmish's own, made beside the map) cannot

@@ -426,6 +426,10 @@ void BattleView::begin()
 			if (auto button = tab->findControlTyped<RadioButton>(format("BUTTON_LAYER_{0}", n)))
 				button->setVisible(n <= levels);
 	}
+	// No squad is current before the player picks one: the first squad with units is, so that
+	// the unit buttons show its soldiers from the first frame.
+	if (battle && battle->battleViewSquadIndex == -1)
+		battle->battleViewSquadIndex = firstSquadWithUnits(*state);
 	if (battle && battle->mode == Battle::Mode::TurnBased)
 	{
 		auto self = state->current_battle;

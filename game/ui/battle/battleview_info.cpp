@@ -260,6 +260,20 @@ AgentInfo createSquadMemberInfo(GameState &state, int position)
 	return ControlGenerator::createAgentInfo(state, agent, -1, false);
 }
 
+int firstSquadWithUnits(GameState &state)
+{
+	auto battle = state.current_battle;
+	if (!battle)
+		return -1;
+	auto forces = battle->forces.find(battle->currentPlayer);
+	if (forces == battle->forces.end())
+		return -1;
+	for (int squad = 0; squad < BattleForces::squadCount; squad++)
+		if (forces->second.getSquadSize(squad) > 0)
+			return squad;
+	return -1;
+}
+
 std::shared_ptr<RGBImage> drawMotionScannerImage(const BattleScanner &scanner)
 {
 	std::vector<int> levels(static_cast<size_t>(motionScannerColumns * motionScannerRows), 0);

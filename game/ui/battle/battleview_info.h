@@ -133,6 +133,9 @@ PsiInfo createPsiInfo(GameState &state);
 SquadInfo createSquadInfo(GameState &state, int squad);
 // The agent record of position `position` of the current squad (no agent when out of range).
 AgentInfo createSquadMemberInfo(GameState &state, int position);
+// The first squad (0..5) of the current player's forces that holds a unit; -1 when none does
+// or there is no battle.
+int firstSquadWithUnits(GameState &state);
 
 // The scanner's movement grid drawn in the grey ramp, 76 x 78; negative cells show black.
 std::shared_ptr<RGBImage> drawMotionScannerImage(const BattleScanner &scanner);

@@ -257,8 +257,7 @@ bool buildSkirmish(GameState &state, const SkirmishSettings &settings, StateRef<
 	building->owner = state.getPlayer();
 	building->base = StateRef<Base>(&state, skirmishBaseId);
 	building->city = city;
-	building->carEntranceLocation = {0, 0, 0};
-	building->landingPadLocations.insert({0, 0, 0});
+	building->placeEntrancesAtOrigin();
 
 	base->corridors = source->corridors;
 	// Free: the campaign pays nothing for a base that is finished at once and thrown away.

@@ -21,6 +21,7 @@
 #include "game/ui/city/baseselectscreen.h"
 #include "game/ui/city/bribescreen.h"
 #include "game/ui/city/buildingscreen.h"
+#include "game/ui/city/citydialog.h"
 #include "game/ui/city/infiltrationscreen.h"
 #include "game/ui/city/locationscreen.h"
 #include "game/ui/city/scorescreen.h"
@@ -29,6 +30,7 @@
 #include "game/ui/general/messagebox.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
+#include <functional>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -267,6 +269,49 @@ TEST_F(CityDialogsScreens, TheScoreScreenOpensOnItsPageAndKeepsItsSnapshot)
 	}
 	click(form, "BUTTON_OK");
 	EXPECT_EQ(harness->top(), below);
+}
+
+// The OK caption of the score and funding dialogs is drawn on their OK button: its rectangle lies
+// inside the button's, and the button's face shows pixels of another colour than its fill.
+TEST_F(CityDialogsScreens, TheOkCaptionOfTheScoreAndFundingDialogsLiesOnItsButton)
+{
+	const std::function<std::shared_ptr<Stage>()> screens[] = {
+	    [this] { return std::make_shared<ScoreScreen>(state, false); },
+	    [this] { return std::make_shared<WeeklyFundingScreen>(state); }};
+	for (const auto &make : screens)
+	{
+		auto screen = make();
+		harness->push(screen);
+		harness->step(2);
+		const auto form = std::dynamic_pointer_cast<CityDialog>(screen)->getForm();
+		SCOPED_TRACE(form->Name);
+		auto button = control<GraphicButton>(form, "BUTTON_OK");
+		ASSERT_TRUE(button);
+		std::shared_ptr<Label> caption;
+		std::function<void(const std::shared_ptr<Control> &)> find = [&](const std::shared_ptr<Control> &c) {
+			if (auto label = std::dynamic_pointer_cast<Label>(c); label && label->getText() == "OK" && label->Visible)
+				caption = label;
+			for (const auto &child : c->Controls)
+				find(child);
+		};
+		find(form);
+		ASSERT_TRUE(caption);
+		const auto a = caption->resolvedLocation, b = button->resolvedLocation;
+		EXPECT_TRUE(a.x >= b.x && a.y >= b.y && a.x + caption->Size.x <= b.x + button->Size.x &&
+		            a.y + caption->Size.y <= b.y + button->Size.y)
+		    << "caption at " << a.x << "," << a.y << " beside the button at " << b.x << "," << b.y;
+		const Colour fill = harness->pixel(b.x + 1, b.y + 1);
+		int written = 0;
+		for (int y = 0; y < button->Size.y; y++)
+			for (int x = 0; x < button->Size.x; x++)
+			{
+				const Colour c = harness->pixel(b.x + x, b.y + y);
+				written += c.r != fill.r || c.g != fill.g || c.b != fill.b ? 1 : 0;
+			}
+		EXPECT_GT(written, 0) << "the button's face shows no caption";
+		harness->framework().queueStageCommand(StageCmd(StageCmd::Command::Pop));
+		harness->step(2);
+	}
 }
 
 TEST_F(CityDialogsScreens, AtAWeeksEndTheFundingScreenClearsTheWeekAndTheScoreScreenFollowsOnItsFinancePage)

@@ -16,7 +16,9 @@
 #include "game/ui/battle/battleview.h"
 #include "game/state/battle/battleunit.h"
 #include "game/ui/general/aequipscreen.h"
+#include "game/state/savemanager.h"
 #include "game/ui/general/ingameoptions.h"
+#include "game/ui/general/savemenu.h"
 #include "game/ui/skirmish/mapselector.h"
 #include "game/ui/skirmish/selectforces.h"
 #include "skirmish_campaign.h"
@@ -540,6 +542,46 @@ TEST_F(SkirmishScreens, FromTheOptionsToTheBriefingOfTheBattle)
 		if (unit && unit->agent && unit->agent->homeBuilding.id == "BUILDING_SKIRMISH")
 			fighting++;
 	EXPECT_EQ(fighting, skirmishAgents().size()) << "every skirmish soldier has a unit in the battle";
+}
+
+TEST_F(SkirmishScreens, ASkirmishBattleSavedAndLoadedGoesOnWithNoError)
+{
+	auto building = alienBuilding();
+	auto skirmish = openSkirmish();
+	skirmish->setLocation(building);
+	harness->clickControl(ScreenHarness::control<Control>(skirmish->getForm(), "BUTTON_OK"));
+	harness->step(2);
+	closeEquipmentScreen();
+	ASSERT_TRUE(waitForBattle(120)) << "the battle is built";
+	harness->press(SDLK_RETURN);
+	harness->step(2);
+	harness->press(SDLK_ESCAPE);
+	harness->step();
+	ASSERT_TRUE(harness->stepUntilTop<BattleView>(120)) << "the battle screen did not come up";
+
+	const TempDir dir;
+	const SaveManager manager(dir.path().string());
+	ASSERT_TRUE(manager.newSaveGame("Skirmish", state));
+	ScreenHarness::log().clear();
+	auto menu = std::make_shared<SaveMenu>(static_cast<int>(SaveMenuAction::Load), state, manager);
+	harness->push(menu);
+	harness->step(3);
+	auto list = ScreenHarness::control<ListBox>(menu->getForm(), "LISTBOX_OPTIONS");
+	ASSERT_TRUE(list);
+	std::shared_ptr<Control> row;
+	for (const auto &c : list->Controls)
+		if (c->Name == "EXISTING_SAVE_SLOT" && c->Visible)
+			row = c;
+	ASSERT_TRUE(row) << "the save is listed";
+	harness->clickControl(ScreenHarness::control<Control>(row, "BUTTON_SLOT"));
+	harness->step(2);
+	auto view = harness->stepUntilTop<BattleView>(120);
+	ASSERT_TRUE(view) << "the loaded save goes back to its battle";
+	// Played on for a while: the battle goes on from the save.
+	harness->step(30);
+	EXPECT_EQ(harness->top(), view);
+	for (const auto &record : ScreenHarness::log().records())
+		EXPECT_NE(record.level, LogLevel::Error) << record.text;
 }
 
 TEST_F(SkirmishScreens, AUfoSkirmishSendsTheSoldiersInACraftToANewUfoOfTheType)

@@ -400,6 +400,35 @@ TEST_F(BattleViewScreen, DialogButtonsPushTheirStagesAndTheOptionsClearTheClickM
 	EXPECT_TRUE(harness->topAs<MessageLogScreen>());
 }
 
+// At the start of a battle the unit buttons show the soldiers of the first squad, before the
+// player clicks anything: the first button's pixels differ from those of a button past the
+// squad's last soldier, which shows the bare panel.
+TEST_F(BattleViewScreen, TheUnitButtonsShowTheFirstSquadFromTheFirstFrames)
+{
+	start(Battle::Mode::RealTime);
+	const auto &squads = battle->forces[battle->currentPlayer].squads;
+	const auto first = std::find_if(squads.begin(), squads.end(), [](const auto &squad) { return !squad.empty(); });
+	ASSERT_NE(first, squads.end());
+	ASSERT_LT(first->size(), 6u) << "a button past the squad is needed to compare with";
+	auto frame = harness->screenshot();
+	ASSERT_TRUE(frame);
+	auto base = view->getBaseForm();
+	auto portrait = control(base, "UNIT_1");
+	auto empty = control(base, format("UNIT_{0}", first->size() + 1).c_str());
+	ASSERT_TRUE(portrait && empty);
+	ASSERT_EQ(portrait->Size, empty->Size);
+	int differing = 0;
+	for (int y = 0; y < portrait->Size.y; y++)
+		for (int x = 0; x < portrait->Size.x; x++)
+		{
+			const Colour a = ScreenHarness::pixelOf(frame, portrait->resolvedLocation.x + x, portrait->resolvedLocation.y + y);
+			const Colour b = ScreenHarness::pixelOf(frame, empty->resolvedLocation.x + x, empty->resolvedLocation.y + y);
+			differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+		}
+	EXPECT_GT(differing, portrait->Size.x * portrait->Size.y / 10)
+	    << "the first unit button shows no portrait " << harness->saveScreenshot("unit_buttons_at_start");
+}
+
 TEST_F(BattleViewScreen, SquadButtonsFirstPickTheSquadThenSelectItAndUnitButtonsSelectAndCentre)
 {
 	start(Battle::Mode::RealTime);
