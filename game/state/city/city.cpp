@@ -158,15 +158,7 @@ void City::initCity(GameState &state)
 		if (ref.id == skirmishBuildingId && building.buildingParts.empty())
 			building.placeEntrancesAtOrigin();
 		if (building.landingPadLocations.empty())
-		{
-			// A building that stands on no tile (the skirmish's own, made beside the map) cannot
-			// hold a pad; only a building on the map is wrong without one.
-			const auto area = building.bounds.size();
-			if (area.x > 0 && area.y > 0)
-				LogError("Building {0} has no landing pads", ref.id);
-			else
-				LogWarning("Building {0} has no landing pads", ref.id);
-		}
+			LogError("Building {0} has no landing pads", ref.id);
 		LogInfo("Building {0} has {1} landing pads:", ref.id, building.landingPadLocations.size());
 		for (const auto &pad : building.landingPadLocations)
 			LogInfo("Pad: {0}", pad);

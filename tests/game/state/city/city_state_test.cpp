@@ -109,23 +109,6 @@ TEST_F(HookedCity, ABuildingWithTwoRoadTerminalsTakesTheLaterOneAsCarEntrance)
 	EXPECT_TRUE(log.contains(LogLevel::Info, "Car: {1,2,1}"));
 }
 
-// A building that stands on no tile of the city, as the skirmish's own building does (it is made
-// beside the map and a saved skirmish battle brings it back), cannot hold a landing pad: loading it
-// is no error, only a warning, while a building on the map without a pad stays an error.
-TEST_F(HookedCity, ABuildingOnNoTileOfTheMapIsLoadedWithAWarningForItsMissingPads)
-{
-	auto c = cityFromText({"####\n####", "BBBB\nBBBB"}, noMap());
-	auto nowhere = std::make_shared<Building>();
-	nowhere->name = "Nowhere";
-	c.state->buildings["BUILDING_NOWHERE"] = nowhere;
-	c.city->buildings.push_back(StateRef<Building>(c.state.get(), "BUILDING_NOWHERE"));
-	LogCapture log;
-	c.city->initCity(*c.state);
-	EXPECT_FALSE(log.contains(LogLevel::Error, "Building BUILDING_NOWHERE has no landing pads"));
-	EXPECT_TRUE(log.contains(LogLevel::Warning, "Building BUILDING_NOWHERE has no landing pads"));
-	EXPECT_TRUE(log.contains(LogLevel::Error, "Building BUILDING_B has no landing pads"));
-}
-
 TEST_F(HookedCity, ABuildingWithoutPadsOrCarExitIsLoggedAndGetsFallbackQuarters)
 {
 	auto c = cityFromText({"####\n####", "BBBB\nBBBB"}, noMap());
