@@ -22,11 +22,11 @@ class EquipmentTemplateItem
 	StateRef<AEquipmentType> payloadType;
 
 	static constexpr std::string_view schemaName = "EquipmentTemplateItem";
-	static constexpr auto serializedMembers()
+	template <typename E = EquipmentTemplateItem> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("pos", &EquipmentTemplateItem::pos),
-		                  member("type", &EquipmentTemplateItem::type),
-		                  member("payloadType", &EquipmentTemplateItem::payloadType)};
+		return std::tuple{member("pos", &E::pos),
+		                  member("type", &E::type),
+		                  member("payloadType", &E::payloadType)};
 	}
 };
 
@@ -37,9 +37,9 @@ class EquipmentTemplate
 	std::list<EquipmentTemplateItem> equipment;
 
 	static constexpr std::string_view schemaName = "EquipmentTemplate";
-	static constexpr auto serializedMembers()
+	template <typename E = EquipmentTemplate> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("equipment", &EquipmentTemplate::equipment)};
+		return std::tuple{member("equipment", &E::equipment)};
 	}
 };
 

@@ -98,9 +98,9 @@ class GameClock
 	                             unsigned h2, unsigned m2, unsigned s2);
 
 	static constexpr std::string_view schemaName = "GameClock";
-	static constexpr auto serializedMembers()
+	template <typename G = GameClock> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("ticks", &GameClock::ticks)};
+		return std::tuple{member("ticks", &G::ticks)};
 	}
 
 	bool secondPassed = false;

@@ -79,15 +79,15 @@ class CampaignScore
 	int64_t getTotal() const;
 
 	static constexpr std::string_view schemaName = "CampaignScore";
-	static constexpr auto serializedMembers()
+	template <typename C = CampaignScore> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("tacticalMissions", &CampaignScore::tacticalMissions),
-		                  member("researchCompleted", &CampaignScore::researchCompleted),
-		                  member("alienIncidents", &CampaignScore::alienIncidents),
-		                  member("craftShotDownUFO", &CampaignScore::craftShotDownUFO),
-		                  member("craftShotDownOrdaxis", &CampaignScore::craftShotDownOrdaxis),
-		                  member("incursions", &CampaignScore::incursions),
-		                  member("cityDamage", &CampaignScore::cityDamage)};
+		return std::tuple{member("tacticalMissions", &C::tacticalMissions),
+		                  member("researchCompleted", &C::researchCompleted),
+		                  member("alienIncidents", &C::alienIncidents),
+		                  member("craftShotDownUFO", &C::craftShotDownUFO),
+		                  member("craftShotDownOrdaxis", &C::craftShotDownOrdaxis),
+		                  member("incursions", &C::incursions),
+		                  member("cityDamage", &C::cityDamage)};
 	}
 };
 
@@ -100,10 +100,10 @@ class EventMessage
 	Vec3<int> location{0, 0, 0};
 
 	static constexpr std::string_view schemaName = "EventMessage";
-	static constexpr auto serializedMembers()
+	template <typename E = EventMessage> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("time", &EventMessage::time), member("text", &EventMessage::text),
-		                  member("location", &EventMessage::location)};
+		return std::tuple{member("time", &E::time), member("text", &E::text),
+		                  member("location", &E::location)};
 	}
 };
 
@@ -334,9 +334,8 @@ class GameState : public std::enable_shared_from_this<GameState>
 	bool saveGame(const UString &path, const GameState &reference, bool pack, bool pretty) const;
 
 	static constexpr std::string_view schemaName = "GameState";
-	static constexpr auto serializedMembers()
+	template <typename G = GameState> static constexpr auto serializedMembers()
 	{
-		using G = GameState;
 		return std::tuple{
 		    section("vehicle_types", &G::vehicle_types),
 		    section("organisations", &G::organisations),

@@ -1107,6 +1107,15 @@ template <typename T> consteval bool memberListIsSoundOrEmpty()
 		return memberListIsSound<T>();
 }
 
+// Stops the build at an unsound member list of T. Called from the codec functions rather than
+// checked in the codec class, so that declaring the codecs extern does not build the member list.
+template <typename T> consteval void requireSoundMemberList()
+{
+	static_assert(memberListIsSoundOrEmpty<T>(),
+	              "member list: empty or repeated name, section map on a non-object map, or lazy image on a "
+	              "non-image member");
+}
+
 } // namespace detail
 
 // Classes with a member list: each member from the child of its name (a section from the section
@@ -1116,10 +1125,6 @@ template <typename T> consteval bool memberListIsSoundOrEmpty()
 // defined out of the class (and so declared extern) with every compiler.
 template <typename T> struct ClassCodec
 {
-	static_assert(detail::memberListIsSoundOrEmpty<T>(),
-	              "member list: empty or repeated name, section map on a non-object map, or lazy image on a "
-	              "non-image member");
-
 	// Defined below, out of the class, so that an explicit instantiation declaration
 	// (VANTOREL_CODEC_EXTERN) keeps other translation units from instantiating them.
 	[[gnu::noinline]] static void read(const GameState *state, SerializationNode *node, T &value);
@@ -1140,6 +1145,7 @@ template <HasMemberList T> struct Codec<T> : ClassCodec<T>
 template <typename T>
 [[gnu::noinline]] void ClassCodec<T>::read(const GameState *state, SerializationNode *node, T &value)
 {
+	detail::requireSoundMemberList<T>();
 	if (!node)
 		return;
 	[[maybe_unused]] static constexpr auto members = T::serializedMembers();
@@ -1158,6 +1164,7 @@ template <typename T>
 template <typename T>
 [[gnu::noinline]] void ClassCodec<T>::write(SerializationNode *node, const T &value, const T &ref)
 {
+	detail::requireSoundMemberList<T>();
 	constexpr bool whole = isSerializedWhole<T>();
 	std::apply(
 	    [&](const auto &...desc) {
@@ -1168,6 +1175,7 @@ template <typename T>
 
 template <typename T> [[gnu::noinline]] bool ClassCodec<T>::equal(const T &a, const T &b)
 {
+	detail::requireSoundMemberList<T>();
 	return std::apply(
 	    [&](const auto &...desc) {
 		    return (Codec<typename std::remove_cvref_t<decltype(desc)>::ValueType>::equal(a.*(desc.pointer), b.*(desc.pointer)) &&

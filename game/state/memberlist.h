@@ -53,6 +53,13 @@ template <typename C> constexpr auto lazyImage(const char *name, std::shared_ptr
 }
 
 // A class that lists its stored members (static constexpr serializedMembers(), in schema order).
+// The list is a member template whose parameter defaults to the class and names the members
+// through it:
+//   template <typename U = Unit> static constexpr auto serializedMembers()
+//   { return std::tuple{member("id", &U::id), member("name", &U::name)}; }
+// so that the tuple of every member, slow to compile, is built only in the units that call it
+// (the codec units), not in every unit that includes the class header. A plain function works
+// too, at that cost.
 template <typename T>
 concept HasMemberList = requires { T::serializedMembers(); };
 

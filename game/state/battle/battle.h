@@ -69,9 +69,8 @@ class BattleResultScore
 	UString getText() const;
 
 	static constexpr std::string_view schemaName = "BattleResultScore";
-	static constexpr auto serializedMembers()
+	template <typename S = BattleResultScore> static constexpr auto serializedMembers()
 	{
-		using S = BattleResultScore;
 		return std::tuple{member("combatRating", &S::combatRating),
 		                  member("casualtyPenalty", &S::casualtyPenalty),
 		                  member("friendlyFire", &S::friendlyFire),
@@ -427,9 +426,8 @@ class Battle : public std::enable_shared_from_this<Battle>
 	static void exitBattle(GameState &state);
 
 	static constexpr std::string_view schemaName = "Battle";
-	static constexpr auto serializedMembers()
+	template <typename B = Battle> static constexpr auto serializedMembers()
 	{
-		using B = Battle;
 		return std::tuple{member("size", &B::size),
 		                  member("battle_map", &B::battle_map),
 		                  member("losBlocks", &B::losBlocks),

@@ -26,9 +26,8 @@ class BattleCommonImageList
 	StateRef<DoodadType> burningDoodad;
 
 	static constexpr std::string_view schemaName = "BattleCommonImageList";
-	static constexpr auto serializedMembers()
+	template <typename L = BattleCommonImageList> static constexpr auto serializedMembers()
 	{
-		using L = BattleCommonImageList;
 		return std::tuple{member("strategyImages", &L::strategyImages), member("loadingImage", &L::loadingImage),
 		                  member("focusArrows", &L::focusArrows), member("burningDoodad", &L::burningDoodad)};
 	}
@@ -52,9 +51,8 @@ class BattleCommonSampleList
 	sp<std::list<sp<Sample>>> psiSuccessSounds;
 
 	static constexpr std::string_view schemaName = "BattleCommonSampleList";
-	static constexpr auto serializedMembers()
+	template <typename L = BattleCommonSampleList> static constexpr auto serializedMembers()
 	{
-		using L = BattleCommonSampleList;
 		return std::tuple{member("gravlift", &L::gravlift),
 		                  member("door", &L::door),
 		                  member("brainsuckerHatch", &L::brainsuckerHatch),

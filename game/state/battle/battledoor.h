@@ -51,9 +51,8 @@ class BattleDoor : public StateObject<BattleDoor>, public std::enable_shared_fro
 	void update(GameState &state, unsigned int ticks);
 
 	static constexpr std::string_view schemaName = "BattleDoor";
-	static constexpr auto serializedMembers()
+	template <typename D = BattleDoor> static constexpr auto serializedMembers()
 	{
-		using D = BattleDoor;
 		return std::tuple{member("id", &D::id),
 		                  member("operational", &D::operational),
 		                  member("right", &D::right),

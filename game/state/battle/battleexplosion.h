@@ -75,9 +75,8 @@ class BattleExplosion : public std::enable_shared_from_this<BattleExplosion>
 	void die(GameState &state);
 
 	static constexpr std::string_view schemaName = "BattleExplosion";
-	static constexpr auto serializedMembers()
+	template <typename E = BattleExplosion> static constexpr auto serializedMembers()
 	{
-		using E = BattleExplosion;
 		return std::tuple{member("position", &E::position),
 		                  member("power", &E::power),
 		                  member("ticksUntilExpansion", &E::ticksUntilExpansion),

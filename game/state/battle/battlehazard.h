@@ -69,9 +69,8 @@ class BattleHazard : public std::enable_shared_from_this<BattleHazard>
 	void dieAndRemove(GameState &state, bool leaveSmoke = true);
 
 	static constexpr std::string_view schemaName = "BattleHazard";
-	static constexpr auto serializedMembers()
+	template <typename H = BattleHazard> static constexpr auto serializedMembers()
 	{
-		using H = BattleHazard;
 		return std::tuple{member("position", &H::position),
 		                  member("damageType", &H::damageType),
 		                  member("hazardType", &H::hazardType),

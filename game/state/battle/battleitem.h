@@ -38,9 +38,8 @@ class BattleItem
 	void setPosition(Vec3<float> newPosition);
 
 	static constexpr std::string_view schemaName = "BattleItem";
-	static constexpr auto serializedMembers()
+	template <typename I = BattleItem> static constexpr auto serializedMembers()
 	{
-		using I = BattleItem;
 		return std::tuple{member("item", &I::item),
 		                  member("position", &I::position),
 		                  member("velocity", &I::velocity),

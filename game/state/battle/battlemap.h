@@ -154,9 +154,8 @@ class BattleMap : public StateObject<BattleMap>
 	                       std::list<StateRef<Agent>> &agents);
 
 	static constexpr std::string_view schemaName = "BattleMap";
-	static constexpr auto serializedMembers()
+	template <typename B = BattleMap> static constexpr auto serializedMembers()
 	{
-		using B = BattleMap;
 		return std::tuple{member("id", &B::id),
 		                  member("chunk_size", &B::chunk_size),
 		                  member("max_battle_size", &B::max_battle_size),

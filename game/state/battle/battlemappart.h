@@ -107,9 +107,8 @@ class BattleMapPart : public SupportedMapPart, public std::enable_shared_from_th
 	bool applyBurning(GameState &state, int power);
 
 	static constexpr std::string_view schemaName = "BattleMapPart";
-	static constexpr auto serializedMembers()
+	template <typename B = BattleMapPart> static constexpr auto serializedMembers()
 	{
-		using B = BattleMapPart;
 		return std::tuple{member("type", &B::type),
 		                  member("alternative_type", &B::alternative_type),
 		                  member("position", &B::position),

@@ -93,9 +93,8 @@ class BattleMapPartType : public StateObject<BattleMapPartType>
 	void destroy() override;
 
 	static constexpr std::string_view schemaName = "BattleMapPartType";
-	static constexpr auto serializedMembers()
+	template <typename B = BattleMapPartType> static constexpr auto serializedMembers()
 	{
-		using B = BattleMapPartType;
 		return std::tuple{member("type", &B::type),
 		                  member("autoConvert", &B::autoConvert),
 		                  member("sprite", &B::sprite),

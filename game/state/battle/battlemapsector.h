@@ -67,9 +67,8 @@ class BattleMapSector : public StateObject<BattleMapSector>
 		bool spawn_walking_units = false;
 
 		static constexpr std::string_view schemaName = "BattleMapSector::LineOfSightBlock";
-		static constexpr auto serializedMembers()
+		template <typename L = LineOfSightBlock> static constexpr auto serializedMembers()
 		{
-			using L = LineOfSightBlock;
 			return std::tuple{member("start", &L::start),
 			                  member("end", &L::end),
 			                  member("ai_patrol_priority", &L::ai_patrol_priority),
@@ -100,9 +99,8 @@ class BattleMapSector : public StateObject<BattleMapSector>
 	BattleMapSector &operator=(const BattleMapSector &) = delete;
 
 	static constexpr std::string_view schemaName = "BattleMapSector";
-	static constexpr auto serializedMembers()
+	template <typename S = BattleMapSector> static constexpr auto serializedMembers()
 	{
-		using S = BattleMapSector;
 		return std::tuple{member("size", &S::size),
 		                  member("occurrence_min", &S::occurrence_min),
 		                  member("occurrence_max", &S::occurrence_max),
@@ -143,9 +141,8 @@ class BattleMapSectorTiles
 	bool loadSector(const GameState &state, const UString &path);
 
 	static constexpr std::string_view schemaName = "BattleMapSectorTiles";
-	static constexpr auto serializedMembers()
+	template <typename T = BattleMapSectorTiles> static constexpr auto serializedMembers()
 	{
-		using T = BattleMapSectorTiles;
 		return std::tuple{member("losBlocks", &T::losBlocks),
 		                  member("loot_locations", &T::loot_locations),
 		                  member("guardianLocations", &T::guardianLocations),

@@ -27,9 +27,9 @@ class BattleMapTileset
 	bool loadTileset(const GameState &state, const UString &path);
 
 	static constexpr std::string_view schemaName = "BattleMapTileset";
-	static constexpr auto serializedMembers()
+	template <typename B = BattleMapTileset> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("map_part_types", &BattleMapTileset::map_part_types)};
+		return std::tuple{member("map_part_types", &B::map_part_types)};
 	}
 };
 

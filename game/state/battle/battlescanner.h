@@ -25,9 +25,8 @@ class BattleScanner : public StateObject<BattleScanner>
 	StateRef<BattleUnit> holder;
 
 	static constexpr std::string_view schemaName = "BattleScanner";
-	static constexpr auto serializedMembers()
+	template <typename S = BattleScanner> static constexpr auto serializedMembers()
 	{
-		using S = BattleScanner;
 		return std::tuple{member("movementTicks", &S::movementTicks), member("version", &S::version),
 		                  member("updateTicksAccumulated", &S::updateTicksAccumulated),
 		                  member("lastPosition", &S::lastPosition), member("holder", &S::holder)};

@@ -41,9 +41,8 @@ class BattleUnitProgress
 	int killScore = 0;
 
 	static constexpr std::string_view schemaName = "BattleUnitProgress";
-	static constexpr auto serializedMembers()
+	template <typename P = BattleUnitProgress> static constexpr auto serializedMembers()
 	{
-		using P = BattleUnitProgress;
 		return std::tuple{member("accuracyHits", &P::accuracyHits), member("reactionHits", &P::reactionHits),
 		                  member("staminaSpent", &P::staminaSpent), member("killScore", &P::killScore)};
 	}
@@ -169,9 +168,8 @@ class BattleUnitMission
 	static Vec2<int> getFacingStep(const BattleUnit &u, Vec2<int> targetFacing, int facingDelta = 0);
 
 	static constexpr std::string_view schemaName = "BattleUnitMission";
-	static constexpr auto serializedMembers()
+	template <typename M = BattleUnitMission> static constexpr auto serializedMembers()
 	{
-		using M = BattleUnitMission;
 		return std::tuple{member("type", &M::type),
 		                  member("targetLocation", &M::targetLocation),
 		                  member("facingDelta", &M::facingDelta),
@@ -492,9 +490,8 @@ class BattleUnit : public StateObject<BattleUnit>, public std::enable_shared_fro
 	UnitAIList aiList;
 
 	static constexpr std::string_view schemaName = "BattleUnit";
-	static constexpr auto serializedMembers()
+	template <typename U = BattleUnit> static constexpr auto serializedMembers()
 	{
-		using U = BattleUnit;
 		return std::tuple{member("id", &U::id),
 		                  member("agent", &U::agent),
 		                  member("owner", &U::owner),

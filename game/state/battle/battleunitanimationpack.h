@@ -70,9 +70,9 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 				Vec2<float> offset{0.0f, 0.0f};
 
 				static constexpr std::string_view schemaName = "BattleUnitAnimationPack::AnimationEntry::Frame::PartFrame";
-				static constexpr auto serializedMembers()
+				template <typename P = PartFrame> static constexpr auto serializedMembers()
 				{
-					return std::tuple{member("index", &PartFrame::index), member("offset", &PartFrame::offset)};
+					return std::tuple{member("index", &P::index), member("offset", &P::offset)};
 				}
 			};
 
@@ -80,10 +80,10 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 			std::list<UnitImagePart> unit_image_draw_order;
 
 			static constexpr std::string_view schemaName = "BattleUnitAnimationPack::AnimationEntry::Frame";
-			static constexpr auto serializedMembers()
+			template <typename F = Frame> static constexpr auto serializedMembers()
 			{
-				return std::tuple{member("unit_image_parts", &Frame::unit_image_parts),
-				                  member("unit_image_draw_order", &Frame::unit_image_draw_order)};
+				return std::tuple{member("unit_image_parts", &F::unit_image_parts),
+				                  member("unit_image_draw_order", &F::unit_image_draw_order)};
 			}
 		};
 
@@ -94,11 +94,11 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 		int units_per_100_frames = 0;
 
 		static constexpr std::string_view schemaName = "BattleUnitAnimationPack::AnimationEntry";
-		static constexpr auto serializedMembers()
+		template <typename A = AnimationEntry> static constexpr auto serializedMembers()
 		{
-			return std::tuple{member("frames", &AnimationEntry::frames), member("is_overlay", &AnimationEntry::is_overlay),
-			                  member("frame_count", &AnimationEntry::frame_count),
-			                  member("units_per_100_frames", &AnimationEntry::units_per_100_frames)};
+			return std::tuple{member("frames", &A::frames), member("is_overlay", &A::is_overlay),
+			                  member("frame_count", &A::frame_count),
+			                  member("units_per_100_frames", &A::units_per_100_frames)};
 		}
 	};
 
@@ -113,11 +113,11 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 
 		auto operator<=>(const StandardKey &) const = default;
 		static constexpr std::string_view schemaName = "BattleUnitAnimationPack::StandardKey";
-		static constexpr auto serializedMembers()
+		template <typename S = StandardKey> static constexpr auto serializedMembers()
 		{
-			return std::tuple{member("itemWieldMode", &StandardKey::itemWieldMode), member("handState", &StandardKey::handState),
-			                  member("movementState", &StandardKey::movementState),
-			                  member("bodyState", &StandardKey::bodyState)};
+			return std::tuple{member("itemWieldMode", &S::itemWieldMode), member("handState", &S::handState),
+			                  member("movementState", &S::movementState),
+			                  member("bodyState", &S::bodyState)};
 		}
 	};
 
@@ -133,13 +133,13 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 
 		auto operator<=>(const HandStateKey &) const = default;
 		static constexpr std::string_view schemaName = "BattleUnitAnimationPack::HandStateKey";
-		static constexpr auto serializedMembers()
+		template <typename H = HandStateKey> static constexpr auto serializedMembers()
 		{
-			return std::tuple{member("itemWieldMode", &HandStateKey::itemWieldMode),
-			                  member("currentHand", &HandStateKey::currentHand),
-			                  member("targetHand", &HandStateKey::targetHand),
-			                  member("movementState", &HandStateKey::movementState),
-			                  member("bodyState", &HandStateKey::bodyState)};
+			return std::tuple{member("itemWieldMode", &H::itemWieldMode),
+			                  member("currentHand", &H::currentHand),
+			                  member("targetHand", &H::targetHand),
+			                  member("movementState", &H::movementState),
+			                  member("bodyState", &H::bodyState)};
 		}
 	};
 
@@ -155,13 +155,13 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 
 		auto operator<=>(const BodyStateKey &) const = default;
 		static constexpr std::string_view schemaName = "BattleUnitAnimationPack::BodyStateKey";
-		static constexpr auto serializedMembers()
+		template <typename B = BodyStateKey> static constexpr auto serializedMembers()
 		{
-			return std::tuple{member("itemWieldMode", &BodyStateKey::itemWieldMode),
-			                  member("handState", &BodyStateKey::handState),
-			                  member("movementState", &BodyStateKey::movementState),
-			                  member("currentBodyState", &BodyStateKey::currentBodyState),
-			                  member("targetBodyState", &BodyStateKey::targetBodyState)};
+			return std::tuple{member("itemWieldMode", &B::itemWieldMode),
+			                  member("handState", &B::handState),
+			                  member("movementState", &B::movementState),
+			                  member("currentBodyState", &B::currentBodyState),
+			                  member("targetBodyState", &B::targetBodyState)};
 		}
 	};
 
@@ -178,11 +178,11 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 
 		auto operator<=>(const AltFireKey &) const = default;
 		static constexpr std::string_view schemaName = "BattleUnitAnimationPack::AltFireKey";
-		static constexpr auto serializedMembers()
+		template <typename A = AltFireKey> static constexpr auto serializedMembers()
 		{
-			return std::tuple{member("itemWieldMode", &AltFireKey::itemWieldMode), member("handState", &AltFireKey::handState),
-			                  member("angle", &AltFireKey::angle), member("movementState", &AltFireKey::movementState),
-			                  member("bodyState", &AltFireKey::bodyState)};
+			return std::tuple{member("itemWieldMode", &A::itemWieldMode), member("handState", &A::handState),
+			                  member("angle", &A::angle), member("movementState", &A::movementState),
+			                  member("bodyState", &A::bodyState)};
 		}
 	};
 
@@ -197,9 +197,8 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 	std::map<AltFireKey, FacingMap> alt_fire_animations;
 
 	static constexpr std::string_view schemaName = "BattleUnitAnimationPack";
-	static constexpr auto serializedMembers()
+	template <typename P = BattleUnitAnimationPack> static constexpr auto serializedMembers()
 	{
-		using P = BattleUnitAnimationPack;
 		// Each animation map is a document of its own beside the pack's.
 		return std::tuple{section("standart_animations", &P::standart_animations),
 		                  section("hand_state_animations", &P::hand_state_animations),

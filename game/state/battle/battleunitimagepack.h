@@ -23,10 +23,10 @@ class BattleUnitImagePack : public StateObject<BattleUnitImagePack>
 	std::vector<sp<Image>> images;
 
 	static constexpr std::string_view schemaName = "BattleUnitImagePack";
-	static constexpr auto serializedMembers()
+	template <typename B = BattleUnitImagePack> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("image_offset", &BattleUnitImagePack::image_offset),
-		                  member("images", &BattleUnitImagePack::images)};
+		return std::tuple{member("image_offset", &B::image_offset),
+		                  member("images", &B::images)};
 	}
 };
 

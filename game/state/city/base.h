@@ -50,9 +50,9 @@ class BaseLayout : public StateObject<BaseLayout>
 	static bool fitsGrid(const CorridorGrid &grid, Vec2<int> cell, int size);
 
 	static constexpr std::string_view schemaName = "BaseLayout";
-	static constexpr auto serializedMembers()
+	template <typename B = BaseLayout> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("baseCorridors", &BaseLayout::baseCorridors), member("baseLift", &BaseLayout::baseLift)};
+		return std::tuple{member("baseCorridors", &B::baseCorridors), member("baseLift", &B::baseLift)};
 	}
 };
 
@@ -150,16 +150,16 @@ class Base : public StateObject<Base>, public std::enable_shared_from_this<Base>
 	void startingBase(GameState &state);
 
 	static constexpr std::string_view schemaName = "Base";
-	static constexpr auto serializedMembers()
+	template <typename B = Base> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("corridors", &Base::corridors),
-		                  member("facilities", &Base::facilities),
-		                  member("inventoryBioEquipment", &Base::inventoryBioEquipment),
-		                  member("inventoryAgentEquipment", &Base::inventoryAgentEquipment),
-		                  member("inventoryVehicleEquipment", &Base::inventoryVehicleEquipment),
-		                  member("inventoryVehicleAmmo", &Base::inventoryVehicleAmmo),
-		                  member("name", &Base::name),
-		                  member("building", &Base::building)};
+		return std::tuple{member("corridors", &B::corridors),
+		                  member("facilities", &B::facilities),
+		                  member("inventoryBioEquipment", &B::inventoryBioEquipment),
+		                  member("inventoryAgentEquipment", &B::inventoryAgentEquipment),
+		                  member("inventoryVehicleEquipment", &B::inventoryVehicleEquipment),
+		                  member("inventoryVehicleAmmo", &B::inventoryVehicleAmmo),
+		                  member("name", &B::name),
+		                  member("building", &B::building)};
 	}
 };
 

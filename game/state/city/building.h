@@ -45,18 +45,18 @@ class BuildingFunction : public StateObject<BuildingFunction>
 	StateRef<CodexiumEntry> codexium_entry;
 
 	static constexpr std::string_view schemaName = "BuildingFunction";
-	static constexpr auto serializedMembers()
+	template <typename B = BuildingFunction> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("name", &BuildingFunction::name),
-		                  member("baseCost", &BuildingFunction::baseCost),
-		                  member("baseIncome", &BuildingFunction::baseIncome),
-		                  member("workersPerTile", &BuildingFunction::workersPerTile),
-		                  member("agentSpawnType", &BuildingFunction::agentSpawnType),
-		                  member("investmentValue", &BuildingFunction::investmentValue),
-		                  member("prestige", &BuildingFunction::prestige),
-		                  member("infiltrationSpeed", &BuildingFunction::infiltrationSpeed),
-		                  member("detectionWeight", &BuildingFunction::detectionWeight),
-		                  member("codexium_entry", &BuildingFunction::codexium_entry)};
+		return std::tuple{member("name", &B::name),
+		                  member("baseCost", &B::baseCost),
+		                  member("baseIncome", &B::baseIncome),
+		                  member("workersPerTile", &B::workersPerTile),
+		                  member("agentSpawnType", &B::agentSpawnType),
+		                  member("investmentValue", &B::investmentValue),
+		                  member("prestige", &B::prestige),
+		                  member("infiltrationSpeed", &B::infiltrationSpeed),
+		                  member("detectionWeight", &B::detectionWeight),
+		                  member("codexium_entry", &B::codexium_entry)};
 	}
 };
 
@@ -170,39 +170,39 @@ class Building : public StateObject<Building>, public std::enable_shared_from_th
 	bool hasAgentsPresent() const;
 
 	static constexpr std::string_view schemaName = "Building";
-	static constexpr auto serializedMembers()
+	template <typename B = Building> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("name", &Building::name),
-		                  member("city", &Building::city),
-		                  member("function", &Building::function),
-		                  member("owner", &Building::owner),
-		                  member("bounds", &Building::bounds),
-		                  member("base_layout", &Building::base_layout),
-		                  member("base", &Building::base),
-		                  member("battle_map", &Building::battle_map),
-		                  member("preset_crew", &Building::preset_crew),
-		                  member("current_crew", &Building::current_crew),
-		                  member("crewQuarters", &Building::crewQuarters),
-		                  member("currentVehicles", &Building::currentVehicles),
-		                  member("currentAgents", &Building::currentAgents),
-		                  member("cargo", &Building::cargo),
-		                  member("isPurchesable", &Building::isPurchesable),
-		                  member("purchasePrice", &Building::purchasePrice),
-		                  member("maintenanceCosts", &Building::maintenanceCosts),
-		                  member("maximumWorkforce", &Building::maximumWorkforce),
-		                  member("currentWorkforce", &Building::currentWorkforce),
-		                  member("incomePerCapita", &Building::incomePerCapita),
-		                  member("currentWage", &Building::currentWage),
-		                  member("investment", &Building::investment),
-		                  member("prestige", &Building::prestige),
-		                  member("ticksDetectionTimeOut", &Building::ticksDetectionTimeOut),
-		                  member("ticksDetectionAttemptAccumulated", &Building::ticksDetectionAttemptAccumulated),
-		                  member("detected", &Building::detected),
-		                  member("timeOfLastAttackEvent", &Building::timeOfLastAttackEvent),
-		                  member("researchUnlock", &Building::researchUnlock),
-		                  member("accessTopic", &Building::accessTopic),
-		                  member("victory", &Building::victory),
-		                  member("pendingInvestigatorCount", &Building::pendingInvestigatorCount)};
+		return std::tuple{member("name", &B::name),
+		                  member("city", &B::city),
+		                  member("function", &B::function),
+		                  member("owner", &B::owner),
+		                  member("bounds", &B::bounds),
+		                  member("base_layout", &B::base_layout),
+		                  member("base", &B::base),
+		                  member("battle_map", &B::battle_map),
+		                  member("preset_crew", &B::preset_crew),
+		                  member("current_crew", &B::current_crew),
+		                  member("crewQuarters", &B::crewQuarters),
+		                  member("currentVehicles", &B::currentVehicles),
+		                  member("currentAgents", &B::currentAgents),
+		                  member("cargo", &B::cargo),
+		                  member("isPurchesable", &B::isPurchesable),
+		                  member("purchasePrice", &B::purchasePrice),
+		                  member("maintenanceCosts", &B::maintenanceCosts),
+		                  member("maximumWorkforce", &B::maximumWorkforce),
+		                  member("currentWorkforce", &B::currentWorkforce),
+		                  member("incomePerCapita", &B::incomePerCapita),
+		                  member("currentWage", &B::currentWage),
+		                  member("investment", &B::investment),
+		                  member("prestige", &B::prestige),
+		                  member("ticksDetectionTimeOut", &B::ticksDetectionTimeOut),
+		                  member("ticksDetectionAttemptAccumulated", &B::ticksDetectionAttemptAccumulated),
+		                  member("detected", &B::detected),
+		                  member("timeOfLastAttackEvent", &B::timeOfLastAttackEvent),
+		                  member("researchUnlock", &B::researchUnlock),
+		                  member("accessTopic", &B::accessTopic),
+		                  member("victory", &B::victory),
+		                  member("pendingInvestigatorCount", &B::pendingInvestigatorCount)};
 	}
 };
 

@@ -109,19 +109,19 @@ class Cargo
 	void seize(GameState &state, StateRef<Organisation> organisation);
 
 	static constexpr std::string_view schemaName = "Cargo";
-	static constexpr auto serializedMembers()
+	template <typename C = Cargo> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("type", &Cargo::type),
-		                  member("id", &Cargo::id),
-		                  member("count", &Cargo::count),
-		                  member("divisor", &Cargo::divisor),
-		                  member("space", &Cargo::space),
-		                  member("cost", &Cargo::cost),
-		                  member("originalOwner", &Cargo::originalOwner),
-		                  member("destination", &Cargo::destination),
-		                  member("expirationDate", &Cargo::expirationDate),
-		                  member("warned", &Cargo::warned),
-		                  member("suppressEvents", &Cargo::suppressEvents)};
+		return std::tuple{member("type", &C::type),
+		                  member("id", &C::id),
+		                  member("count", &C::count),
+		                  member("divisor", &C::divisor),
+		                  member("space", &C::space),
+		                  member("cost", &C::cost),
+		                  member("originalOwner", &C::originalOwner),
+		                  member("destination", &C::destination),
+		                  member("expirationDate", &C::expirationDate),
+		                  member("warned", &C::warned),
+		                  member("suppressEvents", &C::suppressEvents)};
 	}
 };
 

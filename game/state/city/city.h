@@ -192,31 +192,31 @@ class City : public StateObject<City>, public std::enable_shared_from_this<City>
 	                      bool useTeleporter = false);
 
 	static constexpr std::string_view schemaName = "City";
-	static constexpr auto serializedMembers()
+	template <typename C = City> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("id", &City::id),
-		                  member("size", &City::size),
-		                  section("initial_tiles", &City::initial_tiles),
-		                  member("buildings", &City::buildings),
-		                  section("scenery", &City::scenery),
-		                  section("doodads", &City::doodads),
-		                  section("portals", &City::portals),
-		                  section("projectiles", &City::projectiles),
-		                  member("initial_portals", &City::initial_portals),
-		                  member("tileToRoadSegmentMap", &City::tileToRoadSegmentMap),
-		                  member("roadSegments", &City::roadSegments),
-		                  member("civilianSalary", &City::civilianSalary),
-		                  member("researchUnlock", &City::researchUnlock),
-		                  member("cityViewScreenCenter", &City::cityViewScreenCenter),
-		                  member("cityViewPageIndex", &City::cityViewPageIndex),
-		                  member("cityViewSelectedOwnedVehicles", &City::cityViewSelectedOwnedVehicles),
-		                  member("cityViewSelectedOtherVehicles", &City::cityViewSelectedOtherVehicles),
-		                  member("cityViewSelectedSoldiers", &City::cityViewSelectedSoldiers),
-		                  member("cityViewSelectedBios", &City::cityViewSelectedBios),
-		                  member("cityViewSelectedPhysics", &City::cityViewSelectedPhysics),
-		                  member("cityViewSelectedEngineers", &City::cityViewSelectedEngineers),
-		                  member("cityViewSelectedOrganisation", &City::cityViewSelectedOrganisation),
-		                  member("cityViewOrgButtonIndex", &City::cityViewOrgButtonIndex)};
+		return std::tuple{member("id", &C::id),
+		                  member("size", &C::size),
+		                  section("initial_tiles", &C::initial_tiles),
+		                  member("buildings", &C::buildings),
+		                  section("scenery", &C::scenery),
+		                  section("doodads", &C::doodads),
+		                  section("portals", &C::portals),
+		                  section("projectiles", &C::projectiles),
+		                  member("initial_portals", &C::initial_portals),
+		                  member("tileToRoadSegmentMap", &C::tileToRoadSegmentMap),
+		                  member("roadSegments", &C::roadSegments),
+		                  member("civilianSalary", &C::civilianSalary),
+		                  member("researchUnlock", &C::researchUnlock),
+		                  member("cityViewScreenCenter", &C::cityViewScreenCenter),
+		                  member("cityViewPageIndex", &C::cityViewPageIndex),
+		                  member("cityViewSelectedOwnedVehicles", &C::cityViewSelectedOwnedVehicles),
+		                  member("cityViewSelectedOtherVehicles", &C::cityViewSelectedOtherVehicles),
+		                  member("cityViewSelectedSoldiers", &C::cityViewSelectedSoldiers),
+		                  member("cityViewSelectedBios", &C::cityViewSelectedBios),
+		                  member("cityViewSelectedPhysics", &C::cityViewSelectedPhysics),
+		                  member("cityViewSelectedEngineers", &C::cityViewSelectedEngineers),
+		                  member("cityViewSelectedOrganisation", &C::cityViewSelectedOrganisation),
+		                  member("cityViewOrgButtonIndex", &C::cityViewOrgButtonIndex)};
 	}
 };
 

@@ -26,14 +26,14 @@ class CityCommonImageList
 	std::vector<sp<Image>> portalStrategic;
 
 	static constexpr std::string_view schemaName = "CityCommonImageList";
-	static constexpr auto serializedMembers()
+	template <typename C = CityCommonImageList> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("strategyImages", &CityCommonImageList::strategyImages),
-		                  member("projectileVoxelMap", &CityCommonImageList::projectileVoxelMap),
-		                  member("portalVoxelMap", &CityCommonImageList::portalVoxelMap),
-		                  member("agentIsometric", &CityCommonImageList::agentIsometric),
-		                  member("agentStrategic", &CityCommonImageList::agentStrategic),
-		                  member("portalStrategic", &CityCommonImageList::portalStrategic)};
+		return std::tuple{member("strategyImages", &C::strategyImages),
+		                  member("projectileVoxelMap", &C::projectileVoxelMap),
+		                  member("portalVoxelMap", &C::portalVoxelMap),
+		                  member("agentIsometric", &C::agentIsometric),
+		                  member("agentStrategic", &C::agentStrategic),
+		                  member("portalStrategic", &C::portalStrategic)};
 	}
 };
 
@@ -50,15 +50,15 @@ class CityCommonSampleList
 	std::list<sp<Sample>> alertSounds;
 
 	static constexpr std::string_view schemaName = "CityCommonSampleList";
-	static constexpr auto serializedMembers()
+	template <typename C = CityCommonSampleList> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("teleport", &CityCommonSampleList::teleport),
-		                  member("vehicleExplosion", &CityCommonSampleList::vehicleExplosion),
-		                  member("sceneryExplosion", &CityCommonSampleList::sceneryExplosion),
-		                  member("shieldHit", &CityCommonSampleList::shieldHit),
-		                  member("dimensionShiftIn", &CityCommonSampleList::dimensionShiftIn),
-		                  member("dimensionShiftOut", &CityCommonSampleList::dimensionShiftOut),
-		                  member("alertSounds", &CityCommonSampleList::alertSounds)};
+		return std::tuple{member("teleport", &C::teleport),
+		                  member("vehicleExplosion", &C::vehicleExplosion),
+		                  member("sceneryExplosion", &C::sceneryExplosion),
+		                  member("shieldHit", &C::shieldHit),
+		                  member("dimensionShiftIn", &C::dimensionShiftIn),
+		                  member("dimensionShiftOut", &C::dimensionShiftOut),
+		                  member("alertSounds", &C::alertSounds)};
 	}
 };
 

@@ -27,12 +27,12 @@ class CodexiumCategory : public StateObject<CodexiumCategory>
 	std::list<StateRef<CodexiumEntry>> entries;
 
 	static constexpr std::string_view schemaName = "CodexiumCategory";
-	static constexpr auto serializedMembers()
+	template <typename C = CodexiumCategory> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("title", &CodexiumCategory::title),
-		                  member("description", &CodexiumCategory::description),
-		                  member("background", &CodexiumCategory::background),
-		                  member("entries", &CodexiumCategory::entries)};
+		return std::tuple{member("title", &C::title),
+		                  member("description", &C::description),
+		                  member("background", &C::background),
+		                  member("entries", &C::entries)};
 	}
 };
 
@@ -74,14 +74,14 @@ class CodexiumEntry : public StateObject<CodexiumEntry>
 	bool isVisible() const;
 
 	static constexpr std::string_view schemaName = "CodexiumEntry";
-	static constexpr auto serializedMembers()
+	template <typename C = CodexiumEntry> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("title", &CodexiumEntry::title),
-		                  member("description", &CodexiumEntry::description),
-		                  member("background", &CodexiumEntry::background),
-		                  member("data_id", &CodexiumEntry::data_id),
-		                  member("data_type", &CodexiumEntry::data_type),
-		                  member("dependency", &CodexiumEntry::dependency)};
+		return std::tuple{member("title", &C::title),
+		                  member("description", &C::description),
+		                  member("background", &C::background),
+		                  member("data_id", &C::data_id),
+		                  member("data_type", &C::data_type),
+		                  member("dependency", &C::dependency)};
 	}
 };
 

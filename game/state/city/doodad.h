@@ -24,9 +24,9 @@ class DoodadFrame
 	int time = 0;
 
 	static constexpr std::string_view schemaName = "DoodadFrame";
-	static constexpr auto serializedMembers()
+	template <typename D = DoodadFrame> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("image", &DoodadFrame::image), member("time", &DoodadFrame::time)};
+		return std::tuple{member("image", &D::image), member("time", &D::time)};
 	}
 };
 
@@ -40,10 +40,10 @@ class DoodadType : public StateObject<DoodadType>
 	std::vector<DoodadFrame> frames;
 
 	static constexpr std::string_view schemaName = "DoodadType";
-	static constexpr auto serializedMembers()
+	template <typename D = DoodadType> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("lifetime", &DoodadType::lifetime), member("repeatable", &DoodadType::repeatable),
-		                  member("imageOffset", &DoodadType::imageOffset), member("frames", &DoodadType::frames)};
+		return std::tuple{member("lifetime", &D::lifetime), member("repeatable", &D::repeatable),
+		                  member("imageOffset", &D::imageOffset), member("frames", &D::frames)};
 	}
 };
 
@@ -92,12 +92,12 @@ class Doodad : public std::enable_shared_from_this<Doodad>
 	void setPosition(Vec3<float> newPosition);
 
 	static constexpr std::string_view schemaName = "Doodad";
-	static constexpr auto serializedMembers()
+	template <typename D = Doodad> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("position", &Doodad::position), member("imageOffset", &Doodad::imageOffset),
-		                  member("temporary", &Doodad::temporary),   member("age", &Doodad::age),
-		                  member("lifetime", &Doodad::lifetime),     member("sprite", &Doodad::sprite),
-		                  member("type", &Doodad::type),             member("voxelMap", &Doodad::voxelMap)};
+		return std::tuple{member("position", &D::position), member("imageOffset", &D::imageOffset),
+		                  member("temporary", &D::temporary),   member("age", &D::age),
+		                  member("lifetime", &D::lifetime),     member("sprite", &D::sprite),
+		                  member("type", &D::type),             member("voxelMap", &D::voxelMap)};
 	}
 };
 

@@ -32,15 +32,15 @@ class MarketEntry
 	bool weeklyUpdate(GameState &state, bool decay);
 
 	static constexpr std::string_view schemaName = "MarketEntry";
-	static constexpr auto serializedMembers()
+	template <typename M = MarketEntry> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("weekAvailable", &MarketEntry::weekAvailable),
-		                  member("basePrice", &MarketEntry::basePrice),
-		                  member("minStock", &MarketEntry::minStock),
-		                  member("maxStock", &MarketEntry::maxStock),
-		                  member("currentPrice", &MarketEntry::currentPrice),
-		                  member("currentStock", &MarketEntry::currentStock),
-		                  member("lastStock", &MarketEntry::lastStock)};
+		return std::tuple{member("weekAvailable", &M::weekAvailable),
+		                  member("basePrice", &M::basePrice),
+		                  member("minStock", &M::minStock),
+		                  member("maxStock", &M::maxStock),
+		                  member("currentPrice", &M::currentPrice),
+		                  member("currentStock", &M::currentStock),
+		                  member("lastStock", &M::lastStock)};
 	}
 };
 

@@ -57,20 +57,20 @@ class FacilityType : public StateObject<FacilityType>
 	bool isVisible() const;
 
 	static constexpr std::string_view schemaName = "FacilityType";
-	static constexpr auto serializedMembers()
+	template <typename F = FacilityType> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("name", &FacilityType::name),
-		                  member("fixed", &FacilityType::fixed),
-		                  member("buildCost", &FacilityType::buildCost),
-		                  member("buildTime", &FacilityType::buildTime),
-		                  member("weeklyCost", &FacilityType::weeklyCost),
-		                  member("capacityType", &FacilityType::capacityType),
-		                  member("capacityAmount", &FacilityType::capacityAmount),
-		                  member("size", &FacilityType::size),
-		                  member("sprite", &FacilityType::sprite),
-		                  member("dependency", &FacilityType::dependency),
-		                  member("codexium_entry", &FacilityType::codexium_entry),
-		                  member("sector", &FacilityType::sector)};
+		return std::tuple{member("name", &F::name),
+		                  member("fixed", &F::fixed),
+		                  member("buildCost", &F::buildCost),
+		                  member("buildTime", &F::buildTime),
+		                  member("weeklyCost", &F::weeklyCost),
+		                  member("capacityType", &F::capacityType),
+		                  member("capacityAmount", &F::capacityAmount),
+		                  member("size", &F::size),
+		                  member("sprite", &F::sprite),
+		                  member("dependency", &F::dependency),
+		                  member("codexium_entry", &F::codexium_entry),
+		                  member("sector", &F::sector)};
 	}
 };
 
@@ -121,10 +121,10 @@ class Facility
 	int size() const;
 
 	static constexpr std::string_view schemaName = "Facility";
-	static constexpr auto serializedMembers()
+	template <typename F = Facility> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("type", &Facility::type), member("pos", &Facility::pos),
-		                  member("buildTime", &Facility::buildTime), member("lab", &Facility::lab)};
+		return std::tuple{member("type", &F::type), member("pos", &F::pos),
+		                  member("buildTime", &F::buildTime), member("lab", &F::lab)};
 	}
 };
 

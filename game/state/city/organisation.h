@@ -57,16 +57,16 @@ class OrganisationRaid
 	std::map<Type, float> military_high_manpower;
 
 	static constexpr std::string_view schemaName = "OrganisationRaid";
-	static constexpr auto serializedMembers()
+	template <typename O = OrganisationRaid> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("nextRaidTimer", &OrganisationRaid::nextRaidTimer),
-		                  member("attack_vehicle_types", &OrganisationRaid::attack_vehicle_types),
-		                  member("neutral_low_manpower", &OrganisationRaid::neutral_low_manpower),
-		                  member("neutral_normal", &OrganisationRaid::neutral_normal),
-		                  member("neutral_high_manpower", &OrganisationRaid::neutral_high_manpower),
-		                  member("military_low_manpower", &OrganisationRaid::military_low_manpower),
-		                  member("military_normal", &OrganisationRaid::military_normal),
-		                  member("military_high_manpower", &OrganisationRaid::military_high_manpower)};
+		return std::tuple{member("nextRaidTimer", &O::nextRaidTimer),
+		                  member("attack_vehicle_types", &O::attack_vehicle_types),
+		                  member("neutral_low_manpower", &O::neutral_low_manpower),
+		                  member("neutral_normal", &O::neutral_normal),
+		                  member("neutral_high_manpower", &O::neutral_high_manpower),
+		                  member("military_low_manpower", &O::military_low_manpower),
+		                  member("military_normal", &O::military_normal),
+		                  member("military_high_manpower", &O::military_high_manpower)};
 	}
 };
 
@@ -130,15 +130,15 @@ class Organisation : public StateObject<Organisation>
 		std::set<Relation> relation;
 
 		static constexpr std::string_view schemaName = "Organisation::MissionPattern";
-		static constexpr auto serializedMembers()
+		template <typename M = MissionPattern> static constexpr auto serializedMembers()
 		{
-			return std::tuple{member("minIntervalRepeat", &MissionPattern::minIntervalRepeat),
-			                  member("maxIntervalRepeat", &MissionPattern::maxIntervalRepeat),
-			                  member("minAmount", &MissionPattern::minAmount),
-			                  member("maxAmount", &MissionPattern::maxAmount),
-			                  member("allowedTypes", &MissionPattern::allowedTypes),
-			                  member("target", &MissionPattern::target),
-			                  member("relation", &MissionPattern::relation)};
+			return std::tuple{member("minIntervalRepeat", &M::minIntervalRepeat),
+			                  member("maxIntervalRepeat", &M::maxIntervalRepeat),
+			                  member("minAmount", &M::minAmount),
+			                  member("maxAmount", &M::maxAmount),
+			                  member("allowedTypes", &M::allowedTypes),
+			                  member("target", &M::target),
+			                  member("relation", &M::relation)};
 		}
 	};
 
@@ -159,9 +159,9 @@ class Organisation : public StateObject<Organisation>
 		void execute(GameState &state, StateRef<City> city, StateRef<Organisation> owner);
 
 		static constexpr std::string_view schemaName = "Organisation::RecurringMission";
-		static constexpr auto serializedMembers()
+		template <typename R = RecurringMission> static constexpr auto serializedMembers()
 		{
-			return std::tuple{member("time", &RecurringMission::time), member("pattern", &RecurringMission::pattern)};
+			return std::tuple{member("time", &R::time), member("pattern", &R::pattern)};
 		}
 	};
 
@@ -179,10 +179,10 @@ class Organisation : public StateObject<Organisation>
 		void execute(GameState &state, StateRef<City> city, StateRef<Organisation> raider);
 
 		static constexpr std::string_view schemaName = "Organisation::RaidMission";
-		static constexpr auto serializedMembers()
+		template <typename R = RaidMission> static constexpr auto serializedMembers()
 		{
-			return std::tuple{member("time", &RaidMission::time), member("type", &RaidMission::type),
-			                  member("target", &RaidMission::target)};
+			return std::tuple{member("time", &R::time), member("type", &R::type),
+			                  member("target", &R::target)};
 		}
 	};
 
@@ -323,36 +323,36 @@ class Organisation : public StateObject<Organisation>
 	void updateHirableAgents(GameState &state);
 
 	static constexpr std::string_view schemaName = "Organisation";
-	static constexpr auto serializedMembers()
+	template <typename O = Organisation> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("id", &Organisation::id),
-		                  member("name", &Organisation::name),
-		                  member("balance", &Organisation::balance),
-		                  member("income", &Organisation::income),
-		                  member("rebuildingRate", &Organisation::rebuildingRate),
-		                  member("infiltrationValue", &Organisation::infiltrationValue),
-		                  member("infiltrationHistory", &Organisation::infiltrationHistory),
-		                  member("infiltrationSpeed", &Organisation::infiltrationSpeed),
-		                  member("ticksTakeOverAttemptAccumulated", &Organisation::ticksTakeOverAttemptAccumulated),
-		                  member("takenOver", &Organisation::takenOver),
-		                  member("militarized", &Organisation::militarized),
-		                  member("initiatesDiplomacy", &Organisation::initiatesDiplomacy),
-		                  member("providesTransportationServices", &Organisation::providesTransportationServices),
-		                  member("tech_level", &Organisation::tech_level),
-		                  member("average_guards", &Organisation::average_guards),
-		                  member("guard_types_reinforcements", &Organisation::guard_types_reinforcements),
-		                  member("guard_types_human", &Organisation::guard_types_human),
-		                  member("guard_types_alien", &Organisation::guard_types_alien),
-		                  member("loot", &Organisation::loot),
-		                  member("icon", &Organisation::icon),
-		                  member("current_relations", &Organisation::current_relations),
-		                  member("long_term_relations", &Organisation::long_term_relations),
-		                  member("previous_relations", &Organisation::previous_relations),
-		                  member("codexium_entry", &Organisation::codexium_entry),
-		                  member("raid_missions", &Organisation::raid_missions),
-		                  member("recurring_missions", &Organisation::recurring_missions),
-		                  member("vehiclePark", &Organisation::vehiclePark),
-		                  member("hirableAgentTypes", &Organisation::hirableAgentTypes)};
+		return std::tuple{member("id", &O::id),
+		                  member("name", &O::name),
+		                  member("balance", &O::balance),
+		                  member("income", &O::income),
+		                  member("rebuildingRate", &O::rebuildingRate),
+		                  member("infiltrationValue", &O::infiltrationValue),
+		                  member("infiltrationHistory", &O::infiltrationHistory),
+		                  member("infiltrationSpeed", &O::infiltrationSpeed),
+		                  member("ticksTakeOverAttemptAccumulated", &O::ticksTakeOverAttemptAccumulated),
+		                  member("takenOver", &O::takenOver),
+		                  member("militarized", &O::militarized),
+		                  member("initiatesDiplomacy", &O::initiatesDiplomacy),
+		                  member("providesTransportationServices", &O::providesTransportationServices),
+		                  member("tech_level", &O::tech_level),
+		                  member("average_guards", &O::average_guards),
+		                  member("guard_types_reinforcements", &O::guard_types_reinforcements),
+		                  member("guard_types_human", &O::guard_types_human),
+		                  member("guard_types_alien", &O::guard_types_alien),
+		                  member("loot", &O::loot),
+		                  member("icon", &O::icon),
+		                  member("current_relations", &O::current_relations),
+		                  member("long_term_relations", &O::long_term_relations),
+		                  member("previous_relations", &O::previous_relations),
+		                  member("codexium_entry", &O::codexium_entry),
+		                  member("raid_missions", &O::raid_missions),
+		                  member("recurring_missions", &O::recurring_missions),
+		                  member("vehiclePark", &O::vehiclePark),
+		                  member("hirableAgentTypes", &O::hirableAgentTypes)};
 	}
 };
 

@@ -124,9 +124,8 @@ class Projectile : public std::enable_shared_from_this<Projectile>
 	CreationSequence creationSequence;
 
 	static constexpr std::string_view schemaName = "Projectile";
-	static constexpr auto serializedMembers()
+	template <typename P = Projectile> static constexpr auto serializedMembers()
 	{
-		using P = Projectile;
 		return std::tuple{member("type", &P::type),
 		                  member("position", &P::position),
 		                  member("velocity", &P::velocity),

@@ -45,9 +45,9 @@ class ResearchDependency
 	bool satisfied() const;
 
 	static constexpr std::string_view schemaName = "ResearchDependency";
-	static constexpr auto serializedMembers()
+	template <typename R = ResearchDependency> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("type", &ResearchDependency::type), member("topics", &ResearchDependency::topics)};
+		return std::tuple{member("type", &R::type), member("topics", &R::topics)};
 	}
 };
 
@@ -81,12 +81,12 @@ class ItemRequirements
 	void produceRemains(const StateRef<Base> &base) const;
 
 	static constexpr std::string_view schemaName = "ItemRequirements";
-	static constexpr auto serializedMembers()
+	template <typename I = ItemRequirements> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("agentItemsRequired", &ItemRequirements::agentItemsRequired),
-		                  member("vehicleItemsRequired", &ItemRequirements::vehicleItemsRequired),
-		                  member("agentItemsConsumed", &ItemRequirements::agentItemsConsumed),
-		                  member("vehicleItemsConsumed", &ItemRequirements::vehicleItemsConsumed)};
+		return std::tuple{member("agentItemsRequired", &I::agentItemsRequired),
+		                  member("vehicleItemsRequired", &I::vehicleItemsRequired),
+		                  member("agentItemsConsumed", &I::agentItemsConsumed),
+		                  member("vehicleItemsConsumed", &I::vehicleItemsConsumed)};
 	}
 };
 
@@ -98,9 +98,9 @@ class TopicDependencies
 	ItemRequirements items;
 
 	static constexpr std::string_view schemaName = "TopicDependencies";
-	static constexpr auto serializedMembers()
+	template <typename T = TopicDependencies> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("research", &TopicDependencies::research), member("items", &TopicDependencies::items)};
+		return std::tuple{member("research", &T::research), member("items", &T::items)};
 	}
 };
 
@@ -157,25 +157,25 @@ class ResearchTopic : public StateObject<ResearchTopic>
 	bool isAvailable(const StateRef<Base> &base) const;
 
 	static constexpr std::string_view schemaName = "ResearchTopic";
-	static constexpr auto serializedMembers()
+	template <typename R = ResearchTopic> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("name", &ResearchTopic::name),
-		                  member("order", &ResearchTopic::order),
-		                  member("description", &ResearchTopic::description),
-		                  member("man_hours", &ResearchTopic::man_hours),
-		                  member("type", &ResearchTopic::type),
-		                  member("required_lab_size", &ResearchTopic::required_lab_size),
-		                  member("dependencies", &ResearchTopic::dependencies),
-		                  member("codexium_entry", &ResearchTopic::codexium_entry),
-		                  member("man_hours_progress", &ResearchTopic::man_hours_progress),
-		                  member("current_lab", &ResearchTopic::current_lab),
-		                  member("score", &ResearchTopic::score),
-		                  member("started", &ResearchTopic::started),
-		                  member("cost", &ResearchTopic::cost),
-		                  member("item_type", &ResearchTopic::item_type),
-		                  member("itemId", &ResearchTopic::itemId),
-		                  member("hidden", &ResearchTopic::hidden),
-		                  member("picture", &ResearchTopic::picture)};
+		return std::tuple{member("name", &R::name),
+		                  member("order", &R::order),
+		                  member("description", &R::description),
+		                  member("man_hours", &R::man_hours),
+		                  member("type", &R::type),
+		                  member("required_lab_size", &R::required_lab_size),
+		                  member("dependencies", &R::dependencies),
+		                  member("codexium_entry", &R::codexium_entry),
+		                  member("man_hours_progress", &R::man_hours_progress),
+		                  member("current_lab", &R::current_lab),
+		                  member("score", &R::score),
+		                  member("started", &R::started),
+		                  member("cost", &R::cost),
+		                  member("item_type", &R::item_type),
+		                  member("itemId", &R::itemId),
+		                  member("hidden", &R::hidden),
+		                  member("picture", &R::picture)};
 	}
 };
 
@@ -255,16 +255,16 @@ class Lab : public StateObject<Lab>
 	static void update(unsigned int ticks, StateRef<Lab> lab, sp<GameState> state);
 
 	static constexpr std::string_view schemaName = "Lab";
-	static constexpr auto serializedMembers()
+	template <typename L = Lab> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("size", &Lab::size),
-		                  member("type", &Lab::type),
-		                  member("current_project", &Lab::current_project),
-		                  member("assigned_agents", &Lab::assigned_agents),
-		                  member("ticks_since_last_progress", &Lab::ticks_since_last_progress),
-		                  member("manufacture_goal", &Lab::manufacture_goal),
-		                  member("manufacture_done", &Lab::manufacture_done),
-		                  member("manufacture_man_hours_invested", &Lab::manufacture_man_hours_invested)};
+		return std::tuple{member("size", &L::size),
+		                  member("type", &L::type),
+		                  member("current_project", &L::current_project),
+		                  member("assigned_agents", &L::assigned_agents),
+		                  member("ticks_since_last_progress", &L::ticks_since_last_progress),
+		                  member("manufacture_goal", &L::manufacture_goal),
+		                  member("manufacture_done", &L::manufacture_done),
+		                  member("manufacture_man_hours_invested", &L::manufacture_man_hours_invested)};
 	}
 };
 
@@ -293,9 +293,9 @@ class ResearchBook
 	void sortTopicList();
 
 	static constexpr std::string_view schemaName = "ResearchBook";
-	static constexpr auto serializedMembers()
+	template <typename R = ResearchBook> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("topics", &ResearchBook::topics), member("labs", &ResearchBook::labs)};
+		return std::tuple{member("topics", &R::topics), member("labs", &R::labs)};
 	}
 };
 

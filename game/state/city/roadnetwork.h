@@ -53,14 +53,14 @@ class RoadSegment
 	std::list<Vec3<int>> getTileRun(Vec3<int> from, Vec3<int> to) const;
 
 	static constexpr std::string_view schemaName = "RoadSegment";
-	static constexpr auto serializedMembers()
+	template <typename R = RoadSegment> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("connections", &RoadSegment::connections),
-		                  member("tilePosition", &RoadSegment::tilePosition),
-		                  member("intact", &RoadSegment::intact),
-		                  member("tileIntact", &RoadSegment::tileIntact),
-		                  member("middle", &RoadSegment::middle),
-		                  member("length", &RoadSegment::length)};
+		return std::tuple{member("connections", &R::connections),
+		                  member("tilePosition", &R::tilePosition),
+		                  member("intact", &R::intact),
+		                  member("tileIntact", &R::tileIntact),
+		                  member("middle", &R::middle),
+		                  member("length", &R::length)};
 	}
 };
 

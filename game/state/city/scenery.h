@@ -87,32 +87,32 @@ class SceneryTileType : public StateObject<SceneryTileType>
 	WalkMode getEffectiveKind() const;
 
 	static constexpr std::string_view schemaName = "SceneryTileType";
-	static constexpr auto serializedMembers()
+	template <typename S = SceneryTileType> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("tile_type", &SceneryTileType::tile_type),
-		                  member("road_type", &SceneryTileType::road_type),
-		                  member("walk_mode", &SceneryTileType::walk_mode),
-		                  member("connection", &SceneryTileType::connection),
-		                  member("hill", &SceneryTileType::hill),
-		                  member("tube", &SceneryTileType::tube),
-		                  member("sprite", &SceneryTileType::sprite),
-		                  member("strategySprite", &SceneryTileType::strategySprite),
-		                  member("overlaySprite", &SceneryTileType::overlaySprite),
-		                  member("voxelMap", &SceneryTileType::voxelMap),
-		                  member("damagedTile", &SceneryTileType::damagedTile),
-		                  member("imageOffset", &SceneryTileType::imageOffset),
-		                  member("isLandingPad", &SceneryTileType::isLandingPad),
-		                  member("minimap_colour", &SceneryTileType::minimap_colour),
-		                  member("constitution", &SceneryTileType::constitution),
-		                  member("value", &SceneryTileType::value),
-		                  member("mass", &SceneryTileType::mass),
-		                  member("strength", &SceneryTileType::strength),
-		                  member("height", &SceneryTileType::height),
-		                  member("overlayHeight", &SceneryTileType::overlayHeight),
-		                  member("basement", &SceneryTileType::basement),
-		                  member("isBuildingPart", &SceneryTileType::isBuildingPart),
-		                  member("commonProperty", &SceneryTileType::commonProperty),
-		                  member("isHill", &SceneryTileType::isHill)};
+		return std::tuple{member("tile_type", &S::tile_type),
+		                  member("road_type", &S::road_type),
+		                  member("walk_mode", &S::walk_mode),
+		                  member("connection", &S::connection),
+		                  member("hill", &S::hill),
+		                  member("tube", &S::tube),
+		                  member("sprite", &S::sprite),
+		                  member("strategySprite", &S::strategySprite),
+		                  member("overlaySprite", &S::overlaySprite),
+		                  member("voxelMap", &S::voxelMap),
+		                  member("damagedTile", &S::damagedTile),
+		                  member("imageOffset", &S::imageOffset),
+		                  member("isLandingPad", &S::isLandingPad),
+		                  member("minimap_colour", &S::minimap_colour),
+		                  member("constitution", &S::constitution),
+		                  member("value", &S::value),
+		                  member("mass", &S::mass),
+		                  member("strength", &S::strength),
+		                  member("height", &S::height),
+		                  member("overlayHeight", &S::overlayHeight),
+		                  member("basement", &S::basement),
+		                  member("isBuildingPart", &S::isBuildingPart),
+		                  member("commonProperty", &S::commonProperty),
+		                  member("isHill", &S::isHill)};
 	}
 };
 
@@ -240,19 +240,19 @@ class Scenery : public SupportedMapPart, public std::enable_shared_from_this<Sce
 	static constexpr int fallDamageToHelplessVehicle = 10;
 
 	static constexpr std::string_view schemaName = "Scenery";
-	static constexpr auto serializedMembers()
+	template <typename S = Scenery> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("type", &Scenery::type),
-		                  member("initialPosition", &Scenery::initialPosition),
-		                  member("currentPosition", &Scenery::currentPosition),
-		                  member("ticksUntilCollapse", &Scenery::ticksUntilCollapse),
-		                  member("supportedParts", &Scenery::supportedParts),
-		                  member("supportedBy", &Scenery::supportedBy),
-		                  member("damaged", &Scenery::damaged),
-		                  member("falling", &Scenery::falling),
-		                  member("fallingSpeed", &Scenery::fallingSpeed),
-		                  member("destroyed", &Scenery::destroyed),
-		                  member("supportHardness", &Scenery::supportHardness)};
+		return std::tuple{member("type", &S::type),
+		                  member("initialPosition", &S::initialPosition),
+		                  member("currentPosition", &S::currentPosition),
+		                  member("ticksUntilCollapse", &S::ticksUntilCollapse),
+		                  member("supportedParts", &S::supportedParts),
+		                  member("supportedBy", &S::supportedBy),
+		                  member("damaged", &S::damaged),
+		                  member("falling", &S::falling),
+		                  member("fallingSpeed", &S::fallingSpeed),
+		                  member("destroyed", &S::destroyed),
+		                  member("supportHardness", &S::supportHardness)};
 	}
 };
 

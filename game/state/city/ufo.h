@@ -22,9 +22,9 @@ class UFOGrowth : public StateObject<UFOGrowth>
 	std::vector<std::pair<UString, int>> vehicleTypeList;
 
 	static constexpr std::string_view schemaName = "UFOGrowth";
-	static constexpr auto serializedMembers()
+	template <typename U = UFOGrowth> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("week", &UFOGrowth::week), member("vehicleTypeList", &UFOGrowth::vehicleTypeList)};
+		return std::tuple{member("week", &U::week), member("vehicleTypeList", &U::vehicleTypeList)};
 	}
 };
 
@@ -57,13 +57,13 @@ class UFOIncursion : public StateObject<UFOIncursion>
 	int priority = 0;
 
 	static constexpr std::string_view schemaName = "UFOIncursion";
-	static constexpr auto serializedMembers()
+	template <typename U = UFOIncursion> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("primaryMission", &UFOIncursion::primaryMission),
-		                  member("primaryList", &UFOIncursion::primaryList),
-		                  member("escortList", &UFOIncursion::escortList),
-		                  member("attackList", &UFOIncursion::attackList),
-		                  member("priority", &UFOIncursion::priority)};
+		return std::tuple{member("primaryMission", &U::primaryMission),
+		                  member("primaryList", &U::primaryList),
+		                  member("escortList", &U::escortList),
+		                  member("attackList", &U::attackList),
+		                  member("priority", &U::priority)};
 	}
 };
 
@@ -96,10 +96,10 @@ class UFOMissionPreference : public StateObject<UFOMissionPreference>
 	std::list<UFOIncursion::PrimaryMission> missionList;
 
 	static constexpr std::string_view schemaName = "UFOMissionPreference";
-	static constexpr auto serializedMembers()
+	template <typename U = UFOMissionPreference> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("week", &UFOMissionPreference::week),
-		                  member("missionList", &UFOMissionPreference::missionList)};
+		return std::tuple{member("week", &U::week),
+		                  member("missionList", &U::missionList)};
 	}
 };
 

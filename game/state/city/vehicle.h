@@ -274,9 +274,8 @@ class Vehicle : public StateObject<Vehicle>, public std::enable_shared_from_this
 	std::list<std::pair<Vec2<int>, sp<Equipment>>> listFittedEquipment() const override;
 
 	static constexpr std::string_view schemaName = "Vehicle";
-	static constexpr auto serializedMembers()
+	template <typename V = Vehicle> static constexpr auto serializedMembers()
 	{
-		using V = Vehicle;
 		return std::tuple{member("type", &V::type),
 		                  member("owner", &V::owner),
 		                  member("name", &V::name),

@@ -158,9 +158,8 @@ class VehicleMission
 	static const std::pair<int, int> *selfDestructDelay(const UString &vehicleTypeId);
 
 	static constexpr std::string_view schemaName = "VehicleMission";
-	static constexpr auto serializedMembers()
+	template <typename M = VehicleMission> static constexpr auto serializedMembers()
 	{
-		using M = VehicleMission;
 		return std::tuple{member("type", &M::type),
 		                  member("targetLocation", &M::targetLocation),
 		                  member("allowTeleporter", &M::allowTeleporter),

@@ -162,9 +162,8 @@ class VehicleType : public StateObject<VehicleType>
 	int getAccuracyModifier(EquipmentTypeIterator begin, EquipmentTypeIterator end) const;
 
 	static constexpr std::string_view schemaName = "VehicleType";
-	static constexpr auto serializedMembers()
+	template <typename V = VehicleType> static constexpr auto serializedMembers()
 	{
-		using V = VehicleType;
 		return std::tuple{member("numCreated", &V::numCreated),
 		                  member("type", &V::type),
 		                  member("name", &V::name),

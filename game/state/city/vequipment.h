@@ -87,9 +87,8 @@ class VEquipmentType : public StateObject<VEquipmentType>, public WeaponRules
 	int getRangeDiv64() const { return range / 64; }
 
 	static constexpr std::string_view schemaName = "VEquipmentType";
-	static constexpr auto serializedMembers()
+	template <typename V = VEquipmentType> static constexpr auto serializedMembers()
 	{
-		using V = VEquipmentType;
 		return std::tuple_cat(std::tuple{member("type", &V::type),
 		                                 member("id", &V::id),
 		                                 member("name", &V::name),
@@ -161,9 +160,8 @@ class VAmmoType : public StateObject<VAmmoType>
 	int store_space = 0;
 
 	static constexpr std::string_view schemaName = "VAmmoType";
-	static constexpr auto serializedMembers()
+	template <typename V = VAmmoType> static constexpr auto serializedMembers()
 	{
-		using V = VAmmoType;
 		return std::tuple{member("id", &V::id),
 		                  member("name", &V::name),
 		                  member("weight", &V::weight),
@@ -241,9 +239,8 @@ class VEquipment : public Equipment
 	bool fire(GameState &state, Vec3<float> targetPosition, StateRef<Vehicle> targetVehicle, bool manual);
 
 	static constexpr std::string_view schemaName = "VEquipment";
-	static constexpr auto serializedMembers()
+	template <typename V = VEquipment> static constexpr auto serializedMembers()
 	{
-		using V = VEquipment;
 		return std::tuple{member("type", &V::type),
 		                  member("equippedPosition", &V::equippedPosition),
 		                  member("weaponState", &V::weaponState),

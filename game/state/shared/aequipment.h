@@ -161,9 +161,8 @@ class AEquipmentType : public StateObject<AEquipmentType>, public WeaponRules
 	bool isBrainsucker() const;
 
 	static constexpr std::string_view schemaName = "AEquipmentType";
-	static constexpr auto serializedMembers()
+	template <typename A = AEquipmentType> static constexpr auto serializedMembers()
 	{
-		using A = AEquipmentType;
 		return std::tuple_cat(std::tuple{member("type", &A::type),
 		                                 member("id", &A::id),
 		                                 member("name", &A::name),
@@ -309,9 +308,8 @@ class AEquipment : public Equipment, public std::enable_shared_from_this<AEquipm
 	void loadAmmo(GameState &state, sp<AEquipment> ammoItem = nullptr);
 
 	static constexpr std::string_view schemaName = "AEquipment";
-	static constexpr auto serializedMembers()
+	template <typename E = AEquipment> static constexpr auto serializedMembers()
 	{
-		using E = AEquipment;
 		return std::tuple{member("type", &E::type),
 		                  member("payloadType", &E::payloadType),
 		                  member("lastLoadedAmmoType", &E::lastLoadedAmmoType),

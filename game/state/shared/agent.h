@@ -62,9 +62,8 @@ class AgentStats
 	int engineering_skill = 0;
 
 	static constexpr std::string_view schemaName = "AgentStats";
-	static constexpr auto serializedMembers()
+	template <typename S = AgentStats> static constexpr auto serializedMembers()
 	{
-		using S = AgentStats;
 		return std::tuple{member("health", &S::health),
 		                  member("accuracy", &S::accuracy),
 		                  member("reactions", &S::reactions),
@@ -91,9 +90,9 @@ class AgentPicture
 	sp<Image> icon;
 
 	static constexpr std::string_view schemaName = "AgentPicture";
-	static constexpr auto serializedMembers()
+	template <typename A = AgentPicture> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("photo", &AgentPicture::photo), member("icon", &AgentPicture::icon)};
+		return std::tuple{member("photo", &A::photo), member("icon", &A::icon)};
 	}
 };
 
@@ -120,9 +119,8 @@ class AgentBodyType : public StateObject<AgentBodyType>
 	BodyState getFirstAllowedState() const;
 
 	static constexpr std::string_view schemaName = "AgentBodyType";
-	static constexpr auto serializedMembers()
+	template <typename B = AgentBodyType> static constexpr auto serializedMembers()
 	{
-		using B = AgentBodyType;
 		return std::tuple{member("allowed_body_states", &B::allowed_body_states),
 		                  member("allowed_movement_states", &B::allowed_movement_states),
 		                  member("allowed_fire_movement_states", &B::allowed_fire_movement_states),
@@ -153,9 +151,9 @@ class AgentEquipmentLayout : public StateObject<AgentEquipmentLayout>
 	std::list<EquipmentLayoutCell> slots;
 
 	static constexpr std::string_view schemaName = "AgentEquipmentLayout";
-	static constexpr auto serializedMembers()
+	template <typename A = AgentEquipmentLayout> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("slots", &AgentEquipmentLayout::slots)};
+		return std::tuple{member("slots", &A::slots)};
 	}
 };
 
@@ -251,9 +249,8 @@ class AgentType : public StateObject<AgentType>
 	static EquipmentSlotType getArmorSlotType(BodyPart bodyPart);
 
 	static constexpr std::string_view schemaName = "AgentType";
-	static constexpr auto serializedMembers()
+	template <typename A = AgentType> static constexpr auto serializedMembers()
 	{
-		using A = AgentType;
 		return std::tuple{member("id", &A::id),
 		                  member("name", &A::name),
 		                  member("role", &A::role),
@@ -354,10 +351,10 @@ class AgentGenerator
 	                                           AgentType::Role role) const;
 
 	static constexpr std::string_view schemaName = "AgentGenerator";
-	static constexpr auto serializedMembers()
+	template <typename A = AgentGenerator> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("first_names", &AgentGenerator::first_names),
-		                  member("second_names", &AgentGenerator::second_names)};
+		return std::tuple{member("first_names", &A::first_names),
+		                  member("second_names", &A::second_names)};
 	}
 };
 
@@ -462,9 +459,8 @@ class AgentMission
 	bool advanceAlongPath(GameState &state, Agent &agent, Vec3<float> &dest);
 
 	static constexpr std::string_view schemaName = "AgentMission";
-	static constexpr auto serializedMembers()
+	template <typename M = AgentMission> static constexpr auto serializedMembers()
 	{
-		using M = AgentMission;
 		return std::tuple{member("type", &M::type),
 		                  member("allowTeleporter", &M::allowTeleporter),
 		                  member("allowTaxi", &M::allowTaxi),
@@ -672,9 +668,8 @@ class Agent : public StateObject<Agent>, public std::enable_shared_from_this<Age
 	void updateMovement(GameState &state, unsigned int ticks);
 
 	static constexpr std::string_view schemaName = "Agent";
-	static constexpr auto serializedMembers()
+	template <typename A = Agent> static constexpr auto serializedMembers()
 	{
-		using A = Agent;
 		return std::tuple{member("type", &A::type),
 		                  member("name", &A::name),
 		                  member("portrait", &A::portrait),

@@ -86,9 +86,8 @@ class DamageType : public StateObject<DamageType>
 	std::optional<int> modifiedDamage(int damage, const StateRef<DamageModifier> &modifier) const;
 
 	static constexpr std::string_view schemaName = "DamageType";
-	static constexpr auto serializedMembers()
+	template <typename D = DamageType> static constexpr auto serializedMembers()
 	{
-		using D = DamageType;
 		return std::tuple{member("name", &D::name),
 		                  member("icon_sprite", &D::icon_sprite),
 		                  member("ignore_shield", &D::ignore_shield),
@@ -163,9 +162,8 @@ class HazardType : public StateObject<HazardType>
 	sp<Image> getFrame(unsigned int age, int offset) const;
 
 	static constexpr std::string_view schemaName = "HazardType";
-	static constexpr auto serializedMembers()
+	template <typename H = HazardType> static constexpr auto serializedMembers()
 	{
-		using H = HazardType;
 		return std::tuple{member("doodadType", &H::doodadType), member("sound", &H::sound),
 		                  member("minLifetime", &H::minLifetime), member("maxLifetime", &H::maxLifetime),
 		                  member("fire", &H::fire)};

@@ -92,11 +92,11 @@ class EquipmentLayoutCell
 	Rect<int> bounds;
 
 	static constexpr std::string_view schemaName = "EquipmentLayoutCell";
-	static constexpr auto serializedMembers()
+	template <typename E = EquipmentLayoutCell> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("type", &EquipmentLayoutCell::type), member("align_x", &EquipmentLayoutCell::align_x),
-		                  member("align_y", &EquipmentLayoutCell::align_y),
-		                  member("bounds", &EquipmentLayoutCell::bounds)};
+		return std::tuple{member("type", &E::type), member("align_x", &E::align_x),
+		                  member("align_y", &E::align_y),
+		                  member("bounds", &E::bounds)};
 	}
 };
 

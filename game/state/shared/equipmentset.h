@@ -26,10 +26,10 @@ class EquipmentSetWeapon
 	int clip_amount = 0;
 
 	static constexpr std::string_view schemaName = "EquipmentSetWeapon";
-	static constexpr auto serializedMembers()
+	template <typename E = EquipmentSetWeapon> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("weapon", &EquipmentSetWeapon::weapon), member("clip", &EquipmentSetWeapon::clip),
-		                  member("clip_amount", &EquipmentSetWeapon::clip_amount)};
+		return std::tuple{member("weapon", &E::weapon), member("clip", &E::clip),
+		                  member("clip_amount", &E::clip_amount)};
 	}
 };
 
@@ -41,10 +41,10 @@ class EquipmentSetGrenade
 	int grenade_amount = 0;
 
 	static constexpr std::string_view schemaName = "EquipmentSetGrenade";
-	static constexpr auto serializedMembers()
+	template <typename E = EquipmentSetGrenade> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("grenade", &EquipmentSetGrenade::grenade),
-		                  member("grenade_amount", &EquipmentSetGrenade::grenade_amount)};
+		return std::tuple{member("grenade", &E::grenade),
+		                  member("grenade_amount", &E::grenade_amount)};
 	}
 };
 
@@ -55,9 +55,9 @@ class EquipmentSetItemGroup
 	std::list<StateRef<AEquipmentType>> equipment;
 
 	static constexpr std::string_view schemaName = "EquipmentSetItemGroup";
-	static constexpr auto serializedMembers()
+	template <typename E = EquipmentSetItemGroup> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("equipment", &EquipmentSetItemGroup::equipment)};
+		return std::tuple{member("equipment", &E::equipment)};
 	}
 };
 
@@ -93,9 +93,8 @@ class EquipmentSet : public StateObject<EquipmentSet>
 	static constexpr int MaxItemAmount = 100;
 
 	static constexpr std::string_view schemaName = "EquipmentSet";
-	static constexpr auto serializedMembers()
+	template <typename E = EquipmentSet> static constexpr auto serializedMembers()
 	{
-		using E = EquipmentSet;
 		return std::tuple{member("id", &E::id),
 		                  member("type", &E::type),
 		                  member("min_score", &E::min_score),

@@ -44,9 +44,8 @@ class AIAction
 	bool executed = false;
 
 	static constexpr std::string_view schemaName = "AIAction";
-	static constexpr auto serializedMembers()
+	template <typename A = AIAction> static constexpr auto serializedMembers()
 	{
-		using A = AIAction;
 		return std::tuple{member("type", &A::type),
 		                  member("targetUnit", &A::targetUnit),
 		                  member("item", &A::item),
@@ -98,9 +97,8 @@ class AIMovement
 	bool subordinate = false;
 
 	static constexpr std::string_view schemaName = "AIMovement";
-	static constexpr auto serializedMembers()
+	template <typename M = AIMovement> static constexpr auto serializedMembers()
 	{
-		using M = AIMovement;
 		return std::tuple{member("type", &M::type),
 		                  member("targetLocation", &M::targetLocation),
 		                  member("movementMode", &M::movementMode),
@@ -140,9 +138,9 @@ class AIDecision
 	UString getName() const;
 
 	static constexpr std::string_view schemaName = "AIDecision";
-	static constexpr auto serializedMembers()
+	template <typename A = AIDecision> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("action", &AIDecision::action), member("movement", &AIDecision::movement)};
+		return std::tuple{member("action", &A::action), member("movement", &A::movement)};
 	}
 };
 

@@ -55,7 +55,10 @@ class TacticalAI
 
 	static constexpr std::string_view schemaName = "TacticalAI";
 	static constexpr bool serializedWhole = true;
-	static constexpr auto serializedMembers() { return std::tuple{member("type", &TacticalAI::type)}; }
+	template <typename T = TacticalAI> static constexpr auto serializedMembers()
+	{
+		return std::tuple{member("type", &T::type)};
+	}
 
   protected:
 	explicit TacticalAI(Type kind) : type(kind) {}
@@ -87,7 +90,10 @@ class TacticalAIVanilla : public TacticalAI
 
 	static constexpr std::string_view schemaName = "TacticalAIVanilla";
 	static constexpr bool serializedWhole = true;
-	static constexpr auto serializedMembers() { return std::tuple{member<TacticalAIVanilla, Type>("type", &TacticalAIVanilla::type)}; }
+	template <typename T = TacticalAIVanilla> static constexpr auto serializedMembers()
+	{
+		return std::tuple{member<TacticalAIVanilla, Type>("type", &T::type)};
+	}
 };
 
 // One kind of tactical AI: how to make, read, write and compare an object of its class. The
@@ -145,9 +151,8 @@ class TacticalAIList
 	std::list<std::pair<std::list<StateRef<BattleUnit>>, AIDecision>> think(GameState &state);
 
 	static constexpr std::string_view schemaName = "TacticalAIList";
-	static constexpr auto serializedMembers()
+	template <typename L = TacticalAIList> static constexpr auto serializedMembers()
 	{
-		using L = TacticalAIList;
 		return std::tuple{member("aiList", &L::aiList), member("ticksLastThink", &L::ticksLastThink),
 		                  member("ticksUntilReThink", &L::ticksUntilReThink)};
 	}

@@ -53,9 +53,9 @@ class UnitAI
 
 	static constexpr std::string_view schemaName = "UnitAI";
 	static constexpr bool serializedWhole = true;
-	static constexpr auto serializedMembers()
+	template <typename U = UnitAI> static constexpr auto serializedMembers()
 	{
-		return std::tuple{member("type", &UnitAI::type), member("active", &UnitAI::active)};
+		return std::tuple{member("type", &U::type), member("active", &U::active)};
 	}
 
   protected:
@@ -84,9 +84,8 @@ class UnitAILowMorale : public UnitAI
 
 	static constexpr std::string_view schemaName = "UnitAILowMorale";
 	static constexpr bool serializedWhole = true;
-	static constexpr auto serializedMembers()
+	template <typename U = UnitAILowMorale> static constexpr auto serializedMembers()
 	{
-		using U = UnitAILowMorale;
 		return std::tuple{member<U, Type>("type", &U::type), member<U, bool>("active", &U::active),
 		                  member("ticksActionAvailable", &U::ticksActionAvailable)};
 	}
@@ -108,9 +107,8 @@ class UnitAIDefault : public UnitAI
 
 	static constexpr std::string_view schemaName = "UnitAIDefault";
 	static constexpr bool serializedWhole = true;
-	static constexpr auto serializedMembers()
+	template <typename U = UnitAIDefault> static constexpr auto serializedMembers()
 	{
-		using U = UnitAIDefault;
 		return std::tuple{member<U, Type>("type", &U::type), member<U, bool>("active", &U::active),
 		                  member("ticksAutoTurnAvailable", &U::ticksAutoTurnAvailable),
 		                  member("ticksAutoTargetAvailable", &U::ticksAutoTargetAvailable),
@@ -147,9 +145,8 @@ class UnitAIVanilla : public UnitAI
 
 	static constexpr std::string_view schemaName = "UnitAIVanilla";
 	static constexpr bool serializedWhole = true;
-	static constexpr auto serializedMembers()
+	template <typename U = UnitAIVanilla> static constexpr auto serializedMembers()
 	{
-		using U = UnitAIVanilla;
 		return std::tuple{member<U, Type>("type", &U::type),
 		                  member<U, bool>("active", &U::active),
 		                  member("ticksLastThink", &U::ticksLastThink),
@@ -235,9 +232,8 @@ class UnitAIList
 	void notifyHit(Vec3<int> origin);
 
 	static constexpr std::string_view schemaName = "UnitAIList";
-	static constexpr auto serializedMembers()
+	template <typename L = UnitAIList> static constexpr auto serializedMembers()
 	{
-		using L = UnitAIList;
 		return std::tuple{member("aiList", &L::aiList), member("ticksLastThink", &L::ticksLastThink),
 		                  member("ticksLastOutOfOrderThink", &L::ticksLastOutOfOrderThink),
 		                  member("ticksUntilReThink", &L::ticksUntilReThink)};
