@@ -33,6 +33,23 @@ struct TurnCase
 
 std::ostream &operator<<(std::ostream &out, const TurnCase &c) { return out << c.name; }
 
+// The scene's battle in the mode, the player's side to move first, between the alien and the
+// soldier, who see each other and have 60 time units a turn.
+void startBattle(AIScene &s, BattleUnit &alien, BattleUnit &soldier, Battle::Mode mode)
+{
+	auto &battle = *s.w.battle;
+	battle.mode = mode;
+	battle.participants = {s.w.us, s.w.them};
+	battle.currentPlayer = s.w.us;
+	battle.currentActiveOrganisation = s.w.us;
+	s.w.state.player = s.w.us;
+	battle.aiBlock.init(s.w.state);
+	for (auto *u : {&alien, &soldier})
+		u->agent->modified_stats.speed = u->agent->current_stats.speed = 60;
+	s.sees(alien, soldier);
+	s.sees(soldier, alien);
+}
+
 class AITurnTest : public ::testing::TestWithParam<TurnCase>
 {
 };
@@ -51,16 +68,7 @@ TEST_P(AITurnTest, TheAliensTurnEndsByTheRulesAndComesBackToThePlayer)
 	if (!c.aims)
 		s.w.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_fire_movement_states.clear();
 	auto &battle = *s.w.battle;
-	battle.mode = Battle::Mode::TurnBased;
-	battle.participants = {s.w.us, s.w.them};
-	battle.currentPlayer = s.w.us;
-	battle.currentActiveOrganisation = s.w.us;
-	s.w.state.player = s.w.us;
-	battle.aiBlock.init(s.w.state);
-	for (const auto &u : {alien, soldier})
-		u->agent->modified_stats.speed = u->agent->current_stats.speed = 60;
-	s.sees(*alien, *soldier);
-	s.sees(*soldier, *alien);
+	startBattle(s, *alien, *soldier, Battle::Mode::TurnBased);
 
 	// The player ends the turn; the aliens' turn begins with their time units restored.
 	battle.endTurn(s.w.state);
@@ -127,16 +135,7 @@ TEST_P(AIGrenadeTest, AThrownGrenadeIsNeverChosenAgain)
 			s.w.state.doodad_types[format("DOODAD_BATTLE_EXPLOSION_{0}{1}", x, y)] = std::make_shared<DoodadType>();
 	s.w.state.damage_types["DAMAGETYPE_SMOKE"] = std::make_shared<DamageType>();
 	auto &battle = *s.w.battle;
-	battle.mode = GetParam();
-	battle.participants = {s.w.us, s.w.them};
-	battle.currentPlayer = s.w.us;
-	battle.currentActiveOrganisation = s.w.us;
-	s.w.state.player = s.w.us;
-	battle.aiBlock.init(s.w.state);
-	for (const auto &u : {alien, soldier})
-		u->agent->modified_stats.speed = u->agent->current_stats.speed = 60;
-	s.sees(*alien, *soldier);
-	s.sees(*soldier, *alien);
+	startBattle(s, *alien, *soldier, GetParam());
 
 	LogCapture log;
 	const auto run = [&](int bound, const auto &going) {
