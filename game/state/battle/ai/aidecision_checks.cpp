@@ -134,6 +134,11 @@ bool inProgress(AIAction &action, const BattleUnit &unit)
 	return showing;
 }
 
+bool namesItemNotCarried(const AIAction &action, const BattleUnit &unit)
+{
+	return action.item && (!unit.agent || action.item->ownerAgent.id != unit.agent.id);
+}
+
 bool isFinished(AIAction &action, const BattleUnit &unit)
 {
 	if (inProgress(action, unit))

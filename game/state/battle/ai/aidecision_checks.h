@@ -27,6 +27,11 @@ bool isFinished(AIAction &action, const BattleUnit &unit);
 bool inProgress(AIMovement &movement, const BattleUnit &unit);
 bool isFinished(AIMovement &movement, const BattleUnit &unit);
 
+// Whether the action names an item the unit's agent no longer carries (thrown, dropped or
+// handed on since the choice). An action naming no item answers false; a unit without an agent
+// carries nothing.
+bool namesItemNotCarried(const AIAction &action, const BattleUnit &unit);
+
 // The tile an AttackWeaponTile action aims at: the stored record keeps no tile of its own, so the
 // target unit's tile (the origin without a target unit that resolves).
 Vec3<int> targetLocationOf(const AIAction &action);

@@ -50,6 +50,9 @@ void executeAIAction(GameState &state, BattleUnit &unit, AIAction &action)
 	using T = AIAction::Type;
 	if (inProgress(action, unit))
 		return;
+	// An item gone from the unit since the choice is no order: the next think chooses again.
+	if (namesItemNotCarried(action, unit))
+		return;
 	if (action.item)
 	{
 		UnitAIHelper::ensureItemInSlot(state, action.item, EquipmentSlotType::RightHand);

@@ -449,6 +449,10 @@ AIDecision UnitAIVanillaLogic::thinkInternal(GameState &state, UnitAIVanilla &ai
 	if (last.action && !last.action->targetUnit.id.empty() &&
 	    (!last.action->targetUnit || !last.action->targetUnit->isConscious()))
 		last.action.reset();
+	// An item the unit no longer carries (a grenade thrown so quickly that no think saw the throw
+	// in progress) is no action to keep.
+	if (last.action && namesItemNotCarried(*last.action, unit))
+		last.action.reset();
 	if (!unit.missions.empty() && unit.missions.front()->type == BattleUnitMission::Type::ThrowItem)
 		return {};
 

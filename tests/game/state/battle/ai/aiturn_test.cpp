@@ -2,8 +2,10 @@
 // an armed alien that sees a soldier shoots in its turn and the turn comes back to the player;
 // an alien whose body holds its weapons up in no stance never shoots, and its turn comes back as
 // well. Either turn ends by the rules, never by the stuck-turn safety.
+#include "framework/strings.h"
 #include "game/state/battle/ai/tacticalai.h"
 #include "game/state/battle/ai/unitai_list.h"
+#include "game/state/city/doodad.h"
 #include "game/state/gamestate.h"
 #include "support/logcapture.h"
 #include "tests/game/state/battle/ai/ai_scene.h"
@@ -31,6 +33,23 @@ struct TurnCase
 
 std::ostream &operator<<(std::ostream &out, const TurnCase &c) { return out << c.name; }
 
+// The scene's battle in the mode, the player's side to move first, between the alien and the
+// soldier, who see each other and have 60 time units a turn.
+void startBattle(AIScene &s, BattleUnit &alien, BattleUnit &soldier, Battle::Mode mode)
+{
+	auto &battle = *s.w.battle;
+	battle.mode = mode;
+	battle.participants = {s.w.us, s.w.them};
+	battle.currentPlayer = s.w.us;
+	battle.currentActiveOrganisation = s.w.us;
+	s.w.state.player = s.w.us;
+	battle.aiBlock.init(s.w.state);
+	for (auto *u : {&alien, &soldier})
+		u->agent->modified_stats.speed = u->agent->current_stats.speed = 60;
+	s.sees(alien, soldier);
+	s.sees(soldier, alien);
+}
+
 class AITurnTest : public ::testing::TestWithParam<TurnCase>
 {
 };
@@ -49,16 +68,7 @@ TEST_P(AITurnTest, TheAliensTurnEndsByTheRulesAndComesBackToThePlayer)
 	if (!c.aims)
 		s.w.state.agent_body_types["AGENTBODYTYPE_HUMAN"]->allowed_fire_movement_states.clear();
 	auto &battle = *s.w.battle;
-	battle.mode = Battle::Mode::TurnBased;
-	battle.participants = {s.w.us, s.w.them};
-	battle.currentPlayer = s.w.us;
-	battle.currentActiveOrganisation = s.w.us;
-	s.w.state.player = s.w.us;
-	battle.aiBlock.init(s.w.state);
-	for (const auto &u : {alien, soldier})
-		u->agent->modified_stats.speed = u->agent->current_stats.speed = 60;
-	s.sees(*alien, *soldier);
-	s.sees(*soldier, *alien);
+	startBattle(s, *alien, *soldier, Battle::Mode::TurnBased);
 
 	// The player ends the turn; the aliens' turn begins with their time units restored.
 	battle.endTurn(s.w.state);
@@ -97,6 +107,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, AITurnTest,
                                            TurnCase{"Diagonal", {5, 5, 0}, true},
                                            TurnCase{"NoStanceToAimIn", {6, 2, 0}, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// An alien whose only arm is one grenade throws it; the grenade then lies on the map, no one's
+// any more, and nothing the alien decides afterwards names it again: no error is logged and the
+// alien throws once. Turn-based: in its turn and in its next one; real time: for ten seconds.
+class AIGrenadeTest : public ::testing::TestWithParam<Battle::Mode>
+{
+};
+
+TEST_P(AIGrenadeTest, AThrownGrenadeIsNeverChosenAgain)
+{
+	AIScene s;
+	// The soldier stands ahead of the alien, which faces south: the throw needs no turn first and
+	// is over within one update, before the alien thinks again.
+	auto alien = s.addUnit({2, 2, 0}, s.w.them);
+	auto soldier = s.addUnit({2, 5, 0}, s.w.us);
+	// Leg armour that takes the whole blast: the throw scores nought and hurts no one, so the
+	// grenade is the alien's one choice and the soldier stays in sight for every later think.
+	s.w.state.agent_types["AGENTTYPE_HUMAN"]->armor[BodyPart::Legs] = 1000;
+	auto grenadeType = s.grenadeType(40);
+	// A blast of one tile: the thrower three tiles off is out of it and is not startled by it.
+	grenadeType->explosion_depletion_rate = 20;
+	auto grenade = s.give(*alien, grenadeType);
+	// What its blast leaves on the map: the explosion's pictures around the tile and its smoke.
+	for (int x = 0; x < 3; x++)
+		for (int y = 0; y < 3; y++)
+			s.w.state.doodad_types[format("DOODAD_BATTLE_EXPLOSION_{0}{1}", x, y)] = std::make_shared<DoodadType>();
+	s.w.state.damage_types["DAMAGETYPE_SMOKE"] = std::make_shared<DamageType>();
+	auto &battle = *s.w.battle;
+	startBattle(s, *alien, *soldier, GetParam());
+
+	LogCapture log;
+	const auto run = [&](int bound, const auto &going) {
+		for (int ticks = 0; ticks < bound && going(); ticks += 4)
+		{
+			battle.update(s.w.state, 4);
+			s.w.state.gameTime.addTicks(4);
+		}
+	};
+	if (battle.mode == Battle::Mode::TurnBased)
+	{
+		// The aliens' turn, the player's (ended at once) and the aliens' next.
+		const auto aliensTurn = [&] { return battle.currentActiveOrganisation == s.w.them; };
+		battle.endTurn(s.w.state);
+		ASSERT_TRUE(aliensTurn());
+		run(144 * 120, aliensTurn);
+		EXPECT_FALSE(grenade->ownerAgent) << "the alien never threw its grenade";
+		ASSERT_FALSE(aliensTurn());
+		battle.endTurn(s.w.state);
+		run(144 * 120, aliensTurn);
+	}
+	else
+		run(144 * 10, [] { return true; }); // ten seconds: a throw and several thinks after it
+	EXPECT_FALSE(grenade->ownerAgent) << "the alien never threw its grenade";
+	for (const auto &r : log.records())
+		EXPECT_NE(r.level, LogLevel::Error) << r.prefix << ": " << r.text;
+	size_t throws = 0;
+	for (const auto &r : log.records())
+		throws += r.text.find("mission \"ThrowItem") != std::string::npos && r.text.find("starting") != std::string::npos;
+	EXPECT_EQ(throws, 1u);
+	EXPECT_TRUE(alien->agent->equipment.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AIGrenadeTest, ::testing::Values(Battle::Mode::TurnBased, Battle::Mode::RealTime),
+                         [](const auto &info) {
+	                         return std::string(info.param == Battle::Mode::TurnBased ? "TurnBased" : "RealTime");
+                         });
 
 } // namespace
 } // namespace Vantorel
