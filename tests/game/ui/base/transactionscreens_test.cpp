@@ -1,9 +1,10 @@
 // The buy and sell and transfer screens on the synthetic campaign under Xvfb: ten of an item
 // bought with the row's arrow and the confirmation box, charged at once and delivered to the
 // base later; an item sold for money; the closing protocol without orders; the funds check;
-// the lists and totals; in a 1280 x 720 window, a row's arrows clicked where they are drawn and
-// the two vehicle equipment tabs each listing its own kind; an agent and items moved to a second
-// base, the items by ferry; and a transfer refused for want of quarters.
+// the lists and totals; in a 1280 x 720 window, a row's arrows clicked where they are drawn, the
+// two vehicle equipment tabs each listing its own kind and the item sheet following the pointer
+// over a row's name and bar; an agent and items moved to a second base, the items by ferry; and a
+// transfer refused for want of quarters.
 #include "forms/graphic.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
@@ -819,9 +820,15 @@ TEST_F(BuyAndSellWideTest, TheSheetShowsTheRowUnderThePointer)
 		SCOPED_TRACE(::testing::Message() << name->getText() << (h.onName ? ": over the name" : ": over the bar"));
 		const Vec2<int> at = h.onName ? drawnName(*row, *name) : drawnBar(*row);
 		ASSERT_GE(at.x, 0) << "the name is drawn";
+		// Moved there twice: a window of another test mapped over this one on the shared
+		// display can send the real pointer's place in between.
+		harness->moveMouse(at.x, at.y);
+		harness->step(1);
 		harness->moveMouse(at.x, at.y);
 		harness->step(2);
-		EXPECT_EQ(sheetName->getText(), name->getText());
+		EXPECT_EQ(sheetName->getText(), name->getText())
+		    << "pointer at (" << at.x << ", " << at.y << "), row at (" << row->resolvedLocation.x << ", "
+		    << row->resolvedLocation.y << ") size (" << row->Size.x << ", " << row->Size.y << ")";
 	}
 }
 
