@@ -298,6 +298,17 @@ void TransactionScreen::bindRow(const std::shared_ptr<TransactionControl> &row)
 		}
 		self->showRowInfo(raised);
 	});
+	// The row's labels, bar and arrows take a pointer move over them before the row sees it:
+	// each of them shows the row's sheet too, so that the sheet follows the pointer anywhere on
+	// the row. The row is held weakly: its children must not keep it alive.
+	std::weak_ptr<TransactionControl> weakRow = row;
+	for (const auto &child : row->Controls)
+		child->addCallback(FormEventType::MouseMove, [weak, weakRow](FormsEvent *) {
+			auto self = weak.lock();
+			auto hovered = weakRow.lock();
+			if (self && hovered)
+				self->showRowInfo(hovered);
+		});
 }
 
 void TransactionScreen::addRow(const std::shared_ptr<TransactionControl> &row)

@@ -144,6 +144,7 @@ class TransactionScreen : public BaseStage
 	void pushBox(const UString &title, const UString &text, int buttons, std::function<void()> yes = {});
 
   private:
+	// Binds the change callback to a row and the hover one to it and to each of its children.
 	void bindRow(const std::shared_ptr<TransactionControl> &row);
 	void addRow(const std::shared_ptr<TransactionControl> &row);
 	void addPersonnelRows(AgentType::Role role);

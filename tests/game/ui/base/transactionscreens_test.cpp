@@ -1,9 +1,10 @@
 // The buy and sell and transfer screens on the synthetic campaign under Xvfb: ten of an item
 // bought with the row's arrow and the confirmation box, charged at once and delivered to the
 // base later; an item sold for money; the closing protocol without orders; the funds check;
-// the lists and totals; in a 1280 x 720 window, a row's arrows clicked where they are drawn and
-// the two vehicle equipment tabs each listing its own kind; an agent and items moved to a second
-// base, the items by ferry; and a transfer refused for want of quarters.
+// the lists and totals; in a 1280 x 720 window, a row's arrows clicked where they are drawn, the
+// two vehicle equipment tabs each listing its own kind and the item sheet following the pointer
+// over a row's name and bar; an agent and items moved to a second base, the items by ferry; and a
+// transfer refused for want of quarters.
 #include "forms/graphic.h"
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
@@ -760,6 +761,74 @@ TEST_F(BuyAndSellWideTest, TheRowsArrowsTradeWhereTheyAreDrawn)
 		EXPECT_EQ(row->getOrder(0, Market), -c.bought);
 		EXPECT_EQ(row->getStockLeftLabel()->getText(), std::to_string(held + c.bought));
 		EXPECT_EQ(funds->getText(), formatAsCurrency(-c.bought * price));
+	}
+}
+
+// The item sheet follows the pointer over the rows: over a row's name or over its bar, where the
+// player sees them, the sheet shows that row's item, whichever row was shown before.
+TEST_F(BuyAndSellWideTest, TheSheetShowsTheRowUnderThePointer)
+{
+	auto screen = openFromTheBase();
+	ASSERT_TRUE(screen);
+	showTab(screen, "BUTTON_AGENTS");
+	auto list = ScreenHarness::control<ListBox>(screen->getForm(), "LIST");
+	auto sheetName = ScreenHarness::control<Label>(screen->getForm(), "ITEM_NAME");
+	ASSERT_TRUE(list);
+	ASSERT_TRUE(sheetName);
+	// Two researched rows in view, each with its name label (the row's first label).
+	std::vector<std::pair<std::shared_ptr<TransactionControl>, std::shared_ptr<Label>>> rows;
+	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
+	{
+		if (rows.size() == 2 || !candidate->Visible || !candidate->researched ||
+		    candidate->resolvedLocation.y + candidate->Size.y > list->resolvedLocation.y + list->Size.y)
+			continue;
+		for (const auto &child : candidate->Controls)
+			if (auto label = std::dynamic_pointer_cast<Label>(child))
+			{
+				if (!label->getText().empty())
+					rows.emplace_back(candidate, label);
+				break;
+			}
+	}
+	ASSERT_EQ(rows.size(), 2u) << "two named rows in view";
+	ASSERT_NE(rows[0].second->getText(), rows[1].second->getText());
+
+	// The first glyph of the name as drawn: along the middle of the name's line, the first pixel
+	// that differs from the row's own background just left of the name.
+	auto drawnName = [&](const TransactionControl &row, const Label &name) {
+		const int y = name.resolvedLocation.y + name.Size.y / 2;
+		const Colour background = harness->pixel(row.resolvedLocation.x + 2, y);
+		for (int x = name.resolvedLocation.x; x < name.resolvedLocation.x + name.Size.x; x++)
+			if (harness->pixel(x, y) != background)
+				return Vec2<int>{x + 1, y};
+		return Vec2<int>{-1, -1};
+	};
+	// The bar as drawn: half way between the two arrows drawn beside it.
+	auto drawnBar = [&](const TransactionControl &row) {
+		const Rect<int> left = drawnArrow(row, true), right = drawnArrow(row, false);
+		return Vec2<int>{(left.p1.x + right.p0.x) / 2, (left.p0.y + left.p1.y) / 2};
+	};
+	struct Hover
+	{
+		int row;
+		bool onName;
+	};
+	const Hover hovers[] = {{0, true}, {1, false}, {0, false}, {1, true}};
+	for (const auto &h : hovers)
+	{
+		const auto &[row, name] = rows[h.row];
+		SCOPED_TRACE(::testing::Message() << name->getText() << (h.onName ? ": over the name" : ": over the bar"));
+		const Vec2<int> at = h.onName ? drawnName(*row, *name) : drawnBar(*row);
+		ASSERT_GE(at.x, 0) << "the name is drawn";
+		// Moved there twice: a window of another test mapped over this one on the shared
+		// display can send the real pointer's place in between.
+		harness->moveMouse(at.x, at.y);
+		harness->step(1);
+		harness->moveMouse(at.x, at.y);
+		harness->step(2);
+		EXPECT_EQ(sheetName->getText(), name->getText())
+		    << "pointer at (" << at.x << ", " << at.y << "), row at (" << row->resolvedLocation.x << ", "
+		    << row->resolvedLocation.y << ") size (" << row->Size.x << ", " << row->Size.y << ")";
 	}
 }
 
