@@ -235,6 +235,9 @@ CityView::CityView(std::shared_ptr<GameState> gameState, std::optional<Vec2<int>
       baseForm(getForm(CityFormId)), overlayTab(getForm(CityOverlayFormId)),
       debugOverlay(getForm(CityDebugOverlayFormId)), updateSpeed(1), lastSpeed(0), state(std::move(gameState))
 {
+	// Hidden until a debug key turns it on: a screen first drawn under a box, before a frame of
+	// its own, shows no strip.
+	updateDebugOverlay(debugOverlay.get());
 	vehicleWeapons.resize(3);
 	vehicleWeaponsDisabled.assign(3, false);
 	vehicleWeaponsAmmo.assign(3, -1);

@@ -516,6 +516,32 @@ TEST_F(CityViewTest, WithTheClassicControlsARightClickOnlyCentresTheView)
 	EXPECT_EQ(view->getScreenCenterTile(), after);
 }
 
+// A city screen that comes back under a message box (as a battle that could not be made leaves it)
+// is drawn before it has had a frame of its own: its "Debug keys on" strip is hidden from the
+// start, while no debug key was pressed.
+TEST_F(CityViewTest, ACityScreenDrawnFirstUnderAMessageBoxShowsNoDebugStrip)
+{
+	// Both queued in one frame, as the briefing queues them.
+	harness->push(std::make_shared<TestSupport::FormStage>(ui().getForm("mapselector")));
+	auto view = makeView();
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::ReplaceAll, view));
+	harness->framework().queueStageCommand(
+	    StageCmd(StageCmd::Command::Push, makeMessageBox("Battle Unavailable", "No battle", MessageBox::Ok)));
+	harness->step(10);
+	ASSERT_TRUE(harness->topAs<MessageBox>());
+	ASSERT_TRUE(view->debugOverlay);
+	EXPECT_FALSE(view->debugOverlay->Visible) << "the debug strip is on before any debug key";
+	// Where the strip would stand (the top right corner, 24 pixels down), the city as drawn with
+	// its debug overlay hidden.
+	const auto shot = harness->screenshot();
+	ASSERT_TRUE(shot);
+	const Vec2<int> strip{static_cast<int>(shot->size.x) - 98, 36};
+	const Colour shown = harness->pixel(strip.x, strip.y);
+	view->debugOverlay->setVisible(false);
+	harness->step(1);
+	EXPECT_EQ(shown, harness->pixel(strip.x, strip.y));
+}
+
 TEST_F(CityViewTest, TheFirstScreenOfANewGameGreetsThePlayerOnce)
 {
 	state->newGame = true;
