@@ -330,15 +330,16 @@ void writeBase(Writer &w)
 	// A base is one chunk high: the chunk holds the sectors' four levels.
 	w.file(m + "building.dat", mapHeader({4, 4, 4}, {3, 3, 2}, 0x0F, 0x0F, {0, 3, 0, 3}, 0));
 	w.removeSectors("37base");
-	// The first file: ground 1 on the floor, feature 7 on the floor cells with x + y even,
-	// left walls on level 1, every part on levels 2 and 3, and a gun emplacement (233) in this
-	// sector, where none belongs.
+	// The first file: ground 1 on the floor, feature 7 on two floor cells, one on a side the
+	// variants close (y = 0) and one in the far corner (on the x = W - 1 and y = L - 1 sides), so
+	// that the rooms stay open to walk and fire across; left walls on level 1, every part on
+	// levels 2 and 3, and a gun emplacement (233) in this sector, where none belongs.
 	std::vector<Tile> tiles;
 	std::string floorCells;
 	for (unsigned y = 0; y < 4; y++)
 		for (unsigned x = 0; x < 4; x++)
 		{
-			const bool feature = (x + y) % 2 == 0;
+			const bool feature = (x == 2 && y == 0) || (x == 3 && y == 3);
 			tiles.push_back({x, y, 0, {1, 0, 0, static_cast<uint8_t>(feature ? 7 : 0)}});
 			if (feature)
 				floorCells += (floorCells.empty() ? "" : ";") + std::to_string(x) + " " + std::to_string(y);

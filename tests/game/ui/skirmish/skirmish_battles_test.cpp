@@ -8,9 +8,14 @@
 #include "game/state/battle/battlemappart.h"
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/battle/battleunittilehelper.h"
+#include "game/state/battle/battleunit_viewsupport.h"
 #include "game/state/city/facility.h"
 #include "game/state/city/vehicle.h"
 #include "game/state/city/vehicletype.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tilemap.h"
+#include "game/state/tilemap/tileobject.h"
 #include "skirmish_campaign.h"
 #include <set>
 #include <vector>
@@ -51,6 +56,8 @@ const char *kindName(MapKind kind)
 // take to see its end.
 constexpr int ticksBeforeTheKill = 30;
 constexpr int ticksToTheEnd = 600;
+// Base battles played to see where their aliens stand.
+constexpr int battlesOfTheBase = 6;
 
 class SkirmishBattles : public SkirmishCampaignTest
 {
@@ -227,6 +234,76 @@ class SkirmishBattles : public SkirmishCampaignTest
 		ScreenHarness::log().clear();
 	}
 
+	// The battle begun entered in turns: every alien in it can be shot at across the room, some
+	// soldier having a walk to a bare tile of its row or its column (its own level, up to four
+	// tiles away) from which it has a line of fire.
+	void expectEveryAlienCanBeShotAt()
+	{
+		auto battle = state->current_battle;
+		ASSERT_TRUE(battle);
+		battle->setMode(Battle::Mode::TurnBased);
+		Battle::enterBattle(*state);
+		const auto player = state->getPlayer();
+		std::vector<sp<BattleUnit>> soldiers, aliens;
+		for (const auto &[id, unit] : battle->units)
+		{
+			if (!unit || unit->isDead() || !unit->owner || !unit->tileObject)
+				continue;
+			if (unit->owner == player && !unit->isLarge())
+				soldiers.push_back(unit);
+			else if (unit->owner != player && unit->owner->isRelatedTo(player) == Organisation::Relation::Hostile)
+				aliens.push_back(unit);
+		}
+		ASSERT_FALSE(soldiers.empty()) << "soldiers in the base";
+		ASSERT_FALSE(aliens.empty()) << "aliens in the base";
+		auto &map = *battle->map;
+		// Nothing but the floor on the tile.
+		const auto bare = [&](Vec3<int> t) {
+			bool floor = false;
+			for (const auto &object : map.getTile(t)->ownedObjects)
+			{
+				if (!object || object->getType() == TileObject::Type::Unit || object->getType() == TileObject::Type::Shadow)
+					continue;
+				if (object->getType() != TileObject::Type::Ground)
+					return false;
+				floor = true;
+			}
+			return floor;
+		};
+		for (const auto &alien : aliens)
+		{
+			const auto at = alien->tilePosition();
+			bool reached = false;
+			for (const auto &soldier : soldiers)
+			{
+				const auto from = soldier->tilePosition();
+				const auto standing = soldier->position;
+				const BattleUnitTileHelper walker(map, *soldier);
+				for (int dy = -4; dy <= 4 && !reached; dy++)
+					for (int dx = -4; dx <= 4 && !reached; dx++)
+					{
+						const Vec3<int> t{at.x + dx, at.y + dy, at.z};
+						if ((dx != 0) == (dy != 0) || t.x < 0 || t.y < 0 || t.x >= map.size.x || t.y >= map.size.y ||
+						    !bare(t))
+							continue;
+						if (t != from)
+						{
+							const auto path = map.findShortestPathToTile(from, t, 20000, walker);
+							if (path.empty() || path.back() != t)
+								continue;
+						}
+						soldier->setPosition(*state, {t.x + 0.5f, t.y + 0.5f, static_cast<float>(t.z)}, false);
+						reached = hasLineOfFireTo(*soldier, *alien);
+						soldier->setPosition(*state, standing, false);
+					}
+				if (reached)
+					break;
+			}
+			EXPECT_TRUE(reached) << alien->id << " at " << at.x << " " << at.y << " " << at.z
+			                     << ": no soldier walks to a tile near it with a line of fire";
+		}
+	}
+
 	// The kind as the first battle of this run, then the other kind as the second.
 	void firstThenSecond(MapKind first, MapKind second)
 	{
@@ -331,6 +408,25 @@ TEST_F(SkirmishBattles, TheBaseWithRoomsAddedIsDefendedThenSkirmished)
 	ASSERT_TRUE(beginSkirmish(MapKind::Base));
 	EXPECT_EQ(state->current_battle->mission_type, Battle::MissionType::BaseDefense);
 	playToItsEnd("the base skirmish");
+}
+
+// The base skirmish as the in-game options begin it: every alien placed in the base stands where
+// it can be shot at across the room. An alien walled in on its four sides can only be hit along
+// a diagonal, and the battle is not won by fire.
+TEST_F(SkirmishBattles, EveryAlienInTheBaseCanBeShotAtFromATileASoldierWalksTo)
+{
+	// Where the aliens stand is drawn anew each battle: a few battles, one after another.
+	for (int round = 0; round < battlesOfTheBase; round++)
+	{
+		SCOPED_TRACE(round);
+		ScreenHarness::log().clear();
+		ASSERT_TRUE(beginSkirmish(MapKind::Base));
+		expectEveryAlienCanBeShotAt();
+		Battle::abortMission(*state);
+		Battle::finishBattle(*state);
+		Battle::exitBattle(*state);
+		ASSERT_FALSE(state->current_battle);
+	}
 }
 
 } // namespace
