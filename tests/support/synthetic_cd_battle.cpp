@@ -347,7 +347,9 @@ void writeBase(Writer &w)
 			tiles.push_back({x, y, 2, {2, 3, 4, 9}});
 			tiles.push_back({x, y, 3, {2, 3, 4, 9}});
 		}
-	w.sector(m + "base_05", sectorDefinition(1, 1, 1, 1, 1),
+	// None of its sectors is mandatory: a building's raid on this map fills its grid from them at
+	// random, and sixteen mandatory sectors fit no grid a raid is given.
+	w.sector(m + "base_05", sectorDefinition(1, 1, 1, 0, 1),
 	         join({cellBlock(0, 3), cellBlock(2, 4), cellBlock(2, 3), cellBlock(1, 2)}), tileRecords(4, 4, 4, tiles));
 	w.note("37base.first_file", "base_05");
 	w.note("37base.extent", "4 4 4");
