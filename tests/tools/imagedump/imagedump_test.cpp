@@ -2,6 +2,7 @@
 #include "support/classic_formats.h"
 #include "support/process.h"
 #include "support/resource_tree.h"
+#include "support/startup_cd.h"
 #include "support/tempdir.h"
 #include <functional>
 #include <gtest/gtest.h>
@@ -105,6 +106,9 @@ TEST_F(ImageDumpTest, EveryKindOfResourceStringBecomesItsPicture)
 	     [&] { return throughPalette(cd.stratPictures[1], rawColours); }},
 	    {"PCKSHADOW:ordaxis3/citydata/shadow.pck:ordaxis3/citydata/shadow.tab:0",
 	     [&] { return throughPalette(cd.shadowPictures[0], rawColours); }},
+	    {"RAW:ordaxis3/citydata/isobord1.dat:16:8", [&] { return throughPalette(cd.rawPicture, rawColours); }},
+	    {"RAW:ordaxis3/citydata/minibase.dat:4:4:16:ordaxis3/citydata/base.pcx",
+	     [&] { return throughPalette(cd.rawSetPictures[16], cd.pcxSpriteColours()); }},
 	    {"LOFTEMPS:ordaxis3/tacdata/loftemps.dat:ordaxis3/tacdata/loftemps.tab:2",
 	     [&] { return voxelsAsWhite(cd.voxelSlices[2]); }},
 	    // A PCX is a picture: its index 0 stays opaque.
@@ -217,6 +221,44 @@ TEST_F(ImageDumpTest, FailuresEndWithOneAndTheirMessage)
 			EXPECT_EQ(result.standardOutput, "");
 		EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
 	}
+}
+
+// The walk-through of the README: the fixture program writes the CD tree and the data
+// directory below one folder, and the tool run on them with the documented arguments writes the
+// pack's picture, with the one error about the CD's missing "music" on the way.
+TEST_F(ImageDumpTest, TheFixtureProgramsTreesGiveTheDocumentedSprite)
+{
+	const auto fixture = dir / "fixture";
+	const auto written = runBuiltProgram("vantorel_fixture_tree", {fixture.string()}, dir.path());
+	ASSERT_EQ(written.exitCode, 0) << written.output;
+	const auto output = fixture / "out/sprite.png";
+	const auto result = run({"--Framework.CD=" + (fixture / "cd").string(), "--Framework.Data=" + (fixture / "data").string(),
+	                         "PCK:" + CityPack + ":2", output.string()});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	// The program writes the same tree as the fixture of these tests.
+	expectPng(output, throughPalette(cd.packPictures[2], cd.rawPaletteColours()));
+	EXPECT_NE(result.standardError.find("Failed to open \"music\""), std::string::npos) << result.standardError;
+}
+
+// The start-up CD image the fixture program writes for the game and the launcher is a cue sheet
+// and its image that the game's CD readers mount, holding "music" and the cursor's sprites.
+TEST_F(ImageDumpTest, TheFixtureProgramsStartUpImageMountsAsTheCd)
+{
+	const auto fixture = dir / "fixture";
+	const auto written = runBuiltProgram("vantorel_fixture_tree", {fixture.string()}, dir.path());
+	ASSERT_EQ(written.exitCode, 0) << written.output;
+	const auto output = dir / "cursor.png";
+	const auto result = run({"--Framework.CD=" + (fixture / "startup/cd/cd.cue").string(),
+	                         "--Framework.Data=" + (fixture / "startup/data").string(),
+	                         "RAW:ordaxis3/tacdata/mouse.dat:24:24:0:ordaxis3/tacdata/tactical.pal", output.string()});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	EXPECT_EQ(result.standardError.find("music"), std::string::npos) << result.standardError;
+	const auto startup = writeStartupFixture(dir / "expected");
+	const auto picture = decodePngFile(output);
+	ASSERT_EQ(picture.width, 24u);
+	ASSERT_EQ(picture.height, 24u);
+	// The first sprite's filled square, in the cursor's palette.
+	EXPECT_EQ(picture.at(10, 10), StartupFixture::colourOf(startup.cursorPalette[5]));
 }
 
 } // namespace Vantorel
