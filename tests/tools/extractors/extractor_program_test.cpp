@@ -172,6 +172,40 @@ TEST_F(ExtractorProgram, RunsEveryStepByDefault)
 	EXPECT_FALSE(std::filesystem::exists(packs / "mods"));
 }
 
+// Without an output path the game states go below "./data" of the working directory.
+TEST_F(ExtractorProgram, TheOutputIsTheWorkingDirectorysDataByDefault)
+{
+	const auto result = run({"--Extractor.extract=difficulty0"});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data/mods/base/data/submods/org.vantorel.base/difficulty0"))
+	    << result.output;
+}
+
+// The README's example: the synthetic CD's program with "--small", then the extractor with the
+// two steps it names, into an output folder of their own.
+TEST_F(ExtractorProgram, TheSmallSyntheticCdOfTheProgramExtractsTheNamedSteps)
+{
+	const auto synthetic = dir / "synthetic";
+	const auto written = runBuiltProgram("vantorel_synthetic_cd", {"--small", synthetic.string()}, dir.path());
+	ASSERT_EQ(written.exitCode, 0) << written.output;
+	const auto manifest = readSyntheticCdManifest(synthetic / "manifest.txt");
+	EXPECT_EQ(manifest.at("cd"), (synthetic / "cd").string());
+	EXPECT_EQ(manifest.at("data"), (synthetic / "data").string());
+	// Fewer files than the full CD of the other tests.
+	EXPECT_LT(manifest.size(), fixtureManifest().size());
+
+	const auto result = run({"--Framework.CD=" + (synthetic / "cd").string(),
+	                         "--Framework.Data=" + (synthetic / "data").string(),
+	                         "--Extractor.output=" + (synthetic / "out").string(),
+	                         "--Extractor.extract=common_gamestate,difficulty2"},
+	                        false);
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	EXPECT_EQ(stepsRun(result.standardError), (std::vector<std::string>{"common_gamestate", "difficulty2"}));
+	for (const char *file : {"mods/base/modinfo.xml", "mods/base/base_gamestate",
+	                         "mods/base/data/submods/org.vantorel.base/difficulty2"})
+		EXPECT_TRUE(std::filesystem::is_regular_file(synthetic / "out" / file)) << file;
+}
+
 TEST_F(ExtractorProgram, APackThatCannotBeSavedIsLoggedAndTheNextItemFollows)
 {
 	// The image pack directory is a plain file: no pack can be written below it.
