@@ -4,66 +4,18 @@
 # only run.sh's own choices are tested: which programs it builds, when it makes and extracts the
 # synthetic CD, and what it starts with which arguments.
 set -euo pipefail
-source_dir="$(cd "${1:?usage: run_sh_test.sh SOURCE_DIR}" && pwd)"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/stand_ins.sh"
+copy_script run.sh "${1:?usage: run_sh_test.sh SOURCE_DIR}"
 
-checkout="$scratch/checkout"
 bin="$checkout/build/release/bin"
 synthetic="$checkout/build/release/synthetic"
-calls="$scratch/calls"
-mkdir -p "$checkout/scripts" "$bin" "$scratch/stubs" "$scratch/home" "$calls"
-cp "$source_dir/run.sh" "$checkout/run.sh"
-
-# A stand-in that writes its working directory and arguments (one a line, then "end") to
-# calls/NAME, after what is there, and then runs the rest of its own text.
-stub() {
-  local path="$1" name="$2" body="${3:-}"
-  cat >"$path" <<EOF
-#!/usr/bin/env bash
-{ echo "cwd=\$PWD"; for a in "\$@"; do echo "\$a"; done; echo "end"; } >>"$calls/$name"
-$body
-EOF
-  chmod +x "$path"
-}
-stub "$checkout/scripts/install-deps.sh" install-deps
-stub "$scratch/stubs/cmake" cmake
+mkdir -p "$bin"
 stub "$bin/Vantorel" Vantorel
 stub "$bin/Vantorel_ImageDump" Vantorel_ImageDump
 stub "$bin/vantorel_synthetic_cd" vantorel_synthetic_cd 'mkdir -p "$1/cd" "$1/data"; echo "Synthetic CD in $1/cd"'
 stub "$bin/Vantorel_DataExtractor" Vantorel_DataExtractor \
   'echo "W extractor line"; exit "${EXTRACTOR_EXIT:-0}"'
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-# The calls of one stand-in since the last run, as one text ("" when it was not called).
-called() { cat "$calls/$1" 2>/dev/null || true; }
-expect_called() {
-  local name="$1" expected="$2" what="$3"
-  local actual
-  actual="$(called "$name")"
-  if [ "$actual" != "$expected" ]; then
-    fail "$what: $name was called as"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
-  fi
-}
-# Runs run.sh with these arguments from another directory, with the stand-ins' cmake first on
-# the path and a home of its own; its exit code, standard output and error are kept.
-status=0
-out=""
-err=""
-run() {
-  rm -f "$calls"/*
-  set +e
-  (cd "$scratch" && PATH="$scratch/stubs:$PATH" HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/share" \
-    "$checkout/run.sh" "$@" >"$scratch/out" 2>"$scratch/err")
-  status=$?
-  set -e
-  out="$(cat "$scratch/out")"
-  err="$(cat "$scratch/err")"
-}
 # What cmake is asked to build, the game's own run.
 release_build="cwd=$checkout
 --preset
@@ -193,8 +145,4 @@ for name in ../bin/Vantorel /usr/bin/env "Vantorel Extra"; do
   expect_called cmake "" "--program \"$name\""
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "run.sh: every case passed"
+finish
