@@ -1,9 +1,11 @@
 #include "fixture_manifest.h"
 #include "framework/configfile.h"
 #include "framework/modinfo.h"
+#include "game/state/gamestate.h"
 #include "support/logcapture.h"
 #include "support/process.h"
 #include "support/synthetic_cd.h"
+#include "support/synthetic_cd_patch.h"
 #include "support/tempdir.h"
 #include "tools/extractors/extractor_steps.h"
 #include <gtest/gtest.h>
@@ -103,6 +105,14 @@ class ExtractorProgram : public ::testing::Test
 		return runBuiltProgram("Vantorel_DataExtractor", arguments, dir.path(),
 		                       {{"HOME", home}, {"XDG_DATA_HOME", home + "/.local/share"}, {"SDL_AUDIODRIVER", "dummy"}});
 	}
+	// The small synthetic CD written by its program into DIRECTORY/synthetic, as a user runs it.
+	std::filesystem::path writeSmallSyntheticCd()
+	{
+		const auto synthetic = dir / "synthetic";
+		const auto written = runBuiltProgram("vantorel_synthetic_cd", {"--small", synthetic.string()}, dir.path());
+		EXPECT_EQ(written.exitCode, 0) << written.output;
+		return synthetic;
+	}
 };
 
 TEST_F(ExtractorProgram, UnknownStepsEndWithOneBeforeTheFrameworkStarts)
@@ -185,9 +195,7 @@ TEST_F(ExtractorProgram, TheOutputIsTheWorkingDirectorysDataByDefault)
 // two steps it names, into an output folder of their own.
 TEST_F(ExtractorProgram, TheSmallSyntheticCdOfTheProgramExtractsTheNamedSteps)
 {
-	const auto synthetic = dir / "synthetic";
-	const auto written = runBuiltProgram("vantorel_synthetic_cd", {"--small", synthetic.string()}, dir.path());
-	ASSERT_EQ(written.exitCode, 0) << written.output;
+	const auto synthetic = writeSmallSyntheticCd();
 	const auto manifest = readSyntheticCdManifest(synthetic / "manifest.txt");
 	EXPECT_EQ(manifest.at("cd"), (synthetic / "cd").string());
 	EXPECT_EQ(manifest.at("data"), (synthetic / "data").string());
@@ -204,6 +212,24 @@ TEST_F(ExtractorProgram, TheSmallSyntheticCdOfTheProgramExtractsTheNamedSteps)
 	for (const char *file : {"mods/base/modinfo.xml", "mods/base/base_gamestate",
 	                         "mods/base/data/submods/org.vantorel.base/difficulty2"})
 		EXPECT_TRUE(std::filesystem::is_regular_file(synthetic / "out" / file)) << file;
+}
+
+// Run in the synthetic CD's folder as run.sh runs it, the extractor applies the starting patch
+// the CD's program wrote there: the extracted base game holds the patch's soldiers.
+TEST_F(ExtractorProgram, RunInTheSyntheticCdsFolderItAppliesTheStartingPatch)
+{
+	const auto synthetic = writeSmallSyntheticCd();
+	const auto home = (dir / "home").string();
+	const auto result = runBuiltProgram(
+	    "Vantorel_DataExtractor",
+	    {"--Framework.CD=" + (synthetic / "cd").string(), "--Framework.Data=" + (synthetic / "data").string(),
+	     "--Extractor.output=" + (synthetic / "data").string(), "--Extractor.extract=common_gamestate"},
+	    synthetic, {{"HOME", home}, {"XDG_DATA_HOME", home + "/.local/share"}, {"SDL_AUDIODRIVER", "dummy"}});
+	ASSERT_EQ(result.exitCode, 0) << result.output;
+	GameState state;
+	ASSERT_TRUE(state.loadGame((synthetic / "data/mods/base/base_gamestate").string()));
+	for (const auto &[type, pictures] : StartingPatch{}.soldierTypes)
+		EXPECT_TRUE(state.agent_types.contains(type)) << type;
 }
 
 TEST_F(ExtractorProgram, APackThatCannotBeSavedIsLoggedAndTheNextItemFollows)
