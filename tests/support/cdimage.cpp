@@ -293,6 +293,15 @@ void writeHostTree(const std::filesystem::path &dir, const HostTree &tree)
 	}
 }
 
+HostTree readHostTree(const std::filesystem::path &dir)
+{
+	HostTree tree;
+	for (auto &entry : std::filesystem::recursive_directory_iterator(dir))
+		if (entry.is_regular_file())
+			tree[std::filesystem::relative(entry.path(), dir).generic_string()] = readFileBytes(entry.path());
+	return tree;
+}
+
 Bytes patternBytes(size_t size, uint32_t seed)
 {
 	Bytes bytes(size);

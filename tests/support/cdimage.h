@@ -54,6 +54,9 @@ IsoImage buildIsoImage(const std::vector<IsoEntry> &entries, const IsoOptions &o
 using HostTree = std::map<std::string, Bytes>;
 std::vector<IsoEntry> isoEntriesFor(const HostTree &tree);
 void writeHostTree(const std::filesystem::path &dir, const HostTree &tree);
+// The regular files below dir as a host tree, by their paths relative to it; a missing
+// directory throws std::filesystem::filesystem_error.
+HostTree readHostTree(const std::filesystem::path &dir);
 // Deterministic contents of the given size.
 Bytes patternBytes(size_t size, uint32_t seed);
 

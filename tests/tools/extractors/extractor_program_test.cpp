@@ -2,6 +2,7 @@
 #include "framework/configfile.h"
 #include "framework/modinfo.h"
 #include "game/state/gamestate.h"
+#include "support/cdimage.h"
 #include "support/logcapture.h"
 #include "support/process.h"
 #include "support/synthetic_cd.h"
@@ -9,6 +10,8 @@
 #include "support/tempdir.h"
 #include "tools/extractors/extractor_steps.h"
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 
 namespace Vantorel
 {
@@ -230,6 +233,39 @@ TEST_F(ExtractorProgram, RunInTheSyntheticCdsFolderItAppliesTheStartingPatch)
 	ASSERT_TRUE(state.loadGame((synthetic / "data/mods/base/base_gamestate").string()));
 	for (const auto &[type, pictures] : StartingPatch{}.soldierTypes)
 		EXPECT_TRUE(state.agent_types.contains(type)) << type;
+}
+
+// The extractor mounts its CD as the game does: the small synthetic CD as an ISO image and as a
+// CUE/BIN image reads as its directory does, with the same errors for what it lacks.
+TEST_F(ExtractorProgram, ReadsTheCdAsAnIsoOrACueBinImageAsItsDirectory)
+{
+	const auto synthetic = writeSmallSyntheticCd();
+	const auto iso = buildIsoImage(isoEntriesFor(readHostTree(synthetic / "cd")));
+	const auto isoPath = dir.write("images/cd.iso", iso.bytes);
+	const auto mode = CueTrackMode::Mode1_2352;
+	const auto cuePath = writeCdImage(dir / "images", "cd.bin", wrapSectors(iso.bytes, mode), mode);
+	const auto errorsOf = [](const std::string &output) {
+		std::set<std::string> errors;
+		for (const auto &line : linesOf(output))
+			if (line.rfind("E ", 0) == 0)
+				errors.insert(line);
+		return errors;
+	};
+	std::optional<std::set<std::string>> fromDirectory;
+	for (const auto &cd : {synthetic / "cd", isoPath, cuePath})
+	{
+		SCOPED_TRACE(cd.string());
+		const auto out = dir / ("out-" + cd.filename().string());
+		const auto result = run({"--Framework.CD=" + cd.string(), "--Framework.Data=" + (dir / "packs").string(),
+		                         "--Extractor.output=" + out.string(), "--Extractor.extract=difficulty1"},
+		                        false);
+		ASSERT_EQ(result.exitCode, 0) << result.output;
+		EXPECT_TRUE(std::filesystem::is_regular_file(out / "mods/base/data/submods/org.vantorel.base/difficulty1"));
+		if (!fromDirectory)
+			fromDirectory = errorsOf(result.standardError);
+		else
+			EXPECT_EQ(errorsOf(result.standardError), *fromDirectory);
+	}
 }
 
 TEST_F(ExtractorProgram, APackThatCannotBeSavedIsLoggedAndTheNextItemFollows)

@@ -87,6 +87,14 @@ class ImageDumpTest : public ::testing::Test
 		all.insert(all.end(), arguments.begin(), arguments.end());
 		return run(all);
 	}
+	// The fixture program's folder, written into DIRECTORY/fixture as a user writes it.
+	std::filesystem::path writeFixtureTree()
+	{
+		const auto fixture = dir / "fixture";
+		const auto written = runBuiltProgram("vantorel_fixture_tree", {fixture.string()}, dir.path());
+		EXPECT_EQ(written.exitCode, 0) << written.output;
+		return fixture;
+	}
 };
 
 TEST_F(ImageDumpTest, EveryKindOfResourceStringBecomesItsPicture)
@@ -133,11 +141,7 @@ TEST_F(ImageDumpTest, EveryKindOfResourceStringBecomesItsPicture)
 // at its default "./data" with the image in it, a relative output path.
 TEST_F(ImageDumpTest, ReadsTheCdImageBesideTheDefaultDataDirectory)
 {
-	HostTree tree;
-	for (auto &entry : std::filesystem::recursive_directory_iterator(dir / "cd"))
-		if (entry.is_regular_file())
-			tree[std::filesystem::relative(entry.path(), dir / "cd").generic_string()] = readFileBytes(entry.path());
-	const auto iso = buildIsoImage(isoEntriesFor(tree));
+	const auto iso = buildIsoImage(isoEntriesFor(readHostTree(dir / "cd")));
 	// The default CD path is "./data/cd.iso".
 	dir.write("data/cd.iso", iso.bytes);
 	const auto mode = CueTrackMode::Mode1_2352;
@@ -228,9 +232,7 @@ TEST_F(ImageDumpTest, FailuresEndWithOneAndTheirMessage)
 // pack's picture, with the one error about the CD's missing "music" on the way.
 TEST_F(ImageDumpTest, TheFixtureProgramsTreesGiveTheDocumentedSprite)
 {
-	const auto fixture = dir / "fixture";
-	const auto written = runBuiltProgram("vantorel_fixture_tree", {fixture.string()}, dir.path());
-	ASSERT_EQ(written.exitCode, 0) << written.output;
+	const auto fixture = writeFixtureTree();
 	const auto output = fixture / "out/sprite.png";
 	const auto result = run({"--Framework.CD=" + (fixture / "cd").string(), "--Framework.Data=" + (fixture / "data").string(),
 	                         "PCK:" + CityPack + ":2", output.string()});
@@ -244,9 +246,7 @@ TEST_F(ImageDumpTest, TheFixtureProgramsTreesGiveTheDocumentedSprite)
 // and its image that the game's CD readers mount, holding "music" and the cursor's sprites.
 TEST_F(ImageDumpTest, TheFixtureProgramsStartUpImageMountsAsTheCd)
 {
-	const auto fixture = dir / "fixture";
-	const auto written = runBuiltProgram("vantorel_fixture_tree", {fixture.string()}, dir.path());
-	ASSERT_EQ(written.exitCode, 0) << written.output;
+	const auto fixture = writeFixtureTree();
 	const auto output = dir / "cursor.png";
 	const auto result = run({"--Framework.CD=" + (fixture / "startup/cd/cd.cue").string(),
 	                         "--Framework.Data=" + (fixture / "startup/data").string(),
