@@ -185,13 +185,15 @@ TEST_F(ExtractorProgram, RunsEveryStepByDefault)
 	EXPECT_FALSE(std::filesystem::exists(packs / "mods"));
 }
 
-// Without an output path the game states go below "./data" of the working directory.
+// Without an output path the game states go below "./data" of the working directory, where the
+// game looks for the base mod's description by default.
 TEST_F(ExtractorProgram, TheOutputIsTheWorkingDirectorysDataByDefault)
 {
-	const auto result = run({"--Extractor.extract=difficulty0"});
+	const auto result = run({"--Extractor.extract=common_gamestate,difficulty0"});
 	ASSERT_EQ(result.exitCode, 0) << result.output;
-	EXPECT_TRUE(std::filesystem::is_regular_file(dir / "data/mods/base/data/submods/org.vantorel.base/difficulty0"))
-	    << result.output;
+	for (const char *file : {"data/mods/base/modinfo.xml", "data/mods/base/base_gamestate",
+	                         "data/mods/base/data/submods/org.vantorel.base/difficulty0"})
+		EXPECT_TRUE(std::filesystem::is_regular_file(dir / file)) << file << "\n" << result.output;
 }
 
 // The README's example: the synthetic CD's program with "--small", then the extractor with the
