@@ -38,11 +38,16 @@ template <typename View> class BattleScreenFixture : public ::testing::Test
 	// The world's options besides the mode and the agents, which start() sets (armed agents).
 	BattleScreenWorldOptions worldOptions;
 
-	// Skips without an X display; fails when the battle could not be made.
-	void start(Battle::Mode mode, int agents = 4)
+	// Without an X display the test is skipped before its body runs (a skip inside start would
+	// only leave start, and the body would go on with no screen).
+	void SetUp() override
 	{
 		if (!ScreenHarness::displayAvailable())
 			GTEST_SKIP() << "needs an X display (Xvfb)";
+	}
+	// Fails when the battle could not be made.
+	void start(Battle::Mode mode, int agents = 4)
+	{
 		std::vector<std::string> arguments{"--Game.ModPath=" VANTOREL_PIPELINE_DATA_DIR "/mods", "--Game.Mods=base",
 		                                   "--Vantorel.NewFeature.SeedRng=0"};
 		arguments.insert(arguments.end(), harnessOptions.begin(), harnessOptions.end());

@@ -5,6 +5,7 @@
 #include "support/resource_tree.h"
 #include "support/smacker_writer.h"
 #include "support/synthetic_cd.h"
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -200,9 +201,35 @@ std::vector<IndexedPicture> basePictures()
 	return pictures;
 }
 
+// A picture of the size with one-pixel lines in the index through each run of points (a
+// mark in outline: nothing solid in it looks like a button).
+IndexedPicture outlinePicture(unsigned width, unsigned height, uint8_t index,
+                              const std::vector<std::vector<std::array<int, 2>>> &strokes)
+{
+	IndexedPicture p(width, height, 0);
+	for (const auto &stroke : strokes)
+		for (size_t i = 0; i + 1 < stroke.size(); i++)
+		{
+			const auto [x0, y0] = stroke[i];
+			const auto [x1, y1] = stroke[i + 1];
+			const int steps = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+			for (int t = 0; t <= steps; t++)
+			{
+				const int x = x0 + (x1 - x0) * t / steps, y = y0 + (y1 - y0) * t / steps;
+				if (x >= 0 && y >= 0 && unsigned(x) < width && unsigned(y) < height)
+					p.set(unsigned(x), unsigned(y), index);
+			}
+		}
+	return p;
+}
+
 // The buttons' pack: icon placeholders, but the two halves of a trading row's background (45
 // left, 46 right) frames holding the row's unpressed arrows where the row places them, and the
 // pressed arrows (53, 54) of those arrows' size, which the row's arrow buttons take as theirs.
+// The row's other marks are outlines, so that the arrows are the only solid boxes on a row: the
+// side icons (47 market and 48 base: a coin and a house; 75 alien kept and 76 destroyed: a ring
+// and a cross), drawn beside the arrows where no quantity is shown, and the ammunition mark (52,
+// a cartridge) in the row's corner.
 std::vector<IndexedPicture> buttonPictures()
 {
 	auto pictures = placeholders("icon", 80);
@@ -210,6 +237,13 @@ std::vector<IndexedPicture> buttonPictures()
 	pictures[46] = framedPicture(177, 45, 133, 75, 22, 89, 42);
 	for (const unsigned pressed : {53u, 54u})
 		pictures[pressed] = framedPicture(14, 20, 128, 0, 0, 14, 20);
+	const std::vector<std::array<int, 2>> ring{{5, 1},   {10, 1}, {14, 5}, {14, 10}, {10, 14},
+	                                           {5, 14}, {1, 10}, {1, 5},  {5, 1}};
+	pictures[47] = outlinePicture(16, 16, 40, {ring, {{7, 4}, {7, 11}}});
+	pictures[48] = outlinePicture(16, 16, 255, {{{1, 8}, {7, 2}, {14, 9}}, {{3, 7}, {3, 14}, {12, 14}, {12, 7}}});
+	pictures[52] = outlinePicture(16, 16, 136, {{{6, 14}, {6, 5}, {7, 2}, {9, 5}, {9, 14}, {6, 14}}});
+	pictures[75] = outlinePicture(16, 16, 232, {ring});
+	pictures[76] = outlinePicture(16, 16, 232, {{{2, 2}, {13, 13}}, {{13, 2}, {2, 13}}});
 	return pictures;
 }
 

@@ -283,6 +283,10 @@ CityView::CityView(std::shared_ptr<GameState> gameState, std::optional<Vec2<int>
 		lastSpeed = updateSpeed;
 		updateSpeed = 0;
 	}
+	// The controls' places on the screen before the first frame of its own: a screen first drawn
+	// under a box frames the current base's button where it stands, not in the top left corner.
+	if (baseForm)
+		baseForm->resolveLocation();
 }
 
 CityView::~CityView() = default;

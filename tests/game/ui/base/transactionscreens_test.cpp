@@ -1,8 +1,9 @@
 // The buy and sell and transfer screens on the synthetic campaign under Xvfb: ten of an item
 // bought with the row's arrow and the confirmation box, charged at once and delivered to the
 // base later; an item sold for money; the closing protocol without orders; the funds check;
-// the lists and totals; in a 1280 x 720 window, a row's arrows clicked where they are drawn, the
-// two vehicle equipment tabs each listing its own kind and the item sheet following the pointer
+// the lists and totals; in the default and the smallest window, a row's arrows as the only things
+// on it that look like buttons, clicked where they are drawn; in a 1280 x 720 window, the two
+// vehicle equipment tabs each listing its own kind and the item sheet following the pointer
 // over a row's name and bar; an agent and items moved to a second base, the items by ferry; and a
 // transfer refused for want of quarters.
 #include "forms/graphic.h"
@@ -33,6 +34,8 @@
 #include "support/synthetic_cd.h"
 #include "trade_campaign.h"
 #include <SDL.h>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -668,12 +671,17 @@ namespace Vantorel
 namespace
 {
 
-// The buy and sell screen as a player meets it in a 1280 x 720 window: opened from the base
-// screen, over the form's own place in the middle of the window.
+// The buy and sell screen as a player meets it in a window of the size (the game's default,
+// 1280 x 720, unless a test says otherwise): opened from the base screen, over the form's own
+// place in the middle of the window.
 class BuyAndSellWideTest : public BuyAndSellTest
 {
   protected:
-	BuyAndSellWideTest() { windowOptions = {"--Framework.Screen.Width=1280", "--Framework.Screen.Height=720"}; }
+	explicit BuyAndSellWideTest(Vec2<int> window = {1280, 720})
+	{
+		windowOptions = {"--Framework.Screen.Width=" + std::to_string(window.x),
+		                 "--Framework.Screen.Height=" + std::to_string(window.y)};
+	}
 
 	std::shared_ptr<BuyAndSellScreen> openFromTheBase()
 	{
@@ -693,44 +701,122 @@ class BuyAndSellWideTest : public BuyAndSellTest
 		harness->clickControl(ScreenHarness::control<RadioButton>(screen->getForm(), button));
 		harness->step(2);
 	}
-	// The arrow drawn beside the row's bar, on its left or right, as the last frame shows it: the
-	// run of the colour found just beside the bar, along the bar's middle and across it.
-	Rect<int> drawnArrow(const TransactionControl &row, bool left) const
+	// What looks like a button on the row as the last frame shows it, left to right: each box of
+	// one colour other than the row's ground, solid but for a corner the bar's gripper may cover,
+	// of an arrow's size or a little larger, outside the bar between the arrows (whose gripper is
+	// dragged, not clicked).
+	std::vector<Rect<int>> drawnButtons(const TransactionControl &row) const
 	{
+		std::vector<Rect<int>> buttons;
+		const auto shot = harness->screenshot();
+		if (!shot)
+			return buttons;
+		const Vec2<int> p0 = row.resolvedLocation;
+		const Vec2<int> p1{std::min(p0.x + row.Size.x, int(shot->size.x)), std::min(p0.y + row.Size.y, int(shot->size.y))};
+		if (p0.x < 0 || p0.y < 0 || p1.x <= p0.x || p1.y <= p0.y)
+			return buttons;
+		const int w = p1.x - p0.x, h = p1.y - p0.y;
+		std::vector<Colour> pixels(size_t(w) * size_t(h));
+		{
+			RGBImageLock lock(shot, ImageLockUse::Read);
+			for (int y = 0; y < h; y++)
+				for (int x = 0; x < w; x++)
+					pixels[size_t(y * w + x)] = lock.get({unsigned(p0.x + x), unsigned(p0.y + y)});
+		}
+		// The row's ground: the colour of most of its pixels (also what an outline encloses).
+		std::map<std::array<uint8_t, 4>, int> uses;
+		for (const Colour &c : pixels)
+			uses[{c.r, c.g, c.b, c.a}]++;
+		const auto most = std::max_element(uses.begin(), uses.end(),
+		                                   [](const auto &a, const auto &b) { return a.second < b.second; })
+		                      ->first;
+		const Colour ground(most[0], most[1], most[2], most[3]);
 		const auto &bar = row.getScrollBar();
-		const Vec2<int> rowStart = row.resolvedLocation, rowEnd = rowStart + row.Size;
-		const int y = bar->resolvedLocation.y + bar->Size.y / 2;
-		const int x = left ? bar->resolvedLocation.x - 2 : bar->resolvedLocation.x + bar->Size.x + 1;
-		const Colour colour = harness->pixel(x, y);
-		Rect<int> r{{x, y}, {x + 1, y + 1}};
-		while (r.p0.x > rowStart.x && harness->pixel(r.p0.x - 1, y) == colour)
-			r.p0.x--;
-		while (r.p1.x < rowEnd.x && harness->pixel(r.p1.x, y) == colour)
-			r.p1.x++;
-		while (r.p0.y > rowStart.y && harness->pixel(x, r.p0.y - 1) == colour)
-			r.p0.y--;
-		while (r.p1.y < rowEnd.y && harness->pixel(x, r.p1.y) == colour)
-			r.p1.y++;
-		return r;
+		const Rect<int> barArea{bar->resolvedLocation, bar->resolvedLocation + bar->Size};
+		// The pixels of one colour joined side by side, a patch at a time.
+		std::vector<bool> seen(pixels.size(), false);
+		for (size_t first = 0; first < pixels.size(); first++)
+		{
+			if (seen[first] || pixels[first] == ground)
+				continue;
+			seen[first] = true;
+			std::vector<size_t> open{first};
+			Rect<int> box{{w, h}, {0, 0}};
+			int count = 0;
+			while (!open.empty())
+			{
+				const size_t at = open.back();
+				open.pop_back();
+				const int x = int(at % size_t(w)), y = int(at / size_t(w));
+				count++;
+				box.p0 = {std::min(box.p0.x, x), std::min(box.p0.y, y)};
+				box.p1 = {std::max(box.p1.x, x + 1), std::max(box.p1.y, y + 1)};
+				for (const Vec2<int> d : {Vec2<int>{1, 0}, Vec2<int>{-1, 0}, Vec2<int>{0, 1}, Vec2<int>{0, -1}})
+				{
+					const int nx = x + d.x, ny = y + d.y;
+					const size_t next = size_t(ny * w + nx);
+					if (nx >= 0 && ny >= 0 && nx < w && ny < h && !seen[next] && pixels[next] == pixels[first])
+					{
+						seen[next] = true;
+						open.push_back(next);
+					}
+				}
+			}
+			const Vec2<int> size = box.size();
+			const Rect<int> onScreen{box.p0 + p0, box.p1 + p0};
+			const Vec2<int> centre = (onScreen.p0 + onScreen.p1) / 2;
+			if (size.x >= 4 && size.y >= 8 && size.x <= 40 && size.y <= 40 && count * 5 >= size.x * size.y * 4 &&
+			    !barArea.within(centre))
+				buttons.push_back(onScreen);
+		}
+		std::sort(buttons.begin(), buttons.end(), [](const Rect<int> &a, const Rect<int> &b) { return a.p0.x < b.p0.x; });
+		return buttons;
 	}
 };
 
-// The player clicks each of a row's arrows where it is drawn, in its middle and near its lower
-// end: each click moves one item, and the base's stock and the funds shown follow.
-TEST_F(BuyAndSellWideTest, TheRowsArrowsTradeWhereTheyAreDrawn)
+// The screen in the game's default window and in the smallest one.
+class BuyAndSellWindowTest : public BuyAndSellWideTest, public ::testing::WithParamInterface<Vec2<int>>
+{
+  protected:
+	BuyAndSellWindowTest() : BuyAndSellWideTest(GetParam()) {}
+};
+
+// What looks like a button on the rows is a row's arrow: every row in view shows two, one each
+// side of its bar, and nothing else solid (no side icon or ammunition mark that could pass for one).
+// The player clicks each arrow where it is drawn, in its middle and near its lower end: each click
+// moves one item, and the base's stock and the funds shown follow.
+TEST_P(BuyAndSellWindowTest, TheRowsArrowsAreWhatLooksLikeAButtonAndTradeWhereTheyAreDrawn)
 {
 	addStores();
 	auto screen = openFromTheBase();
 	ASSERT_TRUE(screen);
+	ASSERT_EQ(harness->framework().windowSize(), GetParam());
 	showTab(screen, "BUTTON_AGENTS");
 	auto list = ScreenHarness::control<ListBox>(screen->getForm(), "LIST");
 	ASSERT_TRUE(list);
 	// A row in view that the player can buy from and sell back to the market.
 	std::shared_ptr<TransactionControl> row;
+	int rowsInView = 0;
 	for (const auto &candidate : *screen->getRows(List::AgentEquipment))
-		if (candidate->resolvedLocation.y + candidate->Size.y <= list->resolvedLocation.y + list->Size.y &&
-		    candidate == buyableRow(*screen))
+	{
+		if (!candidate->Visible || candidate->resolvedLocation.y < list->resolvedLocation.y ||
+		    candidate->resolvedLocation.y + candidate->Size.y > list->resolvedLocation.y + list->Size.y)
+			continue;
+		rowsInView++;
+		if (candidate == buyableRow(*screen))
 			row = candidate;
+		const auto buttons = drawnButtons(*candidate);
+		::testing::Message drawn;
+		for (const auto &b : buttons)
+			drawn << " (" << b.p0.x - candidate->resolvedLocation.x << ", " << b.p0.y - candidate->resolvedLocation.y
+			      << ") size " << b.size().x << " x " << b.size().y << ";";
+		SCOPED_TRACE(::testing::Message() << candidate->shownName << ": solid boxes drawn in the row at" << drawn);
+		const auto &bar = candidate->getScrollBar();
+		ASSERT_EQ(buttons.size(), 2u);
+		EXPECT_LE(buttons[0].p1.x, bar->resolvedLocation.x + bar->Size.x / 2) << "the left arrow";
+		EXPECT_GE(buttons[1].p0.x, bar->resolvedLocation.x + bar->Size.x / 2) << "the right arrow";
+	}
+	EXPECT_GE(rowsInView, 2);
 	ASSERT_TRUE(row) << "no row to buy from in view";
 	const int held = row->getLedger().getInitialStock(0);
 	const int price = row->price;
@@ -748,12 +834,12 @@ TEST_F(BuyAndSellWideTest, TheRowsArrowsTradeWhereTheyAreDrawn)
 	for (const auto &c : clicks)
 	{
 		SCOPED_TRACE(::testing::Message() << (c.left ? "left" : "right") << (c.nearTheEnd ? " low" : " middle"));
-		const Rect<int> arrow = drawnArrow(*row, c.left);
+		const auto buttons = drawnButtons(*row);
+		ASSERT_EQ(buttons.size(), 2u) << "the row's two arrows";
+		const Rect<int> arrow = c.left ? buttons[0] : buttons[1];
 		const Vec2<int> at = arrow.p0 - row->resolvedLocation, end = arrow.p1 - row->resolvedLocation;
 		SCOPED_TRACE(::testing::Message() << "arrow drawn at (" << at.x << ", " << at.y << ") to (" << end.x << ", "
 		                                  << end.y << ") in the row");
-		ASSERT_GE(arrow.size().x, 4) << "an arrow is drawn beside the bar";
-		ASSERT_GE(arrow.size().y, 8);
 		const int x = (arrow.p0.x + arrow.p1.x) / 2;
 		const int y = c.nearTheEnd ? arrow.p1.y - 2 : (arrow.p0.y + arrow.p1.y) / 2;
 		harness->click(x, y);
@@ -763,6 +849,11 @@ TEST_F(BuyAndSellWideTest, TheRowsArrowsTradeWhereTheyAreDrawn)
 		EXPECT_EQ(funds->getText(), formatAsCurrency(-c.bought * price));
 	}
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, BuyAndSellWindowTest, ::testing::Values(Vec2<int>{1280, 720}, Vec2<int>{640, 480}),
+                         [](const ::testing::TestParamInfo<Vec2<int>> &info) {
+	                         return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 // The item sheet follows the pointer over the rows: over a row's name or over its bar, where the
 // player sees them, the sheet shows that row's item, whichever row was shown before.
@@ -805,8 +896,10 @@ TEST_F(BuyAndSellWideTest, TheSheetShowsTheRowUnderThePointer)
 	};
 	// The bar as drawn: half way between the two arrows drawn beside it.
 	auto drawnBar = [&](const TransactionControl &row) {
-		const Rect<int> left = drawnArrow(row, true), right = drawnArrow(row, false);
-		return Vec2<int>{(left.p1.x + right.p0.x) / 2, (left.p0.y + left.p1.y) / 2};
+		const auto arrows = drawnButtons(row);
+		if (arrows.size() != 2)
+			return Vec2<int>{-1, -1};
+		return Vec2<int>{(arrows[0].p1.x + arrows[1].p0.x) / 2, (arrows[0].p0.y + arrows[0].p1.y) / 2};
 	};
 	struct Hover
 	{
@@ -819,7 +912,7 @@ TEST_F(BuyAndSellWideTest, TheSheetShowsTheRowUnderThePointer)
 		const auto &[row, name] = rows[h.row];
 		SCOPED_TRACE(::testing::Message() << name->getText() << (h.onName ? ": over the name" : ": over the bar"));
 		const Vec2<int> at = h.onName ? drawnName(*row, *name) : drawnBar(*row);
-		ASSERT_GE(at.x, 0) << "the name is drawn";
+		ASSERT_GE(at.x, 0) << (h.onName ? "the name is drawn" : "the two arrows are drawn");
 		// Moved there twice: a window of another test mapped over this one on the shared
 		// display can send the real pointer's place in between.
 		harness->moveMouse(at.x, at.y);

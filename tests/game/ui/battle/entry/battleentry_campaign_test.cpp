@@ -3,11 +3,14 @@
 // time leads to the squad screen (drag and drop, the equipment screen from a click), OK enters
 // the battle through the loading screen into the battle screen; the mission forced to its end
 // gives its notice, then the debriefing, then the city. Also the in-game options' abort with its
-// question, and a game in battle opening on the battle screen.
+// question, a game in battle opening on the battle screen, and the city screen under the box of a
+// battle that could not be made.
 #include "forms/graphicbutton.h"
 #include "forms/label.h"
 #include "framework/framework.h"
+#include "framework/image.h"
 #include "framework/logger.h"
+#include "framework/rect.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/city/base.h"
@@ -37,9 +40,11 @@
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
 #include <chrono>
+#include <climits>
 #include <future>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <stdexcept>
 
 namespace Vantorel
 {
@@ -451,6 +456,61 @@ TEST_F(BattleEntryCampaign, ACrashedCraftsRecoveryBriefsTheUfoAssaultWithTheSold
 	for (const auto &[id, unit] : state->current_battle->units)
 		ours += unit && unit->owner == state->getPlayer();
 	EXPECT_EQ(ours, agents.size());
+}
+
+// A battle that could not be made leaves the city screen, new and not yet updated, under its
+// "Battle Unavailable" box: the red frame of the current base is drawn around the base's button
+// as the city screen draws it on its own, and nowhere else (not in the window's top left corner).
+TEST_F(BattleEntryCampaign, UnderTheBoxOfABattleNotMadeTheCurrentBasesFrameStaysAroundItsButton)
+{
+	auto city = startCampaign();
+	ASSERT_TRUE(city) << "the campaign did not reach its city screen";
+	// The frame is pure red, greyed under a box; nothing else on the city screen is.
+	struct Red
+	{
+		int count = 0;
+		Rect<int> bounds{{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}};
+	};
+	auto redIn = [&](Rect<int> area) {
+		Red red;
+		const auto shot = harness->screenshot();
+		if (!shot)
+			return red;
+		RGBImageLock lock(shot, ImageLockUse::Read);
+		for (int y = area.p0.y; y < std::min(area.p1.y, int(shot->size.y)); y++)
+			for (int x = area.p0.x; x < std::min(area.p1.x, int(shot->size.x)); x++)
+			{
+				const Colour c = lock.get({unsigned(x), unsigned(y)});
+				if (c.r < 64 || c.g != 0 || c.b != 0)
+					continue;
+				red.count++;
+				red.bounds.p0 = {std::min(red.bounds.p0.x, x), std::min(red.bounds.p0.y, y)};
+				red.bounds.p1 = {std::max(red.bounds.p1.x, x + 1), std::max(red.bounds.p1.y, y + 1)};
+			}
+		return red;
+	};
+	const Rect<int> window{{0, 0}, harness->framework().windowSize()};
+	const Red frame = redIn(window);
+	ASSERT_GT(frame.count, 0) << "the city screen draws no frame around the current base's button";
+
+	auto briefing = makeBattleBriefing(state, state->player_bases.begin()->second->building.id, true, false,
+	                                   [] { throw std::runtime_error("no map"); });
+	ASSERT_TRUE(briefing);
+	harness->framework().queueStageCommand(StageCmd(StageCmd::Command::ReplaceAll, briefing));
+	ASSERT_TRUE(harness->stepUntil([&] { return harness->topMessageBoxLabel() == "BATTLE UNAVAILABLE"; }, 60));
+	harness->step(2);
+	const auto stages = harness->stages();
+	ASSERT_EQ(stages.size(), 2u);
+	ASSERT_NE(stages.front(), city);
+	ASSERT_TRUE(std::dynamic_pointer_cast<CityView>(stages.front()));
+	const Red underTheBox = redIn(window);
+	EXPECT_EQ(underTheBox.count, frame.count);
+	EXPECT_TRUE(underTheBox.bounds == frame.bounds)
+	    << "frame drawn from (" << underTheBox.bounds.p0.x << ", " << underTheBox.bounds.p0.y << ") to ("
+	    << underTheBox.bounds.p1.x << ", " << underTheBox.bounds.p1.y << "), around the button from ("
+	    << frame.bounds.p0.x << ", " << frame.bounds.p0.y << ") to (" << frame.bounds.p1.x << ", "
+	    << frame.bounds.p1.y << ")";
+	EXPECT_EQ(redIn({{0, 0}, {48, 48}}).count, 0) << "a red mark in the top left corner";
 }
 
 } // namespace
