@@ -10,6 +10,7 @@
 #include "game/state/battle/battlemapparttype.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunit_packdraw.h"
+#include "game/state/battle/battleunit_viewsupport.h"
 #include "game/state/battle/battleunitimagepack.h"
 #include "game/state/city/base.h"
 #include "game/state/city/building.h"
@@ -19,11 +20,14 @@
 #include "game/state/gamestate.h"
 #include "game/state/shared/aequipment.h"
 #include "game/state/shared/agent.h"
+#include "game/state/tilemap/tile.h"
+#include "game/state/tilemap/tilemap.h"
 #include "campaign.h"
 #include "support/battle_world.h"
 #include "support/battlemap_sectors.h"
 #include "support/config.h"
 #include "support/logcapture.h"
+#include "support/synthetic_cd.h"
 #include "support/tempdir.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -31,6 +35,7 @@
 #include <set>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,12 +128,14 @@ class PipelineBattle : public ::testing::Test
 	GameState &state() { return *campaign->state; }
 
 	// A squad of n new agents of the player, of the first directly controlled agent type
-	// (identifier order), standing in the player's base.
-	std::list<StateRef<Agent>> squad(int n)
+	// (identifier order; with `throwing`, the first whose body can throw), standing in the
+	// player's base.
+	std::list<StateRef<Agent>> squad(int n, bool throwing = false)
 	{
 		StateRef<AgentType> type;
 		for (const auto &[id, t] : state().agent_types)
-			if (t && t->allowsDirectControl)
+			if (t && t->allowsDirectControl &&
+			    (!throwing || (t->bodyType && t->bodyType->allowed_body_states.count(BodyState::Throwing))))
 			{
 				type = StateRef<AgentType>(&state(), id);
 				break;
@@ -558,6 +565,169 @@ TEST_F(PipelineBattle, AnArmouredSoldierIsDrawnInTheArmoursPackAlsoAfterTheBattl
 	for (const auto &record : log.records())
 		if (record.level == LogLevel::Error && record.text.find("No resource manager to load") == std::string::npos)
 			ADD_FAILURE() << record.text;
+}
+
+// The fields of a record the synthetic CD's manifest lists ("tacp.record.<table>.<index>").
+std::vector<long> manifestRecord(const SyntheticCdManifest &manifest, const std::string &table, long index)
+{
+	std::vector<long> fields;
+	const auto it = manifest.find("tacp.record." + table + "." + std::to_string(index));
+	if (it == manifest.end())
+		return fields;
+	std::istringstream in(it->second);
+	for (long v; in >> v;)
+		fields.push_back(v);
+	return fields;
+}
+
+// Chebyshev distance of two tiles on one level: the fewest steps of a blast between them.
+int stepsBetween(Vec3<int> a, Vec3<int> b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+
+std::string tileText(Vec3<int> p)
+{
+	return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+}
+
+// The grenade a player can buy from the start, thrown by a soldier in a raid: its blast hurts the
+// soldiers a step from where it goes off and spares one five steps away. How far it reaches comes
+// from its payload record: a blast of power D losing R a straight step spreads on from a tile only
+// while it holds 2 R there, so no tile past D / R - 1 steps is hit.
+TEST_F(PipelineBattle, AThrownGrenadeHurtsTheSoldiersInItsReachAndNotOneFarAway)
+{
+	const SyntheticCdManifest manifest = readSyntheticCdManifest(cdDir / "manifest.txt");
+	const long itemIndex = std::stol(manifest.at("tacp.agent.edge.grenade"));
+	const std::string name = manifest.at("cityp.strtab.agent_equipment_names." + std::to_string(itemIndex));
+	// Item record: data index at field 3; weapon record: grenade payload at field 4; payload
+	// record: damage at field 3, depletion rate at field 15 (as the manifest lists them).
+	const auto item = manifestRecord(manifest, "agent_equipment_data", itemIndex);
+	ASSERT_EQ(item.size(), 11u);
+	const auto weapon = manifestRecord(manifest, "agent_weapon_data", item[2]);
+	ASSERT_EQ(weapon.size(), 5u);
+	const auto payload = manifestRecord(manifest, "agent_payload_data", weapon[4]);
+	ASSERT_EQ(payload.size(), 15u);
+	const long power = payload[2], depletion = payload[14];
+	constexpr int farSteps = 5;
+	EXPECT_GT(depletion, 0) << "a blast that never weakens covers the whole map";
+	if (depletion > 0)
+		EXPECT_LT(power / depletion - 1, farSteps) << "the grenade reaches " << farSteps << " steps";
+
+	StateRef<AEquipmentType> grenadeType;
+	for (const auto &[id, type] : state().agent_equipment)
+		if (type && type->name == name)
+			grenadeType = {&state(), id};
+	ASSERT_TRUE(grenadeType) << name;
+
+	// The voxel maps the throw flies through come from the CD.
+	resources.reset(Data::createData({(cdDir / "cd").string(), dataDir.string()}));
+	setSerializationData(resources.get());
+	auto building = raidBuilding();
+	auto craftType = alienCraftType();
+	ASSERT_TRUE(building && craftType);
+	// One alien, kept far from the blast: the raid is not won by the throw.
+	const std::map<StateRef<AgentType>, int> crew{{craftType->crew_downed.begin()->first, 1}};
+	auto agents = squad(4, true);
+	ASSERT_EQ(agents.size(), 4u);
+	const int none = 0;
+	Battle::beginBattle(state(), false, state().getAliens(), agents, &crew, &none, &none, {}, building);
+	ASSERT_TRUE(state().current_battle);
+	auto battle = state().current_battle;
+	battle->setMode(Battle::Mode::TurnBased);
+	Battle::enterBattle(state());
+	ASSERT_EQ(battle->currentActiveOrganisation, state().getPlayer());
+
+	std::vector<sp<BattleUnit>> soldiers, aliens;
+	for (const auto &[id, unit] : battle->units)
+		(unit->owner == state().getPlayer() ? soldiers : aliens).push_back(unit);
+	ASSERT_EQ(soldiers.size(), 4u);
+	// No reaction fire: the alien has no time units.
+	for (auto &alien : aliens)
+		alien->agent->modified_stats.time_units = 0;
+	auto &map = *battle->map;
+	const auto standable = [&](Vec3<int> p) {
+		return map.tileIsValid(p) && map.getTile(p)->getCanStand() && map.getTile(p)->getUnits().empty();
+	};
+	const auto standAt = [&](BattleUnit &unit, Vec3<int> p) {
+		unit.setPosition(state(), map.getTile(p)->getRestingPosition(), false);
+		unit.resetGoal();
+	};
+	auto &thrower = *soldiers[0];
+	thrower.agent->modified_stats.strength = thrower.agent->current_stats.strength = 100;
+	auto grenade = thrower.agent->addEquipmentByType(state(), grenadeType, EquipmentSlotType::RightHand, false);
+	ASSERT_TRUE(grenade);
+
+	// A landing tile on the ground level with soldiers to stand a step east and a step south of
+	// it, one five steps away under open sky (no part above to fall on him when the blast breaks
+	// what holds it up), the thrower six steps or more away with an arc to it, and a tile for the
+	// alien out of everyone's way.
+	std::set<std::pair<int, int>> roofed;
+	for (const auto &part : battle->map_parts)
+		if (part->position.z >= 1.0f)
+			roofed.insert({static_cast<int>(part->position.x), static_cast<int>(part->position.y)});
+	Vec3<int> target{-1, -1, -1}, farTile, throwFrom, alienTile;
+	float velocityXY = 0.0f, velocityZ = 0.0f;
+	const Vec3<int> size = battle->size;
+	for (int y = 0; y < size.y && target.x < 0; y++)
+		for (int x = 0; x < size.x && target.x < 0; x++)
+		{
+			const Vec3<int> t{x, y, 0};
+			if (!standable(t) || !standable(t + Vec3<int>{1, 0, 0}) || !standable(t + Vec3<int>{0, 1, 0}))
+				continue;
+			std::vector<Vec3<int>> far, from;
+			for (int v = 0; v < size.y; v++)
+				for (int u = 0; u < size.x; u++)
+				{
+					const Vec3<int> p{u, v, 0};
+					if (!standable(p))
+						continue;
+					if (stepsBetween(p, t) == farSteps && !roofed.count({u, v}))
+						far.push_back(p);
+					else if (stepsBetween(p, t) > farSteps)
+						from.push_back(p);
+				}
+			if (far.empty() || from.size() < 2)
+				continue;
+			for (const auto &p : from)
+			{
+				standAt(thrower, p);
+				if (findUnitThrowArc(thrower, *grenade, t, velocityXY, velocityZ))
+				{
+					target = t, farTile = far.front(), throwFrom = p;
+					alienTile = from.back() == p ? from.front() : from.back();
+					break;
+				}
+			}
+		}
+	ASSERT_GE(target.x, 0) << "no landing tile with room around it and a throw to it on " << battle->battle_map.id;
+	auto &east = *soldiers[1], &south = *soldiers[2], &farAway = *soldiers[3];
+	standAt(east, target + Vec3<int>{1, 0, 0});
+	standAt(south, target + Vec3<int>{0, 1, 0});
+	standAt(farAway, farTile);
+	for (auto &alien : aliens)
+		standAt(*alien, alienTile);
+	std::map<UString, int> health;
+	for (const auto *unit : {&east, &south, &farAway, &thrower})
+		health[unit->id] = unit->agent->modified_stats.health;
+
+	// As the battle screen throws a grenade primed to go off where it lands.
+	grenade->prime(true);
+	ASSERT_TRUE(thrower.addMission(state(),
+	                               BattleUnitMission::throwItem(thrower, grenade, target, velocityXY, velocityZ)));
+	bool exploded = false;
+	for (int t = 0; t < 144 * 30 && battle->missionEndTimer == 0 && !(exploded && battle->explosions.empty()); t++)
+	{
+		state().update(1);
+		exploded = exploded || !battle->explosions.empty();
+	}
+	ASSERT_TRUE(exploded) << "the grenade never went off";
+	EXPECT_EQ(battle->missionEndTimer, 0u) << "the battle ended: the blast killed every soldier or the alien";
+	EXPECT_TRUE(battle->explosions.empty()) << "the blast still spreads after thirty seconds";
+	const auto hurt = [&](const BattleUnit &unit) {
+		return unit.isDead() || unit.agent->modified_stats.health < health.at(unit.id);
+	};
+	EXPECT_TRUE(hurt(east)) << "a step east of " << tileText(target);
+	EXPECT_TRUE(hurt(south)) << "a step south of " << tileText(target);
+	EXPECT_FALSE(hurt(farAway)) << farSteps << " steps from " << tileText(target) << " at " << tileText(farTile);
+	EXPECT_FALSE(hurt(thrower)) << "the thrower at " << tileText(throwFrom);
 }
 
 } // namespace

@@ -359,7 +359,9 @@ std::vector<uint8_t> syntheticTacticalExecutable(bool forgeChecksum, SyntheticCd
 		static const uint32_t grenadeTypes[] = {4, 15, 2, 0, 3, 1, 6, 5};
 		exe.put16(r + 32, p < 36 ? woundingTypes[p % 2] : grenadeTypes[(p - 36) % 8]);
 		exe.put16(r + 34, p >= 36 ? 0xFFFF : 0);
-		exe.put16(r + 36, p % 3);
+		// The grenades' blasts lose 12 to 15 of their 56 to 63 a straight step, as a grenade's
+		// should: each covers two to four tiles around where it goes off, not the battle map.
+		exe.put16(r + 36, p >= 36 ? 12 + (p - 36) % 4 : p % 3);
 	}
 	// The aliens' built-in weapons are weapons 16 to 23 (items 32 to 39), which hold their own
 	// rounds (see below).

@@ -145,6 +145,10 @@ class BattleUnitMission
 	bool getNextBodyState(GameState &state, BattleUnit &u, BodyState &dest);
 	bool advanceBodyState(GameState &state, BattleUnit &u, BodyState target, BodyState &dest);
 	MovementState getNextMovementState(GameState &state, BattleUnit &u);
+	// Time units a throw at the target tile charges the unit from its facing and stance now (one
+	// turn cost per eighth of a turn, each stance change on the way to throwing); 0 for a unit that
+	// already faces the tile and stands; never below 0, held to the int range.
+	static int throwTimeUnits(const BattleUnit &u, Vec3<int> target);
 	// Whether the unit must wait for its turn (turn-based only); a waiting unit gets an AcquireTU.
 	bool waitForTurn(GameState &state, BattleUnit &u);
 

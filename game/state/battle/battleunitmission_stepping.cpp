@@ -3,6 +3,7 @@
 #include "framework/logger.h"
 #include "framework/strings.h"
 #include "framework/rng.h"
+#include "framework/saturate.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
 #include "game/state/battle/battleunitmission_types.h"
@@ -19,6 +20,46 @@ namespace Vantorel
 {
 
 using MT = BattleUnitMission::Type;
+
+namespace
+{
+
+// The stance the unit takes next on its way from cur to target: target itself, or the stance the
+// body must pass through first.
+BodyState stanceOnTheWay(const BattleUnit &u, BodyState cur, BodyState target)
+{
+	const auto via = [&u](BodyState s, BodyState otherwise) { return u.isBodyStateAllowed(s) ? s : otherwise; };
+	// The stance on the way from cur to `to` (`to` itself when it is the next one).
+	const auto step = [&](BodyState to) {
+		if (to == BodyState::Flying && cur != BodyState::Standing)
+			return via(BodyState::Standing, to);
+		if (to != BodyState::Standing && cur == BodyState::Flying)
+			return via(BodyState::Standing, to);
+		if (to == BodyState::Kneeling)
+			return to;
+		if (cur == BodyState::Prone)
+			return via(BodyState::Kneeling, to);
+		if (to == BodyState::Prone && cur != BodyState::Kneeling)
+			return via(BodyState::Kneeling, to);
+		if (to == BodyState::Throwing && cur != BodyState::Standing)
+			return BodyState::Standing;
+		return to;
+	};
+	// Each stance on the way is itself a target with a way of its own (Prone to Flying goes
+	// through Standing, and Prone to Standing through Kneeling): repeated until it settles.
+	// The ladder has five rungs, so the bound is never reached by sound rules.
+	BodyState next = target;
+	for (int rung = 0; rung < 8; rung++)
+	{
+		const BodyState before = next;
+		next = step(next);
+		if (next == before)
+			break;
+	}
+	return next;
+}
+
+} // namespace
 
 bool BattleUnitMissionTypes::turnGateHolds(const GameState &state, const BattleUnit &u)
 {
@@ -140,41 +181,34 @@ bool BattleUnitMission::advanceBodyState(GameState &state, BattleUnit &u, BodySt
 	}
 	BodyState next = target;
 	if (targetBodyState != BodyState::Downed && targetBodyState != BodyState::Dead)
-	{
-		const BodyState cur = u.current_body_state;
-		const auto via = [&u](BodyState s, BodyState otherwise) { return u.isBodyStateAllowed(s) ? s : otherwise; };
-		// The stance on the way from cur to `to` (`to` itself when it is the next one).
-		const auto step = [&](BodyState to) {
-			if (to == BodyState::Flying && cur != BodyState::Standing)
-				return via(BodyState::Standing, to);
-			if (to != BodyState::Standing && cur == BodyState::Flying)
-				return via(BodyState::Standing, to);
-			if (to == BodyState::Kneeling)
-				return to;
-			if (cur == BodyState::Prone)
-				return via(BodyState::Kneeling, to);
-			if (to == BodyState::Prone && cur != BodyState::Kneeling)
-				return via(BodyState::Kneeling, to);
-			if (to == BodyState::Throwing && cur != BodyState::Standing)
-				return BodyState::Standing;
-			return to;
-		};
-		// Each stance on the way is itself a target with a way of its own (Prone to Flying goes
-		// through Standing, and Prone to Standing through Kneeling): repeated until it settles.
-		// The ladder has five rungs, so the bound is never reached by sound rules.
-		for (int rung = 0; rung < 8; rung++)
-		{
-			const BodyState before = next;
-			next = step(next);
-			if (next == before)
-				break;
-		}
-	}
+		next = stanceOnTheWay(u, u.current_body_state, target);
 	const int cost = type == MT::ReachGoal ? 0 : u.getBodyStateChangeCost(u.target_body_state, next);
 	if (!spendAgentTUs(state, u, cost, type != MT::GotoLocation, next == BodyState::Kneeling))
 		return false;
 	dest = next;
 	return true;
+}
+
+int BattleUnitMission::throwTimeUnits(const BattleUnit &u, Vec3<int> target)
+{
+	// The eighths of a turn to face the target (a turn round at most), then the stance changes up
+	// to throwing, each as the throw's stepping pays it.
+	const Vec2<int> facing = throwItem(u, nullptr, target, 0.0f, 0.0f)->targetFacing;
+	int64_t cost = 0;
+	Vec2<int> f = u.facing;
+	for (int step = 0; step < 8 && f != facing; step++)
+	{
+		f = getFacingStep(f, facing, u.getAllowedFacings());
+		cost += u.getTurnCost();
+	}
+	BodyState stance = u.current_body_state;
+	for (int rung = 0; rung < 8 && stance != BodyState::Throwing; rung++)
+	{
+		const BodyState next = stanceOnTheWay(u, stance, BodyState::Throwing);
+		cost += u.getBodyStateChangeCost(stance, next);
+		stance = next;
+	}
+	return saturatedInt(cost);
 }
 
 MovementState BattleUnitMission::getNextMovementState(GameState &state, BattleUnit &u)

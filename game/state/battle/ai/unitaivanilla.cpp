@@ -185,6 +185,10 @@ AIDecisionCandidate UnitAIVanillaLogic::getGrenadeDecision(GameState &state, con
 	const auto payload = grenade->getPayloadType();
 	if (!payload)
 		return emptyAIDecisionCandidate();
+	// A throw the time units do not cover is none the unit can make: chosen, it would be cancelled
+	// at its first unpaid step and chosen again at the next think, over and over till the turn ends.
+	if (!unit.canAffordTU(state, BattleUnitMission::throwTimeUnits(unit, tileOf(target->position))))
+		return emptyAIDecisionCandidate();
 	AIDecisionCandidate c;
 	auto action = std::make_shared<AIAction>();
 	action->type = AIAction::Type::AttackGrenade;

@@ -77,6 +77,21 @@ TEST(BattleExplosionTest, AHugeDepletionRateDoesNotWrap)
 	}
 }
 
+// A rate of 0 (or below, from a mod) never weakens the blast: it enters every tile of the map once,
+// at full power or more, and ends when no tile is left.
+TEST(BattleExplosionTest, ABlastThatNeverWeakensCoversTheMapOnceAndEnds)
+{
+	for (const int depletion : {0, -7})
+	{
+		Ground g({9, 9, 1});
+		ASSERT_TRUE(g.battle->addExplosion(*g.state, {4, 4, 0}, {}, g.blast, 40, depletion, g.player));
+		g.runExplosions();
+		EXPECT_TRUE(g.battle->explosions.empty()) << depletion;
+		EXPECT_EQ(hazardTiles(g).size(), 81u) << depletion;
+		EXPECT_EQ(g.battle->hazards.size(), 81u) << depletion << ": one smoke a tile";
+	}
+}
+
 TEST(BattleExplosionTest, AWallStopsTheBlastAndAFeatureWeakensOnlyTheSpread)
 {
 	Ground g({7, 3, 1});

@@ -1,7 +1,8 @@
 // The aliens' turn of a turn-based battle driven by the standard AI through the battle's update:
 // an armed alien that sees a soldier shoots in its turn and the turn comes back to the player;
 // an alien whose body holds its weapons up in no stance never shoots, and its turn comes back as
-// well. Either turn ends by the rules, never by the stuck-turn safety.
+// well; an alien that cannot pay a throw shoots instead of ordering the throw over and over. Each
+// turn ends by the rules, never by the stuck-turn safety.
 #include "framework/strings.h"
 #include "game/state/battle/ai/tacticalai.h"
 #include "game/state/battle/ai/unitai_list.h"
@@ -173,6 +174,50 @@ INSTANTIATE_TEST_SUITE_P(Modes, AIGrenadeTest, ::testing::Values(Battle::Mode::T
                          [](const auto &info) {
 	                         return std::string(info.param == Battle::Mode::TurnBased ? "TurnBased" : "RealTime");
                          });
+
+
+// An alien kneeling in its turn with a rifle and a grenade, five time units left: standing up to
+// throw costs eight, a rifle shot two. The grenade would score far above the rifle, but a throw
+// the time units do not cover is never ordered; the alien shoots instead, and its turn comes back
+// to the player by the rules.
+TEST(AIUnpayableThrowTest, AnAlienThatCannotPayAThrowShootsInstead)
+{
+	AIScene s;
+	auto alien = s.addUnit({2, 2, 0}, s.w.them);
+	auto soldier = s.addUnit({2, 5, 0}, s.w.us);
+	// The alien's shell takes no harm from the plain damage: its own blast costs the throw nothing.
+	s.w.state.damage_modifiers["DAMAGEMODIFIER_SHELL"] = std::make_shared<DamageModifier>();
+	const StateRef<DamageModifier> shell{&s.w.state, UString("DAMAGEMODIFIER_SHELL")};
+	s.plain->modifiers[shell] = 0;
+	auto shelled = std::make_shared<AgentType>(*s.w.state.agent_types["AGENTTYPE_HUMAN"]);
+	shelled->damage_modifier = shell;
+	s.w.state.agent_types["AGENTTYPE_SHELLED"] = shelled;
+	alien->agent->type = {&s.w.state, UString("AGENTTYPE_SHELLED")};
+	auto rifle = s.giveWeapon(*alien, s.weaponType(), EquipmentSlotType::RightHand);
+	auto grenade = s.give(*alien, s.grenadeType(5000));
+	auto &battle = *s.w.battle;
+	startBattle(s, *alien, *soldier, Battle::Mode::TurnBased);
+	battle.endTurn(s.w.state);
+	ASSERT_EQ(battle.currentActiveOrganisation, s.w.them);
+	alien->setBodyState(s.w.state, BodyState::Kneeling);
+	alien->agent->modified_stats.time_units = 5;
+	const int ammo = rifle->ammo;
+
+	LogCapture log;
+	for (int ticks = 0; ticks < 144 * 120 && battle.currentActiveOrganisation == s.w.them; ticks += 4)
+	{
+		battle.update(s.w.state, 4);
+		s.w.state.gameTime.addTicks(4);
+	}
+	size_t throws = 0;
+	for (const auto &r : log.records())
+		throws += r.text.find("mission \"ThrowItem") != std::string::npos && r.text.find("starting") != std::string::npos;
+	EXPECT_EQ(throws, 0u) << "throws ordered that the time units did not cover";
+	EXPECT_EQ(grenade->ownerAgent.id, alien->agent.id);
+	EXPECT_LT(rifle->ammo, ammo) << "the alien never fired";
+	EXPECT_EQ(battle.currentActiveOrganisation, s.w.us);
+	EXPECT_FALSE(log.contains(LogLevel::Warning, "may end")) << "the turn ended by the safety, not by the rules";
+}
 
 } // namespace
 } // namespace Vantorel
