@@ -436,6 +436,11 @@ TEST_F(MultilistTest, SelectOnPressDeselectOnRelease)
 	deliver(root, mouse(EventType::MouseUp, 5, 15));
 	EXPECT_TRUE(multi->getSelectedItems().empty());
 	EXPECT_EQ(journal.count(FormEventType::ListBoxChangeSelected), 2u);
+	// Selected again by program, the item stays so through a release with no press of its own.
+	multi->selectItem(rows[0]);
+	deliver(root, mouse(EventType::MouseUp, 5, 15));
+	EXPECT_EQ(multi->getSelectedItems(), std::vector<std::shared_ptr<Control>>{rows[0]});
+	multi->clearSelection();
 	// Outside an item's hit area (but inside the row) there is no hover.
 	deliver(root, mouse(EventType::MouseMove, 5, 15));
 	EXPECT_EQ(multi->getHoveredItem(), rows[0]);
