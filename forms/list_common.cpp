@@ -2,6 +2,7 @@
 #include "forms/form_xml.h"
 #include "forms/scrollbar.h"
 #include <algorithm>
+#include <limits>
 #include <pugixml.hpp>
 
 namespace Vantorel
@@ -12,7 +13,17 @@ FormsEvent *listFormEvent(Control &list, Event *e, std::shared_ptr<Control> &ite
 	item.reset();
 	if (!e)
 		return nullptr;
-	if ((e->type() != EventType::MouseDown && e->type() != EventType::MouseUp) || list.eventIsWithin(e))
+	if (e->type() == EventType::MouseMove && !list.eventIsWithin(e))
+	{
+		// Items scrolled out of view lie outside the list, under what the player sees there: a
+		// move outside reaches them (and the list) as a pointer over none of them, so that they
+		// let go of their hover and leave the move to the controls under it.
+		MouseEvent away(EventType::MouseMove);
+		away.mouse() = static_cast<MouseEvent *>(e)->mouse();
+		away.mouse().x = away.mouse().y = std::numeric_limits<int>::min() / 2;
+		list.Control::eventOccured(&away);
+	}
+	else if ((e->type() != EventType::MouseDown && e->type() != EventType::MouseUp) || list.eventIsWithin(e))
 		list.Control::eventOccured(e);
 	if (e->type() != EventType::FormInteraction)
 		return nullptr;

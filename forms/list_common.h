@@ -21,7 +21,7 @@ namespace Vantorel
 class ScrollBar;
 
 // The start of both lists' event handling: the base handling (presses and releases only when
-// they fall inside the list), then, for a form event with a raiser, the event and the item of
+// they fall inside the list; a move outside it as a move over none of its items), then, for a form event with a raiser, the event and the item of
 // the list that holds the raiser (empty when the raiser is the list itself or outside it).
 // Null for any other event and for an empty one.
 FormsEvent *listFormEvent(Control &list, Event *e, std::shared_ptr<Control> &item);

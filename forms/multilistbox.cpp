@@ -179,6 +179,10 @@ void MultilistBox::eventOccured(Event *e)
 					pushFormEvent(FormEventType::ListBoxChangeSelected, fe);
 				}
 			}
+			// The release ends the press (it comes from the pressed item itself, or from outside
+			// it): a later release on the item, a drag from elsewhere ending there, is no click.
+			if (r == c || c != pressed)
+				pressed.reset();
 			break;
 		default:
 			break;

@@ -9,7 +9,8 @@ namespace Vantorel
 
 class ScrollBar;
 
-// A list whose items are toggled in and out of a set of selected items by clicks. Four
+// A list whose items are toggled in and out of a set of selected items by clicks: a press on an
+// unselected item selects it, a press and then a release on a selected one deselects it. Four
 // replaceable functions decide which items take part, whether a (de)selection is accepted
 // and how hover and selection are drawn. Without a scroll bar the list fits its contents.
 class MultilistBox : public Control

@@ -309,6 +309,43 @@ TEST_F(ListsTest, HoverSelectionAndWheel)
 	EXPECT_EQ(outlines[1].colour, Colour(2, 2, 2, 255));
 }
 
+// A row scrolled out of view lies outside the list, over what the player sees there: a move
+// there is that control's, and the row above the list neither takes it nor stays hovered.
+TEST_F(ListsTest, ARowScrolledOutOfViewLeavesTheMoveToWhatLiesThere)
+{
+	auto above = root->createChild<Control>();
+	above->Name = "ABOVE";
+	above->Size = {100, 40};
+	auto l = list({100, 60});
+	l->Location = {0, 40};
+	l->ItemSize = 0;
+	l->ItemSpacing = 0;
+	std::vector<std::shared_ptr<Control>> rows;
+	for (int i = 0; i < 10; i++)
+	{
+		rows.push_back(row("R" + std::to_string(i), {100, 20}));
+		l->addItem(rows.back());
+	}
+	record();
+	root->update();
+	root->render();
+	// Scrolled by two rows: rows 0 and 1 lie where the control above the list is.
+	l->getScroller()->setValue(40);
+	root->update();
+	root->render();
+	ASSERT_EQ(rows[1]->resolvedLocation.y, 20);
+	EventJournal journal;
+	journal.watch(above);
+	journal.watch(rows[1]);
+	deliver(root, mouse(EventType::MouseMove, 5, 45));
+	EXPECT_EQ(l->getHoveredItem(), rows[2]);
+	deliver(root, mouse(EventType::MouseMove, 5, 30));
+	EXPECT_EQ(l->getHoveredItem(), nullptr);
+	EXPECT_EQ(journal.types("R1"), std::vector<FormEventType>{}) << "the hidden row takes no move";
+	const auto got = journal.types("ABOVE");
+	EXPECT_NE(std::find(got.begin(), got.end(), FormEventType::MouseMove), got.end()) << "the control shown there does";
+}
+
 // Both kinds of list follow a scroll bar of their own along their scroll orientation, and
 // their copies keep every layout setting.
 TEST_F(ListsTest, BothKindsFollowTheirScrollBarAndCopyTheirLayout)
@@ -436,6 +473,11 @@ TEST_F(MultilistTest, SelectOnPressDeselectOnRelease)
 	deliver(root, mouse(EventType::MouseUp, 5, 15));
 	EXPECT_TRUE(multi->getSelectedItems().empty());
 	EXPECT_EQ(journal.count(FormEventType::ListBoxChangeSelected), 2u);
+	// Selected again by program, the item stays so through a release with no press of its own.
+	multi->selectItem(rows[0]);
+	deliver(root, mouse(EventType::MouseUp, 5, 15));
+	EXPECT_EQ(multi->getSelectedItems(), std::vector<std::shared_ptr<Control>>{rows[0]});
+	multi->clearSelection();
 	// Outside an item's hit area (but inside the row) there is no hover.
 	deliver(root, mouse(EventType::MouseMove, 5, 15));
 	EXPECT_EQ(multi->getHoveredItem(), rows[0]);

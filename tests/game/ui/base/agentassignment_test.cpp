@@ -4,7 +4,8 @@
 // press and release without a drag that showed moves nobody; the drag threshold; a right click
 // on an icon asks for equipment only for the player's own agent; each list holds the rows it
 // shows only, over the whole city too. In the alien alert, soldiers dragged onto a vehicle go
-// with it (the vehicle is picked by the drop), and a drop onto a vehicle parked elsewhere says why.
+// with it (the vehicle is picked by the drop, after a pick dropped by a click too), and a drop
+// onto a vehicle parked elsewhere says why.
 #include "forms/multilistbox.h"
 #include "forms/ui.h"
 #include "game/state/city/building.h"
@@ -420,6 +421,24 @@ TEST_F(AlertDragTest, SoldiersDraggedOntoAVehicleArePickedWithIt)
 	EXPECT_EQ(assignment->currentVehicle, parked);
 	investigateWithTheVehicle();
 	EXPECT_EQ(alerted->pendingInvestigatorCount, 1) << "the craft, its soldier riding in it";
+}
+
+// The player picks the craft and drops its pick with a second click, then drags soldiers onto
+// it: the drop picks it again, and the release that ends the drag on its row is no second click.
+TEST_F(AlertDragTest, ADropPicksACraftWhosePickWasDroppedByAClick)
+{
+	auto onFoot = agentRow("LEFT", false);
+	auto vehicleRow = rowWith("RIGHT", true);
+	ASSERT_TRUE(onFoot && vehicleRow);
+	click(vehicleRow);
+	ASSERT_EQ(assignment->getSelectedVehicles().size(), 1u);
+	click(vehicleRow);
+	ASSERT_TRUE(assignment->getSelectedVehicles().empty()) << "the second click drops the pick";
+	click(onFoot);
+	drag(onFoot, vehicleRow);
+	ASSERT_EQ(soldier->currentVehicle.getSp(), parked) << "boarded";
+	EXPECT_EQ(assignment->getSelectedVehicles().size(), 1u) << "the craft boarded is picked";
+	investigateWithTheVehicle();
 }
 
 TEST_F(AlertDragTest, ASoldierDroppedOnAVehicleAtAnotherBaseIsToldWhy)
