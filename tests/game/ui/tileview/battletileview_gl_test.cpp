@@ -335,7 +335,7 @@ TEST_F(BattleTileViewGl, AUnitsPictureLiesOverTheTilesItStandsOn)
 				if (drawnAt({x, y}))
 					drawn = {{std::min(drawn.p0.x, x), std::min(drawn.p0.y, y)},
 					         {std::max(drawn.p1.x, x + 1), std::max(drawn.p1.y, y + 1)}};
-		ASSERT_LT(drawn.p0.x, drawn.p1.x) << "nothing drawn " << harness->saveScreenshot("unit_over_tiles").string();
+		ASSERT_LT(drawn.p0.x, drawn.p1.x) << "nothing drawn";
 		// Where a point of the map lies on the screen: the view is centred on the place.
 		const auto onScreen = [&](Vec3<float> p) {
 			const Vec2<float> s =
@@ -354,8 +354,7 @@ TEST_F(BattleTileViewGl, AUnitsPictureLiesOverTheTilesItStandsOn)
 			for (const auto &point : points)
 				EXPECT_TRUE(drawnAt(onScreen({place.x + point.x, place.y + point.y, place.z})))
 				    << "tile point " << point.x << "," << point.y << " not covered; picture " << drawn.p0.x << ","
-				    << drawn.p0.y << " - " << drawn.p1.x << "," << drawn.p1.y << " "
-				    << harness->saveScreenshot("unit_over_tiles").string();
+				    << drawn.p0.y << " - " << drawn.p1.x << "," << drawn.p1.y;
 		}
 		// The foot: the tile's middle for a small unit (its diamond reaches 12 rows up and down, 24
 		// columns to each side), the front corner of the four tiles for a large one.
