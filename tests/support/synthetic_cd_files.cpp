@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -77,7 +78,18 @@ const std::vector<PictureKind> &pictureKinds()
 	    {"battle_right", 48, 40, 88, 93, false, true},  {"battle_feature", 48, 40, 96, 101, false, true},
 	    {"unit_human", 32, 40, 176, 181, false, true},  {"unit_alien", 32, 40, 232, 237, false, true},
 	    {"unit_civilian", 32, 40, 200, 205, false, true}, {"icon", 16, 16, 128, 133, false, true},
+	    // The large aliens (2 x 2 x 2 tiles), in the aliens' colours: drawn with the displacement
+	    // of their animations, the megaspawn's and the psimorph's ((28, 46) more than a small
+	    // unit's) and the queenspawn's ((60, 42) more), each picture stands on the four tiles of
+	    // its unit and rises two levels above them (the queen's a little less: it is wider).
+	    {"unit_alien_large", 100, 104, 232, 237, false, true}, {"unit_alien_queen", 166, 100, 232, 237, false, true},
+	    // The multiworm's and the chrysalis' pictures, drawn up to (32, 24) further up and left
+	    // than a small unit's, are wide enough to still lie over their tile.
+	    {"unit_alien_wide", 80, 70, 232, 237, false, true},
 	    {"item", 16, 16, 136, 141, false, true},        {"facility", 32, 32, 144, 149, false, true},
+	    // An item in a unit's hand, azure: it stands out from the battle map's greens wherever the
+	    // unit holds it.
+	    {"item_held", 16, 16, 152, 157, false, true},
 	};
 	return kinds;
 }
@@ -146,16 +158,23 @@ IndexedPicture equipmentBodyPicture()
 	return p;
 }
 
-// A body lying on the ground: the kind's outlined fill over only the bottom quarter of its
-// height, wider than it is tall (what the dead and the unconscious are drawn with).
-IndexedPicture lyingPlaceholder(const PictureKind &k)
+// The kind's outlined fill over only the bottom rows of its picture, with a frame number, if
+// given, marked by a bar of outline pixels in them.
+IndexedPicture lowerPlaceholder(const PictureKind &k, unsigned rows, std::optional<unsigned> frame)
 {
 	IndexedPicture p(k.width, k.height, 0);
-	for (unsigned y = k.height - k.height / 4; y < k.height; y++)
+	const unsigned top = k.height - rows;
+	for (unsigned y = top; y < k.height; y++)
 		for (unsigned x = 0; x < k.width; x++)
-			p.set(x, y, x == 0 || x + 1 == k.width || y + 1 == k.height || y == k.height - k.height / 4 ? k.outline : k.fill);
+			p.set(x, y, x == 0 || x + 1 == k.width || y + 1 == k.height || y == top ? k.outline : k.fill);
+	for (unsigned b = 0; frame && b < (*frame % 8) + 1 && 2 + b < k.width; b++)
+		p.set(2 + b, top + rows / 2, k.outline);
 	return p;
 }
+
+// A body lying on the ground: the kind's outlined fill over only the bottom quarter of its
+// height, wider than it is tall (what the dead and the unconscious are drawn with).
+IndexedPicture lyingPlaceholder(const PictureKind &k) { return lowerPlaceholder(k, k.height / 4, std::nullopt); }
 
 std::vector<IndexedPicture> placeholders(const std::string &kindName, unsigned count)
 {
@@ -293,15 +312,16 @@ std::vector<IndexedPicture> battleIconPictures()
 	return pictures;
 }
 
-// A shadow picture: a stippled ellipse in the shaded index.
-IndexedPicture shadowPicture(unsigned width, unsigned height, uint8_t shaded)
+// A shadow picture: a stippled ellipse in the shaded index, filling the picture below its top
+// rows that are kept clear.
+IndexedPicture shadowPicture(unsigned width, unsigned height, uint8_t shaded, unsigned clearTop = 0)
 {
 	IndexedPicture p(width, height, 0);
-	const double cx = width / 2.0, cy = height / 2.0;
-	for (unsigned y = 0; y < height; y++)
+	const double cx = width / 2.0, ry = (height - clearTop) / 2.0, cy = clearTop + ry;
+	for (unsigned y = clearTop; y < height; y++)
 		for (unsigned x = 0; x < width; x += 2)
 		{
-			const double dx = (x - cx) / cx, dy = (y - cy) / cy;
+			const double dx = (x - cx) / cx, dy = (y - cy) / ry;
 			if (dx * dx + dy * dy <= 1.0)
 				p.set(x, y, shaded);
 		}
@@ -323,11 +343,11 @@ class Writer
 		file(stem + ".tab", p.tab);
 		manifest["frames." + stem] = std::to_string(pictures.size());
 	}
-	void shadowPack(const std::string &stem, unsigned count, unsigned width, unsigned height)
+	void shadowPack(const std::string &stem, unsigned count, unsigned width, unsigned height, unsigned clearTop = 0)
 	{
 		std::vector<Bytes> records;
 		for (unsigned i = 0; i < count; i++)
-			records.push_back(encodeShadow(shadowPicture(width, height, 244), 244));
+			records.push_back(encodeShadow(shadowPicture(width, height, 244, clearTop), 244));
 		const PckPack p = joinByteOffsetRecords(records);
 		file(stem + ".pck", p.pck);
 		file(stem + ".tab", p.tab);
@@ -695,7 +715,7 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 	w.lofTemps(t + "loftemps", 110, 24);
 	w.pack(t + "gameobj", placeholders("item", 87));
 	w.shadowPack(t + "oshadow", 87, 16, 8);
-	w.pack(t + "unit/equip", placeholders("item", 8 * 87));
+	w.pack(t + "unit/equip", placeholders("item_held", 8 * 87));
 	// The battle's icons: the item and arrow pictures, and the screens' up to the pause icon, 260.
 	w.pack(t + "icons", battleIconPictures());
 	// The battle map's strategy icons: the units' rows of 40 for three sides at three levels
@@ -714,28 +734,43 @@ void writeTacticalData(Writer &w, const std::vector<Triple> &palette)
 	                      "spitter", "popper", "megatron", "psi_m", "queen", "agregate"})
 		w.file(t + "equippic/" + p + ".pcx", encodePcx(equipmentBodyPicture(), colours));
 
-	// Unit image packs: humans, aliens and civilians each in their own colours.
+	// Unit image packs: humans, aliens and civilians each in their own colours, the large aliens'
+	// pictures of their size.
 	const auto paths = unitPackPaths();
 	const unsigned packs = w.full ? static_cast<unsigned>(paths.size()) : 3;
+	const auto startsWith = [](const std::string &path, const char *stem) { return path.rfind(stem, 0) == 0; };
 	for (unsigned i = 0; i < packs; i++)
 	{
 		const std::string &path = paths[i];
 		// The anthropods' and skeletoids' packs lie among the humans' but they are aliens.
-		const bool alienInUnits = path.rfind("unit/antrp", 0) == 0 || path.rfind("unit/skel", 0) == 0;
-		const char *k = path.rfind("alien/", 0) == 0 || alienInUnits ? "unit_alien"
-		                : path.rfind("unit/", 0) == 0               ? "unit_human"
-		                                                            : "unit_civilian";
+		const bool alienInUnits = startsWith(path, "unit/antrp") || startsWith(path, "unit/skel");
+		const char *k = startsWith(path, "alien/queen")                                 ? "unit_alien_queen"
+		                : startsWith(path, "alien/mega") || startsWith(path, "alien/psi")     ? "unit_alien_large"
+		                : startsWith(path, "alien/multi") || startsWith(path, "alien/chrys") ? "unit_alien_wide"
+		                : startsWith(path, "alien/") || alienInUnits                     ? "unit_alien"
+		                : startsWith(path, "unit/")                                      ? "unit_human"
+		                                                                                 : "unit_civilian";
+		const unsigned count = w.full ? 200 : 20;
+		// The queen's legs fill the lower part of her picture, drawn over her body.
+		std::vector<IndexedPicture> frames;
+		if (path == "alien/queenb")
+			for (unsigned f = 0; f < count; f++)
+				frames.push_back(lowerPlaceholder(kind(k), kind(k).height * 2 / 5, f));
+		else
+			frames = placeholders(k, count);
 		// Frame 200 (past those the animation tables cycle through) is the body lying down.
-		auto frames = placeholders(k, w.full ? 200 : 20);
 		if (w.full)
 			frames.push_back(lyingPlaceholder(kind(k)));
 		w.pack(t + path, frames);
 	}
 	w.manifest["unit_image_packs"] = std::to_string(packs);
 	w.manifest["unit_image_packs.lying_frame"] = w.full ? "200" : "";
-	for (const char *shadow : {"unit/shadow", "alien/bsks", "alien/hyprs", "alien/mega-s", "alien/poppers",
-	                           "alien/psi-s", "alien/spit-s"})
+	for (const char *shadow : {"unit/shadow", "alien/bsks", "alien/hyprs", "alien/poppers", "alien/spit-s"})
 		w.shadowPack(t + shadow, w.full ? 200 : 10, 24, 12);
+	// The large aliens' shadows lie on their four tiles: drawn (28, 46) further up and left than
+	// a small unit's, the ellipse fills the picture below its top 28 rows.
+	for (const char *shadow : {"alien/mega-s", "alien/psi-s"})
+		w.shadowPack(t + shadow, w.full ? 200 : 10, 102, 76, 28);
 
 	// Animation tables; AD records: unit 760, mega 72, multi 64, bsk and civ 48, hypr, psi
 	// and spit 40. One draw order of the queen's holds 7, which is out of range.

@@ -55,14 +55,16 @@ const Entry::Frame &frameAt(const Entry &entry, unsigned int ticks, bool loop)
 }
 
 // The image of a part and where it is drawn for a unit at screenPosition; no image for a part
-// without a pack or an image.
+// without a pack or an image. A part's offset is held like its pack's: the point of the image
+// that sits on the screen position, so both are taken off it (a large unit's parts, held at
+// (60, 42), are drawn up and left of its position, over the four tiles it stands on).
 std::pair<sp<Image>, Vec2<float>> placedPart(Vec2<float> screenPosition, const BattleUnitImagePack *pack,
                                              const Entry::Frame::PartFrame &part)
 {
 	if (!pack || part.index < 0 || static_cast<size_t>(part.index) >= pack->images.size() ||
 	    !pack->images[part.index])
 		return {nullptr, {}};
-	return {pack->images[part.index], screenPosition + part.offset - pack->image_offset};
+	return {pack->images[part.index], screenPosition - part.offset - pack->image_offset};
 }
 
 void drawPart(Renderer &r, Vec2<float> screenPosition, const BattleUnitImagePack *pack,

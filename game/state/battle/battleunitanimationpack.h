@@ -67,6 +67,7 @@ class BattleUnitAnimationPack : public StateObject<BattleUnitAnimationPack>
 			{
 			  public:
 				int index = -1;
+				// Taken off the unit's screen position together with the image pack's offset.
 				Vec2<float> offset{0.0f, 0.0f};
 
 				static constexpr std::string_view schemaName = "BattleUnitAnimationPack::AnimationEntry::Frame::PartFrame";

@@ -61,9 +61,9 @@ TEST_F(UnitAnimationPackDraw, TheSteadyFrameIsDrawnPartByPartInItsOrder)
 	drawUnit(r, {100.0f, 50.0f}, pack, parts, state);
 	ASSERT_EQ(r.calls.size(), 2u) << "the shadow is not part of the unit";
 	EXPECT_EQ(r.calls[0].image, legs.images[1]);
-	EXPECT_EQ(r.calls[0].position, (Vec2<float>{100.0f, 55.0f}));
+	EXPECT_EQ(r.calls[0].position, (Vec2<float>{100.0f, 45.0f}));
 	EXPECT_EQ(r.calls[1].image, body.images[1]);
-	EXPECT_EQ(r.calls[1].position, (Vec2<float>{108.0f, 47.0f})) << "part offset less the pack's offset";
+	EXPECT_EQ(r.calls[1].position, (Vec2<float>{88.0f, 47.0f})) << "the part's offset and the pack's taken off";
 	r.reset();
 	state.steadyTicks = 16; // loops back to the first
 	drawUnit(r, {100.0f, 50.0f}, pack, parts, state);
@@ -173,7 +173,7 @@ TEST_F(UnitAnimationPackDraw, TheShadowIsDrawnAlone)
 	drawShadow(r, {100.0f, 50.0f}, pack, shadow, {});
 	ASSERT_EQ(r.calls.size(), 1u);
 	EXPECT_EQ(r.calls[0].image, shadow.images[0]);
-	EXPECT_EQ(r.calls[0].position, (Vec2<float>{101.0f, 51.0f}));
+	EXPECT_EQ(r.calls[0].position, (Vec2<float>{99.0f, 49.0f}));
 }
 
 TEST_F(UnitAnimationPackDraw, AStateThePackLacksLogsFrameMissingAndDrawsNothing)

@@ -363,7 +363,7 @@ TEST_F(BattleObjects, UnitDrawsItsAnimationFrameAndBurns)
 	// 2000 × 4 / 2880 = frame 2, at the position less the doodad's offset.
 	ASSERT_EQ(drawn.size(), 2u);
 	EXPECT_EQ(drawn[0].image, packed.bodyImage);
-	EXPECT_EQ(drawn[0].position, (Vec2<float>{32, 43})) << "the part's offset less the pack's";
+	EXPECT_EQ(drawn[0].position, (Vec2<float>{26, 35})) << "the part's offset and the pack's taken off";
 	EXPECT_EQ(drawn[1].image, burning->frames[2].image);
 	EXPECT_EQ(drawn[1].position, (Vec2<float>{26, 34}));
 	unit->fireDebuffTicksRemaining = 100000;

@@ -108,8 +108,9 @@ inline sp<BattleUnit> unitWithBody(const sp<AgentBodyType> &body)
 }
 
 // A unit whose agent's type has one animation pack and one set of image packs: standing at ease
-// and facing (0, 1) it shows its shadow image at (1, 2), then its body image at (3, 4), each less
-// its pack's image offset (shadow (0, 0), body (1, 1)). Other states and facings have no frame.
+// and facing (0, 1) it shows its shadow image with the part offset (1, 2), then its body image
+// with (3, 4), each taken off the screen position with its pack's image offset (shadow (0, 0),
+// body (1, 1)). Other states and facings have no frame.
 struct PackedUnit
 {
 	sp<BattleUnit> unit = std::make_shared<BattleUnit>();

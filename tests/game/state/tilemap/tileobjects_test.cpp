@@ -426,7 +426,7 @@ TEST_F(DrawingTest, ShadowsDrawTheirOwnersShadowSprite)
 	EXPECT_FALSE(drawn[1].visible);
 	// The unit's shadow is the shadow part of its animation frame, from its type's shadow pack.
 	EXPECT_EQ(drawn[2].image, unit.shadowImage);
-	EXPECT_EQ(drawn[2].position, (Vec2<float>{101, 52}));
+	EXPECT_EQ(drawn[2].position, (Vec2<float>{99, 48}));
 	// An unseen unit casts none.
 	drawn.clear();
 	drawIn(*unitShadow, TileViewMode::Isometric, false);

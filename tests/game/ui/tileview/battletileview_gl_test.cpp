@@ -5,16 +5,20 @@
 #include "forms/graphic.h"
 #include "framework/framework.h"
 #include "framework/image.h"
+#include "framework/rect.h"
 #include "game/state/battle/battle.h"
 #include "game/state/battle/battleunit.h"
+#include "game/state/shared/agent.h"
 #include "game/state/gamestate.h"
 #include "game/state/tilemap/tilemap.h"
 #include "game/state/tilemap/tileobject.h"
 #include "game/ui/tileview/battletileview.h"
+#include "game/ui/tileview/tileview.h"
 #include "support/battle_screen_world.h"
 #include "support/screen_harness.h"
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -54,10 +58,10 @@ class BattleTileViewGl : public ::testing::Test
 		return n;
 	}
 
-	// The frames of one soldier (of the Ordaxis soldiers' humanoid body), alone on the map, drawn in
-	// each body state at the centre of the view, and the background with him moved off it; all are
-	// taken at one step of the palette's cycle.
-	struct SoldierPictures
+	// The frames of one unit alone on the map, drawn in each body state at the centre of the view,
+	// and the background with it moved off it to the map's far corner; all are taken at one step
+	// of the palette's cycle.
+	struct UnitPictures
 	{
 		std::shared_ptr<RGBImage> background;
 		std::map<BodyState, std::shared_ptr<RGBImage>> pictures;
@@ -90,10 +94,46 @@ class BattleTileViewGl : public ::testing::Test
 		}
 	};
 
-	// Empty pictures (and a failure) when the world or the map does not give what is needed.
-	SoldierPictures soldierPictures(const std::vector<BodyState> &states)
+	// The pictures of the unit at the place (its resting position) in each body state, the view
+	// centred on it.
+	UnitPictures unitPictures(GameState &state, BattleUnit &unit, Vec3<float> place, const std::vector<BodyState> &states)
 	{
-		SoldierPictures out;
+		UnitPictures out;
+		auto view = std::make_shared<BattleTileView>(*state.current_battle->map, Vec3<int>{48, 24, 40}, Vec2<int>{8, 8},
+		                                             TileViewMode::Isometric, place, state);
+		view->revealWholeMap = true;
+		view->setZLevel(static_cast<int>(place.z) + 1);
+		harness->push(view);
+		const auto frame = [&]() {
+			view->colourCycleIndex = 0;
+			EXPECT_TRUE(harness->step(1));
+			return harness->screenshot();
+		};
+		// A large unit rests on the corner of its four tiles.
+		const float corner = unit.isLarge() ? 1.0f : 0.5f;
+		unit.setPosition(state, Vec3<float>{corner, corner, place.z});
+		const auto background = frame();
+		if (background)
+		{
+			out.size = {static_cast<int>(background->size.x), static_cast<int>(background->size.y)};
+			out.centre = out.size / 2;
+			unit.setPosition(state, place);
+			for (const auto body : states)
+			{
+				unit.setBodyState(state, body);
+				out.pictures[body] = frame();
+			}
+			out.background = background;
+		}
+		// The view draws this world's map: it leaves before the world does.
+		harness->clearStages();
+		return out;
+	}
+
+	// The frames of one soldier (of the Ordaxis soldiers' humanoid body) on an open tile. Empty
+	// pictures (and a failure) when the world or the map does not give what is needed.
+	UnitPictures soldierPictures(const std::vector<BodyState> &states)
+	{
 		TestSupport::BattleScreenWorldOptions options;
 		options.agents = 1;
 		options.aliens = false;
@@ -101,7 +141,7 @@ class BattleTileViewGl : public ::testing::Test
 		world = TestSupport::makeBattleScreenWorld(options);
 		EXPECT_TRUE(world) << world.failure;
 		if (!world)
-			return out;
+			return {};
 		auto &state = *world.state;
 		auto battle = state.current_battle;
 		sp<BattleUnit> soldier;
@@ -110,7 +150,7 @@ class BattleTileViewGl : public ::testing::Test
 				soldier = unit;
 		EXPECT_TRUE(soldier);
 		if (!soldier)
-			return out;
+			return {};
 		// A tile of the soldier's level with nothing standing in it or in front of it (the map's
 		// features would hide a body on the floor), looked for from the far corner.
 		const auto &map = *battle->map;
@@ -131,34 +171,8 @@ class BattleTileViewGl : public ::testing::Test
 					place = {x + 0.5f, y + 0.5f, soldier->position.z};
 		EXPECT_GE(place.x, 0) << "no open tile on the soldier's level";
 		if (place.x < 0)
-			return out;
-		auto view = std::make_shared<BattleTileView>(*battle->map, Vec3<int>{48, 24, 40}, Vec2<int>{8, 8},
-		                                             TileViewMode::Isometric, Vec3<float>{place}, state);
-		view->revealWholeMap = true;
-		view->setZLevel(static_cast<int>(place.z) + 1);
-		harness->push(view);
-		const auto frame = [&]() {
-			view->colourCycleIndex = 0;
-			EXPECT_TRUE(harness->step(1));
-			return harness->screenshot();
-		};
-		soldier->setPosition(state, Vec3<float>{0.5f, 0.5f, place.z});
-		const auto background = frame();
-		if (background)
-		{
-			out.size = {static_cast<int>(background->size.x), static_cast<int>(background->size.y)};
-			out.centre = out.size / 2;
-			soldier->setPosition(state, place);
-			for (const auto body : states)
-			{
-				soldier->setBodyState(state, body);
-				out.pictures[body] = frame();
-			}
-			out.background = background;
-		}
-		// The view draws this world's map: it leaves before the world does.
-		harness->clearStages();
-		return out;
+			return {};
+		return unitPictures(state, *soldier, place, states);
 	}
 };
 
@@ -257,6 +271,97 @@ TEST_F(BattleTileViewGl, AProneAnUnconsciousAndADeadSoldierAreThreeDifferentPict
 		recoloured += uDrawn && dDrawn && (u.r != d.r || u.g != d.g || u.b != d.b) ? 1 : 0;
 	});
 	EXPECT_GT(recoloured, 100u);
+}
+
+// A unit's picture lies over the tiles it stands on. Each unit stands alone at the map's front
+// corner (nothing of the map is drawn after it there), in the body state it has in the battle
+// (the psimorph flies), and its picture is where the frame differs from the one with the unit
+// moved to the far corner. A small unit's picture covers the middle of its tile and rises from
+// it: its foot lies within the tile's diamond, its middle above the tile. A large unit's covers
+// its four tiles, their middles and the points halfway to their corners, and stands on them: its
+// foot at their front corner, its middle above the corner between them.
+TEST_F(BattleTileViewGl, AUnitsPictureLiesOverTheTilesItStandsOn)
+{
+	struct Case
+	{
+		// Empty: the player's agent.
+		std::string alienType;
+		bool large;
+		BodyState body;
+	};
+	for (const Case &c : {Case{"", false, BodyState::Standing}, Case{"AGENTTYPE_QUEENSPAWN", true, BodyState::Standing},
+	                      Case{"AGENTTYPE_MEGASPAWN", true, BodyState::Standing},
+	                      Case{"AGENTTYPE_PSIMORPH", true, BodyState::Flying}})
+	{
+		SCOPED_TRACE(c.alienType.empty() ? "the agent" : c.alienType);
+		TestSupport::BattleScreenWorldOptions options;
+		options.agents = 1;
+		options.aliens = !c.alienType.empty();
+		options.alienType = c.alienType;
+		options.alienCount = 1;
+		world = TestSupport::makeBattleScreenWorld(options);
+		ASSERT_TRUE(world) << world.failure;
+		auto &state = *world.state;
+		auto battle = state.current_battle;
+		sp<BattleUnit> unit;
+		for (const auto &[id, u] : battle->units)
+			if (u && (options.aliens ? u->agent->type.id == c.alienType : u->owner == state.getPlayer()))
+				unit = u;
+		ASSERT_TRUE(unit);
+		ASSERT_EQ(unit->isLarge(), c.large);
+		ASSERT_EQ(unit->current_body_state, c.body);
+		for (const auto &[id, other] : battle->units)
+			if (other && other != unit && other->tileObject)
+				other->retreat(state);
+		// The last tile, or the corner the four last tiles meet at.
+		const Vec3<float> last{battle->map->size - Vec3<int>{1, 1, 0}};
+		const Vec3<float> place{c.large ? last.x : last.x + 0.5f, c.large ? last.y : last.y + 0.5f, unit->position.z};
+		const auto shots = unitPictures(state, *unit, place, {c.body});
+		ASSERT_TRUE(shots.background);
+		const auto &shot = shots.pictures.begin()->second;
+		ASSERT_TRUE(shot);
+		const auto drawnAt = [&](Vec2<int> p) {
+			if (p.x < 0 || p.y < 0 || p.x >= shots.size.x || p.y >= shots.size.y)
+				return false;
+			const size_t i = static_cast<size_t>(p.y) * static_cast<size_t>(shots.size.x) + static_cast<size_t>(p.x);
+			const Colour a = shot->data[i], b = shots.background->data[i];
+			return a.r != b.r || a.g != b.g || a.b != b.b;
+		};
+		// The picture's bounds within the reach of the unit's own: five tiles to each side, three
+		// levels up and two tiles down (its picture at the far corner lies beyond).
+		Rect<int> drawn{shots.size, {-1, -1}};
+		for (int y = shots.centre.y - 120; y < shots.centre.y + 48; y++)
+			for (int x = shots.centre.x - 120; x < shots.centre.x + 120; x++)
+				if (drawnAt({x, y}))
+					drawn = {{std::min(drawn.p0.x, x), std::min(drawn.p0.y, y)},
+					         {std::max(drawn.p1.x, x + 1), std::max(drawn.p1.y, y + 1)}};
+		ASSERT_LT(drawn.p0.x, drawn.p1.x) << "nothing drawn";
+		// Where a point of the map lies on the screen: the view is centred on the place.
+		const auto onScreen = [&](Vec3<float> p) {
+			const Vec2<float> s =
+			    tileToScreenFloat(p - place, TileViewMode::Isometric, Vec3<int>{48, 24, 40}, Vec2<int>{8, 8});
+			return shots.centre + Vec2<int>{static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y))};
+		};
+		const std::vector<Vec2<float>> tileMiddles =
+		    c.large ? std::vector<Vec2<float>>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}}
+		            : std::vector<Vec2<float>>{{0.0f, 0.0f}};
+		for (const auto &middle : tileMiddles)
+		{
+			std::vector<Vec2<float>> points{middle};
+			if (c.large)
+				for (const Vec2<float> towards : {Vec2<float>{-0.25f, -0.25f}, {0.25f, -0.25f}, {-0.25f, 0.25f}, {0.25f, 0.25f}})
+					points.push_back(middle + towards);
+			for (const auto &point : points)
+				EXPECT_TRUE(drawnAt(onScreen({place.x + point.x, place.y + point.y, place.z})))
+				    << "tile point " << point.x << "," << point.y << " not covered; picture " << drawn.p0.x << ","
+				    << drawn.p0.y << " - " << drawn.p1.x << "," << drawn.p1.y;
+		}
+		// The foot: the tile's middle for a small unit (its diamond reaches 12 rows up and down, 24
+		// columns to each side), the front corner of the four tiles for a large one.
+		const Vec2<int> foot = c.large ? onScreen({place.x + 1, place.y + 1, place.z}) : shots.centre;
+		EXPECT_NEAR(drawn.p1.y, foot.y, 12) << "picture " << drawn.p0.y << " - " << drawn.p1.y;
+		EXPECT_NEAR((drawn.p0.x + drawn.p1.x) / 2, foot.x, 24) << "picture " << drawn.p0.x << " - " << drawn.p1.x;
+	}
 }
 
 } // namespace

@@ -780,7 +780,7 @@ TEST_F(BattleViewScreen, GrenadeHandButtonOpensPrimingAndOkPrimesByMode)
 
 // The units the player sees on the screen drawn in one frame of the battle view (into a
 // recording renderer), each with the sprites of its body parts; every part of its frame must be
-// the image of the part's pack at the unit's screen position plus the part's offset less the
+// the image of the part's pack at the unit's screen position less the part's offset and the
 // pack's, its shadow part likewise where its shadow lies. The player's own units always count
 // as seen (a side always sees its own); `shadows` counts the shadow parts found.
 struct SeenSprite
@@ -833,7 +833,7 @@ SeenUnits expectSeenUnitsDrawn(BattleViewScreen &t, size_t &shadows)
 			const Vec2<float> origin =
 			    part == Part::Shadow ? view.tileToOffsetScreenCoords(unit->shadowObject->getPosition()) : at;
 			const SeenSprite sprite{images->images[static_cast<size_t>(piece.index)],
-			                        origin + piece.offset - images->image_offset};
+			                        origin - piece.offset - images->image_offset};
 			EXPECT_TRUE(drewAt(sprite.image, sprite.at))
 			    << id << " part " << static_cast<int>(part) << " at " << sprite.at.x << "," << sprite.at.y;
 			if (part != Part::Shadow)
