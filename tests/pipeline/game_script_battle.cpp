@@ -166,10 +166,11 @@ void GameScript::fightToTheEnd(const std::shared_ptr<BattleView> &view)
 				battleEnd.text = text;
 				battleEnd.playerWon = battle.playerWon;
 				battleEnd.retreated = battle.loserHasRetreated || battle.winnerHasRetreated;
+				// An alien that cannot move at all (a queenspawn) does not keep the battle going.
 				for (const auto &[id, u] : battle.units)
 					if (u && !u->isDead() && u->isConscious() && !u->retreated)
 						(u->owner == state->getPlayer() ? battleEnd.soldiersStanding : battleEnd.aliensStanding) +=
-						    u->owner == state->getPlayer() || u->owner == state->getAliens();
+						    u->owner == state->getPlayer() || (u->owner == state->getAliens() && u->canMove());
 			}
 			auto ok = box->form()->findControl("BUTTON_OK");
 			if (!ok)
@@ -220,7 +221,8 @@ void GameScript::fightToTheEnd(const std::shared_ptr<BattleView> &view)
 			continue;
 		if (battle.mode == Battle::Mode::TurnBased)
 		{
-			// The player's turn: rounds of orders once his squad stands still, then End Turn.
+			// The player's turn: rounds of orders once his squad stands still and has fired what it
+			// was told to (no soldier still turning or aiming), then End Turn.
 			if (battle.currentActiveOrganisation != state->getPlayer())
 			{
 				rounds = 0;
@@ -232,7 +234,8 @@ void GameScript::fightToTheEnd(const std::shared_ptr<BattleView> &view)
 				if (u && u->owner == state->getPlayer())
 				{
 					const auto last = lastPositions.find(id);
-					still = still && last != lastPositions.end() && last->second == u->position;
+					still = still && last != lastPositions.end() && last->second == u->position &&
+					        (!u->isConscious() || u->targetingMode == BattleUnit::TargetingMode::NoTarget);
 					lastPositions[id] = u->position;
 				}
 			quiet = still ? quiet + 1 : 0;
@@ -332,6 +335,8 @@ void GameScript::giveOrders(BattleView &view)
 				// The order took: the soldier aims at the alien, or has fired.
 				const bool took = soldier->targetUnit.id == target->id || soldier->focusUnit.id == target->id ||
 				                  battle.projectiles.size() > shotsBefore;
+				// The player watches the soldier turn to it before he picks the next one.
+				frames(3);
 				if (took)
 					battleEnd.shotsOrdered++;
 				else

@@ -437,6 +437,16 @@ Bytes buildingRecord(unsigned name, unsigned x0, unsigned x1, unsigned y0, unsig
 // of buildings 0, 1, 2 and 25), so that each keeps buildings after selling one as a base.
 unsigned humanBuildingOwner(unsigned b) { return b >= 30 && b < 36 ? 2 + (b - 30) / 2 : 2 + b % 25; }
 
+// The function of building b of human city m: one of 1 to 38 in turn, but that functions 31 and
+// 38, whose entries of the building-function battle map list are empty, give way to the next
+// function (38 wraps round to 1), as a real city holds no building it has no battle map for.
+// The edge-case building file keeps a building of function 31 for the extractor.
+unsigned humanBuildingFunction(unsigned b, unsigned m)
+{
+	const unsigned function = 1 + (b * 7 + m) % 38;
+	return function == 31 ? 32 : function == 38 ? 1 : function;
+}
+
 // The slice of the city's voxel templates that is solid across the whole tile (lofTemps: slice 15
 // reaches out to the edges).
 constexpr uint8_t solidCitySlice = 15;
@@ -590,7 +600,7 @@ void writeCityData(Writer &w, const std::vector<Triple> &palette)
 		{
 			const unsigned row = b / 8, col = b % 8;
 			const Bytes r = buildingRecord(b % 80, 10 * col + 3, 10 * col + 6, 10 * row + 3, 10 * row + 6,
-			                               1 + (b * 7 + m) % 38, humanBuildingOwner(b));
+			                               humanBuildingFunction(b, m), humanBuildingOwner(b));
 			human.insert(human.end(), r.begin(), r.end());
 			pads.emplace_back(10 * col + 4, 10 * row + 4);
 			owners += (owners.empty() ? "" : " ") + std::to_string(humanBuildingOwner(b));

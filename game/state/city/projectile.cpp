@@ -191,10 +191,19 @@ Collision Projectile::checkProjectileCollision(TileMap &map)
 	CollisionOptions options;
 	// The shot's own object is never what it hits: it takes the one ignored object when the firer
 	// does not (no list to allocate for most shots). The cast only compares it, and the shot
-	// holds it: it is named without a reference of its own.
-	if (ownerInvulnerableTicks > 0 && firerVehicle && firerVehicle->tileObject)
+	// holds it: it is named without a reference of its own. The firer, a vehicle in the city or a
+	// unit in battle, is not hit while the shot clears it.
+	sp<TileObject> firerObject;
+	if (ownerInvulnerableTicks > 0)
 	{
-		options.ignoredObject = firerVehicle->tileObject;
+		if (firerVehicle)
+			firerObject = firerVehicle->tileObject;
+		else if (firerUnit)
+			firerObject = firerUnit->tileObject;
+	}
+	if (firerObject)
+	{
+		options.ignoredObject = std::move(firerObject);
 		options.ignoredObjects.push_back(tileObject);
 	}
 	else

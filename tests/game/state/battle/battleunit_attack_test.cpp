@@ -57,6 +57,15 @@ class SolidUnitObject : public LiveUnitObject
 	sp<VoxelMap> voxels;
 };
 
+// The same block telling the cast no side, as the game's own unit objects do: only the shot's
+// firer rule keeps a unit's shot off the unit.
+class SidelessSolidUnitObject : public SolidUnitObject
+{
+  public:
+	using SolidUnitObject::SolidUnitObject;
+	UString getOwnerOrganisationId() const override { return {}; }
+};
+
 class BattleUnitAttackTest : public ::testing::Test
 {
   protected:
@@ -283,6 +292,23 @@ TEST_F(BattleUnitAttackTest, AnAimedShotHitsAndHurtsTheTarget)
 	EXPECT_TRUE(w.battle->projectiles.empty()) << "the shot ends where it hit";
 	EXPECT_LT(target->agent->modified_stats.health, 50);
 	EXPECT_EQ(shooter->agent->modified_stats.health, 50) << "the firer's own side is never hit";
+}
+
+// The shot leaves the muzzle inside the firer's own block: the firer is not hit on the way out,
+// the target is.
+TEST_F(BattleUnitAttackTest, AShotClearsItsFirerThoughTheCastKnowsNoSide)
+{
+	auto sideless = std::make_shared<SidelessSolidUnitObject>(*w.map, shooter);
+	shooter->tileObject->removeFromMap();
+	shooter->tileObject = sideless;
+	shooter->setPosition(w.state, w.tile({2, 2, 0}).getRestingPosition(), false);
+	auto gun = giveWeapon(*shooter, weaponType(100, 1, 20), 1);
+	gun->readyToFire = true;
+	fireWeapon(w.state, *gun, target->tileObject->getVoxelCentre(), {&w.state, target->id});
+	ASSERT_EQ(w.battle->projectiles.size(), 1u);
+	flyShots();
+	EXPECT_EQ(shooter->agent->modified_stats.health, 50) << "the firer is hit by its own shot";
+	EXPECT_LT(target->agent->modified_stats.health, 50);
 }
 
 TEST_F(BattleUnitAttackTest, InTurnsAShotAtAnAdjacentEnemyHurtsItEitherWay)

@@ -63,25 +63,25 @@ class SkirmishBattles : public SkirmishCampaignTest
 {
   protected:
 	// The listed buildings (city and list order, as the location list shows them) of the player's
-	// enemies or of nobody's side, alien-held or not, that name a battle map: the first of each map.
+	// enemies or of nobody's side, alien-held or not: every one, whatever map it names or none.
 	std::vector<StateRef<Building>> listedBuildings(bool alien)
 	{
 		std::vector<StateRef<Building>> listed;
-		std::set<UString> maps;
 		for (const auto &[id, city] : state->cities)
 			for (const auto &ref : city->buildings)
 				if (ref && !ref->base && ref->owner != state->getPlayer() &&
-				    (ref->owner.id == state->getAliens().id) == alien && !ref->battle_map.id.empty() &&
-				    maps.insert(ref->battle_map.id).second)
+				    (ref->owner.id == state->getAliens().id) == alien)
 					listed.push_back(ref);
 		return listed;
 	}
 
-	// The first listed building of the kind.
+	// The first listed building of the kind that names a battle map.
 	StateRef<Building> listedBuilding(bool alien)
 	{
-		const auto listed = listedBuildings(alien);
-		return listed.empty() ? StateRef<Building>{} : listed.front();
+		for (const auto &building : listedBuildings(alien))
+			if (!building->battle_map.id.empty())
+				return building;
+		return {};
 	}
 
 	// The listed craft types (by id, as the location list shows them): the first of each map.
@@ -337,9 +337,10 @@ TEST_F(SkirmishBattles, AnAlienBuildingFirstThenAHumanBuilding)
 	firstThenSecond(MapKind::AlienBuilding, MapKind::HumanBuilding);
 }
 
-// Every map the location list offers, of each kind (each map at its first row), played one
-// after another in one run: each starts, fills and ends with no Error.
-TEST_F(SkirmishBattles, EveryListedMapOfEachKindIsPlayedWithNoError)
+// Every location the list offers, of each kind (every building of the player's enemies or of
+// nobody's side, the craft types at the first row of each map), played one after another in one
+// run: each starts, fills and ends with no Error.
+TEST_F(SkirmishBattles, EveryListedLocationOfEachKindIsPlayedWithNoError)
 {
 	EXPECT_GT(addRooms(), 0) << "rooms for the base";
 	ScreenHarness::log().clear();
@@ -363,7 +364,7 @@ TEST_F(SkirmishBattles, EveryListedMapOfEachKindIsPlayedWithNoError)
 		const MapKind kind = alien ? MapKind::AlienBuilding : MapKind::HumanBuilding;
 		for (const auto &building : listedBuildings(alien))
 			ASSERT_TRUE(play(kind, building, {},
-			                 std::string(kindName(kind)) + " " + building.id + " on " + building->battle_map.id));
+			                 std::string(kindName(kind)) + " " + building.id + " on \"" + building->battle_map.id + "\""));
 	}
 	for (const auto &type : listedCraftTypes())
 		ASSERT_TRUE(play(MapKind::AlienCraft, {}, type,
