@@ -86,14 +86,15 @@ void addSyntheticCityRecords(std::vector<uint8_t> &exe, SyntheticCdManifest &man
 	screen(32, "nofile");
 	manifest["city.vehicle.screen_missing"] = "32 ordaxis3/citydata/nofile.pcx";
 
-	// Downed crews: counts 2 at offset 4 and 5 at offset 44; a record of zeros.
+	// Downed crews: counts 2 at offset 4 and 5 at offset 44; a record of zeros, for a craft with
+	// no battle map (every craft that has one brings a crew to its battle).
 	for (uint32_t k = 0; k < 14; k++)
 	{
 		putLE32(exe, recordAt("alien_craft_crew_data_1", 3) + 4 * k, k == 1 ? 2 : k == 11 ? 5 : 0);
-		putLE32(exe, recordAt("alien_craft_crew_data_1", 4) + 4 * k, 0);
+		putLE32(exe, recordAt("alien_craft_crew_data_1", 1) + 4 * k, 0);
 	}
 	manifest["city.crew.downed.3"] = "AGENTTYPE_BRAINSUCKER 2 AGENTTYPE_QUEENSPAWN 5";
-	manifest["city.crew.downed.4"] = "";
+	manifest["city.crew.downed.1"] = "";
 
 	// Voxel shapes and heights: size, height, shape number.
 	auto shape = [&](uint32_t v, uint32_t sx, uint32_t sy, uint32_t sz, uint32_t height, uint32_t index) {

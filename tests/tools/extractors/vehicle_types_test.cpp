@@ -236,7 +236,7 @@ TEST(VehicleTypes, AlienCraftAnimateAndCarryTheirCrews)
 	for (const auto &[agent, count] : type(3).crew_downed)
 		got[agent.id] = count;
 	EXPECT_EQ(got, expected);
-	EXPECT_TRUE(type(4).crew_downed.empty());
+	EXPECT_TRUE(type(1).crew_downed.empty());
 	EXPECT_TRUE(type(12).crew_downed.empty());
 }
 

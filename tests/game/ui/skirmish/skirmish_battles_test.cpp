@@ -188,9 +188,21 @@ class SkirmishBattles : public SkirmishCampaignTest
 		return state->current_battle && state->current_battle->skirmish;
 	}
 
-	// The begun battle checked, entered, played for a while, won by killing every unit of the
-	// sides hostile to the player, ended, finished and left.
-	void playToItsEnd(const std::string &what)
+	// The aliens of the battle entered that stand on the map, by agent type id.
+	std::map<UString, int> placedAliens() const
+	{
+		std::map<UString, int> placed;
+		for (const auto &[id, unit] : state->current_battle->units)
+			if (unit && unit->owner == state->getAliens() && unit->tileObject && unit->agent && unit->agent->type &&
+			    unit->position != Vec3<float>{-1.0f, -1.0f, -1.0f})
+				placed[unit->agent->type.id]++;
+		return placed;
+	}
+
+	// The begun battle checked, entered (every alien standing on the map: at least one, and the
+	// crew given when there is one), played for a while, won by killing every unit of the sides
+	// hostile to the player, ended, finished and left.
+	void playToItsEnd(const std::string &what, const std::map<StateRef<AgentType>, int> *crew = nullptr)
 	{
 		auto battle = state->current_battle;
 		ASSERT_TRUE(battle) << what;
@@ -208,6 +220,16 @@ class SkirmishBattles : public SkirmishCampaignTest
 		for (const auto &[id, unit] : battle->units)
 			placed += unit->owner == state->getPlayer() && !unit->retreated ? 1 : 0;
 		EXPECT_GT(placed, 0u) << what << ": the player's units stand on the map";
+		const auto aliens = placedAliens();
+		EXPECT_FALSE(aliens.empty()) << what << ": no alien stands on the map";
+		if (crew)
+		{
+			std::map<UString, int> expected;
+			for (const auto &[type, count] : *crew)
+				if (count > 0)
+					expected[type.id] = count;
+			EXPECT_EQ(aliens, expected) << what << ": the aliens on the map are the craft's crew";
+		}
 		for (int t = 0; t < ticksBeforeTheKill && battle->missionEndTimer == 0; t++)
 			state->update(1);
 		const auto player = state->getPlayer();
@@ -339,7 +361,8 @@ TEST_F(SkirmishBattles, AnAlienBuildingFirstThenAHumanBuilding)
 
 // Every location the list offers, of each kind (every building of the player's enemies or of
 // nobody's side, the craft types at the first row of each map), played one after another in one
-// run: each starts, fills and ends with no Error.
+// run: each starts with aliens on the map (at a craft, its type's downed crew, every one of them
+// placed), fills and ends with no Error.
 TEST_F(SkirmishBattles, EveryListedLocationOfEachKindIsPlayedWithNoError)
 {
 	EXPECT_GT(addRooms(), 0) << "rooms for the base";
@@ -350,7 +373,7 @@ TEST_F(SkirmishBattles, EveryListedLocationOfEachKindIsPlayedWithNoError)
 	                      const std::string &what) {
 		if (beginSkirmish(kind, building, craft))
 		{
-			playToItsEnd(what);
+			playToItsEnd(what, craft ? &craft->crew_downed : nullptr);
 			played++;
 		}
 		else
