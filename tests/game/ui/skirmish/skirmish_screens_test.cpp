@@ -122,6 +122,18 @@ class SkirmishScreens : public SkirmishCampaignTest
 		EXPECT_EQ(harness->stages().size(), 1u) << "the briefing replaced the whole stack";
 	}
 
+	// The skirmish screen on the campaign's first base, Return pressed: its force dialog.
+	std::shared_ptr<SelectForces> openBaseForceDialog()
+	{
+		auto skirmish = openSkirmish();
+		skirmish->setLocation(StateRef<Base>(state.get(), state->player_bases.begin()->first));
+		harness->press(SDLK_RETURN);
+		harness->step(2);
+		auto dialog = harness->topAs<SelectForces>();
+		EXPECT_TRUE(dialog) << "a base goes through the force dialog";
+		return dialog;
+	}
+
 	std::shared_ptr<SelectForces> forces(std::shared_ptr<Skirmish> skirmish, std::map<StateRef<AgentType>, int> *aliens,
 	                                     int *guards, int *civilians)
 	{
@@ -617,11 +629,7 @@ TEST_F(SkirmishScreens, AUfoSkirmishSendsTheSoldiersInACraftToANewUfoOfTheType)
 
 TEST_F(SkirmishScreens, ABaseSkirmishGoesThroughTheForceDialogToADefenceOfTheBase)
 {
-	auto skirmish = openSkirmish();
-	skirmish->setLocation(StateRef<Base>(state.get(), state->player_bases.begin()->first));
-	harness->press(SDLK_RETURN);
-	harness->step(2);
-	auto dialog = harness->topAs<SelectForces>();
+	auto dialog = openBaseForceDialog();
 	ASSERT_TRUE(dialog);
 	const auto form = dialog->getForm();
 	ScreenHarness::control<ScrollBar>(form, "NUM_BSK_SLIDER")->setValue(2);
@@ -644,11 +652,7 @@ TEST_F(SkirmishScreens, ABaseSkirmishGoesThroughTheForceDialogToADefenceOfTheBas
 // transporter brings into a base it attacks, so ticking "Default aliens" still gives a battle.
 TEST_F(SkirmishScreens, ABaseSkirmishWithTheDefaultAliensIsFoughtAgainstAliens)
 {
-	auto skirmish = openSkirmish();
-	skirmish->setLocation(StateRef<Base>(state.get(), state->player_bases.begin()->first));
-	harness->press(SDLK_RETURN);
-	harness->step(2);
-	auto dialog = harness->topAs<SelectForces>();
+	auto dialog = openBaseForceDialog();
 	ASSERT_TRUE(dialog);
 	const auto form = dialog->getForm();
 	harness->clickControl(ScreenHarness::control<Control>(form, "DEFAULT_ALIENS"));
