@@ -129,6 +129,10 @@ void beginSkirmishInBuilding(GameState &state, bool hotseat, StateRef<Building> 
 // battle is made, the craft and the UFO made for it leave and the soldiers go home.
 void beginSkirmishAtUfo(GameState &state, bool hotseat, StateRef<VehicleType> vehicleType, StateRef<Base> playerBase,
                         const std::map<StateRef<AgentType>, int> *aliens, int score);
+// The aliens a base skirmish with the default forces fights: the crew an alien transporter puts
+// into a base it attacks, as in a defence of the campaign (a new base holds no crew of its own).
+// Empty when the data has no such craft type or its crew is empty.
+std::map<StateRef<AgentType>, int> baseSkirmishDefaultAliens(GameState &state);
 // Marks the current battle as a skirmish and keeps the campaign score and the organisations'
 // relations to the player for its end; the score counts as the battle's. No battle: nothing.
 void markSkirmishBattle(GameState &state, int score);

@@ -442,6 +442,18 @@ void beginSkirmishAtUfo(GameState &state, bool hotseat, StateRef<VehicleType> ve
 	craftType->numCreated--;
 }
 
+std::map<StateRef<AgentType>, int> baseSkirmishDefaultAliens(GameState &state)
+{
+	const auto found = state.vehicle_types.find("VEHICLETYPE_ALIEN_TRANSPORTER");
+	if (found == state.vehicle_types.end() || !found->second)
+		return {};
+	std::map<StateRef<AgentType>, int> aliens;
+	for (const auto &[type, count] : found->second->crew_deposit)
+		if (count > 0)
+			aliens[StateRef<AgentType>(&state, type.id)] = count;
+	return aliens;
+}
+
 void markSkirmishBattle(GameState &state, int score)
 {
 	auto battle = state.current_battle;
@@ -531,6 +543,13 @@ void Skirmish::battleInBase(bool hotseat, StateRef<Base> playerBase, bool custom
 		return;
 	}
 	const auto building = playerBase->building;
+	if (!customAliens)
+	{
+		aliens = baseSkirmishDefaultAliens(*state);
+		customAliens = !aliens.empty();
+		if (!customAliens)
+			LogWarning("The data gives a base skirmish no default aliens");
+	}
 	// The briefing reads the campaign before the task may touch it.
 	TaskGate gate;
 	auto loading = loadBattleBuilding(hotseat, building.getSp(), state.get(), playerBase, false, customAliens,

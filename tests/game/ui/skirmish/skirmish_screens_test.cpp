@@ -122,6 +122,18 @@ class SkirmishScreens : public SkirmishCampaignTest
 		EXPECT_EQ(harness->stages().size(), 1u) << "the briefing replaced the whole stack";
 	}
 
+	// The skirmish screen on the campaign's first base, Return pressed: its force dialog.
+	std::shared_ptr<SelectForces> openBaseForceDialog()
+	{
+		auto skirmish = openSkirmish();
+		skirmish->setLocation(StateRef<Base>(state.get(), state->player_bases.begin()->first));
+		harness->press(SDLK_RETURN);
+		harness->step(2);
+		auto dialog = harness->topAs<SelectForces>();
+		EXPECT_TRUE(dialog) << "a base goes through the force dialog";
+		return dialog;
+	}
+
 	std::shared_ptr<SelectForces> forces(std::shared_ptr<Skirmish> skirmish, std::map<StateRef<AgentType>, int> *aliens,
 	                                     int *guards, int *civilians)
 	{
@@ -617,11 +629,7 @@ TEST_F(SkirmishScreens, AUfoSkirmishSendsTheSoldiersInACraftToANewUfoOfTheType)
 
 TEST_F(SkirmishScreens, ABaseSkirmishGoesThroughTheForceDialogToADefenceOfTheBase)
 {
-	auto skirmish = openSkirmish();
-	skirmish->setLocation(StateRef<Base>(state.get(), state->player_bases.begin()->first));
-	harness->press(SDLK_RETURN);
-	harness->step(2);
-	auto dialog = harness->topAs<SelectForces>();
+	auto dialog = openBaseForceDialog();
 	ASSERT_TRUE(dialog);
 	const auto form = dialog->getForm();
 	ScreenHarness::control<ScrollBar>(form, "NUM_BSK_SLIDER")->setValue(2);
@@ -638,6 +646,40 @@ TEST_F(SkirmishScreens, ABaseSkirmishGoesThroughTheForceDialogToADefenceOfTheBas
 	EXPECT_TRUE(battle->skirmish);
 	EXPECT_EQ(battle->mission_type, Battle::MissionType::BaseDefense);
 	EXPECT_EQ(battle->mission_location_building.id, "BUILDING_SKIRMISH");
+}
+
+// A new base holds no alien crew: the default aliens of its skirmish are those an alien
+// transporter brings into a base it attacks, so ticking "Default aliens" still gives a battle.
+TEST_F(SkirmishScreens, ABaseSkirmishWithTheDefaultAliensIsFoughtAgainstAliens)
+{
+	auto dialog = openBaseForceDialog();
+	ASSERT_TRUE(dialog);
+	const auto form = dialog->getForm();
+	harness->clickControl(ScreenHarness::control<Control>(form, "DEFAULT_ALIENS"));
+	harness->step();
+	ASSERT_TRUE(ScreenHarness::control<CheckBox>(form, "DEFAULT_ALIENS")->isChecked());
+	harness->clickControl(ScreenHarness::control<Control>(form, "BUTTON_OK"));
+	harness->step(2);
+	closeEquipmentScreen();
+	ASSERT_TRUE(waitForBattle(120)) << "the battle is built";
+	auto battle = state->current_battle;
+	EXPECT_EQ(battle->mission_type, Battle::MissionType::BaseDefense);
+
+	const auto &transporter = state->vehicle_types.at("VEHICLETYPE_ALIEN_TRANSPORTER");
+	std::set<UString> crewTypes;
+	for (const auto &[type, count] : transporter->crew_deposit)
+		if (count > 0)
+			crewTypes.insert(type.id);
+	ASSERT_FALSE(crewTypes.empty()) << "the synthetic CD gives the transporter a crew";
+	size_t aliens = 0;
+	for (const auto &[id, unit] : battle->units)
+		if (unit && unit->owner.id == state->getAliens().id)
+		{
+			aliens++;
+			ASSERT_TRUE(unit->agent);
+			EXPECT_TRUE(crewTypes.contains(unit->agent->type.id)) << unit->agent->type.id;
+		}
+	EXPECT_GT(aliens, 0u) << "the base is attacked by aliens";
 }
 
 TEST_F(SkirmishScreens, ARaidGivesTheOwnerTheChosenTechLevel)
