@@ -193,7 +193,8 @@ int BattleUnitMission::throwTimeUnits(const BattleUnit &u, Vec3<int> target)
 {
 	// The eighths of a turn to face the target (a turn round at most), then the stance changes up
 	// to throwing, each as the throw's stepping pays it.
-	const Vec2<int> facing = throwItem(u, nullptr, target, 0.0f, 0.0f)->targetFacing;
+	// The facing the throw mission turns to: towards the target tile's centre.
+	const Vec2<int> facing = getFacing(u, Vec3<float>{target.x + 0.5f, target.y + 0.5f, target.z + 0.5f});
 	int64_t cost = 0;
 	Vec2<int> f = u.facing;
 	for (int step = 0; step < 8 && f != facing; step++)

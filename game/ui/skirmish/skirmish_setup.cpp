@@ -447,10 +447,8 @@ std::map<StateRef<AgentType>, int> baseSkirmishDefaultAliens(GameState &state)
 	const auto found = state.vehicle_types.find("VEHICLETYPE_ALIEN_TRANSPORTER");
 	if (found == state.vehicle_types.end() || !found->second)
 		return {};
-	std::map<StateRef<AgentType>, int> aliens;
-	for (const auto &[type, count] : found->second->crew_deposit)
-		if (count > 0)
-			aliens[StateRef<AgentType>(&state, type.id)] = count;
+	auto aliens = found->second->crew_deposit;
+	std::erase_if(aliens, [](const auto &entry) { return entry.second <= 0; });
 	return aliens;
 }
 
