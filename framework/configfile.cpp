@@ -614,6 +614,19 @@ bool ConfigFile::parseOptions(int argc, const char *const argv[])
 			log.add(LogLevel::Warning, __PRETTY_FUNCTION__, format("Ignoring option \"{0}\"", token));
 		po::notify(impl.vm);
 	}
+	catch (const po::error &e)
+	{
+		// The parser's message fills placeholders such as "%canonical_option%" with the words
+		// given, and never ends when a word holds the placeholder itself: with a '%' on the line
+		// the message is not asked for.
+		const bool percent = std::any_of(arguments.begin(), arguments.end(),
+		                                 [](const std::string &a) { return a.find('%') != std::string::npos; });
+		std::cerr << "Failed to parse options: \""
+		          << (percent ? std::string("an option that cannot be read") : std::string(e.what())) << "\""
+		          << std::endl;
+		impl.showHelpLocked();
+		return true;
+	}
 	catch (const std::exception &e)
 	{
 		std::cerr << "Failed to parse options: \"" << e.what() << "\"" << std::endl;

@@ -211,6 +211,8 @@ TEST_F(ConfigFileTest, CommandLineErrorsStopStartUp)
 	    {"--Framework.Screen.Width=1", "--Framework.Screen.Width=2"},
 	    {"--Game.SkipIntro=maybe"},
 	    {"stray"},
+	    // An ambiguous option holding the parser's own placeholder: its message never ended.
+	    {"--G=1%canonical_option%", "--Game.SkipIntro=0"},
 	};
 	for (const auto &line : lines)
 	{
